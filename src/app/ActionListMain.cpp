@@ -61,7 +61,6 @@ CommandAction::CommandAction(const Command& Cmd, QObject* parent)
     setIcon(CommandIcon(ImageKeyOf(Cmd)));
     setEnabled(Cmd.InitiallyEnabled);
     setCheckable(Cmd.Checked != nullptr);
-    setWhatsThis(QString::number(Cmd.HelpContext));
 }
 
 ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "commands/CommandBars.h"
+#include "commands/CommandHelp.h"
 #include "commands/Commands.h"
 #include "ui/bars/QtBarAction.h"
 #include "core/Rect.h"
@@ -44,7 +45,7 @@ public:
     // The picture the bars show: an index into the bars' image list (-1: none).
     std::int32_t BarImageIndex() const override { return imageIndex_; }
     void SetBarImageIndex(std::int32_t Index) { imageIndex_ = Index; }
-    std::int32_t BarHelpContext() const override { return static_cast<std::int32_t>(cmd_.HelpContext); }
+    std::int32_t BarHelpContext() const override { return CommandHelpContext(cmd_); }
     // The command whose picture the action shows for now (empty: its own).
     const std::string& ImageOf() const { return imageOf_; }
     void SetImageOf(std::string Name) { imageOf_ = std::move(Name); }

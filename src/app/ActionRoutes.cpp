@@ -76,8 +76,8 @@ void ActionListMain::Execute(std::string_view Name) {
     TWhatsThis* whatsThis = help_ != nullptr ? &help_->WhatsThis() : nullptr;
     const int outerContext = whatsThis != nullptr ? whatsThis->CommandContext : 0;
     if (whatsThis != nullptr)
-        if (const CommandAction* action = Action(Name); action != nullptr && action->Cmd().HelpContext != 0)
-            whatsThis->CommandContext = static_cast<int>(action->Cmd().HelpContext);
+        if (const CommandAction* action = Action(Name); action != nullptr && action->BarHelpContext() != 0)
+            whatsThis->CommandContext = action->BarHelpContext();
     RunCommandWork(it->second);
     if (whatsThis != nullptr) whatsThis->CommandContext = outerContext;
     UpdateAll();

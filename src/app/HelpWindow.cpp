@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpContentItem>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -81,6 +82,11 @@ THelpWindow::THelpWindow(const QString& CollectionFile, QWidget* parent) : QMain
     resize(900, 640);
 
     connect(contents, &QHelpContentWidget::linkActivated, this, &THelpWindow::ShowPage);
+    // One click on a page of the contents shows it (the tree view itself only activates on a
+    // double click under most styles).
+    connect(contents, &QHelpContentWidget::clicked, this, [this](const QModelIndex& index) {
+        if (QHelpContentItem* item = engine_->contentModel()->contentItemAt(index)) ShowPage(item->url());
+    });
     // The chapters show at once.
     connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, contents, [contents] { contents->expandToDepth(0); });
     connect(index, &QHelpIndexWidget::documentActivated, this,

@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHelpContentModel>
+#include <QHelpContentWidget>
 #include <QHelpEvent>
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +40,7 @@
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/WhatsThis.h"
+#include "commands/CommandHelp.h"
 #include "commands/Commands.h"
 #include "core/ContextHelp.h"
 #include "core/Paths.h"
@@ -60,28 +63,86 @@ protected:
     const std::string qch_ = THelpSystem::HelpFileName();
 };
 
-TEST_F(HelpWindowTest, EveryHelpContextOfTheCommandsAndWindowsHasAPage) {
-    std::set<int> contexts;
-    for (const Command& c : MainCommands())
-        if (c.HelpContext != 0) contexts.insert(c.HelpContext);
-    for (const WindowHelpContext& w : WindowHelpContexts()) contexts.insert(w.Context);
+// Every command (with the number its menu entries and buttons ask for), every window of the
+// window table and every list and settings page resolves to a page of its own: the page that
+// names that number, never the start page a number without a page falls back to. A command's page
+// says where the command sits and when it is unavailable; no page shows a help number.
+TEST_F(HelpWindowTest, EveryCommandWindowAndDialogResolvesToItsOwnPage) {
+    std::set<int> commandContexts, windowContexts;
+    for (const Command& c : MainCommands()) {
+        const int context = CommandHelpContext(c);
+        EXPECT_NE(context, 0) << c.Name;
+        commandContexts.insert(context);
+    }
+    for (const WindowHelpContext& w : WindowHelpContexts()) windowContexts.insert(w.Context);
     // The list dialogs set theirs themselves; the pages of the program settings and the panes.
     for (const int c : {80070, 80080, 80090, 80100, 80110, 85010, 85020, 85030, 85040, 85050, 85210, 85220, 85230,
                         85240, 85250})
-        contexts.insert(c);
+        windowContexts.insert(c);
     ASSERT_TRUE(window_.ShowContext(qch_, 30010));
-    for (const int context : contexts) {
+    const auto pageOf = [this](int context) {
         const QList<QHelpLink> pages = window_.Engine().documentsForIdentifier(QString::number(context));
-        ASSERT_EQ(pages.size(), 1) << context;
-        const QByteArray page = window_.Engine().fileData(pages.first().url);
-        EXPECT_TRUE(page.contains("Help context " + QByteArray::number(context))) << context;
+        EXPECT_EQ(pages.size(), 1) << context;
+        return pages.isEmpty() ? QByteArray() : window_.Engine().fileData(pages.first().url);
+    };
+    const auto ownPage = [](const QByteArray& page, int context) {
+        return page.contains("<meta name=\"help-context\" content=\"" + QByteArray::number(context) + "\">");
+    };
+    for (const int context : commandContexts) {
+        const QByteArray page = pageOf(context);
+        EXPECT_TRUE(ownPage(page, context)) << context;
+        EXPECT_TRUE(page.contains("<h2>Where you find it</h2>")) << context;
+        EXPECT_TRUE(page.contains("<h2>When it is not available</h2>")) << context;
     }
+    for (const int context : windowContexts) EXPECT_TRUE(ownPage(pageOf(context), context)) << context;
+    // The windows and lists used most have pages written for them, with their fields.
+    for (const int context : {80003, 80055, 80250, 80280, 80490, 80500, 80570, 80600, 80650, 80680, 85010, 85020,
+                              85030, 85040, 85050, 85210, 85220, 85230, 85240, 85250, 16010, 16030, 16060, 26010,
+                              26090, 26100})
+        EXPECT_TRUE(pageOf(context).contains("<meta name=\"help-text\" content=\"written\">")) << context;
+
     // The page shown is the context's; a number without a page shows the start page and says so.
     EXPECT_TRUE(window_.CurrentPage().toString().endsWith("/context_30010.htm"));
     EXPECT_TRUE(window_.Browser().toPlainText().contains("Show Help"));
+    EXPECT_FALSE(window_.Browser().toPlainText().contains("Help context"));
+    ASSERT_TRUE(window_.ShowContext(qch_, 20030));  // a command without a number in the table
+    EXPECT_TRUE(window_.Browser().toPlainText().contains("Match Intensity"));
     EXPECT_FALSE(window_.ShowContext(qch_, 12345));
     EXPECT_TRUE(window_.CurrentPage().toString().endsWith("/index.htm"));
     EXPECT_TRUE(window_.isVisible());
+}
+
+// The search-match command's page names its menu, its toolbar and the states that make it grey,
+// as the command table says; the procedure page shows the pictures the build drew.
+TEST_F(HelpWindowTest, CommandPagesTellWhereAndWhenAndProceduresShowTheProgram) {
+    ASSERT_TRUE(window_.ShowContext(qch_, 20010));
+    const QString text = window_.Browser().toPlainText();
+    EXPECT_TRUE(text.contains("Analysis > Search-Match")) << R(text);
+    EXPECT_TRUE(text.contains("Toolbar: Pattern Toolbar")) << R(text);
+    EXPECT_TRUE(text.contains("No complete reference database is chosen")) << R(text);
+    EXPECT_TRUE(text.contains("Analyze view")) << R(text);
+    EXPECT_FALSE(text.contains("No document window is open.") && text.contains("It is always available")) << R(text);
+    ASSERT_TRUE(window_.ShowContext(qch_, 30060));  // About: no rule
+    EXPECT_TRUE(window_.Browser().toPlainText().contains("It is always available."));
+
+    ASSERT_TRUE(window_.ShowTopic(qch_, "p_identify.htm"));
+    const QByteArray page = window_.Engine().fileData(window_.CurrentPage());
+    EXPECT_TRUE(page.contains("pictures/main-candidates.png"));
+    const QByteArray picture = window_.Engine().fileData(window_.CurrentPage().resolved(QUrl(QStringLiteral("pictures/main-candidates.png"))));
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(picture, "PNG"));
+    EXPECT_GT(image.width(), 600);
+    // Every picture of the help loads, and each page shows pictures that are there.
+    const QString ns = window_.CurrentPage().host();
+    const QList<QUrl> pictures = window_.Engine().files(ns, QString(), QStringLiteral("png"));
+    EXPECT_GE(pictures.size(), 20);
+    for (const QUrl& url : pictures) {
+        QImage each;
+        EXPECT_TRUE(each.loadFromData(window_.Engine().fileData(url), "PNG")) << R(url.toString());
+    }
+    // The file types come from the program's format table.
+    ASSERT_TRUE(window_.ShowTopic(qch_, "p_open.htm"));
+    EXPECT_TRUE(window_.Browser().toPlainText().contains("BRUKER binary scan"));
 }
 
 TEST_F(HelpWindowTest, NamedTopicsPopupsContentsIndexAndSearch) {
@@ -112,6 +173,21 @@ TEST_F(HelpWindowTest, NamedTopicsPopupsContentsIndexAndSearch) {
 
     QHelpContentModel* contents = window_.Engine().contentModel();
     QTRY_VERIFY_WITH_TIMEOUT(contents->rowCount() > 0, 20000);
+    // One click on a chapter of the contents shows its page.
+    {
+        EXPECT_TRUE(window_.ShowContents(qch_));
+        QHelpContentWidget* tree = window_.Engine().contentWidget();
+        QTRY_VERIFY(tree->isVisible());
+        const QModelIndex root = contents->index(0, 0);
+        QModelIndex howTo;
+        for (int r = 0; r < contents->rowCount(root); ++r)
+            if (contents->data(contents->index(r, 0, root), Qt::DisplayRole).toString() == "How To")
+                howTo = contents->index(r, 0, root);
+        ASSERT_TRUE(howTo.isValid());
+        tree->scrollTo(howTo);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(howTo).center());
+        EXPECT_TRUE(window_.CurrentPage().toString().endsWith("/p_procedures.htm")) << R(window_.CurrentPage().toString());
+    }
     EXPECT_TRUE(window_.ShowIndex(qch_, "Smoothing"));
     EXPECT_EQ(window_.Tabs().currentIndex(), 1);
 
@@ -412,6 +488,26 @@ TEST_F(HelpCommandsTest, TheListsOfADocumentLeadToTheirPages) {
     QHelpEvent click(QEvent::WhatsThis, at, scans.viewport()->mapToGlobal(at));
     QApplication::sendEvent(scans.viewport(), &click);
     EXPECT_EQ(recorder.LastContext(), 85210);
+}
+
+// Qt's own what's-this would show an action's what's-this text: the command actions carry none
+// (their page is asked by its number). A command without a number of its own in the command
+// table asks for the page of its topic; the main window itself has a page.
+TEST_F(HelpCommandsTest, CommandActionsAskForTheirPagesAndShowNoHelpNumber) {
+    TfrmMain main({"/Q"});
+    auto* help = main.findChild<THelpSystem*>();
+    ASSERT_NE(help, nullptr);
+    for (const Command& c : MainCommands()) {
+        const CommandAction* action = main.Commands().Action(c.Name);
+        ASSERT_NE(action, nullptr) << c.Name;
+        EXPECT_TRUE(action->whatsThis().isEmpty()) << c.Name;
+        EXPECT_EQ(help->WhatsThis().ContextOf(action, nullptr), CommandHelpContext(c)) << c.Name;
+    }
+    EXPECT_EQ(help->WhatsThis().ContextOf(main.Commands().Action("actMatchIntensity"), nullptr), 20030);
+    EXPECT_EQ(help->WhatsThis().ContextOf(main.Commands().Action("actSinglePhase"), nullptr), 20040);
+    EXPECT_EQ(help->WhatsThis().ContextOf(main.Commands().Action("actSearchMatch"), nullptr), 20010);
+    main.show();
+    EXPECT_EQ(help->WhatsThis().ContextOf(&main), 80003);
 }
 
 TEST_F(HelpCommandsTest, ADialogWithoutAContextOfItsOwnAsksForTheCommandThatOpenedIt) {
