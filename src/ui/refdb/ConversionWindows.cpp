@@ -113,8 +113,19 @@ bool UpdateOldDatabase(QWidget* Parent, ConversionServices& Services, const std:
     worker.join();
     converter.reset();
     progress.hide();
-    driver.Finish(request, error);
+    DatabaseReopenedOn(Services, driver.Finish(request, error), ConversionDriver::TargetFolder(request));
+    EndConversionStatus(Services);
     return !error;
+}
+
+void EndConversionStatus(ConversionServices& Services) {
+    ConversionStatus ended;
+    ended.RunEnded = true;
+    if (Services.StatusBar) Services.StatusBar(ended);
+}
+
+void DatabaseReopenedOn(ConversionServices& Services, bool Reopened, const std::string& Folder) {
+    if (Reopened && Services.DatabaseFolderInUse) Services.DatabaseFolderInUse(Folder);
 }
 
 OldDbWarningOutcome ShowOldDbWarning(QWidget* Parent, ConversionServices& Services, const std::string& DatabaseFolder,
