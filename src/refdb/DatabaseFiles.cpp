@@ -305,27 +305,44 @@ void TTextIndexBlock::Clear() {
 
 void TTextIndexBlock::Read(const std::string& fileName) {
     Clear();
-    text_ = ReadWholeFile(fileName);
-    const std::string_view whole(text_);
-    const std::string_view text = WithoutByteOrderMark(whole);
-    std::size_t start = 0;
-    const auto nextLine = [&](std::string_view& Line) {
-        const std::size_t end = LineEndOf(text, start);
-        Line = text.substr(start, end - start);
-        start = AfterLineEnd(text, end);
+    {
+        // One read into a buffer of the file's size (no stream copies).
+        std::ifstream in(fileName, std::ios::binary);
+        if (!in) FailFileIO(errno ? errno : ENOENT, fileName);
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(fileName, ec);
+        if (!ec) {
+            text_.resize(static_cast<std::size_t>(size));
+            in.read(text_.data(), static_cast<std::streamsize>(text_.size()));
+            text_.resize(static_cast<std::size_t>(in.gcount()));
+        } else {
+            text_ = ReadWholeFile(fileName);
+        }
+    }
+    const std::string_view text = WithoutByteOrderMark(text_);
+    const char* p = text.data();
+    const char* const end = text.data() + text.size();
+    // The next line as the line readers split them: it ends at the first CR or LF, and CR LF,
+    // CR or LF end it.
+    const auto nextLine = [&p, end]() {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lf) lf = end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+        const std::string_view line(p, static_cast<std::size_t>((cr ? cr : lf) - p));
+        if (cr) p = (cr + 1 < end && cr[1] == '\n') ? cr + 2 : cr + 1;
+        else p = lf < end ? lf + 1 : end;
+        return line;
     };
-    std::string_view line;
     if (text.empty()) throw ParseError(FillRes(Res::DbNoDataInIndexFile, {fileName}));
-    nextLine(line);
-    line = TrimView(line);
+    const std::string_view first = TrimView(nextLine());
     std::int32_t count = 0;
-    if (line.empty()) throw ParseError(FillRes(Res::DbNoDataInIndexFile, {fileName}));
-    if (!TryStrToInt(line, count) || count < 0) throw ParseError(FillRes(Res::DbErrorInIndexFile, {fileName}));
-    entries_.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), text.size() / 2));
+    if (first.empty()) throw ParseError(FillRes(Res::DbNoDataInIndexFile, {fileName}));
+    if (!TryStrToInt(first, count) || count < 0) throw ParseError(FillRes(Res::DbErrorInIndexFile, {fileName}));
+    entries_.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), text.size() / 2 + 1));
     bool ordered = true;
-    while (start < text.size()) {
-        nextLine(line);
-        const std::string_view trimmed = TrimView(line);
+    std::string_view previous;
+    while (p < end) {
+        const std::string_view trimmed = TrimView(nextLine());
         if (trimmed.empty()) continue;
         const std::size_t blank = trimmed.find(' ');
         Entry e;
@@ -334,7 +351,8 @@ void TTextIndexBlock::Read(const std::string& fileName) {
         const std::string_view key = blank == std::string_view::npos ? std::string_view() : trimmed.substr(blank + 1);
         e.offset = key.empty() ? 0 : static_cast<std::size_t>(key.data() - text_.data());
         e.length = static_cast<std::uint32_t>(key.size());
-        if (ordered && (!IsUpperCaseKey(key) || (!entries_.empty() && key < Key(entries_.size() - 1)))) ordered = false;
+        if (ordered && (!IsUpperCaseKey(key) || (!entries_.empty() && key < previous))) ordered = false;
+        previous = key;
         entries_.push_back(e);
     }
     if (!ordered) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../common/EventLoopWait.h"
 #include "MenuCommands.h"
 #include "ShellFixture.h"
 #include "app/MainWindow.h"
@@ -45,18 +46,17 @@ protected:
 
 TEST_F(OlderDatabaseStart, ConvertIntoAnotherFolderKeepsThatFolderAfterCancelAndARestart) {
     const std::int64_t all = WriteGeneratedCards(cards_);
-    auto main = ShownMainWindow();  // offscreen, the start leaves the warning unseen
-    TReferenceDatabase& database = main->ProgramWorkspace().Database();
-    ASSERT_EQ(database.GetDatabaseName(), old_);
-
     bool warned = false, onPatternPage = false, converted = false, closeRefused = false;
     OnNextModal([&](QWidget* modal) {
         auto* warning = Expect<TfrmOldDbWarning>(modal);
         if (!warning) return;
         warned = true;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(warning));
+        Shot(warning, "older-database-warning");
         OnNextModal([&](QWidget* modal) {
             auto* settings = Expect<TfrmProgramSettings>(modal);
             if (!settings) return;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(settings));
             Shot(settings, "older-database-convert");
             onPatternPage = settings->Pages()->currentIndex() == ProgramSettingsForm::pgReferencePatterns;
             // The user types the new folder, names the card files and starts.
@@ -75,6 +75,7 @@ TEST_F(OlderDatabaseStart, ConvertIntoAnotherFolderKeepsThatFolderAfterCancelAnd
             });
             QObject::connect(panel, &ConversionPanel::conversionFinished, settings, [&, settings](bool reopened) {
                 converted = reopened;
+                Shot(settings, "older-database-converted");
                 // Then Cancel.
                 QTimer::singleShot(0, settings, [settings] {
                     for (QPushButton* b : settings->findChildren<QPushButton*>())
@@ -85,7 +86,15 @@ TEST_F(OlderDatabaseStart, ConvertIntoAnotherFolderKeepsThatFolderAfterCancelAnd
         });
         QTest::mouseClick(warning->Button2, Qt::LeftButton);
     });
-    main->CheckOlderDatabase(false);
+    // A start with a screen shows the warning at the first show; offscreen it stays unseen, and
+    // the first show's check is made as with a screen.
+    auto main = ShownMainWindow();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main->StartUpDone() && !main->FirstShowPending(); }));
+    TReferenceDatabase& database = main->ProgramWorkspace().Database();
+    if (!warned) {
+        ASSERT_EQ(database.GetDatabaseName(), old_);
+        main->CheckOlderDatabase(false);
+    }
     ASSERT_TRUE(warned);
     EXPECT_TRUE(onPatternPage);
     ASSERT_TRUE(converted);
