@@ -34,6 +34,23 @@ const std::string& IndexOnlyDatabase(std::int64_t count) {
     return path;
 }
 
+// Opening a database of `count` patterns as the program does at its start and before a search:
+// the folder checked, the header, the first pattern, the journal codes and the reference-code
+// index that every lookup of a candidate by its code searches; then one such lookup.
+void BM_OpenDatabase(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string& folder = IndexOnlyDatabase(count);
+    std::string middle = std::to_string(count / 2);
+    middle = "80" + std::string(7 - middle.size(), '0') + middle;
+    for (auto _ : state) {
+        TReferenceDatabase db;
+        db.SetDatabaseName(folder);
+        db.Open();
+        if (db.GetNoOfPatterns() != count || !db.HoldsReferenceCode(middle)) state.SkipWithError("wrong database");
+    }
+}
+BENCHMARK(BM_OpenDatabase)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // Streaming the coded strongest lines of every pattern (40 bytes each, 40 MB for 10^6).
 void BM_StrongestLinesStream(benchmark::State& state) {
     const std::int64_t count = state.range(0);

@@ -413,7 +413,7 @@ void TfrmMain::StepProgress() {
 }
 
 void TfrmMain::EndProgress() {
-    panel0_->SetText({});
+    panel0_->SetText(conversionPhase_ ? Native(*conversionPhase_) : QString());
     progress_.End();
     StatusProgressBar->hide();
     StatusProgressBar->setValue(0);

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,12 @@ public:
     // leaves them to the next start), then the command line is queued.
     void FirstShow();
     // The warning about a database of the older format, at the first show (DatabaseConversion.cpp).
+    // Quiet: nobody answers (a quiet command line, no screen), the warning stays unseen.
     void CheckOlderDatabase(bool Quiet);
+    // "Program Settings" shown modally, with the database conversion on its "Reference Patterns"
+    // page (opened on that page when asked).
+    void ExecProgramSettings(bool ReferencePatternsPage = false);
+    void ShowReleaseNotes();
     // The program's own command line and a forwarded one (LinesWaiting: more forwarded lines
     // wait in ReceivedCommandLines).
     void ProcessCommandLineOptions();
@@ -220,6 +226,9 @@ private:
     // The product registry and the services of the conversions (DatabaseConversion.cpp).
     struct ConversionParts;
     std::shared_ptr<ConversionParts> conversion_;
+    // The phase of a running conversion in panel 0: a progress that ends inside it (the
+    // database's index rebuild) gives it back instead of clearing the panel.
+    std::optional<std::string> conversionPhase_;
     bool startUpScheduled_ = false;
     bool startUpQueued_ = false;
     bool startUpDone_ = false;

@@ -107,7 +107,12 @@ void TfrmMain::FirstShow() {
             const std::vector<DocumentWindow*> windows = DocumentWindows();
             if (windows.size() > before) windows.back()->Controller().Doc().Modified = true;
         });
-    CheckOlderDatabase(quiet);
+    {
+        // Nobody answers a display-less run either.
+        const QString platform = QGuiApplication::platformName();
+        CheckOlderDatabase(quiet || withoutScreen_ || platform == QLatin1String("offscreen") ||
+                           platform == QLatin1String("minimal"));
+    }
     // The command line runs from the event loop, after the window has been shown and painted.
     if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { ProcessCommandLineOptions(); });
     firstShowPending_ = false;

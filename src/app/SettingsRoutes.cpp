@@ -1,9 +1,6 @@
 // The routes of the Customize commands that work on the program: Program Settings, Instrument
 // Defaults, and the import and export of the user settings.
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QFileDialog>
 
 #include "app/MainWindowBars.h"
@@ -18,9 +15,7 @@
 #include "ui/common/QtText.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
-#include "ui/refdb/ConversionPanel.h"
 #include "ui/settings/InstrumentDefaultsDialog.h"
-#include "ui/settings/ProgramSettingsDialog.h"
 
 namespace qv {
 
@@ -46,37 +41,8 @@ std::optional<std::string> ChooseIniFile(QWidget* owner, bool Save) {
 
 }  // namespace
 
-// The database conversion controls on the "Reference Patterns" page. The page's own database
-// folder is the folder a conversion writes to, and OK stores it; while a conversion runs the
-// window stays open with its own buttons disabled.
-namespace {
-
-void AttachConversionPanel(TfrmProgramSettings& Dialog, ConversionServices& Services) {
-    auto* panel = new ConversionPanel(nullptr, Services);
-    Dialog.ConversionPanelLayout()->addWidget(panel);
-    panel->cmbPathToNewDatabase->hide();
-    if (auto* label = panel->findChild<QLabel*>(QStringLiteral("lblPathToNewDatabase"))) label->hide();
-    QComboBox* folder = Dialog.DatabaseField();
-    const auto follow = [panel, folder] { panel->cmbPathToNewDatabase->setEditText(folder->currentText()); };
-    follow();
-    QObject::connect(folder, &QComboBox::editTextChanged, panel, follow);
-    QObject::connect(panel, &ConversionPanel::runningChanged, &Dialog,
-                     [&Dialog, folder](bool Running) {
-                         Dialog.SetConversionRunning(Running);
-                         folder->setEnabled(!Running);
-                     });
-    Dialog.CanClose = [panel] { return !panel->Running(); };
-}
-
-}  // namespace
-
 void ActionListMain::CreateSettingsRoutes() {
-    Route("actSetOptions", [this] {
-        TfrmProgramSettings dialog(&main_, main_.ProgramWorkspace().Database());
-        dialog.OnSettingsApplied = [this] { main_.ApplyProgramSettings(); };
-        AttachConversionPanel(dialog, main_.DatabaseConversionServices());
-        dialog.exec();
-    });
+    Route("actSetOptions", [this] { main_.ExecProgramSettings(); });
     Route("actSetDefaults", [this] {
         TPeriodicTablePicker picker(&main_);
         TfrmSetDefaults dialog(&main_, picker);

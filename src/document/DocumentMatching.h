@@ -161,7 +161,9 @@ public:
     // "Modify RIR...": refused with a warning while database files are read-only; after the
     // dialog's OK on the pattern of PatternRow, RIRModified updates the candidate's copy of that
     // pattern and the semi-quantitative values.
-    bool CanModifyRIR(const TReferenceDatabase& Database) const;
+    // "Modify RIR..." on Pattern (when given): refused with a warning when a database file is
+    // read-only or the pattern has no record in the database.
+    bool CanModifyRIR(const TReferenceDatabase& Database, const TReferencePattern* Pattern = nullptr) const;
     void RIRModified(std::int32_t PatternRow);
 
     // The free-text search: the sorted codes of the patterns whose field holds Text (the whole

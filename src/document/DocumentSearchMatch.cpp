@@ -24,6 +24,7 @@
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
 #include "refdb/Subsets.h"
+#include "refdb/UserPatterns.h"
 
 namespace qv {
 
@@ -154,6 +155,7 @@ TSearchMatch& DocumentMatching::CreateSearchMatch(TReferenceDatabase& Database, 
     sm.OnRunDone = [this](TSearchMatch&) { SearchMatchFinished(); };
     sm.OnRunFailed = [this](TSearchMatch&) { EndProgress(); };
     sm.OnDialogClosed = [this](TSearchMatch&) { SearchMatchClosed(); };
+    sm.OnWaitCursor = [this](bool On) { mainWindow_.SetWaitCursor(On); };
     ownedSearchMatch_ = std::move(driver);
     searchMatch_ = &sm;
     SearchMatchDocumentChanged();
@@ -820,10 +822,12 @@ bool DocumentMatching::AddUserPattern(TReferenceDatabase& Database, TReferencePa
     return added;
 }
 
-bool DocumentMatching::CanModifyRIR(const TReferenceDatabase& Database) const {
-    if (!Database.HasReadOnlyFiles()) return true;
-    ShowWarning(ResText(Res::DsmDatabaseReadOnly));
-    return false;
+bool DocumentMatching::CanModifyRIR(const TReferenceDatabase& Database, const TReferencePattern* Pattern) const {
+    if (Database.HasReadOnlyFiles()) {
+        ShowWarning(ResText(Res::DsmDatabaseReadOnly));
+        return false;
+    }
+    return !Pattern || RIRCanBeStored(*Pattern);
 }
 
 void DocumentMatching::RIRModified(std::int32_t PatternRow) {

@@ -45,6 +45,9 @@ struct ConversionStatus {
     bool Repaint = false;
     std::optional<std::string> BackupFolder;  // shown beside the controls
     bool ConvertingFinished = false;          // the stop button is of no use any more
+    // The run is over. Until then the phase of panel 0 stays when the database's own progress
+    // (an index rebuild inside a phase) ends.
+    bool RunEnded = false;
 };
 using ConversionStatusSink = std::function<void(const ConversionStatus& Status)>;
 // Wires the events of Converter to Sink as the run of Source needs (the relational events when

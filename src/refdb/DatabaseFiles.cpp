@@ -270,6 +270,117 @@ TIndexes ReadTextIndex(const std::string& fileName) {
     return entries;
 }
 
+namespace {
+
+// A key as UpperCase1252 leaves it (the letters that have an upper case in Windows-1252).
+bool IsUpperCaseKey(std::string_view Key) {
+    for (const char c : Key) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) || b == 0x9A || b == 0x9C || b == 0x9E ||
+            b == 0xFF)
+            return false;
+    }
+    return true;
+}
+
+// The record number of an entry line: the digits alone quickly, anything else as the number
+// reader takes it.
+bool EntryRecordNumber(std::string_view Text, std::int32_t& Value) {
+    if (!Text.empty() && Text.size() <= 9 && IsDigits(Text)) {
+        std::int32_t v = 0;
+        for (const char c : Text) v = v * 10 + (c - '0');
+        Value = v;
+        return true;
+    }
+    return TryStrToInt(Text, Value);
+}
+
+}  // namespace
+
+void TTextIndexBlock::Clear() {
+    text_ = std::string();
+    entries_ = std::vector<Entry>();
+    loaded_ = false;
+}
+
+void TTextIndexBlock::Read(const std::string& fileName) {
+    Clear();
+    {
+        // One read into a buffer of the file's size (no stream copies).
+        std::ifstream in(fileName, std::ios::binary);
+        if (!in) FailFileIO(errno ? errno : ENOENT, fileName);
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(fileName, ec);
+        if (!ec) {
+            text_.resize(static_cast<std::size_t>(size));
+            in.read(text_.data(), static_cast<std::streamsize>(text_.size()));
+            text_.resize(static_cast<std::size_t>(in.gcount()));
+        } else {
+            text_ = ReadWholeFile(fileName);
+        }
+    }
+    const std::string_view text = WithoutByteOrderMark(text_);
+    const char* p = text.data();
+    const char* const end = text.data() + text.size();
+    // The next line as the line readers split them: it ends at the first CR or LF, and CR LF,
+    // CR or LF end it.
+    const auto nextLine = [&p, end]() {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lf) lf = end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+        const std::string_view line(p, static_cast<std::size_t>((cr ? cr : lf) - p));
+        if (cr) p = (cr + 1 < end && cr[1] == '\n') ? cr + 2 : cr + 1;
+        else p = lf < end ? lf + 1 : end;
+        return line;
+    };
+    if (text.empty()) throw ParseError(FillRes(Res::DbNoDataInIndexFile, {fileName}));
+    const std::string_view first = TrimView(nextLine());
+    std::int32_t count = 0;
+    if (first.empty()) throw ParseError(FillRes(Res::DbNoDataInIndexFile, {fileName}));
+    if (!TryStrToInt(first, count) || count < 0) throw ParseError(FillRes(Res::DbErrorInIndexFile, {fileName}));
+    entries_.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), text.size() / 2 + 1));
+    bool ordered = true;
+    std::string_view previous;
+    while (p < end) {
+        const std::string_view trimmed = TrimView(nextLine());
+        if (trimmed.empty()) continue;
+        const std::size_t blank = trimmed.find(' ');
+        Entry e;
+        if (!EntryRecordNumber(trimmed.substr(0, blank), e.record))
+            throw ParseError(FillRes(Res::DbErrorInIndexFile, {fileName}));
+        const std::string_view key = blank == std::string_view::npos ? std::string_view() : trimmed.substr(blank + 1);
+        e.offset = key.empty() ? 0 : static_cast<std::size_t>(key.data() - text_.data());
+        e.length = static_cast<std::uint32_t>(key.size());
+        if (ordered && (!IsUpperCaseKey(key) || (!entries_.empty() && key < previous))) ordered = false;
+        previous = key;
+        entries_.push_back(e);
+    }
+    if (!ordered) {
+        // Changed by hand: put in order as the sorted index files are.
+        TIndexes sorted;
+        sorted.reserve(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i) sorted.push_back({std::string(Key(i)), entries_[i].record});
+        SortTextIndex(sorted);
+        text_.clear();
+        entries_.clear();
+        for (const TIndexedString& e : sorted) {
+            entries_.push_back({text_.size(), static_cast<std::uint32_t>(e.Key.size()), e.RecordNumber});
+            text_ += e.Key;
+        }
+    }
+    loaded_ = true;
+}
+
+std::size_t TTextIndexBlock::LowerBound(std::string_view Wanted) const {
+    std::size_t low = 0, high = entries_.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (Key(middle) < Wanted) low = middle + 1;
+        else high = middle;
+    }
+    return low;
+}
+
 void SortTextIndex(TIndexes& entries) {
     for (TIndexedString& e : entries) e.Key = UpperCase1252(e.Key);
     std::sort(entries.begin(), entries.end(), [](const TIndexedString& a, const TIndexedString& b) {

@@ -141,6 +141,32 @@ std::string TextIndexCountLine(std::int64_t count);
 TIndexes ReadTextIndex(const std::string& fileName);
 // Upper-cases every key (UpperCase1252) and orders the entries by key in byte order.
 void SortTextIndex(TIndexes& entries);
+
+// A text index read as one block and searched where its keys lie in the file's text, without a
+// string per entry: the reference-code index of a database of a million patterns is read in a
+// few milliseconds this way. Read refuses what ReadTextIndex refuses, with the same messages; a
+// file whose keys are not upper case (UpperCase1252) in byte order is put in order on reading.
+class TTextIndexBlock {
+public:
+    void Read(const std::string& fileName);
+    void Clear();
+    bool Loaded() const { return loaded_; }
+    std::size_t Size() const { return entries_.size(); }
+    std::string_view Key(std::size_t i) const { return {text_.data() + entries_[i].offset, entries_[i].length}; }
+    std::int32_t RecordNumber(std::size_t i) const { return entries_[i].record; }
+    // The first entry whose key is not below Key in byte order (Size() when none).
+    std::size_t LowerBound(std::string_view Key) const;
+
+private:
+    struct Entry {
+        std::size_t offset = 0;
+        std::uint32_t length = 0;
+        std::int32_t record = 0;
+    };
+    std::string text_;
+    std::vector<Entry> entries_;
+    bool loaded_ = false;
+};
 // Writes the count line and one line per entry (record number, blank, key), CR LF.
 void WriteTextIndex(const std::string& fileName, const TIndexes& entries);
 // Appends one entry line and overwrites the count line with the incremented count.

@@ -36,6 +36,7 @@ ReferencePatternPtr MainDatabaseResolver::Placeholder(const std::string& Code) {
     if (!IsReferenceCode(Code)) return nullptr;
     ReferencePatternPtr pattern = NewReferencePattern();
     pattern->SetReferenceCode(Code);
+    pattern->SetNotInDatabase(true);
     return pattern;
 }
 

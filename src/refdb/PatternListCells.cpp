@@ -2,6 +2,7 @@
 
 #include "core/ListCells.h"
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -51,6 +52,10 @@ struct Figures {
 
 std::string PatternText(const TReferencePattern* p, Shown what) {
     if (p == nullptr) return std::string();
+    // Kept by its code alone: the name columns say why they hold nothing else.
+    if (p->GetNotInDatabase() && (what == Shown::ChemName || what == Shown::CommonName ||
+                                  what == Shown::CompoundName || what == Shown::MineralName))
+        return ResText(Res::RpNotInDatabase);
     switch (what) {
         case Shown::Author: return p->GetAuthor();
         case Shown::ChemFormula: return p->GetChemicalFormula();

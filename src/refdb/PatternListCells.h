@@ -4,7 +4,8 @@
 // merit by the same rules (core/ListCells.h): quality mark with status flags, RIR, delta-d/d,
 // displacement and scale factor with 3 decimals, specimen displacement without decimals, the
 // score as round(score * 100) or a search-match status, line counts as integers. A candidate
-// or entry without a pattern shows empty pattern cells.
+// or entry without a pattern shows empty pattern cells; a pattern kept by its code alone shows
+// "not in the database" in the name columns.
 #include <cstdint>
 #include <string>
 

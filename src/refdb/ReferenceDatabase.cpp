@@ -206,7 +206,7 @@ void TReferenceDatabase::Open() {
     CheckDatabaseFolder(folder_);
     opened_ = true;
     try {
-        LoadIndex(skReferenceCode);
+        LoadCodeIndex();
         std::error_code ec;
         const std::string codes = FilePath(pdb::kCodes);
         codens_ = fs::exists(codes, ec) ? ReadNameValueList(codes) : std::vector<std::string>{};
@@ -388,8 +388,13 @@ TReferencePattern& TReferenceDatabase::GetPatternByRecord(std::int32_t n) {
 std::int32_t TReferenceDatabase::GetRecordNumberOfCode(std::string_view Code) {
     const std::string code = NormalisedCode(Code);
     Open();
-    LoadIndex(skReferenceCode);
-    return FindExact(referenceCode_, code, SearchKindName(skReferenceCode));
+    LoadCodeIndex();
+    if (codes_.Size() == 0) throw Exception(ResText(Res::DbIndexesNotRead));
+    const std::string key = UpperCase1252(code);
+    const std::size_t at = codes_.LowerBound(key);
+    if (at == codes_.Size() || codes_.Key(at) != key)
+        throw Exception(FillRes(Res::NoPatternFoundWith, {SearchKindName(skReferenceCode) + " " + code}));
+    return codes_.RecordNumber(at);
 }
 
 bool TReferenceDatabase::ReadPatternOfCode(const std::string& NineDigits, TReferencePattern&) {
@@ -494,10 +499,8 @@ void TReferenceDatabase::AddPattern(TReferencePattern& Pattern) {
     modified_ = true;
 }
 
-void TReferenceDatabase::WriteTextIndexKeys(std::int32_t RecordNumber,
+void TReferenceDatabase::WriteTextIndexKeys(const TReferencePattern& p,
                                             const std::function<void(const char*, const std::string&)>& Out) {
-    (void)RecordNumber;
-    const TReferencePattern& p = current_;
     auto put = [&](const char* file, std::string_view text) {
         const std::string key = IndexKey(text);
         if (!key.empty()) Out(file, key);
@@ -521,11 +524,9 @@ bool TReferenceDatabase::HoldsReferenceCode(std::string_view Code) {
     const bool hyphenated = Code.size() == 11 && Code[2] == '-' && Code[6] == '-';
     const std::string key = UpperCase1252(hyphenated ? NormalisedCode(Code) : std::string(Code));
     Open();
-    LoadIndex(skReferenceCode);
-    const auto& entries = referenceCode_.entries;
-    const auto it = std::lower_bound(entries.begin(), entries.end(), key,
-                                     [](const TIndexedString& e, const std::string& k) { return ByteLess(e.Key, k); });
-    return it != entries.end() && it->Key == key;
+    LoadCodeIndex();
+    const std::size_t at = codes_.LowerBound(key);
+    return at != codes_.Size() && codes_.Key(at) == key;
 }
 
 std::string TReferenceDatabase::FreeUserCode(std::int32_t First) {
@@ -556,7 +557,7 @@ void TReferenceDatabase::AddUserPattern(TReferencePattern& Pattern) {
     Pattern.SetStatusFlags(static_cast<std::uint16_t>(Pattern.GetStatusFlags() | 8u));
     AppendPattern(Pattern);
     const std::int32_t n = current_.GetRecordNumber();
-    WriteTextIndexKeys(n, [&](const char* file, const std::string& key) {
+    WriteTextIndexKeys(current_, [&](const char* file, const std::string& key) {
         AppendTextIndexEntry(FilePath(file), n, key);
     });
 
@@ -626,6 +627,16 @@ void TReferenceDatabase::RewritePattern(const TReferencePattern& Pattern) {
     CheckHoldsPattern(Pattern);
     WriteSession session(*this);
     const std::int32_t n = Pattern.GetRecordNumber();
+    // The text keys of the record as stored, to bring the text indexes in step below.
+    TReferencePattern stored;
+    {
+        TReferencePattern::Record bytes{};
+        ReadPatternRecordAt(n, bytes);
+        stored.SetRecord(bytes);
+        stored.SetDatabase(this);  // its comment and literature lines are read from here
+        stored.GetComments();
+        stored.GetLiterature();
+    }
     WritePatternRecordAt(n, Pattern.GetRecord());
     patternFile_.Flush();
     if (&Pattern != &current_ && current_.GetRecordNumber() == n) current_.SetRecord(Pattern.GetRecord());
@@ -645,6 +656,43 @@ void TReferenceDatabase::RewritePattern(const TReferencePattern& Pattern) {
     std::array<std::uint8_t, kCrystalIndexRecordSize> crystal{};
     EncodeCrystalIndexRecord(MakeCrystalIndexRecord(Pattern), crystal);
     rewriteEntry(pdb::kCrystalIndex, static_cast<std::int64_t>(n - 1) * kCrystalIndexRecordSize, crystal);
+    // So do the strongest lines that search-match streams, and the text searches.
+    std::array<std::uint8_t, kStrongestLinesRecordSize> strongest{};
+    EncodeStrongestLinesRecord(MakeStrongestLinesRecord(Pattern), strongest);
+    rewriteEntry(pdb::kStrongestLines, static_cast<std::int64_t>(n - 1) * kStrongestLinesRecordSize, strongest);
+    RewriteTextIndexKeys(n, stored, Pattern);
+}
+
+void TReferenceDatabase::RewriteTextIndexKeys(std::int32_t RecordNumber, const TReferencePattern& Before,
+                                              const TReferencePattern& After) {
+    using Keys = std::vector<std::pair<std::string, std::string>>;  // file, key
+    const auto keysOf = [this](const TReferencePattern& Pattern) {
+        Keys keys;
+        WriteTextIndexKeys(Pattern, [&](const char* file, const std::string& key) { keys.emplace_back(file, key); });
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const Keys before = keysOf(Before), after = keysOf(After);
+    if (before == after) return;  // an RIR or a status changed: every text index stays right
+    for (const char* file : pdb::kTextIndexes) {
+        const auto ofFile = [file](const Keys& keys) {
+            std::vector<std::string> mine;
+            for (const auto& [f, key] : keys)
+                if (f == file) mine.push_back(key);
+            return mine;
+        };
+        const std::vector<std::string> was = ofFile(before), now = ofFile(after);
+        if (was == now) continue;
+        const std::string path = FilePath(file);
+        std::error_code ec;
+        if (!fs::exists(path, ec)) continue;
+        TIndexes entries = ReadTextIndex(path);
+        std::erase_if(entries, [&](const TIndexedString& e) { return e.RecordNumber == RecordNumber; });
+        for (const std::string& key : now) entries.push_back({key, RecordNumber});
+        SortTextIndex(entries);
+        WriteTextIndex(path, entries);
+    }
+    ReleaseIndexes();
 }
 
 std::vector<std::string> TReferenceDatabase::ReadLineList(bool Comments, std::int32_t First, std::int32_t Count) {
@@ -728,7 +776,7 @@ void TReferenceDatabase::RebuildIndexFiles() {
             ReadPattern(n);
             if (OnIndexPatternMsg) OnIndexPatternMsg(current_.GetReferenceCode());
             if (n % step == 0 || n == count) GetNotifier().Progress(caption, n, count);
-            WriteTextIndexKeys(n, [&](const char* file, const std::string& key) {
+            WriteTextIndexKeys(current_, [&](const char* file, const std::string& key) {
                 for (std::size_t i = 0; i < texts.size(); ++i)
                     if (std::string_view(pdb::kTextIndexes[i]) == file) {
                         texts[i].out << n << ' ' << key << "\r\n";
@@ -815,7 +863,12 @@ void TReferenceDatabase::LoadIndex(std::uint8_t Kind) {
     index.position = 0;
 }
 
+void TReferenceDatabase::LoadCodeIndex() {
+    if (!codes_.Loaded()) codes_.Read(FilePath(pdb::kReferenceCode));
+}
+
 void TReferenceDatabase::ReleaseIndexes() {
+    codes_.Clear();
     for (TextIndex* index : {&author_, &color_, &formula_, &journal_, &mineralName_, &name_, &referenceCode_}) {
         index->entries = TIndexes{};
         index->loaded = false;

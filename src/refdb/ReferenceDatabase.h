@@ -181,7 +181,9 @@ public:
     // pattern's code: a pattern read from another folder (before "Database path" changed) must
     // never overwrite a record of this one.
     void CheckHoldsPattern(const TReferencePattern& Pattern);
-    // Rewrites the record of a stored pattern in place, after CheckHoldsPattern.
+    // Rewrites the record of a stored pattern in place, after CheckHoldsPattern, with its entries
+    // of Index.PDB, CrystalIndex.PDB and StrongestLines.PDB, and of the text indexes whose keys
+    // changed.
     void RewritePattern(const TReferencePattern& Pattern);
     // The journal name of a coden from Codes.PDB; empty when absent.
     std::string JournalOfCoden(const std::string& Coden);
@@ -203,6 +205,8 @@ private:
     TextIndex& IndexOfKind(std::uint8_t Kind);
     const char* IndexFileOfKind(std::uint8_t Kind) const;
     void LoadIndex(std::uint8_t Kind);
+    // The reference-code index, read as one block (every lookup by code searches it).
+    void LoadCodeIndex();
     void ReleaseIndexes();
     std::int32_t FindExact(TextIndex& Index, std::string_view Text, const std::string& KindName);
     std::int32_t FindSubstring(TextIndex& Index, std::string_view Text, const std::string& KindName);
@@ -216,10 +220,15 @@ private:
     // The stored record n as it stands in the pattern file, an older file's record converted.
     void ReadPatternRecordAt(std::int32_t n, TReferencePattern::Record& Bytes);
     void WritePatternRecordAt(std::int32_t n, const TReferencePattern::Record& Bytes);
-    void WriteTextIndexKeys(std::int32_t RecordNumber, const std::function<void(const char*, const std::string&)>& Out);
+    // The text-index keys of Pattern, each with the name of its index file.
+    void WriteTextIndexKeys(const TReferencePattern& Pattern, const std::function<void(const char*, const std::string&)>& Out);
+    // Record RecordNumber changed from Before to After: the entries of the text indexes whose
+    // keys changed are replaced.
+    void RewriteTextIndexKeys(std::int32_t RecordNumber, const TReferencePattern& Before, const TReferencePattern& After);
 
     // Text indexes: Author, Color, Formula, Journal, MineralName, Name, ReferenceCode.
     TextIndex author_, color_, formula_, journal_, mineralName_, name_, referenceCode_;
+    TTextIndexBlock codes_;
     std::vector<std::string> codens_;
     TStrongestLinesRecord currentStrongest_;
     RecordFile strongestFile_;

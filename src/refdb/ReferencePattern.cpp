@@ -116,6 +116,7 @@ void TReferencePattern::Clear() {
     freeComments_.clear();
     freeLiterature_.clear();
     preferences_ = nullptr;
+    notInDatabase_ = false;
 }
 
 void TReferencePattern::Assign(const TReferencePattern& Source) {
@@ -129,6 +130,7 @@ void TReferencePattern::Assign(const TReferencePattern& Source) {
     record_ = Source.record_;
     preferences_ = Source.preferences_;
     database_ = Source.database_;
+    notInDatabase_ = Source.notInDatabase_;
     codedComments_ = std::move(comments);
     codedLiterature_ = std::move(literature);
     freeComments_ = std::move(userComments);

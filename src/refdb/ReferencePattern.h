@@ -93,6 +93,10 @@ public:
 
     TReferenceDatabase* GetDatabase() const { return database_; }
     void SetDatabase(TReferenceDatabase* Database) { database_ = Database; }
+    // A pattern kept by its reference code alone, as a document opened where no database exists
+    // holds its accepted patterns: the lists show it as not in the database. Copies keep it.
+    bool GetNotInDatabase() const { return notInDatabase_; }
+    void SetNotInDatabase(bool Value) { notInDatabase_ = Value; }
     const TPreferencesForReferenceDatabase* GetPreferences() const { return preferences_; }
     void SetPreferences(const TPreferencesForReferenceDatabase* Preferences) { preferences_ = Preferences; }
 
@@ -271,6 +275,7 @@ private:
     mutable std::vector<std::string> codedComments_, codedLiterature_, freeComments_, freeLiterature_;
     TReferenceDatabase* database_ = nullptr;
     const TPreferencesForReferenceDatabase* preferences_ = nullptr;
+    bool notInDatabase_ = false;
 };
 
 // A new empty pattern, owned by the returned pointer.

@@ -504,6 +504,16 @@ void TSearchMatch::Execute() {
 
 void TSearchMatch::SearchMatchDialogSearch() {
     ConfirmZoomedRange();
+    // The hourglass for the whole run, also when it fails.
+    struct WaitCursor {
+        const std::function<void(bool)>& set;
+        explicit WaitCursor(const std::function<void(bool)>& Set) : set(Set) {
+            if (set) set(true);
+        }
+        ~WaitCursor() {
+            if (set) set(false);
+        }
+    } wait{OnWaitCursor};
     SearchMatchNewCandidateList();
 }
 

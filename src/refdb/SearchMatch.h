@@ -195,6 +195,8 @@ public:
     // A run that ends in an error: the progress it started is over, no list came of it.
     Event OnRunFailed;
     std::function<void(TSearchMatch& Sender, float Percent)> OnProgress;
+    // The hourglass on (true) and off again (false) around a search started from the dialog.
+    std::function<void(bool On)> OnWaitCursor;
 
 private:
     void Fire(const Event& event) {

@@ -17,6 +17,9 @@ const CharSet& SubsetNameChars() {
         CharSet set;
         for (int c = 32; c <= 126; ++c) set.set(static_cast<std::size_t>(c));
         for (char c : std::string_view("*;<=>?`|")) set.reset(static_cast<unsigned char>(c));
+        // The name is a file name of the system (as the file dialog gives it): the bytes of its
+        // letters beyond ASCII stay, or a file in a folder such as "andré" could not be found.
+        for (int c = 128; c <= 255; ++c) set.set(static_cast<std::size_t>(c));
         return set;
     }();
     return chars;

@@ -52,8 +52,9 @@ inline constexpr SearchMatchEditLimits kMinimumNewLinesLimits{0, 1000, 4};
 inline constexpr SearchMatchEditLimits kMinimumScaleFactorLimits{0.0001, 1000, 9};
 
 // The subset-name edit keeps the characters 32 .. 46 without "*", "/" and 48 .. 126 without ";",
-// "<", "=", ">", "?", "`" and "|" ("/" separates the folders of a path here and stays). The caret
-// goes back one place when something was removed.
+// "<", "=", ">", "?", "`" and "|" ("/" separates the folders of a path here and stays), and the
+// bytes above 127 of a file name's letters beyond ASCII. The caret goes back one place when
+// something was removed.
 CleanedText CleanSubsetName(std::string_view Text, int Caret);
 
 class SearchMatchDialogModel {

@@ -19,6 +19,7 @@
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "refdb/DatabaseFiles.h"
+#include "refdb/Messages.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -201,7 +202,14 @@ bool AcceptUserPattern(const UserPatternInput& Input, const PeakSource& Source, 
 
 // ---- RIR --------------------------------------------------------------------------------------------------------
 
+bool RIRCanBeStored(const TReferencePattern& Pattern) {
+    if (Pattern.GetDatabase() && Pattern.GetRecordNumber() > 0) return true;
+    ShowWarning(FillRes(Res::RpdRIRNotInDatabase, {Pattern.GetReferenceCode()}));
+    return false;
+}
+
 bool ModifyRIR(TReferencePattern& Pattern, float Value) {
+    if (!RIRCanBeStored(Pattern)) return false;
     // Refused, not cut down: the dialog stays open with the value the user typed.
     if (!(Value <= kMaxRIR)) {
         ShowError(ResText(Res::RpRIRTooLarge));

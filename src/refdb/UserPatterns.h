@@ -96,6 +96,9 @@ inline constexpr float kMaxRIR = 100.0f;
 // rewritten). A value above kMaxRIR is refused before the question. True: the dialog closes;
 // false: it stays open (cancelled, or the refusal shown).
 bool ModifyRIR(TReferencePattern& Pattern, float Value);
+// Whether Pattern has a record in a database that its RIR could be written to; when not, the
+// refusal is shown (a pattern kept by its code alone, in a document opened without database).
+bool RIRCanBeStored(const TReferencePattern& Pattern);
 // "Modify RIR value of reference pattern: 00-002-0318".
 std::string ModifyRIRLabel(const TReferencePattern& Pattern);
 

@@ -1,4 +1,4 @@
-// Analysis > Search-Match... on CORUNDUM.RD after a peak search, driven through the real menu
+// Analysis > Search-Match... on CORUNDUM.RD after Treatment > Search Peaks..., driven through the real menu
 // action and the real dialog offscreen, against the example database the program finds by
 // default: search, OK, accept, undo, cancel, identification, a restriction set and a subset, and
 // the dialog going with its document.
@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "../common/EnginePeaks.h"
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
 #include "MenuCommands.h"
@@ -40,6 +40,10 @@
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/refdb/SearchMatchDialog.h"
+#include "treatments/Treatment.h"
+#include "treatments/TreatmentClasses.h"
+#include "ui/treatments/TreatmentDialog.h"
+#include "ui/treatments/TreatmentDialogs.h"
 
 namespace qv::test {
 namespace {
@@ -57,6 +61,14 @@ std::string Mineral(const TCandidate& c) { return c.Pattern->GetMineralName(); }
 
 class SearchMatchFromMenu : public ShellFixture {
 protected:
+    // The treatments bound to their actions, with their windows, as the program's start leaves
+    // them.
+    SearchMatchFromMenu() {
+        TTreatment::FreeTreatmentClassList();
+        RegisterTreatmentClasses();
+        TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+        RegisterTreatmentDialogs();
+    }
     ~SearchMatchFromMenu() override {
         for (DocumentWindow* w : main_.DocumentWindows()) w->Controller().Doc().Modified = false;
         main_.MdiArea().closeAllSubWindows();
@@ -75,11 +87,27 @@ protected:
         EXPECT_NE(w, nullptr);
         Document& doc = w->Controller().Doc();
         if (Peaks) {
-            AddEnginePeaks(doc.Scans[0], doc.Options, *doc.PeakTable);
+            // Treatment > Search Peaks...: its dialog opens without waiting; Accept runs the
+            // search and hands the peaks to the document, which tells its search-match driver.
+            Trigger(main_, "actSearchPeaks");
+            TreatmentDialog* search = nullptr;
+            EXPECT_TRUE(RunEventLoopUntil([&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<TreatmentDialog*>(top); d && d->isVisible()) search = d;
+                return search != nullptr;
+            }));
+            if (search == nullptr) return *w;
+            // "Search" shows the peaks of a trial; "Accept" takes them.
+            auto* run = search->findChild<QPushButton*>("cmdAction");
+            auto* accept = search->findChild<QPushButton*>("cmdAccept");
+            EXPECT_TRUE(run && accept);
+            if (!run || !accept) return *w;
+            QTest::mouseClick(run, Qt::LeftButton);
+            EXPECT_TRUE(RunEventLoopUntil([&] { return accept->isEnabled(); }));
+            QTest::mouseClick(accept, Qt::LeftButton);
+            EXPECT_TRUE(RunEventLoopUntil([&] { return !doc.Busy && doc.PeakTable->NOOFPEAKS > 20; }));
             EXPECT_GT(doc.PeakTable->NOOFPEAKS, 20);
         }
-        w->Controller().Matching().SearchMatchDocumentChanged();
-        w->DocumentChanged();
         return *w;
     }
 

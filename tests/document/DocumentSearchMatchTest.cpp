@@ -17,7 +17,9 @@
 #include "document/SearchMatchResidue.h"
 #include "document/Workspace.h"
 #include "refdb/ReferenceDatabase.h"
+#include "refdb/PatternListCells.h"
 #include "refdb/ReferencePattern.h"
+#include "refdb/UserPatterns.h"
 #include "refdb/Restrictions.h"
 #include "refdb/Subsets.h"
 #include "core/SettingsStore.h"
@@ -357,6 +359,25 @@ TEST_F(DocumentSearchMatch, TheUndoStepOfSeveralSearchesHoldsTheViewsFromBeforeT
 }
 
 // A search that fails on a damaged database leaves no progress standing beside the open dialog.
+// A search from the dialog runs under the hourglass, which goes when it ends.
+TEST_F(DocumentSearchMatch, ASearchFromTheDialogShowsTheHourglass) {
+    TSearchMatch& sm = CorundumDocument();
+    doc_->Matching().StartSearchMatch();
+    ASSERT_NE(dialog_, nullptr);
+    ASSERT_EQ(mainWindow_.waitDepth, 0);
+    std::vector<int> depths;
+    auto progress = sm.OnProgress;
+    sm.OnProgress = [&](TSearchMatch& s, float p) {
+        depths.push_back(mainWindow_.waitDepth);
+        progress(s, p);
+    };
+    dialog_->search();
+    ASSERT_FALSE(depths.empty());
+    EXPECT_EQ(*std::min_element(depths.begin(), depths.end()), 1);
+    EXPECT_EQ(mainWindow_.waitDepth, 0);
+    dialog_->closed(true);
+}
+
 TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
     TSearchMatch& sm = CorundumDocument();
     const std::string damagedFolder = Path("damaged/");
@@ -823,6 +844,29 @@ TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithou
         EXPECT_EQ(window.Doc().SearchParameter.Patterns[0].Pattern->GetReferenceCode(), corundum);
         EXPECT_EQ(window.Doc().Candidates.GetNoOfCandidates(), 0);
         window.Matching().FillSearchMatchLists(false);  // the lists and the residue cope with a pattern of no lines
+        // Its RIR has nowhere to go: "Modify RIR..." is refused with a message, and the dialog's
+        // OK (reached some other way) stores nothing and says so instead of reporting success.
+        TReferencePattern& kept = *window.Doc().SearchParameter.Patterns[0].Pattern;
+        const float rir = kept.GetRIR();
+        notifier_.Clear();
+        EXPECT_FALSE(window.Matching().CanModifyRIR(none, &kept));
+        EXPECT_FALSE(ModifyRIR(kept, rir + 1));
+        EXPECT_EQ(kept.GetRIR(), rir);
+        const std::string refusal =
+            "The reference pattern " + corundum + " is not in the reference database: its RIR cannot be changed.";
+        EXPECT_EQ(notifier_.MessageTexts(), (std::vector<std::string>{refusal, refusal}));
+        // The pane says where the rest of the pattern is; an undo step keeps the entry as it is.
+        const auto shown = [&window] {
+            const auto& patterns = window.Doc().SearchParameter.Patterns;
+            return patterns.empty() ? std::string()
+                                    : patterns[0].Pattern->GetReferenceCode() + " " +
+                                          PatternListCellText(1, patterns[0], leMineralName);
+        };
+        EXPECT_EQ(shown(), corundum + " not in the database");
+        window.Matching().RemoveAllPatterns();
+        EXPECT_EQ(shown(), "");
+        window.UndoSteps(1);
+        EXPECT_EQ(shown(), corundum + " not in the database");
         chooser_.saveAs.push_back(SaveAsChoice{Out("kept.CAF"), 1});
         ASSERT_TRUE(window.SaveAs());
     }

@@ -1,5 +1,6 @@
-// Fuzz target: the text files of a reference database (text indexes, the subfile list, the
-// journal-code list) and the 70-byte line files, read from arbitrary bytes.
+// Fuzz target: the text files of a reference database (text indexes, also as the block reader
+// of the reference-code index reads them, the subfile list, the journal-code list) and the
+// 70-byte line files, read from arbitrary bytes.
 //
 // Built and run by tests/fuzz/CMakeLists.txt and scripts/fuzz (README: Fuzzing).
 #include <cstddef>
@@ -18,6 +19,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    {
+        // The block reader of the reference-code index refuses what ReadTextIndex refuses and
+        // holds the same keys in byte order, each found by its binary search.
+        bool plainRefused = false, blockRefused = false;
+        qv::TIndexes plain;
+        try {
+            plain = qv::ReadTextIndex(file);
+            qv::SortTextIndex(plain);
+        } catch (const qv::Exception&) {
+            plainRefused = true;
+        }
+        qv::TTextIndexBlock block;
+        try {
+            block.Read(file);
+        } catch (const qv::Exception&) {
+            blockRefused = true;
+        }
+        if (plainRefused != blockRefused) __builtin_trap();
+        if (!plainRefused) {
+            if (block.Size() != plain.size()) __builtin_trap();
+            for (std::size_t i = 0; i < plain.size(); ++i) {
+                if (block.Key(i) != plain[i].Key) __builtin_trap();
+                if (block.LowerBound(plain[i].Key) > i) __builtin_trap();
+            }
+        }
     }
     try {
         qv::TIndexes entries = qv::ReadTextIndex(file);

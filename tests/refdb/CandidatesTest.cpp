@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/TempConfig.h"
 #include "core/Errors.h"
+#include "refdb/DatabaseFiles.h"
+#include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -132,6 +135,49 @@ TEST(CandidateList, EachColumnComparesItsField) {
             }
         },
         AssertionFailure);
+}
+
+// The author and journal columns read the primary literature entry of the pattern; the journal
+// is the name the database gives the entry's coden, compared without regard to case.
+TEST(CandidateList, AuthorAndJournalColumnsCompareThePatternsLiterature) {
+    test::TempConfig config;
+    const std::string folder = config.Path("db/");
+    CreateEmptyDatabase(folder, "");
+    // The codens in the opposite order of their journals' names.
+    test::WriteFileBytes(folder + "Codes.PDB", "AAAAAA=zeitschrift fuer Kristallographie\r\nZZZZZZ=American Mineralogist\r\n");
+    TReferenceDatabase db;
+    db.SetDatabaseName(folder);
+    const auto literature = [](const std::string& coden, const std::string& authors) {
+        return coden + "  21  182 1988 " + authors;  // coden, volume, page, year, authors
+    };
+    const struct {
+        EnmCandidateListEntry column;
+        std::string smaller, larger;  // literature lines
+        std::string smallerText, largerText;
+    } cases[] = {
+        {ceAuthor, literature("ZZZZZZ", "anderson, B."), literature("AAAAAA", "Will, G."), "anderson, B.", "Will, G."},
+        {ceJournal, literature("ZZZZZZ", "Will, G."), literature("AAAAAA", "anderson, B."), "American Mineralogist",
+         "zeitschrift fuer Kristallographie"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.column));
+        TColCandidate list;
+        auto big = Make(7, 0.5), small = Make(8, 0.5);
+        for (auto* candidate : {big.get(), small.get()}) candidate->Pattern->SetDatabase(&db);
+        big->Pattern->SetLiterature({c.larger});
+        small->Pattern->SetLiterature({c.smaller});
+        const std::string shown = c.column == ceAuthor ? big->Pattern->GetAuthor() : big->Pattern->GetJournal();
+        EXPECT_EQ(shown, c.largerText);
+        EXPECT_EQ(c.column == ceAuthor ? small->Pattern->GetAuthor() : small->Pattern->GetJournal(), c.smallerText);
+        list.Add(std::move(big));
+        list.Add(std::move(small));
+        SetCandidateSortOrder(list, c.column, true);
+        EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{8, 7}));
+        SetCandidateSortOrder(list, c.column, false);
+        EXPECT_EQ(Numbers(list), (std::vector<std::int32_t>{7, 8}));
+        ASSERT_NE(CandidateComparator(c.column), nullptr);
+        EXPECT_EQ(CandidateComparator(c.column)(&list.Items(0), &list.Items(0)), 0);
+    }
 }
 
 TEST(CandidateList, VisibleIndexesSkipHiddenAndAcceptedCandidates) {

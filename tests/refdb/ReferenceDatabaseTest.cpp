@@ -492,6 +492,42 @@ TEST(ReferenceDatabaseUser, DeleteRirAndCommentRewriteTheRecord) {
     EXPECT_EQ(marks, (std::vector<std::uint16_t>{4, 2}));
 }
 
+// A rewritten record brings its entries of the other files along: search-match streams the new
+// strongest lines, the text searches find the new texts and no longer the old ones, also after
+// the folder is opened again.
+TEST(ReferenceDatabaseUser, ARewrittenRecordKeepsStrongestLinesAndTextIndexesInStep) {
+    test::TempConfig config;
+    const std::string folder = MakeDatabase(config);
+    TReferenceDatabase db;
+    db.SetDatabaseName(folder);
+    ASSERT_EQ(db.FindFirstMineralName("Corundum").GetReferenceCode(), "01-046-1212");  // indexes loaded
+    TReferencePattern changed;
+    changed.Assign(db.GetPatternByCode("01-046-1212"));
+    const std::int32_t n = changed.GetRecordNumber();
+    changed.SetMineralName("Sapphire");
+    changed.AddLine(9.5f, 1000, 0, 0, 1);
+    changed.UpdateMaxIntensity();
+    const TStrongestLinesRecord wanted = MakeStrongestLinesRecord(changed);
+    db.RewritePattern(changed);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::int32_t at = 0;
+        TStrongestLinesRecord stored;
+        for (bool more = db.FirstStrongestLines(); more; more = db.NextStrongestLines())
+            if (++at == n) stored = db.CurrentStrongestLines();
+        EXPECT_EQ(stored.NoOfLines, wanted.NoOfLines);
+        EXPECT_EQ(stored.D, wanted.D);
+        EXPECT_EQ(stored.Intensity, wanted.Intensity);
+        EXPECT_EQ(db.FindFirstMineralName("Sapphire").GetReferenceCode(), "01-046-1212");
+        EXPECT_EQ(test::ErrorText([&] { db.FindFirstMineralName("Corundum"); }),
+                  "No pattern found with \"Mineral name Corundum\".");
+        EXPECT_EQ(db.FindFirstName("Aluminium oxide").GetReferenceCode(), "01-046-1212");  // unchanged
+        EXPECT_EQ(db.GetRecordNumberOfCode("01-046-1212"), n);
+        db.Close();
+    }
+}
+
 // A pattern read before the database changed folder keeps its link and record number; its
 // edits must not land on the record of that number in the new folder.
 TEST(ReferenceDatabaseUser, APatternOfAnotherFolderNeverRewritesARecord) {

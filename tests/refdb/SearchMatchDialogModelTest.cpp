@@ -206,7 +206,9 @@ TEST(SearchMatchSubsetName, CharactersAFileNameCannotHoldVanish) {
         {"C:\\sub sets\\x.SUB", 3, "C:\\sub sets\\x.SUB", 3},
         {"a<b>c=d?e|f`g", 13, "abcdefg", 7},  // never past the end
         {"{x}~(y)+,-.@[]^_", 5, "{x}~(y)+,-.@[]^_", 5},
-        {std::string("a\tb\x7f" "c\xe9"), 6, "abc", 3},
+        {std::string("a\tb\x7f" "c\xc3\xa9"), 6, "abc\xc3\xa9", 5},
+        // A folder the file dialog gave with letters beyond ASCII stays as it was chosen.
+        {"/home/andr\xc3\xa9/x.SUB", 17, "/home/andr\xc3\xa9/x.SUB", 17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -21,8 +23,11 @@
 #include <gtest/gtest.h>
 
 #include "../common/EventLoopWait.h"
+#include "../common/OdbcDataSources.h"
 #include "../refdb/ConverterFixture.h"
+#include "IcddTables.h"
 #include "core/Notifier.h"
+#include "engines/OdbcSource.h"
 #include "engines/ProductRegistry.h"
 #include "refdb/ReferenceDatabase.h"
 #include "ui/refdb/ConversionWindows.h"
@@ -60,6 +65,12 @@ TEST_F(ConversionWindow, ProductsFillTheListOrThePDF4PageIsOff) {
     auto panel = MakePanel();
     EXPECT_FALSE(panel->cmbPDF4->isEnabled());
     EXPECT_FALSE(panel->tshPDF4->isEnabled());
+    // The tab itself cannot be chosen: a click on it leaves the PDF2 tab in front.
+    const int pdf4 = panel->pgcPDF->indexOf(panel->tshPDF4);
+    EXPECT_FALSE(panel->pgcPDF->isTabEnabled(pdf4));
+    panel->show();
+    QTabBar* tabs = panel->pgcPDF->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pdf4).center());
     EXPECT_EQ(panel->pgcPDF->currentWidget(), panel->tshPDF2);
     EXPECT_TRUE(panel->cmdConvertPDF2Database->isEnabled());
     EXPECT_TRUE(panel->chkExtractUserData->isChecked());
@@ -74,6 +85,7 @@ TEST_F(ConversionWindow, ProductsFillTheListOrThePDF4PageIsOff) {
     EXPECT_EQ(panel->cmbPDF4->itemText(0), "PDF-4 lab server");
     EXPECT_EQ(panel->Products(), (std::vector<std::string>{"PDF4", "Min"}));
     EXPECT_TRUE(panel->cmbPDF4->isEnabled());
+    EXPECT_TRUE(panel->pgcPDF->isTabEnabled(pdf4));
     panel->pgcPDF->setCurrentWidget(panel->tshPDF4);
     EXPECT_TRUE(panel->cmdConvertPDF2Database->isEnabled());
 }
@@ -111,6 +123,53 @@ TEST_F(ConversionWindow, ARunGoesOnAWorkerWithThePageLockedAndReopensTheDatabase
     EXPECT_EQ(phases, (std::vector<std::string>{"Converting", "Indexing", "Finished"}));
 }
 
+// The relational product on the PostgreSQL server that scripts/test starts, chosen on the PDF4
+// tab and converted through the panel: the connection, the product's status texts and the
+// phases reach the status bar in order, and the database is reopened on the target.
+TEST_F(ConversionWindow, ARelationalProductOnThePostgresServerConvertsThroughThePanel) {
+    QV_REQUIRE_POSTGRES_OR_SKIP();
+    const std::string user = test::OdbcDataSources::PostgresUser();
+    const std::string dsn = test::OdbcDataSources::Get().Postgres();
+    std::int64_t patterns = 0;
+    {
+        OdbcConnection c;
+        c.Open({dsn, user, ""}, false);
+        patterns = icddtables::WriteTables(c, QV_SHARED_REFDATA_DIR, {});
+    }
+    const std::string ini = config_.Path("Products.ini");
+    std::ofstream(ini, std::ios::trunc) << "[PDF4]\nProductName=PDF-4 on the server\nDSN=" << dsn << "\nUserID=" << user
+                                        << "\nPassword=\n";
+    ::chmod(ini.c_str(), 0600);
+    auto panel = MakePanel();
+    panel->show();
+    ASSERT_TRUE(panel->pgcPDF->isTabEnabled(panel->pgcPDF->indexOf(panel->tshPDF4)));
+    QTabBar* tabs = panel->pgcPDF->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(panel->pgcPDF->indexOf(panel->tshPDF4)).center());
+    ASSERT_EQ(panel->pgcPDF->currentWidget(), panel->tshPDF4);
+    ASSERT_EQ(panel->cmbPDF4->currentText(), "PDF-4 on the server");
+    bool finished = false, reopened = false;
+    QObject::connect(panel.get(), &ConversionPanel::conversionFinished, [&](bool r) {
+        finished = true;
+        reopened = r;
+    });
+    QTest::mouseClick(panel->cmdConvertPDF2Database, Qt::LeftButton);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return finished; }));
+    EXPECT_TRUE(notifier_.Empty()) << notifier_.MessageTexts().front();
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(database_.GetDatabaseName(), target_);
+    EXPECT_EQ(database_.GetNoOfPatterns(), patterns);
+    EXPECT_EQ(database_.GetDatabaseIdentifier(), "PDF4");
+    std::vector<std::string> phases, items;
+    for (const auto& st : status_) {
+        if (st.Panel0 && !st.Panel0->empty()) phases.push_back(*st.Panel0);
+        if (st.Panel1 && !st.Panel1->empty()) items.push_back(*st.Panel1);
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{" Connecting", "Converting", "Indexing", "Finished"}));
+    EXPECT_NE(std::find(items.begin(), items.end(), "Checking presence of cards in set 90-000"), items.end());
+    ASSERT_FALSE(status_.empty());
+    EXPECT_TRUE(status_.back().RunEnded);
+}
+
 TEST_F(ConversionWindow, StopEndsTheRunWithAShorterDatabase) {
     pdf2cards::Options options;
     options.Copies = 30;
@@ -131,27 +190,6 @@ TEST_F(ConversionWindow, StopEndsTheRunWithAShorterDatabase) {
     EXPECT_EQ(database_.GetDatabaseName(), target_);
     EXPECT_GT(database_.GetNoOfPatterns(), 0);
     EXPECT_LT(database_.GetNoOfPatterns(), all);
-}
-
-TEST_F(ConversionWindow, TheWindowCannotBeClosedDuringARun) {
-    test::WriteGeneratedCards(cards_);
-    ConversionDialog dialog(nullptr, services_);
-    dialog.Panel()->cmbPathToNewDatabase->setEditText(QString::fromStdString(target_));
-    dialog.Panel()->edtFolderWithICDDPDF2File->setText(QString::fromStdString(cards_));
-    dialog.show();
-    bool finished = false;
-    QObject::connect(dialog.Panel(), &ConversionPanel::conversionFinished, [&] { finished = true; });
-    bool refused = false;
-    QObject::connect(dialog.Panel(), &ConversionPanel::runningChanged, [&](bool running) {
-        if (!running) return;
-        dialog.reject();
-        EXPECT_FALSE(dialog.close());
-        refused = dialog.isVisible();
-    });
-    dialog.Panel()->cmdConvertPDF2Database->click();
-    ASSERT_TRUE(test::RunEventLoopUntil([&] { return finished; }));
-    EXPECT_TRUE(refused);
-    EXPECT_TRUE(dialog.close());
 }
 
 // Answers the next modal window by clicking the button named Name.

@@ -1,13 +1,18 @@
 // The search-match dialog's own widgets offscreen: the restriction editor reached from it (or
 // nothing when the program has none), and what the subset-name edit lets through.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -16,6 +21,7 @@
 #include "core/Notifier.h"
 #include "params/FormClassRegistry.h"
 #include "refdb/Restrictions.h"
+#include "ui/common/QtText.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/refdb/SearchMatchDialog.h"
 
@@ -105,6 +111,34 @@ TEST_F(SearchMatchDialogTest, SubsetNameKeepsOnlyWhatAFileNameHolds) {
     QTest::keyClicks(edit, "/data/a;b*c.SUB");
     EXPECT_EQ(edit->text(), "/data/abc.SUB");
     EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+}
+
+// A subset file chosen in the file dialog from a folder whose name has letters beyond ASCII keeps
+// its name in the edit and the set, and Search takes it.
+TEST_F(SearchMatchDialogTest, ASubsetFileInAFolderWithLettersBeyondAsciiKeepsItsChosenName) {
+    const std::string folder = config_.Path("andr\xc3\xa9/");
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "x.SUB";
+    std::ofstream(file) << "00-002-0318\r\n";
+    dialog_->RestrictionTypeButton(rtSubset)->click();
+    bool chosen = false;
+    std::function<void()> choose = [&] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(5, choose);
+            return;
+        }
+        box->selectFile(QFileName(file));
+        static_cast<QDialog*>(box)->accept();
+        chosen = true;
+    };
+    QTimer::singleShot(0, choose);
+    dialog_->SelectSubsetFileButton()->click();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(FileNameOf(dialog_->SubsetNameEdit()->text()), file);
+    EXPECT_EQ(sets_->GetSubsetName(), file);
+    dialog_->SearchButton()->click();
+    EXPECT_TRUE(notifier_.Empty());
 }
 
 // A number typed beyond its limits and confirmed with Enter is refused: the field shows the limit

@@ -254,9 +254,9 @@ void ReferencePatternCommands::RefreshPatternPeaksForm() {
 
 void ReferencePatternCommands::ModifyRIR() {
     const std::int32_t row = SelectedPatternRow();
-    if (row == 0 || !controller_.Matching().CanModifyRIR(database_)) return;
+    if (row == 0) return;
     TAcceptedPattern& item = controller_.Doc().SearchParameter.Patterns[static_cast<std::size_t>(row - 1)];
-    if (!item.Pattern) return;
+    if (!item.Pattern || !controller_.Matching().CanModifyRIR(database_, item.Pattern.get())) return;
     ModifyRIRDialog dialog(*item.Pattern, &window_);
     if (dialog.exec() == QDialog::Accepted) controller_.Matching().RIRModified(row);
 }

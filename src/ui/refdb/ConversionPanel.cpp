@@ -1,7 +1,6 @@
 #include "ui/refdb/ConversionPanel.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -129,10 +128,8 @@ void ConversionPanel::LoadProducts() {
     for (const std::string& p : products_) cmbPDF4->addItem(Native(services_.Registry.GetDatabaseProductName(p)));
     const bool any = !products_.empty();
     if (any) cmbPDF4->setCurrentIndex(0);
-    cmbPDF4->setEnabled(any);
-    lblPDF4->setEnabled(any);
-    tshPDF4->setEnabled(any);
     if (!any) pgcPDF->setCurrentWidget(tshPDF2);
+    EnablePDF4();
     pgcPDFChange();
 }
 
@@ -168,11 +165,17 @@ void ConversionPanel::cmdAbortClick() {
 void ConversionPanel::LockPage(bool Locked) {
     for (QWidget* w : locked_) w->setEnabled(!Locked);
     if (!Locked) {
-        cmbPDF4->setEnabled(!products_.empty());
-        lblPDF4->setEnabled(!products_.empty());
-        tshPDF4->setEnabled(!products_.empty());
+        EnablePDF4();
         pgcPDFChange();
     }
+}
+
+void ConversionPanel::EnablePDF4() {
+    // Without an installed product the PDF4 tab itself cannot be chosen.
+    const bool any = !products_.empty();
+    cmbPDF4->setEnabled(any);
+    lblPDF4->setEnabled(any);
+    pgcPDF->setTabEnabled(pgcPDF->indexOf(tshPDF4), any);
 }
 
 void ConversionPanel::ShowStatus(const ConversionStatus& Status) {
@@ -207,43 +210,12 @@ void ConversionPanel::Finished(const ConversionOutcome& Outcome) {
     cmdAbort->setEnabled(false);
     LockPage(false);
     const bool reopened = driver_.Finish(request_, Outcome.Error);
+    DatabaseReopenedOn(services_, reopened, ConversionDriver::TargetFolder(request_));
+    EndConversionStatus(services_);
     emit runningChanged(false);
     emit conversionFinished(reopened);
     // The worker's defect, raised here on the window's thread, reaches the error handler.
     if (Outcome.Defect) std::rethrow_exception(Outcome.Defect);
-}
-
-}  // namespace qv
-
-namespace qv {
-
-ConversionDialog::ConversionDialog(QWidget* Parent, ConversionServices& Services) : QDialog(Parent) {
-    setObjectName(QStringLiteral("frmConversion"));
-    setWindowTitle(QStringLiteral("Reference Patterns"));
-    auto* layout = new QVBoxLayout(this);
-    panel_ = new ConversionPanel(this, Services);
-    layout->addWidget(panel_);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    close_ = new QPushButton(QStringLiteral("Close"), this);
-    close_->setObjectName(QStringLiteral("cmdClose"));
-    row->addWidget(close_);
-    layout->addLayout(row);
-    connect(close_, &QPushButton::clicked, this, &ConversionDialog::reject);
-    connect(panel_, &ConversionPanel::runningChanged, close_, [this](bool running) { close_->setEnabled(!running); });
-    resize(560, 420);
-}
-
-void ConversionDialog::reject() {
-    if (!panel_->Running()) QDialog::reject();
-}
-
-void ConversionDialog::closeEvent(QCloseEvent* Event) {
-    if (panel_->Running()) {
-        Event->ignore();
-        return;
-    }
-    QDialog::closeEvent(Event);
 }
 
 }  // namespace qv

@@ -8,7 +8,6 @@
 // Embedding: construct it with the page as parent and the program's ConversionServices, add it
 // to the page's layout, and keep the window from closing while Running() (connect
 // runningChanged to disable the window's other controls: OK, Cancel, the reset buttons).
-#include <QDialog>
 #include <QWidget>
 
 #include <atomic>
@@ -78,6 +77,7 @@ private:
     void Start(const ConversionRequest& Request);
     void Finished(const ConversionOutcome& Outcome);
     void LockPage(bool Locked);
+    void EnablePDF4();
     void ShowStatus(const ConversionStatus& Status);
 
     ConversionServices& services_;
@@ -87,28 +87,6 @@ private:
     ConversionRequest request_;
     std::thread worker_;
     std::vector<QWidget*> locked_;
-};
-
-}  // namespace qv
-
-namespace qv {
-
-// A window of its own around the conversion controls (until they sit on the program settings'
-// "Reference Patterns" page): it cannot be closed while a run goes on.
-class ConversionDialog : public QDialog {
-    Q_OBJECT
-public:
-    ConversionDialog(QWidget* Parent, ConversionServices& Services);
-    ConversionPanel* Panel() const { return panel_; }
-    // Refused while a run goes on.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* Event) override;
-
-private:
-    ConversionPanel* panel_;
-    QPushButton* close_;
 };
 
 }  // namespace qv

@@ -113,10 +113,21 @@ bool UpdateOldDatabase(QWidget* Parent, ConversionServices& Services, const std:
     worker.join();
     converter.reset();
     progress.hide();
-    driver.Finish(request, outcome.Error);
+    DatabaseReopenedOn(Services, driver.Finish(request, outcome.Error), ConversionDriver::TargetFolder(request));
+    EndConversionStatus(Services);
     // The worker's defect, raised here on the window's thread, reaches the error handler.
     if (outcome.Defect) std::rethrow_exception(outcome.Defect);
     return !outcome.Error;
+}
+
+void EndConversionStatus(ConversionServices& Services) {
+    ConversionStatus ended;
+    ended.RunEnded = true;
+    if (Services.StatusBar) Services.StatusBar(ended);
+}
+
+void DatabaseReopenedOn(ConversionServices& Services, bool Reopened, const std::string& Folder) {
+    if (Reopened && Services.DatabaseFolderInUse) Services.DatabaseFolderInUse(Folder);
 }
 
 OldDbWarningOutcome ShowOldDbWarning(QWidget* Parent, ConversionServices& Services, const std::string& DatabaseFolder,

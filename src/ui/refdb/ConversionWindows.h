@@ -28,7 +28,14 @@ struct ConversionServices {
     std::function<void(const ConversionStatus& Status)> StatusBar;
     // nullptr: the installed notifier.
     Notifier* Messages = nullptr;
+    // After a run reopened the database on Folder: the program keeps that folder as its "Database
+    // path", so that the next start and the next OK of the program settings read it too.
+    std::function<void(const std::string& Folder)> DatabaseFolderInUse = nullptr;
 };
+// Tells Services that the database now reads Folder (when it was reopened there).
+void DatabaseReopenedOn(ConversionServices& Services, bool Reopened, const std::string& Folder);
+// Tells the status bar that the run is over.
+void EndConversionStatus(ConversionServices& Services);
 
 class TfrmOldDbWarning : public QDialog {
     Q_OBJECT

@@ -308,7 +308,7 @@ void TfrmSearchMatch::ReadControls() {
     SearchMatchControls& c = model_.Controls;
     c.DataSource = std::max(0, cmbSelectDataSource_->currentIndex());
     c.RestrictionSetName = R(cmbRestrictionSetNames_->currentText());
-    c.SubsetName = R(edtSubsetName_->text());
+    c.SubsetName = FileNameOf(edtSubsetName_->text());
     c.MultiPhase = rbnMultiPhase_->isChecked();
     c.AutoResidue = chkAutoResidue_->isChecked();
     c.DemoteUnmatchedStrong = chkDemoteUnmatchedStrong_->isChecked();
@@ -334,7 +334,7 @@ void TfrmSearchMatch::Render() {
             c.RestrictionSetName.empty() ? -1 : cmbRestrictionSetNames_->findText(Q(c.RestrictionSetName), Qt::MatchFixedString));
     }
     RestrictionTypeButton(c.RestrictionType)->setChecked(true);
-    if (R(edtSubsetName_->text()) != c.SubsetName) edtSubsetName_->setText(Q(c.SubsetName));
+    if (FileNameOf(edtSubsetName_->text()) != c.SubsetName) edtSubsetName_->setText(QFileName(c.SubsetName));
     cmbSelectDataSource_->setCurrentIndex(c.DataSource);
     rbnMultiPhase_->setChecked(c.MultiPhase);
     rbnSinglePhase_->setChecked(!c.MultiPhase);
@@ -399,11 +399,11 @@ void TfrmSearchMatch::EditLeft() {
 }
 
 void TfrmSearchMatch::SubsetNameEdited(const QString& Text) {
-    const CleanedText cleaned = CleanSubsetName(R(Text), edtSubsetName_->cursorPosition());
+    const CleanedText cleaned = CleanSubsetName(FileNameOf(Text), edtSubsetName_->cursorPosition());
     if (!cleaned.Changed) return;
     const QSignalBlocker block(edtSubsetName_);
-    edtSubsetName_->setText(Q(cleaned.Text));
-    edtSubsetName_->setCursorPosition(cleaned.Caret);
+    edtSubsetName_->setText(QFileName(cleaned.Text));
+    edtSubsetName_->setCursorPosition(std::min(cleaned.Caret, static_cast<int>(edtSubsetName_->text().size())));
     UpdateWidthHints();
 }
 
