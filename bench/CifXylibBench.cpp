@@ -41,7 +41,18 @@
 //   Sample2.rd            13.7 us (12.3)  0.46      29.5 us (27.0)  11.1 us (10.2)    0.38 (0.38)
 //   BT86.raw              17.1 us (16.5)  0.33      51.6 us (48.0)  12.4 us (11.8)    0.24 (0.25)
 // What is left of theirs is mostly the fixed cost of opening: the four system calls of reading
-// the file. To measure:
+// the file.
+// The line end of the opener's probe found sixteen bytes at a time (a binary file without a CR or
+// LF had its probe, and the GSAS check after it, look at each byte through a call of memchr):
+// alternated with the build before, pinned, fastest of 20 runs under a load of about 15:
+//   file                  before    xylib    ratio    now       xylib    ratio
+//   version1-3901.raw     67.3 us   57.7 us  1.17     6.13 us   56.5 us  0.11
+//   BT86.raw              28.0 us   41.9 us  0.67     5.40 us   41.4 us  0.13
+//   format1.raw           10.6 us   16.9 us  0.63     4.47 us   23.6 us  0.19
+//   sample2.raw           4.77 us   22.5 us  0.21     3.10 us   16.2 us  0.19
+// (version1-3901.raw is written by this benchmark: 16 kB, 3901 counts, no CR or LF byte.) The
+// other files stayed where they were; the highest ratio is now XRD-918-16_10.xrdml's, 0.42.
+// To measure:
 //   scripts/bench --benchmark_filter=Cif --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <algorithm>
 #include <cctype>
