@@ -41,11 +41,24 @@
 //   Sample2.rd            13.7 us (12.3)  0.46      29.5 us (27.0)  11.1 us (10.2)    0.38 (0.38)
 //   BT86.raw              17.1 us (16.5)  0.33      51.6 us (48.0)  12.4 us (11.8)    0.24 (0.25)
 // What is left of theirs is mostly the fixed cost of opening: the four system calls of reading
-// the file. To measure:
+// the file.
+// The line end of the opener's probe found sixteen bytes at a time (a binary file without a CR or
+// LF had its probe, and the GSAS check after it, look at each byte through a call of memchr):
+// alternated with the build before, pinned, fastest of 20 runs under a load of about 15:
+//   file                  before    xylib    ratio    now       xylib    ratio
+//   version1-3901.raw     67.3 us   57.7 us  1.17     6.13 us   56.5 us  0.11
+//   BT86.raw              28.0 us   41.9 us  0.67     5.40 us   41.4 us  0.13
+//   format1.raw           10.6 us   16.9 us  0.63     4.47 us   23.6 us  0.19
+//   sample2.raw           4.77 us   22.5 us  0.21     3.10 us   16.2 us  0.19
+// (version1-3901.raw is written by this benchmark: 16 kB, 3901 counts, no CR or LF byte.) The
+// other files stayed where they were; the highest ratio is now XRD-918-16_10.xrdml's, 0.42.
+// To measure:
 //   scripts/bench --benchmark_filter=Cif --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +97,38 @@ std::vector<std::filesystem::path> XylibFiles() {
         if (!XylibFormat(entry.path()).empty() && entry.is_regular_file(ec)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// A Bruker RAW file of version 1 with 3901 counts (16 kB; none of the shared scans is of this
+// version): the 152-byte header with count, step time, step, start, sample and wavelengths, no
+// further range, then the counts. No byte of it is a CR or LF, as in many measured files: the
+// opener's probe for the first lines runs over the whole file. Empty when it cannot be written.
+std::string WriteRawVersion1(const qv::bench::TempFolder& folder) {
+    constexpr std::int32_t kCounts = 3901;
+    std::vector<char> bytes(156 + 4 * static_cast<std::size_t>(kCounts), 0);
+    const auto put = [&](std::size_t offset, const auto value) { std::memcpy(bytes.data() + offset, &value, sizeof value); };
+    std::memcpy(bytes.data(), "RAW ", 4);
+    put(4, kCounts);
+    put(8, 1.0f);
+    put(12, 0.025f);
+    put(24, 10.0f);
+    std::memcpy(bytes.data() + 40, "version 1 bench", 15);
+    put(72, 1.5406f);
+    put(76, 1.54439f);
+    for (std::int32_t i = 0; i < kCounts; ++i) {
+        float count = static_cast<float>(100 + (i * 7919) % 5000);
+        const auto lineEnd = [](float value) {
+            unsigned char b[4];
+            std::memcpy(b, &value, 4);
+            return std::any_of(b, b + 4, [](unsigned char c) { return c == '\r' || c == '\n'; });
+        };
+        while (lineEnd(count)) count += 1;
+        put(156 + 4 * static_cast<std::size_t>(i), count);
+    }
+    const std::string path = folder.File("version1-3901.raw");
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return out ? path : std::string();
 }
 
 // Our reader as the open function calls it: the whole file parsed, the first blocks read, the
@@ -149,7 +194,10 @@ int main(int argc, char** argv) {
     // On a shared machine the fastest repetition is the steadiest figure: with
     // --benchmark_repetitions=N the "_min" row gives it.
     const auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    for (const std::filesystem::path& file : XylibFiles()) {
+    std::vector<std::filesystem::path> files = XylibFiles();
+    const qv::bench::TempFolder folder;
+    if (const std::string v1 = folder.Ok() ? WriteRawVersion1(folder) : std::string(); !v1.empty()) files.push_back(v1);
+    for (const std::filesystem::path& file : files) {
         const std::string path = file.string();
         const std::string name = file.filename().string();
         const std::string format = XylibFormat(file);

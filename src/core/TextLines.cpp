@@ -1,5 +1,11 @@
 #include "core/TextLines.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 std::string_view WithoutByteOrderMark(std::string_view Text) {
@@ -12,9 +18,26 @@ void UnifyLineEnds(std::string& Text) {
         if (Text[i] == '\r' && (i + 1 == Text.size() || Text[i + 1] != '\n')) Text[i] = '\n';
 }
 
+// Sixteen bytes at a time where SSE2 is there: the openers look for the first line ends of
+// binary files too, whose first line can run over the whole file (std::string_view's
+// find_first_of asks memchr about each byte in turn).
 std::size_t LineEndOf(std::string_view Text, std::size_t From) {
-    const std::size_t end = Text.find_first_of("\r\n", From);
-    return end == std::string_view::npos ? Text.size() : end;
+    const std::size_t size = Text.size();
+    if (From >= size) return size;
+    const char* data = Text.data();
+    std::size_t i = From;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
+        if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hits)));
+    }
+#endif
+    for (; i < size; ++i)
+        if (data[i] == '\n' || data[i] == '\r') return i;
+    return size;
 }
 
 std::size_t AfterLineEnd(std::string_view Text, std::size_t End) {

@@ -62,6 +62,29 @@ TEST(TextLines, LineBoundsOfAView) {
     EXPECT_EQ(AfterLineEnd("a\r", 1), 2u);  // a CR at the very end
 }
 
+// The line end is found wherever it lies in a long line, from any start: in the first bytes, on
+// either side of every 16-byte boundary and in the tail, among bytes of every value (binary
+// files are probed for line ends too), and none in a text without one.
+TEST(TextLines, LineEndAnywhereInALongLine) {
+    std::string binary(70, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i) {
+        const auto byte = static_cast<char>(static_cast<unsigned char>(i * 37 + 200));
+        binary[i] = byte == '\r' || byte == '\n' ? 'x' : byte;
+    }
+    EXPECT_EQ(LineEndOf(binary, 0), binary.size());
+    EXPECT_EQ(LineEndOf(binary, 69), binary.size());
+    EXPECT_EQ(LineEndOf(binary, std::string_view::npos), binary.size());
+    for (const char lineEnd : {'\r', '\n'})
+        for (std::size_t at = 0; at < binary.size(); ++at)
+            for (const std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{17}}) {
+                std::string text = binary;
+                text[at] = lineEnd;
+                if (at + 3 < text.size()) text[at + 3] = lineEnd == '\r' ? '\n' : '\r';  // a later one of the other kind
+                SCOPED_TRACE(::testing::Message() << "at " << at << " from " << from);
+                EXPECT_EQ(LineEndOf(text, from), from <= at ? at : (from <= at + 3 && at + 3 < text.size() ? at + 3 : text.size()));
+            }
+}
+
 // A long text of letters and line ends in random order, so that line ends fall on every
 // boundary of the buffer's reads (a CR LF split between two reads must stay CR LF).
 std::string RandomText(std::size_t size, unsigned seed) {
