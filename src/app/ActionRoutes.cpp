@@ -411,10 +411,7 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
         else if (ActionName == "actConfigurePatternList") collection = &grids.PatternList();
         else if (ActionName == "actConfigureAnchorScanList") collection = &grids.AnchorScanList();
         else collection = &grids.CandidateList();
-        const ParameterDialogClass* dialogClass = FindDialogClass(ActionName);
-        if (!dialogClass)  // the registry not yet bound to the actions
-            if (const CommandAction* a = Action(ActionName)) dialogClass = FindDialogClass(a->Descriptor().ColPSName);
-        if (dialogClass) {
+        if (const ParameterDialogClass* dialogClass = FindDialogClass(ActionName)) {
             std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w));
             dialog->FobjParameterSets = collection;
             dialog->exec();

@@ -13,9 +13,9 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
+#include "app/RegistryBinding.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
-#include "ui/refdb/EditRestrictionsDialog.h"
 #include "commands/Commands.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -160,9 +160,8 @@ int main(int argc, char* argv[]) {
         // The start's heap reserve goes back to the heap's normal trimming once the start is over.
         QObject::connect(&mainWindow, &qv::TfrmMain::StartUpFinished, &mainWindow,
                          [&memory] { memory.ReleaseReserve(); });
-        // The registries of collections, dialogs and treatments are bound to the actions, in
-        // this order; an action whose class is missing stops start-up.
-        // (A class that is missing fails the binding's consistency check.)
+        // The registries of collections, dialogs and treatments are bound to the actions; an
+        // action whose class is missing fails the binding's check and stops start-up.
         const auto stopStart = [&](const char* Text) {
             qv::ShowError(Text);
             notifier.SetOwner(nullptr);
@@ -170,10 +169,7 @@ int main(int argc, char* argv[]) {
             return 1;
         };
         try {
-            qv::ConnectSubClassesToActions(mainWindow.Commands().Descriptors());
-            // The binding re-keyed the restriction editor to its action; the search-match
-            // dialog looks it up under the collection's name, so it is registered there again.
-            qv::RegisterRestrictionDialogs();
+            qv::BindRegistriesToActions(mainWindow.Commands().Descriptors());
         } catch (const qv::AssertionFailure& e) {
             return stopStart(e.what());
         } catch (const std::exception& e) {

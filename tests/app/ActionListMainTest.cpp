@@ -25,6 +25,7 @@
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
+#include "app/RegistryBinding.h"
 #include "app/Startup.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarManager.h"
@@ -47,6 +48,7 @@
 #include "params/LabelPeaksSet.h"
 #include "params/ReportSettingsSet.h"
 #include "params/UserBatch.h"
+#include "refdb/Restrictions.h"
 #include "treatments/Treatment.h"
 #include "ui/calculators/GridCalculatorWindows.h"
 #include "ui/common/CommandIcons.h"
@@ -60,19 +62,13 @@
 #include "ui/params/EditParameterSetsDialog.h"
 #include "ui/params/ImportParametersDialog.h"
 #include "ui/params/ListLayoutDialogs.h"
+#include "ui/params/ParameterSetDialog.h"
 #include "ui/params/ReportSettingsDialogs.h"
 #include "ui/params/UserBatchDialogs.h"
 #include "ui/refdb/SearchMatchDialog.h"
 
 namespace qv::test {
 namespace {
-
-// The registries are bound once per process, as at start-up.
-bool registriesBound = false;
-void BindRegistries(const std::vector<ActionDescriptor>& actions) {
-    ConnectSubClassesToActions(actions);
-    registriesBound = true;
-}
 
 // While it lives, answers each window of type W that is shown: Answer runs from the event loop
 // right after the show (from the modal loop of a modal window).
@@ -96,12 +92,6 @@ private:
 
 class ActionListTest : public ShellFixture {
 protected:
-    // The registries as start-up leaves them (bound once per process).
-    static void Bind(TfrmMain& main) {
-        if (registriesBound) return;
-        InitialiseProgram();
-        BindRegistries(main.Commands().Descriptors());
-    }
     static bool Enabled(TfrmMain& main, std::string_view name) { return main.Commands().Action(name)->isEnabled(); }
     // A report definition stored behind the program's back: it shows among the report actions
     // only once they were rebuilt.
@@ -125,14 +115,24 @@ protected:
     }
 };
 
-// The three registries bind to the actions in order without an assertion; each action left out
-// of the check really lacks its class (so the list shrinks as the windows arrive), and after
-// the binding the classes are found under the action names.
+// The fixture binds the registries to the command table's actions: those are the actions the main
+// window lists, which the program's start binds. The binding passed its check; each action left out
+// of it really lacks its class, and the classes are found under the action names.
 TEST_F(ActionListTest, StartUpBindingOfTheRegistries) {
-    InitialiseProgram();
     TfrmMain main({"/Q"});
     const std::vector<ActionDescriptor> actions = main.Commands().Descriptors();
+    const std::vector<ActionDescriptor> table = MainActionDescriptors();
     ASSERT_EQ(actions.size(), MainCommands().size());
+    ASSERT_EQ(actions.size(), table.size());
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const ActionDescriptor& a = actions[i];
+        const ActionDescriptor& t = table[i];
+        EXPECT_EQ(a.Name, t.Name);
+        EXPECT_EQ(a.ColPSName, t.ColPSName) << a.Name;
+        EXPECT_EQ(a.ColPSUsage, t.ColPSUsage) << a.Name;
+        EXPECT_EQ(a.IsTreatment, t.IsTreatment) << a.Name;
+        EXPECT_EQ(a.TreatmentName, t.TreatmentName) << a.Name;
+    }
     for (const PendingBinding& p : PendingBindings()) {
         const auto it = std::find_if(actions.begin(), actions.end(), [&](const ActionDescriptor& a) { return a.Name == p.Action; });
         ASSERT_NE(it, actions.end()) << p.Action;
@@ -141,15 +141,34 @@ TEST_F(ActionListTest, StartUpBindingOfTheRegistries) {
         }
         EXPECT_EQ(FormClassRegistry::FindFormClass(it->ColPSName), nullptr) << p.Action << " has its dialog now";
     }
-    ASSERT_FALSE(registriesBound);
-    EXPECT_NO_THROW(BindRegistries(actions));
     EXPECT_NE(TColParameterSet::FindCollectionClass("actSearchPeaks"), nullptr);
     EXPECT_NE(TColParameterSet::FindCollectionClass("actCorrectBackground"), nullptr);
     EXPECT_NE(TColParameterSet::FindCollectionClass("actReportSettings"), nullptr);
     EXPECT_NE(TTreatment::FindTreatmentClass("actSearchPeaks"), nullptr);
-    EXPECT_NE(FormClassRegistry::FindFormClass("actConfigurePeakList"), nullptr);
+    // "Configure ... List" finds its dialog under its own action.
+    for (const char* configure : {"actConfigureScanList", "actConfigurePeakList", "actConfigurePatternList",
+                                  "actConfigureAnchorScanList", "actConfigureCandidateList"})
+        EXPECT_NE(FindDialogClass(configure), nullptr) << configure;
     // The collection shared by two actions is bound to the first of them only.
     EXPECT_EQ(TColParameterSet::FindCollectionClass("actSubtractBackground"), nullptr);
+    // The restriction editor is found under its action and, for the search-match dialog, under
+    // the collection's name.
+    EXPECT_NE(FormClassRegistry::FindFormClass("actRestrictions"), nullptr);
+    EXPECT_NE(FormClassRegistry::FindFormClass(TColPSRestrictions::kClassName), nullptr);
+}
+
+// An action whose class is missing fails the binding's check, which stops the program's start.
+TEST_F(ActionListTest, AnActionWithoutItsClassFailsTheBinding) {
+    ActionDescriptor orphan;
+    orphan.Name = "actOrphan";
+    orphan.ColPSName = "TColPSNoSuchCollection";
+    orphan.ColPSUsage = cuEdit;
+    try {
+        BindRegistriesToActions(std::vector<ActionDescriptor>{orphan});
+        ADD_FAILURE() << "bound without its class";
+    } catch (const AssertionFailure& e) {
+        EXPECT_EQ(e.text(), "ConnectSubClassesToActions: actOrphan has no parameter set collection connected!");
+    }
 }
 
 TEST_F(ActionListTest, ActionsMenusAndToolbarsComeFromTheTable) {
@@ -588,10 +607,6 @@ TEST_F(ActionListTest, InsertedScansJoinTheDocumentAndDocumentFilesAreRefused) {
 
 TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
     TfrmMain main({"/Q"});
-    if (!registriesBound) {
-        InitialiseProgram();
-        BindRegistries(main.Commands().Descriptors());
-    }
     DocumentWindow* w = ShowWithScan(main);
     ASSERT_NE(w, nullptr);
     ActionListMain& commands = main.Commands();
@@ -609,10 +624,6 @@ TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
 // defect copy; a refusal (a file that has gone) stays a plain message (see the recent files).
 TEST_F(ActionListTest, AnAssertionInACommandReachesTheErrorHandler) {
     TfrmMain main({"/Q"});
-    if (!registriesBound) {
-        InitialiseProgram();
-        BindRegistries(main.Commands().Descriptors());
-    }
     DocumentWindow* w = ShowWithScan(main);
     ASSERT_NE(w, nullptr);
     TMeasurementParameter& scan = w->Controller().Doc().Scans[0];
@@ -769,7 +780,6 @@ TEST_F(ActionListTest, ChosenFilesOpenInOrderAndBlankNamesAreSkipped) {
 // that it has none; the list layouts are edited in the collections the document windows read.
 TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSaysSo) {
     TfrmMain main;  // without /Q: the program must not end at its first show
-    Bind(main);
     main.show();
     main.Commands().UpdateAll();
     CommandAction* command = main.Commands().Action("actEditParameterSets");
@@ -867,7 +877,6 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
 // when closed without a change.
 TEST_F(ActionListTest, ReportDefinitionAndParameterSetEditorsRebuildTheReportActions) {
     TfrmMain main;  // without /Q: the program must not end at its first show
-    Bind(main);
     main.show();
     main.Commands().UpdateAll();
     CommandAction* command = main.Commands().Action("actReportSettings");
@@ -915,7 +924,6 @@ TEST_F(ActionListTest, ReportDefinitionAndParameterSetEditorsRebuildTheReportAct
 // treatment's sets open in its edit-only dialog from there too.
 TEST_F(ActionListTest, EditUserBatchesOpensTheBatchEditor) {
     TfrmMain main;  // without /Q: the program must not end at its first show
-    Bind(main);
     main.show();
     main.Commands().UpdateAll();
     CommandAction* command = main.Commands().Action("actSetUserBatches");
@@ -949,7 +957,6 @@ TEST_F(ActionListTest, EditUserBatchesOpensTheBatchEditor) {
 // live layout, stores the collection whatever the dialog's end and refills the pane.
 TEST_F(ActionListTest, ConfigureListFromThePopupEditsTheLiveLayout) {
     TfrmMain main;  // without /Q: the program must not end at its first show
-    Bind(main);
     DocumentWindow* w = ShowWithScan(main);
     ASSERT_NE(w, nullptr);
     const struct {
@@ -993,7 +1000,6 @@ TEST_F(ActionListTest, ConfigureListFromThePopupEditsTheLiveLayout) {
 // different from one that may not.
 TEST_F(ActionListTest, ImportParametersShowsTheActionAndSetIcons) {
     TfrmMain main;  // without /Q: the program must not end at its first show
-    Bind(main);
     main.show();
     bool opened = false;
     OnShown<TfrmImportParameters> answer([&](TfrmImportParameters& dialog) {
@@ -1042,7 +1048,6 @@ TEST_F(ActionListTest, StartUpTakesTheDefaultLabelFontFromTheMenuFont) {
     QApplication::setFont(menu, "QMenu");
     InitialiseProgram();
     auto main = ShownMainWindow();
-    if (!registriesBound) BindRegistries(main->Commands().Descriptors());
 
     const auto expectDefault = [](const TLabelFont& font, const char* where) {
         EXPECT_EQ(Cp1252ToUtf8(font.Name), "Quorvanta Menü") << where;

@@ -25,6 +25,7 @@
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
+#include "commands/Commands.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -118,10 +119,10 @@ public:
 };
 
 // The step-size interpolation of the automatic processing runs TFailingStep while it lives; the
-// registry of treatment classes is left as it was found (bound to the actions or not).
+// registry of treatment classes is left as the program's start binds it (see the fixture).
 class ScopedFailingInterpolation {
 public:
-    ScopedFailingInterpolation() : wasBound_(TTreatment::FindTreatmentClass("actInterpolatePSDStepSize") != nullptr) {
+    ScopedFailingInterpolation() {
         TTreatment::FreeTreatmentClassList();
         TTreatment::RegisterTreatmentClass("actInterpolatePSDStepSize", TreatmentClassOf<TFailingStep>());
         RegisterTreatmentClasses();
@@ -129,13 +130,10 @@ public:
     ~ScopedFailingInterpolation() {
         TTreatment::FreeTreatmentClassList();
         RegisterTreatmentClasses();
-        if (wasBound_) TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+        TTreatment::ConnectSubClassesToActions(MainActionDescriptors());
     }
     ScopedFailingInterpolation(const ScopedFailingInterpolation&) = delete;
     ScopedFailingInterpolation& operator=(const ScopedFailingInterpolation&) = delete;
-
-private:
-    bool wasBound_;
 };
 
 TEST_F(ErrorsReachTheUser, AFailedCheckInTheAutomaticProcessingOnOpenReachesTheErrorHandlerWithTheDefectCopy) {

@@ -14,6 +14,7 @@
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
+#include "ShellFixture.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/SettingsStore.h"
@@ -44,6 +45,7 @@ std::string CopyFolder() { return InstanceTempFolder(RunningCopyIdentity()); }
 class LifeCycleTest : public ::testing::Test {
 protected:
     LifeCycleTest() {
+        BindRegistriesAsAtStartUp();
         TUserSettings::Load(true);
         TUserSettings& settings = GetUserSettings();
         settings.TempFolder = config_.Folder();

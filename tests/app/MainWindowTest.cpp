@@ -10,6 +10,7 @@
 #include "app/LocaleFormats.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
+#include "ShellFixture.h"
 #include "ui/document/WarningsListDialog.h"
 #include "core/Clock.h"
 #include "core/NumberText.h"
@@ -19,7 +20,10 @@
 
 namespace {
 
-TEST(MainWindow, OpensWithProductTitleAndClosesCleanly) {
+// The main window on the registries bound as at start-up, with settings of its own.
+class MainWindow : public qv::test::ShellFixture {};
+
+TEST_F(MainWindow, OpensWithProductTitleAndClosesCleanly) {
     qv::TfrmMain window;
     window.show();
     EXPECT_EQ(window.windowTitle(), QString("Velkor Quorvanta"));

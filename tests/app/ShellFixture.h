@@ -1,6 +1,7 @@
 #pragma once
-// The fixture of the main-window tests: fresh user settings in a temporary folder, a template
-// folder, five recent files of the last opened ones, and a recording notifier.
+// The fixture of the main-window tests: the registries bound as at start-up, fresh user settings
+// in a temporary folder, a template folder, five recent files of the last opened ones, and a
+// recording notifier.
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -10,14 +11,31 @@
 
 #include "../common/TempConfig.h"
 #include "app/MainWindow.h"
+#include "app/RegistryBinding.h"
+#include "app/Startup.h"
+#include "commands/Commands.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 
 namespace qv::test {
 
+// The registries of collections, dialogs and treatments as the program's start leaves them: the
+// classes registered, then bound to the main window's actions. The registries belong to the
+// process and a second binding would find its classes re-keyed already and fail its check, so the
+// first main-window test of the process binds them and every later one finds them bound.
+inline void BindRegistriesAsAtStartUp() {
+    static const bool bound = [] {
+        InitialiseProgram();
+        BindRegistriesToActions(MainActionDescriptors());
+        return true;
+    }();
+    static_cast<void>(bound);
+}
+
 class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture() {
+        BindRegistriesAsAtStartUp();
         TUserSettings::Load(true);
         GetUserSettings().TemplateDirectory = config_.Path("templates/");
         GetUserSettings().NumberOfRecentFiles = 5;
