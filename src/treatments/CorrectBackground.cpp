@@ -223,6 +223,7 @@ void TCorrectBackground::TreatPeaks() {
 }
 
 void TCorrectBackground::SaveToList() {
+    OperationScope operation(*this);
     const auto* form = dynamic_cast<const TfrmCorrectBackground*>(FobjTreatmentForm.get());
     if (form && form->FSaveBackgroundToList) {
         BuildBackground();
@@ -233,6 +234,14 @@ void TCorrectBackground::SaveToList() {
         FSaveBackground = false;
         if (!FudtCalcIntensitiesOrg.empty()) TreatCalculatedProfile();
         TreatESD();
+    }
+    try {
+        StopIfCancelled();
+    } catch (const OperationStopped&) {
+        // Nothing is added to the list (the arrays are made afresh by the next use).
+        FSaveBackground = false;
+        SayStopped();
+        return;
     }
     UpdateInfo();
     if (FOnSaveToList) FOnSaveToList(*this);

@@ -70,21 +70,25 @@ std::unique_ptr<TfrmTreatment> TTreatment::CreateForm() {
     return factory ? factory(*this) : nullptr;
 }
 
+void TTreatment::TreatFreshSideArrays() {
+    FudtBackIntensities = FudtBackIntensitiesOrg;
+    FudtCalcIntensities = FudtCalcIntensitiesOrg;
+    FudtESD = FudtESDOrg;
+    if (!FudtBackIntensities.empty()) TreatBackground();
+    StopIfCancelled();
+    if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+    StopIfCancelled();
+    TreatESD();
+    StopIfCancelled();
+}
+
 void TTreatment::SaveToList() {
     OperationScope operation(*this);
     TDynamicIntegerarray background = FudtBackIntensities;
     TDynamicIntegerarray profile = FudtCalcIntensities;
     TDynamicSinglearray esd = FudtESD;
     try {
-        FudtBackIntensities = FudtBackIntensitiesOrg;
-        FudtCalcIntensities = FudtCalcIntensitiesOrg;
-        FudtESD = FudtESDOrg;
-        if (!FudtBackIntensities.empty()) TreatBackground();
-        StopIfCancelled();
-        if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-        StopIfCancelled();
-        TreatESD();
-        StopIfCancelled();
+        TreatFreshSideArrays();
     } catch (const OperationStopped&) {
         // Nothing is added to the list; the arrays are as the last complete step left them.
         FudtBackIntensities = std::move(background);
@@ -121,15 +125,7 @@ void TTreatment::Accept() {
         OperationScope operation(*this);
         const TPeaks peaks = FudtPeaks;
         try {
-            FudtBackIntensities = FudtBackIntensitiesOrg;
-            FudtCalcIntensities = FudtCalcIntensitiesOrg;
-            FudtESD = FudtESDOrg;
-            if (!FudtBackIntensities.empty()) TreatBackground();
-            StopIfCancelled();
-            if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-            StopIfCancelled();
-            TreatESD();
-            StopIfCancelled();
+            TreatFreshSideArrays();
             TreatPeaks();
             StopIfCancelled();
         } catch (const OperationStopped&) {

@@ -249,6 +249,10 @@ protected:
     void RunBatchStep(const std::string& SetName, const std::function<void()>& Step);
 
 private:
+    // Fresh copies of background, profile and ESD from their backups, treated (each when there
+    // is one), with a stop asked after each step.
+    void TreatFreshSideArrays();
+
     std::unique_ptr<LongOperation> FOperation;
 };
 

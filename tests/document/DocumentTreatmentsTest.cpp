@@ -488,7 +488,8 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
 }
 
 // Escape while a treatment computes: a stopped preview shows nothing new (the live peak table and
-// background of a peak search included); a stopped accept is a run not executed. The document
+// background of a peak search included); a stopped Save to List adds no scan; a stopped accept is
+// a run not executed. The document
 // stays as it was: scans, peaks, undo and redo, the modified flag.
 TEST_F(DocumentTreatments, AStoppedTreatmentLeavesTheDocumentAsItWas) {
     RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
@@ -532,6 +533,8 @@ TEST_F(DocumentTreatments, AStoppedTreatmentLeavesTheDocumentAsItWas) {
             form.cmdActionClick();
             ASSERT_FALSE(d.Scans[0].IPREVIEW.empty()) << "a preview that runs to its end is shown";
             notifier_.SetCancelRequested(true);
+            form.cmdSaveToListClick();
+            EXPECT_EQ(d.Scans.size(), scans.size()) << "a stopped Save to List adds no scan";
             form.cmdAcceptClick();
             notifier_.SetCancelRequested(false);
         } else {
