@@ -355,6 +355,14 @@ void DocumentProcessing::AcceptTreatmentResults(TTreatment& Treatment) {
 
 void DocumentProcessing::WMTreatmentFinished() {
     Document& d = *doc_;
+    if (work_ && work_->Treatment && work_->Treatment->InOperation()) {
+        // A computation of the treatment is still on the stack (this call came in while it
+        // looked at the user's input): the end comes once it has returned.
+        owner_.Queue().Post([self = std::weak_ptr<DocumentProcessing*>(work_->Self)] {
+            if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
+        });
+        return;
+    }
     if (work_ && work_->Treatment) {
         // The run has ended: its parameter sets (edited in the dialog or not) are stored.
         const std::unique_ptr<TTreatment> ended = std::move(work_->Treatment);

@@ -296,6 +296,7 @@ void TCorrectBackground::PrepareForm() {
     if (auto* form = dynamic_cast<TfrmCorrectBackground*>(FobjTreatmentForm.get())) {
         form->FMinIntensityFromScan = LowestUntreatedCount();
         form->FOnRecalculate = [this] {
+            if (InOperation()) return;  // a click that reached a running computation
             OperationScope operation(*this);
             try {
                 CalculateBasePoints();

@@ -148,6 +148,14 @@ void TTreatment::Accept() {
     if (failure) std::rethrow_exception(failure);
 }
 
+void TTreatment::AcceptWhenIdle() {
+    if (InOperation() && FCompletion) {
+        FCompletion->Post([this] { AcceptWhenIdle(); });
+        return;
+    }
+    Accept();
+}
+
 void TTreatment::PrepareForm() {
     BackupData();
     QV_ASSERT(FobjTreatmentForm != nullptr, "Form not created");
@@ -165,9 +173,16 @@ void TTreatment::ShowForm() {
         FobjTreatmentForm = CreateForm();
         QV_ASSERT(FobjTreatmentForm != nullptr, "no Treatmentform assigned!");
         TfrmTreatment& form = *FobjTreatmentForm;
-        form.FOnAction = [this](TfrmTreatment&) { Preview(); };
-        form.FOnSaveToList = [this](TfrmTreatment&) { SaveToList(); };
-        form.OnDialogClose = [this] { Accept(); };
+        // A computation looks at the user's input (for Escape) while it runs; a dialog event that
+        // reaches it meanwhile must not start a second computation inside the first: a further
+        // action is dropped, the close waits until the computation has returned.
+        form.FOnAction = [this](TfrmTreatment&) {
+            if (!InOperation()) Preview();
+        };
+        form.FOnSaveToList = [this](TfrmTreatment&) {
+            if (!InOperation()) SaveToList();
+        };
+        form.OnDialogClose = [this] { AcceptWhenIdle(); };
         form.FobjParameterSets = FobjColParameterSet.get();
         form.FScanAxis = FScanAxis;
         form.FAnimationRect = animation;

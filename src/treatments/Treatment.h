@@ -140,6 +140,10 @@ public:
     virtual void TakeClassInputs(const TreatmentInputs& Inputs);
     virtual void WriteBackClassResults(TreatmentTargets& Targets);
 
+    // True while a computation of the run (a preview, Save to List, the accept, a batch step)
+    // is on the stack.
+    bool InOperation() const { return FOperation != nullptr; }
+
     // --- Persistence of the collection, driven by whoever runs the treatment ------------------
     // Before a step: reads the sets of the collection's kind that Store holds into the
     // collection (a stored set replaces a built-in one of its name) and selects "Last Used".
@@ -249,6 +253,9 @@ protected:
     void RunBatchStep(const std::string& SetName, const std::function<void()>& Step);
 
 private:
+    // The dialog's close: Accept, once no computation of the run is on the stack (the owner's
+    // freeing of the treatment comes after it).
+    void AcceptWhenIdle();
     // Fresh copies of background, profile and ESD from their backups, treated (each when there
     // is one), with a stop asked after each step.
     void TreatFreshSideArrays();

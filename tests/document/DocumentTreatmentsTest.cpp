@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/TestData.h"
@@ -545,6 +546,47 @@ TEST_F(DocumentTreatments, AStoppedTreatmentLeavesTheDocumentAsItWas) {
         EXPECT_FALSE(d.Busy);
         expectUnchanged();
     }
+}
+
+// A computation looks at the user's input while it runs; dialog events that reach it then start
+// nothing inside it: a second action is dropped, and the close (and the end of the run, which
+// frees the treatment) waits until the computation has returned.
+TEST_F(DocumentTreatments, DialogEventsDuringAComputationWaitForIt) {
+    class AskingNotifier final : public RecordingNotifier {
+    public:
+        bool CancelRequested() override {
+            if (auto ask = std::exchange(onAsk, nullptr)) ask();
+            return false;
+        }
+        std::function<void()> onAsk;
+    };
+    AskingNotifier asking;
+    ScopedNotifier scoped(asking);
+    auto c = NewScanDocument();
+    Document& d = c->Doc();
+    const TDynamicIntegerarray before = d.Scans[0].IOBS;
+    c->Processing().StartTreatment("actSmoothing");
+    TTreatment* t = c->Processing().RunningTreatment();
+    TfrmTreatment& form = *t->FobjTreatmentForm;
+    int nested = 0;
+    t->FOnPreview = [&, preview = t->FOnPreview](TTreatment& sender) {
+        ++nested;
+        preview(sender);
+    };
+    asking.onAsk = [&] {
+        form.cmdActionClick();
+        form.cmdAcceptClick();
+        ASSERT_TRUE(loop_.RunOne());  // the close, while the computation is on the stack
+        EXPECT_EQ(loop_.calls.size(), 1u) << "it waits for its turn again";
+    };
+    form.cmdActionClick();
+    EXPECT_EQ(nested, 1) << "one preview, not one inside the other";
+    EXPECT_EQ(c->Processing().RunningTreatment(), t);
+    loop_.RunAll();
+    EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
+    EXPECT_FALSE(d.Busy);
+    EXPECT_NE(d.Scans[0].IOBS, before) << "the accept ran once the preview had returned";
+    EXPECT_EQ(UndoSteps(*c), 1);
 }
 
 TEST_F(DocumentTreatments, ClosedWithoutReplacingChangesNothing) {
