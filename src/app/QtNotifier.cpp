@@ -228,7 +228,14 @@ void QtNotifier::Progress(const std::string& caption, long position, long maximu
     } else {
         while (main->ProgressPosition() < std::min<long>(position, maximum)) main->StepProgress();
     }
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The input that comes meanwhile is looked at as CancelRequested does (Escape kept for the
+    // operation's next look, the rest dropped): input left pending here was seen only after the
+    // operation under xcb, where an Escape then reached a dialog instead of the operation.
+    if (maximum <= 0) cancel_ = false;  // the operation has ended: a late Escape stops nothing else
+    else {
+        const CancelWatch watch(cancel_);
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 // nothing, and ends with the operation. The operation asks Cancelled() (or Step) where it can
 // stop, and when the user asked to, it undoes what it did and returns: the document is left as
 // it was before.
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,6 +15,13 @@ namespace qv {
 
 // How long an operation runs before its progress is shown.
 inline constexpr double kProgressDelaySeconds = 0.5;
+
+// Thrown from inside an operation that stops because the user asked it to; whoever started the
+// operation catches it and leaves the document as it was.
+class OperationStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation stopped by the user"; }
+};
 
 class LongOperation {
 public:
@@ -32,6 +40,13 @@ public:
     bool Step(long Position);
     // True when the user asked to stop; shows the progress once its time has come.
     bool Cancelled();
+    // Throw OperationStopped when the user asked to stop.
+    void StopIfCancelled() {
+        if (Cancelled()) throw OperationStopped();
+    }
+    void StepOrStop(long Position) {
+        if (Step(Position)) throw OperationStopped();
+    }
     bool Shown() const { return shown_; }
 
 private:

@@ -133,14 +133,25 @@ public:
 
     // Queues the answer of the next message box.
     void Answer(MsgButton button) { answers_.push_back(button); }
-    void SetCancelRequested(bool cancel) { cancel_ = cancel; }
+    // The answer of CancelRequested from now on; AskedFirst asks are answered "no" before it
+    // (a stop that comes in the middle of an operation).
+    void SetCancelRequested(bool cancel, int AskedFirst = 0) {
+        cancel_ = cancel;
+        askedFirst_ = AskedFirst;
+    }
 
     MsgButton Ask(const Message& message) override;
     void ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) override;
     void ShowInfo(const std::string& text, int seconds = kInfoPanelSeconds) override;
     void Status(const std::string& text) override;
     void Progress(const std::string& caption, long position, long maximum) override;
-    bool CancelRequested() override { return cancel_; }
+    bool CancelRequested() override {
+        if (askedFirst_ > 0) {
+            --askedFirst_;
+            return false;
+        }
+        return cancel_;
+    }
 
     const std::vector<Event>& Events() const { return events_; }
     // The texts of the message boxes shown so far, in order.
@@ -154,6 +165,7 @@ private:
     std::vector<Event> events_;
     std::deque<MsgButton> answers_;
     bool cancel_ = false;
+    int askedFirst_ = 0;
 };
 
 }  // namespace qv

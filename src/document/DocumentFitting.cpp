@@ -183,6 +183,10 @@ void DocumentToolbox::timStartProfileFittingTimer() {
     Document& d = *doc_;
     try {
         if (run.SetUp) {
+            if (run.Operation && run.Operation->Step(run.Cycle)) {
+                CancelFit();
+                return;
+            }
             FittedWindow window(d.Scans[0], run.From, run.To, run.FirstPoint, run.PointCount);
             RunFitCycle();
             return;
@@ -198,7 +202,9 @@ void DocumentToolbox::timStartProfileFittingTimer() {
             d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
             return;
         }
+        run.ModifiedBefore = d.Modified;
         owner_.DoUndoBackUp(ResText(Res::ProfileFitCaption));
+        run.Operation = std::make_unique<LongOperation>(ResText(Res::ProfileFitCaption), options.MAXCYCLES + 1);
         // What a fit that does not converge gives back.
         run.StartPeaks = std::make_unique<TPeakTable>(*d.PeakTable);
         run.StartCalc = scan.ICALC;
@@ -399,6 +405,27 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
     view_.ShowRValues(nullptr);
     tools_->Fit.reset();
     owner_.NewUndoCaption();
+}
+
+void DocumentToolbox::CancelFit() {
+    Document& d = *doc_;
+    FitRun& run = *tools_->Fit;
+    d.Options.USEAVAILBACK = run.UseAvailBack;
+    d.Options.MONOCHROM = run.Monochrom;
+    d.Options.STARTA2A1 = run.StartA2A1;
+    d.Options.REFA2A1RATIO = run.RefineRatio;
+    const bool modified = run.ModifiedBefore;
+    d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
+    view_.ShowRValues(nullptr);
+    tools_->Fit.reset();
+    owner_.UndoSteps(1);
+    owner_.ResetRedoSet();
+    d.Modified = modified;
+    owner_.NewUndoCaption();
+    owner_.NewRedoCaption();
+    if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
+    view_.DocumentChanged();
+    GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
 }
 
 // A fit that raised: the options of its run are restored, the flags cleared and the error

@@ -57,6 +57,9 @@ struct ReportInput {
     bool AutoResidue = false;
     bool BatchMode = false;
     std::string BatchName;
+    // True once the user asked to stop the run (Escape); the report then throws OperationStopped
+    // before it writes, prints or shows anything. None: the run cannot be stopped.
+    std::function<bool()> StopRequested;
 };
 
 // One report run: CreateReport builds, prints, saves and shows the report as its settings say;

@@ -10,6 +10,7 @@
 #include "core/Anodes.h"
 #include "core/Clock.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
@@ -141,6 +142,8 @@ TSearchMatch& DocumentMatching::CreateSearchMatch(TReferenceDatabase& Database, 
     sm.OnPrepare = [this](TSearchMatch& s) { s.ScanAxis = doc_->Scans[0].SCANAXIS; };
     sm.OnProgress = [this](TSearchMatch&, float Percent) {
         GetNotifier().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
+        // Escape stops the run; the driver puts back what it had before it.
+        if (GetNotifier().CancelRequested()) throw OperationStopped();
     };
     sm.OnApplyParameterSet = [this](TSearchMatch&) { StartProgress(ResText(Res::DsmInitializing), 0); };
     sm.OnRestrictionsStart = [this](TSearchMatch&) { StartProgress(ResText(Res::DsmCreatingRestrictions), 100); };

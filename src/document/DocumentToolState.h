@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/LongOperation.h"
 #include "document/DocumentController.h"
 #include "document/RValueSeries.h"
 #include "numerics/ProfileFit.h"
@@ -64,6 +65,10 @@ struct DocumentToolbox::FitRun {
     // Entries of StartPeaks taken out of the table for the run: pure Kalpha2 peaks of the range
     // whose Kalpha1 line lies below it, which the fit neither refines nor rebuilds.
     std::vector<std::int32_t> KAlpha2OfLinesBelow;
+    // Progress after half a second; Escape between two cycles takes the document back to the
+    // fit's own undo step, with the modified flag it had before.
+    std::unique_ptr<LongOperation> Operation;
+    bool ModifiedBefore = false;
 };
 
 struct DocumentToolbox::ToolState {

@@ -103,6 +103,8 @@ private:
     void SetUpFit();
     void FinishFit(bool WriteBack);
     void AbortFit(const std::string& Error);
+    // The user stopped the fit: the document as it was before it.
+    void CancelFit();
     void FitStatus(std::int32_t Cycle);
     void EndAnchorTool();
     // The frames of an anchor tool's start (refused without a further scan or while busy) and of

@@ -355,6 +355,14 @@ void DocumentProcessing::AcceptTreatmentResults(TTreatment& Treatment) {
 
 void DocumentProcessing::WMTreatmentFinished() {
     Document& d = *doc_;
+    if (work_ && work_->Treatment && work_->Treatment->InOperation()) {
+        // A computation of the treatment is still on the stack (this call came in while it
+        // looked at the user's input): the end comes once it has returned.
+        owner_.Queue().Post([self = std::weak_ptr<DocumentProcessing*>(work_->Self)] {
+            if (const auto owner = self.lock()) (*owner)->WMTreatmentFinished();
+        });
+        return;
+    }
     if (work_ && work_->Treatment) {
         // The run has ended: its parameter sets (edited in the dialog or not) are stored.
         const std::unique_ptr<TTreatment> ended = std::move(work_->Treatment);
@@ -533,7 +541,14 @@ void DocumentProcessing::RunBatchStep() {
             EndBatch(nullptr);
             return;
         }
-        run->Runner.RunNextStep();
+        try {
+            run->Runner.RunNextStep();
+        } catch (const OperationStopped&) {
+            // Stopped inside a step: the batch ends as when stopped between steps.
+            run->Cancelled = true;
+            EndBatch(nullptr);
+            return;
+        }
         if (run->Runner.HasNextStep()) {
             if (dispatcher_) PostNextBatchStep();
             return;
@@ -707,8 +722,19 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.AutoResidue = d.SearchMatchSwitches.AUTORESIDUE;
     input.BatchMode = BatchMode;
     input.BatchName = BatchName;
-    report->CreateReport(input);
     const std::string caption = ResText(Kind == ReportKind::Word ? Res::DocWordReport : Res::DocRichTextReport);
+    {
+        LongOperation operation(caption, 0);
+        input.StopRequested = [&operation] { return operation.Cancelled(); };
+        try {
+            report->CreateReport(input);
+        } catch (const OperationStopped&) {
+            // Nothing was written or logged; a batch ends as a whole (the batch says it).
+            if (BatchMode) throw;
+            GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
+            return;
+        }
+    }
     owner_.AddProcessLogLine(caption + ";" + (report->Error() ? report->ErrorText() : std::string()));
     // In a batch nobody watches: a report that failed (not found, not saved, a list left out) is a
     // step not executed, so the batch does not end as a success.

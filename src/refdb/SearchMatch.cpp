@@ -9,6 +9,7 @@
 #include "core/Anodes.h"
 #include "core/EnumTables.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
@@ -48,6 +49,8 @@ auto Guarded(std::int32_t Code, const std::string& Message, F&& Body) -> decltyp
         return Body();
     } catch (const ESearchMatch&) {
         throw;
+    } catch (const OperationStopped&) {
+        throw;  // the user's stop is no failure of the step
     } catch (const SearchMatchEngineError& e) {
         throw ESearchMatch(WithReason(Message, e.what()), Code, e.what(), e.ErrorCode);
     } catch (const std::exception& e) {
@@ -300,6 +303,33 @@ void TSearchMatch::ClearCandidates() {
 }
 
 void TSearchMatch::SearchMatchNewCandidateList() {
+    // A run the user stops (its progress hook throws OperationStopped) leaves the candidates, the
+    // accepted patterns and the switches as they were before it.
+    TColCandidate candidatesBefore;
+    AssignCandidates(candidatesBefore, Candidates);
+    TSearchParameter patternsBefore;
+    CopyPatternList(*PatternList, patternsBefore);
+    const std::vector<std::int32_t> identifiedBefore = IdentifiedItems;
+    const auto switchesBefore = *SearchOptions;
+    try {
+        RunNewCandidateList();
+    } catch (const OperationStopped&) {
+        AssignCandidates(Candidates, candidatesBefore);
+        CopyPatternList(patternsBefore, *PatternList);
+        IdentifiedItems = identifiedBefore;
+        *SearchOptions = switchesBefore;
+        LoadAllCandidates();
+        ReacceptAllAccepted();
+        FreePatternListPatterns(patternsBefore);
+        // A batch ends as a whole; the dialog stays open for another run.
+        if (!Interactive) throw;
+        GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
+        return;
+    }
+    FreePatternListPatterns(patternsBefore);
+}
+
+void TSearchMatch::RunNewCandidateList() {
     // The dialog's Close button comes back whatever happens.
     struct CloseAgain {
         TSearchMatch& self;

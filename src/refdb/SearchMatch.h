@@ -117,6 +117,8 @@ public:
     TCandidate* GetCandidate(std::int32_t VisibleIndex) { return Candidates.Item(VisibleIndex); }
     void ClearCandidates();
     void SearchMatchNewCandidateList();
+    // The run itself, without the restore of a stopped run.
+    void RunNewCandidateList();
     void SearchNewCandidateList();
     void FullSearch();
     void RestrictedSearch(const TRefCodeList* Codes);

@@ -8,6 +8,7 @@
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/ListCells.h"
+#include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
@@ -583,7 +584,13 @@ TReportSequence BuildReportSequence(const TPSReportSettings& Definition, const R
                                     const ReportBuildOptions& Options, ReportLog& Log) {
     TReportSequence sequence;
     Builder builder(Input, Options, Log);
+    // The user's stop is asked before each item and once they are all made: a stopped report
+    // writes, prints and shows nothing.
+    const auto stopWhenAsked = [&Input] {
+        if (Input.StopRequested && Input.StopRequested()) throw OperationStopped();
+    };
     for (int i = 0; i < Definition.GetReportItemCount(); ++i) {
+        stopWhenAsked();
         const TReportItem item = Definition.GetReportItem(i);
         if (Trim(item.ActionName).empty()) continue;
         TReportSequenceItem out;
@@ -591,6 +598,8 @@ TReportSequence BuildReportSequence(const TPSReportSettings& Definition, const R
         try {
             const EnmReportAction kind = StrToReportAction(item.ActionName);
             builder.Item(kind, item.ParameterSetName, out.Blocks);
+        } catch (const OperationStopped&) {
+            throw;
         } catch (const std::exception& e) {
             // A name the generators do not know, or data that do not convert: this item is left
             // out, the others are written.
@@ -598,6 +607,7 @@ TReportSequence BuildReportSequence(const TPSReportSettings& Definition, const R
         }
         sequence.Items.push_back(std::move(out));
     }
+    stopWhenAsked();
     return sequence;
 }
 

@@ -115,11 +115,23 @@ void TCorrectBackground::WriteBackClassResults(TreatmentTargets& Targets) {
 }
 
 void TCorrectBackground::CalculateBasePoints() {
-    FBackgroundSubtracted = false;
     const std::uint8_t method = Sets().GetMethod();
-    if (method == 0) CalculateBasePointsAutomatic();
-    else if (method == 2) CalculateBasePointsByPeakSearch();
-    else throw Exception(ResText(Res::BackgroundNoCorrectionType));
+    TDynamicIntegerarray values = FudtBasePointValues;
+    TDynamicIntegerarray indices = FudtBasePointIndices;
+    const bool subtracted = FBackgroundSubtracted;
+    try {
+        FBackgroundSubtracted = false;
+        if (method == 0) CalculateBasePointsAutomatic();
+        else if (method == 2) CalculateBasePointsByPeakSearch();
+        else throw Exception(ResText(Res::BackgroundNoCorrectionType));
+        StopIfCancelled();
+    } catch (const OperationStopped&) {
+        // A stopped search keeps the base points it had.
+        FudtBasePointValues = std::move(values);
+        FudtBasePointIndices = std::move(indices);
+        FBackgroundSubtracted = subtracted;
+        throw;
+    }
     FBasePointsMethod = method;
     if (FOnBasePointsChanged) FOnBasePointsChanged(*this);
 }
@@ -211,6 +223,7 @@ void TCorrectBackground::TreatPeaks() {
 }
 
 void TCorrectBackground::SaveToList() {
+    OperationScope operation(*this);
     const auto* form = dynamic_cast<const TfrmCorrectBackground*>(FobjTreatmentForm.get());
     if (form && form->FSaveBackgroundToList) {
         BuildBackground();
@@ -221,6 +234,14 @@ void TCorrectBackground::SaveToList() {
         FSaveBackground = false;
         if (!FudtCalcIntensitiesOrg.empty()) TreatCalculatedProfile();
         TreatESD();
+    }
+    try {
+        StopIfCancelled();
+    } catch (const OperationStopped&) {
+        // Nothing is added to the list (the arrays are made afresh by the next use).
+        FSaveBackground = false;
+        SayStopped();
+        return;
     }
     UpdateInfo();
     if (FOnSaveToList) FOnSaveToList(*this);
@@ -239,21 +260,35 @@ void TCorrectBackground::UpdateInfo() {
 
 void TCorrectBackground::Accept() {
     FExecuted = FobjTreatmentForm && FobjTreatmentForm->Accepted;
+    bool stopped = false;
     if (FExecuted) {
-        if (FBackgroundSubtracted) {
-            if (!FudtCalcIntensitiesOrg.empty()) TreatCalculatedProfile();
-            TreatESD();
-        } else {
-            FudtIntensities = FudtIntensitiesOrg;
-            BuildBackground();
-            const std::int32_t lowered = AddedIntensity(Res::BackgroundNoMinimumMode);
-            for (std::int32_t& b : FudtBackIntensities) b -= lowered;
+        OperationScope operation(*this);
+        const TPeaks peaks = FudtPeaks;
+        try {
+            if (FBackgroundSubtracted) {
+                if (!FudtCalcIntensitiesOrg.empty()) TreatCalculatedProfile();
+                StopIfCancelled();
+                TreatESD();
+            } else {
+                FudtIntensities = FudtIntensitiesOrg;
+                BuildBackground();
+                const std::int32_t lowered = AddedIntensity(Res::BackgroundNoMinimumMode);
+                for (std::int32_t& b : FudtBackIntensities) b -= lowered;
+            }
+            StopIfCancelled();
+            TreatPeaks();
+        } catch (const OperationStopped&) {
+            // Stopped by the user: not executed, the document stays as it was.
+            stopped = true;
+            FExecuted = false;
+            FudtPeaks = peaks;
         }
-        TreatPeaks();
     }
     UpdateInfo();
+    if (stopped) FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
     if (FOnAccept) FOnAccept(*this);
     if (FCompletion && FOnCompleted) FCompletion->Post(FOnCompleted);
+    if (stopped) SayStopped();
 }
 
 void TCorrectBackground::PrepareForm() {
@@ -261,7 +296,14 @@ void TCorrectBackground::PrepareForm() {
     if (auto* form = dynamic_cast<TfrmCorrectBackground*>(FobjTreatmentForm.get())) {
         form->FMinIntensityFromScan = LowestUntreatedCount();
         form->FOnRecalculate = [this] {
-            CalculateBasePoints();
+            if (InOperation()) return;  // a click that reached a running computation
+            OperationScope operation(*this);
+            try {
+                CalculateBasePoints();
+            } catch (const OperationStopped&) {
+                SayStopped();
+                return;
+            }
             // The dialog says why the by-peak-search set finds no base points.
             if (FBasePointsMethod == 2 && !PeakWidthsConsistent()) ShowError(ResText(Res::PeakWidthCondition));
         };
@@ -272,6 +314,7 @@ void TCorrectBackground::PrepareForm() {
 }
 
 void TCorrectBackground::ExecuteBatch(const std::string& SetName) {
+    OperationScope operation(*this);
     RunBatchStep(SetName, [this] {
         BackupData();
         CalculateBasePoints();
@@ -285,11 +328,14 @@ void TCorrectBackground::ExecuteBatch(const std::string& SetName) {
         FBackgroundSubtracted = FSubtractBackground;
         if (FBackgroundSubtracted) {
             if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+            StopIfCancelled();
             TreatESD();
+            StopIfCancelled();
             TreatIntensities();
         } else {
             BuildBackground();
         }
+        StopIfCancelled();
         TreatPeaks();
         UpdateInfo();
         FExecuted = true;

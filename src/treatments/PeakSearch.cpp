@@ -109,6 +109,8 @@ bool TPeakSearch::RunTrial() {
     w.UseBackground = !FudtBackIntensitiesOrg.empty();
     w.NoKAlpha2 = FNoKAlpha2;
     w.Execute();
+    // A stopped search adds no trial.
+    StopIfCancelled();
 
     const std::int32_t n = ++FTrialCount;
     TDynamicIntegerarray background;
@@ -197,8 +199,15 @@ void TPeakSearch::GenerateProfile() {
 }
 
 void TPeakSearch::Preview() {
-    if (!RunTrial()) {
-        ShowWarning(ResText(Res::PeakWidthCondition));
+    OperationScope operation(*this);
+    try {
+        if (!RunTrial()) {
+            ShowWarning(ResText(Res::PeakWidthCondition));
+            return;
+        }
+    } catch (const OperationStopped&) {
+        // The peaks and background shown before stay.
+        SayStopped();
         return;
     }
     TransferPeaks();
@@ -253,6 +262,7 @@ void TPeakSearch::Accept() {
 }
 
 void TPeakSearch::ExecuteBatch(const std::string& SetName) {
+    OperationScope operation(*this);
     RunBatchStep(SetName, [this] {
         BackupData();
         if (RunTrial()) {

@@ -7,6 +7,7 @@
 #include "core/Conversion.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
+#include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "params/ClassRegistry.h"
 #include "treatments/TreatmentForm.h"
@@ -21,6 +22,27 @@ ClassRegistry<const TTreatmentClass*>& Registry() {
 }
 
 }  // namespace
+
+TTreatment::OperationScope::OperationScope(TTreatment& Treatment) : treatment_(Treatment), own_(!Treatment.FOperation) {
+    if (!own_) return;
+    std::string caption;
+    try {
+        caption = GetTreatmentTitle(Treatment.ClassName());
+    } catch (const ConvertError&) {
+        caption = Treatment.ClassName();
+    }
+    treatment_.FOperation = std::make_unique<LongOperation>(caption, 0);
+}
+
+TTreatment::OperationScope::~OperationScope() {
+    if (own_) treatment_.FOperation.reset();
+}
+
+void TTreatment::StopIfCancelled() {
+    if (FOperation) FOperation->StopIfCancelled();
+}
+
+void TTreatment::SayStopped() { GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds); }
 
 std::string TTreatment::StatusItem(const std::string& text) { return text + ";"; }
 
@@ -48,36 +70,69 @@ std::unique_ptr<TfrmTreatment> TTreatment::CreateForm() {
     return factory ? factory(*this) : nullptr;
 }
 
-void TTreatment::SaveToList() {
+void TTreatment::TreatFreshSideArrays() {
     FudtBackIntensities = FudtBackIntensitiesOrg;
     FudtCalcIntensities = FudtCalcIntensitiesOrg;
     FudtESD = FudtESDOrg;
     if (!FudtBackIntensities.empty()) TreatBackground();
+    StopIfCancelled();
     if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+    StopIfCancelled();
     TreatESD();
+    StopIfCancelled();
+}
+
+void TTreatment::SaveToList() {
+    OperationScope operation(*this);
+    TDynamicIntegerarray background = FudtBackIntensities;
+    TDynamicIntegerarray profile = FudtCalcIntensities;
+    TDynamicSinglearray esd = FudtESD;
+    try {
+        TreatFreshSideArrays();
+    } catch (const OperationStopped&) {
+        // Nothing is added to the list; the arrays are as the last complete step left them.
+        FudtBackIntensities = std::move(background);
+        FudtCalcIntensities = std::move(profile);
+        FudtESD = std::move(esd);
+        SayStopped();
+        return;
+    }
     UpdateInfo();
     if (FOnSaveToList) FOnSaveToList(*this);
 }
 
 void TTreatment::Preview() {
-    FudtIntensities = FudtIntensitiesOrg;
-    TreatIntensities();
+    OperationScope operation(*this);
+    TDynamicIntegerarray shown = FudtIntensities;
+    try {
+        FudtIntensities = FudtIntensitiesOrg;
+        TreatIntensities();
+        StopIfCancelled();
+    } catch (const OperationStopped&) {
+        // The preview shown before stays (and is what an accept takes).
+        FudtIntensities = std::move(shown);
+        SayStopped();
+        return;
+    }
     if (FOnPreview) FOnPreview(*this);
 }
 
 void TTreatment::Accept() {
     FExecuted = FobjTreatmentForm && FobjTreatmentForm->Accepted;
     std::exception_ptr failure;
+    bool stopped = false;
     if (FExecuted) {
+        OperationScope operation(*this);
         const TPeaks peaks = FudtPeaks;
         try {
-            FudtBackIntensities = FudtBackIntensitiesOrg;
-            FudtCalcIntensities = FudtCalcIntensitiesOrg;
-            FudtESD = FudtESDOrg;
-            if (!FudtBackIntensities.empty()) TreatBackground();
-            if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-            TreatESD();
+            TreatFreshSideArrays();
             TreatPeaks();
+            StopIfCancelled();
+        } catch (const OperationStopped&) {
+            // Stopped by the user: the run was not executed and the document stays as it was.
+            stopped = true;
+            FExecuted = false;
+            FudtPeaks = peaks;
         } catch (...) {  // boundary: the owner gets its end first; the failure is rethrown after it
             // A treatment that fails here changes nothing; the owner still gets its end.
             failure = std::current_exception();
@@ -85,11 +140,20 @@ void TTreatment::Accept() {
             FudtPeaks = peaks;
         }
     }
-    if (failure) FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
+    if (failure || stopped) FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
     else UpdateInfo();
     if (FOnAccept) FOnAccept(*this);
     if (FCompletion && FOnCompleted) FCompletion->Post(FOnCompleted);
+    if (stopped) SayStopped();
     if (failure) std::rethrow_exception(failure);
+}
+
+void TTreatment::AcceptWhenIdle() {
+    if (InOperation() && FCompletion) {
+        FCompletion->Post([this] { AcceptWhenIdle(); });
+        return;
+    }
+    Accept();
 }
 
 void TTreatment::PrepareForm() {
@@ -109,9 +173,16 @@ void TTreatment::ShowForm() {
         FobjTreatmentForm = CreateForm();
         QV_ASSERT(FobjTreatmentForm != nullptr, "no Treatmentform assigned!");
         TfrmTreatment& form = *FobjTreatmentForm;
-        form.FOnAction = [this](TfrmTreatment&) { Preview(); };
-        form.FOnSaveToList = [this](TfrmTreatment&) { SaveToList(); };
-        form.OnDialogClose = [this] { Accept(); };
+        // A computation looks at the user's input (for Escape) while it runs; a dialog event that
+        // reaches it meanwhile must not start a second computation inside the first: a further
+        // action is dropped, the close waits until the computation has returned.
+        form.FOnAction = [this](TfrmTreatment&) {
+            if (!InOperation()) Preview();
+        };
+        form.FOnSaveToList = [this](TfrmTreatment&) {
+            if (!InOperation()) SaveToList();
+        };
+        form.OnDialogClose = [this] { AcceptWhenIdle(); };
         form.FobjParameterSets = FobjColParameterSet.get();
         form.FScanAxis = FScanAxis;
         form.FAnimationRect = animation;
@@ -146,13 +217,20 @@ void TTreatment::RunBatchStep(const std::string& SetName, const std::function<vo
 }
 
 void TTreatment::ExecuteBatch(const std::string& SetName) {
+    OperationScope operation(*this);
+    // A stop passes on to the batch, which puts the document back as it was before it.
     RunBatchStep(SetName, [this] {
         BackupData();
         if (!FudtBackIntensities.empty()) TreatBackground();
+        StopIfCancelled();
         if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
+        StopIfCancelled();
         TreatESD();
+        StopIfCancelled();
         TreatIntensities();
+        StopIfCancelled();
         TreatPeaks();
+        StopIfCancelled();
         UpdateInfo();
         FExecuted = true;
     });

@@ -36,6 +36,7 @@
 #include "core/DocumentOptions.h"
 #include "core/DocumentRecords.h"
 #include "core/DynamicArrays.h"
+#include "core/LongOperation.h"
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
@@ -139,6 +140,10 @@ public:
     virtual void TakeClassInputs(const TreatmentInputs& Inputs);
     virtual void WriteBackClassResults(TreatmentTargets& Targets);
 
+    // True while a computation of the run (a preview, Save to List, the accept, a batch step)
+    // is on the stack.
+    bool InOperation() const { return FOperation != nullptr; }
+
     // --- Persistence of the collection, driven by whoever runs the treatment ------------------
     // Before a step: reads the sets of the collection's kind that Store holds into the
     // collection (a stored set replaces a built-in one of its name) and selects "Last Used".
@@ -219,6 +224,25 @@ public:
     TUserSettings* FSettings = nullptr;
 
 protected:
+    // The progress and stop of one computation of the run (a preview, Save to List, the accept,
+    // a batch step): progress after half a second; StopIfCancelled throws OperationStopped once
+    // the user asked to stop. A scope inside another keeps the outer one.
+    class OperationScope {
+    public:
+        explicit OperationScope(TTreatment& Treatment);
+        ~OperationScope();
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+
+    private:
+        TTreatment& treatment_;
+        bool own_;
+    };
+    // The steps of a run call it between one another; a treatment's own loops may call it too.
+    void StopIfCancelled();
+    // The info panel's word that the run stopped and the document is unchanged.
+    static void SayStopped();
+
     // The status item "<text>;".
     static std::string StatusItem(const std::string& text);
     // The frame of a batch step: the collection must be set; nothing more when CanExecute
@@ -227,6 +251,16 @@ protected:
     // an AssertionFailure) leaves FExecuted false and the status "not executed;"; every other
     // failure passes on to the caller's error handler.
     void RunBatchStep(const std::string& SetName, const std::function<void()>& Step);
+
+private:
+    // The dialog's close: Accept, once no computation of the run is on the stack (the owner's
+    // freeing of the treatment comes after it).
+    void AcceptWhenIdle();
+    // Fresh copies of background, profile and ESD from their backups, treated (each when there
+    // is one), with a stop asked after each step.
+    void TreatFreshSideArrays();
+
+    std::unique_ptr<LongOperation> FOperation;
 };
 
 // The class reference of treatment class T (T::kClassName, default-constructible).

@@ -231,6 +231,40 @@ TEST_F(DocumentFitting, SecondToggleStopsAfterTheCurrentCycleAndStillWrites) {
     EXPECT_TRUE(mainWindow_.undoEnabled);
 }
 
+// Escape between two cycles stops the fit: peaks, profile, background and options are those of
+// before it, no undo or redo step of it is left, and the modified flag is as it was.
+TEST_F(DocumentFitting, AStoppedFitLeavesTheDocumentAsItWas) {
+    auto c = FitDocument(true);
+    Document& d = c->Doc();
+    c->DoUndoBackUp("Earlier edit");
+    d.Modified = false;
+    const TPeakTable peaks = *d.PeakTable;
+    const TMeasurementParameter scan = d.Scans[0];
+    const TOptional options = d.Options;
+    c->Toolbox().ToggleProfileFitting();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->RunQueuedCalls());
+    ASSERT_NE(d.PeakTable->TWOTHETA[1], peaks.TWOTHETA[1]) << "the cycles so far moved the peaks";
+    notifier_.SetCancelRequested(true);
+    Drain(*c);
+    notifier_.SetCancelRequested(false);
+    EXPECT_EQ(CyclesShown(), 3);
+    EXPECT_FALSE(d.Busy || d.ProfileFitting || d.ProfileFitRunning);
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, peaks.NOOFPEAKS);
+    for (int k = 1; k <= peaks.NOOFPEAKS; ++k) {
+        EXPECT_EQ(d.PeakTable->TWOTHETA[k], peaks.TWOTHETA[k]) << k;
+        EXPECT_EQ(d.PeakTable->FWHM[k], peaks.FWHM[k]) << k;
+        EXPECT_EQ(d.PeakTable->AREA[k], peaks.AREA[k]) << k;
+    }
+    EXPECT_EQ(d.Scans[0].ICALC, scan.ICALC);
+    EXPECT_EQ(d.Scans[0].IBACKGR, scan.IBACKGR);
+    EXPECT_EQ(d.Options.MONOCHROM, options.MONOCHROM);
+    EXPECT_EQ(d.Options.USEAVAILBACK, options.USEAVAILBACK);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Earlier edit");
+    EXPECT_FALSE(d.CanRedo());
+    EXPECT_FALSE(d.Modified);
+    EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+}
+
 TEST_F(DocumentFitting, ListsAndGraphicsRefreshEveryShowCycles) {
     auto c = FitDocument(true);
     c->Doc().Options.MAXCYCLES = 24;

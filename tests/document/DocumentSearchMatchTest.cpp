@@ -432,6 +432,48 @@ TEST_F(DocumentSearchMatch, CancelledRunChangesNothingAndAddsNoUndoStep) {
     EXPECT_TRUE(d.Scans[0].IRESIDUAL.empty());  // nothing accepted, no candidate
 }
 
+// Escape in the middle of a search (during its progress) stops it: the candidates and accepted
+// patterns are those of before the search, the dialog stays open, and the next search runs in full.
+TEST_F(DocumentSearchMatch, AStoppedSearchLeavesTheDocumentAsItWas) {
+    CorundumDocument();
+    Document& d = doc_->Doc();
+    d.Modified = false;
+    doc_->Matching().StartSearchMatch();
+    ASSERT_NE(dialog_, nullptr);
+    notifier_.SetCancelRequested(true, 1);
+    dialog_->search();  // the first search: nothing before it
+    notifier_.SetCancelRequested(false);
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
+    EXPECT_TRUE(d.SearchParameter.Patterns.empty());
+    EXPECT_EQ(doc_->SearchMatch()->Candidates.GetNoOfCandidates(), 0);
+
+    dialog_->search();
+    const std::int32_t found = d.Candidates.GetNoOfCandidates();
+    ASSERT_GT(found, 0);
+    const std::vector<std::string> accepted = AcceptedCodes();
+    notifier_.Clear();
+    notifier_.SetCancelRequested(true, 2);
+    dialog_->search();  // a second search, stopped
+    notifier_.SetCancelRequested(false);
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), found);
+    EXPECT_EQ(doc_->SearchMatch()->Candidates.GetNoOfCandidates(), found);
+    EXPECT_EQ(AcceptedCodes(), accepted);
+    const auto& events = notifier_.Events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& e) {
+        return e.kind == RecordingNotifier::Kind::Info && e.text == "Cancelled; the document is unchanged.";
+    }));
+    const auto lastProgress = std::find_if(events.rbegin(), events.rend(),
+                                           [](const auto& e) { return e.kind == RecordingNotifier::Kind::Progress; });
+    ASSERT_NE(lastProgress, events.rend());
+    EXPECT_EQ(lastProgress->maximum, 0) << "no progress left standing";
+
+    dialog_->closed(false);
+    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
+}
+
 TEST_F(DocumentSearchMatch, StartRefusesAScanWithMismatchedArraysBeforeAnythingChanges) {
     CorundumDocument();
     doc_->Doc().Scans[0].IOBSESD = {1, 2};

@@ -6,12 +6,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/TestData.h"
 #include "../common/UserBatches.h"
 #include "DocumentFixture.h"
 #include "core/Errors.h"
+#include "core/LongOperation.h"
 #include "formats/OpenFile.h"
 #include "formats/StagingDocument.h"
 #include "params/UserBatch.h"
@@ -176,6 +178,76 @@ TEST_F(DocumentTreatments, ACancelledBatchLeavesTheDocumentAsItWas) {
     EXPECT_EQ(mainWindow_.waitDepth, 0);
     const std::vector<std::string> infos = Infos();
     EXPECT_NE(std::find(infos.begin(), infos.end(), "Cancelled; the document is unchanged."), infos.end());
+}
+
+// Escape in the middle of a batch step (the smoothing's computation) stops the batch there; the
+// document is as before the batch.
+TEST_F(DocumentTreatments, ABatchStoppedInsideAStepLeavesTheDocumentAsItWas) {
+    test::StoreUserBatch("B1", {{"actSmoothing", "Default"}, {"actLabelPeaks", "NoSuchSet"}});
+    auto c = NewScanDocument();
+    Document& d = c->Doc();
+    d.Modified = false;
+    d.LabelPeaksSet.reset();
+    const TMeasurementParameterarray scans = d.Scans;
+
+    ASSERT_TRUE(c->Processing().ExecuteUserBatch("B1"));
+    // The batch asks before the step and the smoothing after each of its parts: the stop comes
+    // after the smoothing's second part, before it has written anything back.
+    notifier_.SetCancelRequested(true, 2);
+    loop_.RunAll();
+    EXPECT_FALSE(d.Busy);
+    EXPECT_EQ(d.Scans[0].IOBS, scans[0].IOBS);
+    EXPECT_FALSE(d.LabelPeaksSet);
+    EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+    EXPECT_FALSE(d.Modified);
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_FALSE(d.CanRedo());
+    EXPECT_FALSE(c->Processing().LastBatchOutcome().Ok);
+    EXPECT_EQ(c->Processing().LastBatchOutcome().Message, "Cancelled; the document is unchanged.");
+}
+
+// A report that stops when asked (as the report library's do, before writing anything).
+class StoppingReport final : public DocumentReport {
+public:
+    void CreateReport(const ReportInput& Input) override {
+        ++runs;
+        if (Input.StopRequested && Input.StopRequested()) throw OperationStopped();
+    }
+    bool Error() const override { return false; }
+    std::string ErrorText() const override { return {}; }
+    static inline int runs = 0;
+};
+
+// Escape during a report run: from the menu the run logs nothing and says it stopped; in a batch
+// the batch stops and the document is as before it.
+TEST_F(DocumentTreatments, AStoppedReportLeavesTheDocumentAsItWas) {
+    test::StoreUserBatch("B1", {{"actSmoothing", "Default"}, {"actBatchRichTextReport", "Report A"}});
+    auto c = NewScanDocument();
+    c->Processing().SetReportFactory([](ReportKind) { return std::make_unique<StoppingReport>(); });
+    Document& d = c->Doc();
+    d.Modified = false;
+    const TMeasurementParameterarray scans = d.Scans;
+
+    StoppingReport::runs = 0;
+    notifier_.SetCancelRequested(true);
+    c->Processing().ExecuteRichTextReport("Report A");
+    notifier_.SetCancelRequested(false);
+    EXPECT_EQ(StoppingReport::runs, 1);
+    EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+    EXPECT_EQ(Infos(), std::vector<std::string>{"Cancelled; the document is unchanged."});
+
+    ASSERT_TRUE(c->Processing().ExecuteUserBatch("B1"));
+    // Asked before each of the two steps, inside the smoothing, and then by the report.
+    notifier_.SetCancelRequested(true, 7);
+    loop_.RunAll();
+    notifier_.SetCancelRequested(false);
+    EXPECT_EQ(StoppingReport::runs, 2) << "the batch reached its report";
+    EXPECT_FALSE(d.Busy);
+    EXPECT_EQ(d.Scans[0].IOBS, scans[0].IOBS);
+    EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+    EXPECT_FALSE(d.Modified);
+    EXPECT_FALSE(d.CanUndo());
+    EXPECT_EQ(c->Processing().LastBatchOutcome().Message, "Cancelled; the document is unchanged.");
 }
 
 TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes) {
@@ -414,6 +486,107 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
     c->ExecuteUndo();
     EXPECT_EQ(c->Doc().PeakTable->NOOFPEAKS, 3);
     EXPECT_FALSE(c->Doc().Options.MONOCHROM);
+}
+
+// Escape while a treatment computes: a stopped preview shows nothing new (the live peak table and
+// background of a peak search included); a stopped Save to List adds no scan; a stopped accept is
+// a run not executed. The document
+// stays as it was: scans, peaks, undo and redo, the modified flag.
+TEST_F(DocumentTreatments, AStoppedTreatmentLeavesTheDocumentAsItWas) {
+    RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
+                                 [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(false); });
+    for (const std::string action : {"actSmoothing", "actStripKAlpha2", "actCorrectBackground", "actSearchPeaks"}) {
+        SCOPED_TRACE(action);
+        auto c = NewScanDocument();
+        Document& d = c->Doc();
+        d.PeakTable->NOOFPEAKS = 1;
+        d.PeakTable->TWOTHETA[1] = 30.5f;
+        d.PeakTable->PEAKHEIGHT[1] = 7;
+        c->DoUndoBackUp("Earlier edit");
+        d.Modified = false;
+        const TMeasurementParameterarray scans = d.Scans;
+        const auto expectUnchanged = [&] {
+            EXPECT_EQ(d.Scans.size(), scans.size());
+            EXPECT_EQ(d.Scans[0].IOBS, scans[0].IOBS);
+            EXPECT_EQ(d.Scans[0].IBACKGR, scans[0].IBACKGR);
+            EXPECT_EQ(d.Scans[0].IOBSESD, scans[0].IOBSESD);
+            EXPECT_TRUE(d.Scans[0].IPREVIEW.empty());
+            EXPECT_EQ(d.PeakTable->NOOFPEAKS, 1);
+            EXPECT_EQ(d.PeakTable->TWOTHETA[1], 30.5f);
+            EXPECT_EQ(d.PeakTable->PEAKHEIGHT[1], 7.0f);
+            EXPECT_EQ(UndoSteps(*c), 1);
+            EXPECT_EQ(d.UndoStack[0].Caption, "Earlier edit");
+            EXPECT_FALSE(d.CanRedo());
+            EXPECT_FALSE(d.Modified);
+            EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
+        };
+
+        c->Processing().StartTreatment(action);
+        TfrmTreatment& form = *c->Processing().RunningTreatment()->FobjTreatmentForm;
+        notifier_.Clear();
+        notifier_.SetCancelRequested(true);
+        form.cmdActionClick();
+        notifier_.SetCancelRequested(false);
+        expectUnchanged();
+        EXPECT_EQ(Infos(), std::vector<std::string>{"Cancelled; the document is unchanged."});
+
+        if (action != "actSearchPeaks") {  // its accept takes the last preview without computing
+            form.cmdActionClick();
+            ASSERT_FALSE(d.Scans[0].IPREVIEW.empty()) << "a preview that runs to its end is shown";
+            notifier_.SetCancelRequested(true);
+            form.cmdSaveToListClick();
+            EXPECT_EQ(d.Scans.size(), scans.size()) << "a stopped Save to List adds no scan";
+            form.cmdAcceptClick();
+            notifier_.SetCancelRequested(false);
+        } else {
+            form.cmdCloseClick();
+        }
+        loop_.RunAll();
+        EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
+        EXPECT_FALSE(d.Busy);
+        expectUnchanged();
+    }
+}
+
+// A computation looks at the user's input while it runs; dialog events that reach it then start
+// nothing inside it: a second action is dropped, and the close (and the end of the run, which
+// frees the treatment) waits until the computation has returned.
+TEST_F(DocumentTreatments, DialogEventsDuringAComputationWaitForIt) {
+    class AskingNotifier final : public RecordingNotifier {
+    public:
+        bool CancelRequested() override {
+            if (auto ask = std::exchange(onAsk, nullptr)) ask();
+            return false;
+        }
+        std::function<void()> onAsk;
+    };
+    AskingNotifier asking;
+    ScopedNotifier scoped(asking);
+    auto c = NewScanDocument();
+    Document& d = c->Doc();
+    const TDynamicIntegerarray before = d.Scans[0].IOBS;
+    c->Processing().StartTreatment("actSmoothing");
+    TTreatment* t = c->Processing().RunningTreatment();
+    TfrmTreatment& form = *t->FobjTreatmentForm;
+    int nested = 0;
+    t->FOnPreview = [&, preview = t->FOnPreview](TTreatment& sender) {
+        ++nested;
+        preview(sender);
+    };
+    asking.onAsk = [&] {
+        form.cmdActionClick();
+        form.cmdAcceptClick();
+        ASSERT_TRUE(loop_.RunOne());  // the close, while the computation is on the stack
+        EXPECT_EQ(loop_.calls.size(), 1u) << "it waits for its turn again";
+    };
+    form.cmdActionClick();
+    EXPECT_EQ(nested, 1) << "one preview, not one inside the other";
+    EXPECT_EQ(c->Processing().RunningTreatment(), t);
+    loop_.RunAll();
+    EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
+    EXPECT_FALSE(d.Busy);
+    EXPECT_NE(d.Scans[0].IOBS, before) << "the accept ran once the preview had returned";
+    EXPECT_EQ(UndoSteps(*c), 1);
 }
 
 TEST_F(DocumentTreatments, ClosedWithoutReplacingChangesNothing) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
+#include "core/LongOperation.h"
 #include "core/Notifier.h"
 
 namespace qv {
@@ -99,6 +100,26 @@ TEST_F(ReportRunsTest, RichTextIsWrittenPrintedSavedAndShownUnlessInABatch) {
     EXPECT_EQ(report.ErrorText(), "R No printer;");
     EXPECT_TRUE(fs::exists(out_ + "/quartz_2.RTF"));
     EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
+}
+
+// A stop asked while the items are made (here after the first) ends the run before anything is
+// written, printed, saved or shown.
+TEST_F(ReportRunsTest, AStoppedRunWritesNothing) {
+    StoreDefinition("R", {{"actConfigurePeakList", "Default", ""}, {"actConfigurePeakList", "Default", ""}}, "Out",
+                    /*Show=*/true, /*Print=*/true);
+    test::ReportDocument doc(3);
+    for (bool batch : {false, true}) {
+        ReportInput input = doc.Input("R", batch);
+        int asked = 0;
+        input.StopRequested = [&asked] { return ++asked > 1; };
+        TRichTextReport report = Rich();
+        EXPECT_THROW(report.CreateReport(input), OperationStopped);
+        EXPECT_EQ(asked, 2);
+    }
+    EXPECT_EQ(writer_.writes, 0);
+    EXPECT_EQ(writer_.prints, 0);
+    EXPECT_EQ(writer_.shows, 0);
+    EXPECT_TRUE(fs::is_empty(out_));
 }
 
 // Items left out of a report run from the menu are named in a warning before the report is
