@@ -421,7 +421,7 @@ void TuxBarManager::SetCategoryItemsVisible(int Index, TuxBarItemVisible Value) 
             // by hand keeps its own.
             for (TuxBarItem* item : GetItemsByCategory(Index))
                 if (item->Visible() == old) item->SetVisible(Value);
-        } catch (...) {
+        } catch (...) {  // clean-up: the bars follow the items that did change, then the error goes on
             hideOrShowBars();
             throw;
         }

@@ -125,7 +125,7 @@ TEST_F(SearchMatchDialogTest, ASubsetFileInAFolderWithLettersBeyondAsciiKeepsIts
     std::function<void()> choose = [&] {
         auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!box) {
-            QTimer::singleShot(5, choose);
+            QTimer::singleShot(0, choose);  // the next turn of the event loop: the dialog may not be up yet
             return;
         }
         box->selectFile(QFileName(file));
