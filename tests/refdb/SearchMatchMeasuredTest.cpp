@@ -75,6 +75,15 @@ protected:
             set.MinimumScaleFactor = 0.01;
             set.MinNewLines = 3;
         });
+        test::StoreSearchMatchSet("Identify minor, 0.005", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.MinimumScaleFactor = 0.005;
+        });
+        test::StoreSearchMatchSet("Identify minor, three new lines, 0.005", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.MinimumScaleFactor = 0.005;
+            set.MinNewLines = 3;
+        });
     }
 
     Measured Load(const std::string& file) {
@@ -106,56 +115,75 @@ protected:
 
     // Background, peak search and search-match with identification, as a user batch runs them.
     Outcome Identify(const Measured& m, const std::string& SetName = "Identify") {
+        return IdentifyEach(m, {SetName})[0];
+    }
+
+    // The same batch, its search-match step run once with each of SetNames on the scan and peaks
+    // the first two steps left: one outcome per set, each from a document of its own.
+    std::vector<Outcome> IdentifyEach(const Measured& m, const std::vector<std::string>& SetNames) {
         TBatchManager runner;
         runner.SetScanCount(1);
         CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
-        test::SearchMatchDocument document;
-        document.options = m.options;
-        runner.FOptions = &document.options;
-        runner.FPeakTable = &document.peaks;
-        TSearchMatch driver;
-        document.Wire(driver, &database_);
-        driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+        TOptional options = m.options;
+        TPeakTable peaks;
+        runner.FOptions = &options;
+        runner.FPeakTable = &peaks;
         std::string log;
         runner.FOnAfterTreatment = [&](TBatchManager& r) { log += r.FLogText + "\n"; };
-        runner.FOnSearchMatch = [&](const std::string& set) {
-            try {
-                driver.ScanOrPeaksChanged(runner.FudtScans[0]);
-                driver.ExecuteBatch(set);
-            } catch (const ESearchMatch& e) {
-                ADD_FAILURE() << e.what() << " " << e.OleMessage;
-            }
-        };
         TPSUserBatch batch;
-        batch.SetItemCount(3);
+        batch.SetItemCount(2);
         batch.SetItem(0, {"actCorrectBackground", "Default"});
         batch.SetItem(1, {"actSearchPeaks", "Default"});
-        batch.SetItem(2, {"actSearchMatch", SetName});
         runner.RunUserBatch(batch);
-        driver.RetrieveNewScores();
-        Outcome out;
-        for (const auto& item : document.accepted.Patterns) out.accepted.push_back(NameOf(*item.Pattern));
-        for (std::int32_t i = 0; i < driver.Candidates.GetNoOfCandidates(); ++i)
-            out.candidateElements.push_back(driver.Candidates.Items(i).Pattern->GetElements());
-        std::ostringstream text;
-        text << log << document.peaks.NOOFPEAKS << " peaks\n";
-        for (std::int32_t i = 0; i < std::min(8, driver.Candidates.GetNoOfCandidates()); ++i) {
-            const TCandidate& c = driver.Candidates.Items(i);
-            char line[200];
-            std::snprintf(line, sizeof line, "  %-22s score %6.3f lines %3d/%3d new %3d strong-unmatched %d scale %.4f\n",
-                          NameOf(*c.Pattern).c_str(), c.Score, c.MatchedPeaks, c.TotalPeaks, c.NewMatchedPeaks,
-                          c.StrongUnmatchedPeaks, c.ScalingFactor);
-            text << line;
+        std::vector<Outcome> outcomes;
+        for (const std::string& set : SetNames) {
+            test::SearchMatchDocument document;
+            document.options = options;
+            document.peaks = peaks;
+            runner.FOptions = &document.options;
+            runner.FPeakTable = &document.peaks;
+            TSearchMatch driver;
+            document.Wire(driver, &database_);
+            driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+            runner.FOnSearchMatch = [&](const std::string& name) {
+                try {
+                    driver.ScanOrPeaksChanged(runner.FudtScans[0]);
+                    driver.ExecuteBatch(name);
+                } catch (const ESearchMatch& e) {
+                    ADD_FAILURE() << e.what() << " " << e.OleMessage;
+                }
+            };
+            TPSUserBatch step;
+            step.SetItemCount(1);
+            step.SetItem(0, {"actSearchMatch", set});
+            runner.RunUserBatch(step);
+            driver.RetrieveNewScores();
+            Outcome out;
+            for (const auto& item : document.accepted.Patterns) out.accepted.push_back(NameOf(*item.Pattern));
+            for (std::int32_t i = 0; i < driver.Candidates.GetNoOfCandidates(); ++i)
+                out.candidateElements.push_back(driver.Candidates.Items(i).Pattern->GetElements());
+            std::ostringstream text;
+            text << log << set << ": " << document.peaks.NOOFPEAKS << " peaks\n";
+            for (std::int32_t i = 0; i < std::min(8, driver.Candidates.GetNoOfCandidates()); ++i) {
+                const TCandidate& c = driver.Candidates.Items(i);
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "  %-22s score %6.3f lines %3d/%3d new %3d strong-unmatched %d scale %.4f\n",
+                              NameOf(*c.Pattern).c_str(), c.Score, c.MatchedPeaks, c.TotalPeaks, c.NewMatchedPeaks,
+                              c.StrongUnmatchedPeaks, c.ScalingFactor);
+                text << line;
+            }
+            for (const auto& item : document.accepted.Patterns) {
+                char line[200];
+                std::snprintf(line, sizeof line, "  accepted %-22s score %6.3f lines %3d/%3d new %3d scale %.4f\n",
+                              NameOf(*item.Pattern).c_str(), item.Score, item.MatchedLines, item.TotalLines,
+                              item.NewMatchedLines, item.ScaleFactor);
+                text << line;
+            }
+            out.candidates = text.str();
+            outcomes.push_back(std::move(out));
         }
-        for (const auto& item : document.accepted.Patterns) {
-            char line[200];
-            std::snprintf(line, sizeof line, "  accepted %-22s score %6.3f lines %3d/%3d new %3d scale %.4f\n",
-                          NameOf(*item.Pattern).c_str(), item.Score, item.MatchedLines, item.TotalLines,
-                          item.NewMatchedLines, item.ScaleFactor);
-            text << line;
-        }
-        out.candidates = text.str();
-        return out;
+        return outcomes;
     }
 
     // Background and peak search as a user batch runs them, then the patterns of Names loaded
@@ -472,14 +500,17 @@ LinesInView ClearLines(const Measured& m, const TReferencePattern& p, double hei
 }
 
 // Measured single-phase scans with the phases of the example database added by weight share, each
-// minor phase at 1, 2, 5 and 10 %, identified with the minimum scale factor 0.01: every phase at
-// 2 % or more whose strongest line stands at 1 % of the scan's strongest line or higher (its scale
-// factor) is accepted, and no phase that is not in a mixture is ever accepted; at 1 % a minor
-// phase whose three strongest lines stand at least three standard deviations of the counts above
-// the scan and clear of the other phases' lines is accepted too, when it shows as many lines of
-// its own as the set's "Minimum new lines" asks for (5 by default; the 1 % mixtures are identified
-// with 3 as well). The measured scans alone give
-// their own phases only. The table printed is the closing figure of this behaviour.
+// minor phase at 1, 2, 5 and 10 %, identified with the minimum scale factor 0.01 and again with
+// 0.005. Every phase at 2 % or more is accepted at the minimum its strongest line calls for: at
+// 0.01 where that line stands at 1 % of the scan's strongest line or higher (its scale factor),
+// at 0.005 where it stands lower (a phase of a low RIR beside phases of high ones). No phase that
+// is not in a mixture is accepted at either minimum, so the lower one brings no chance match. At
+// 1 % a minor phase whose three strongest lines stand at least three standard deviations of the
+// counts above the scan and clear of the other phases' lines is accepted too, when its scale
+// reaches the minimum and it shows as many lines of its own as the set's "Minimum new lines" asks
+// for (5 by default; the 1 % mixtures are identified with 3 as well). The measured scans alone give
+// their own phases only at either minimum. The table printed is the closing figure of this
+// behaviour.
 TEST_F(MeasuredIdentification, MinorPhasesTable) {
     struct Mixture {
         const char* scan;        // measured single-phase scan
@@ -508,7 +539,14 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
         {"CORUNDUM.RD", "Corundum", -0.03, "Magnetite", nullptr, "Hematite"},
         {"XRD-918-16_10.xrdml", "Quartz", 0.0, "Albite (low)", nullptr, "Kaolinite"},
     };
-    std::string table = "mixture | minor % | minor's line height | accepted | missed | false\n";
+    // One identification of a mixture: the set and the minimum scale factor it holds.
+    struct Identification {
+        const char* set;
+        double minimum;
+    };
+    std::string table =
+        "mixture | minor % | minor's line height | at 0.01: accepted | missed | false | at 0.005: accepted | missed | "
+        "false\n";
     unsigned seed = 83;
     for (const Mixture& mix : mixtures) {
         const Measured base = Load(mix.scan);
@@ -533,10 +571,9 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
             const LinesInView view = ClearLines(m, Phase(mix.minor), minorHeight, mix.shift);
             // The scale factor is the height of a phase's strongest line over the scan's strongest
             // line: a minor phase of a much lower RIR than the main phase's stands below 0.01 even at
-            // 2 % (kaolinite beside quartz), and the minimum scale factor 0.01 keeps it out. A margin
-            // of a tenth allows for the noise on the heights.
+            // 2 % (kaolinite beside quartz and albite), and only a lower minimum lets it in.
             const double strongest = std::max(baseTop, secondName ? height(secondName, secondShare) : 0.0);
-            const bool scaleAbove = minorHeight / strongest >= 0.011;
+            const double scale = minorHeight / strongest;
             AddPhase(m, Phase(mix.minor), minorHeight, width, mix.shift, ++seed);
 
             Names present = {mix.scanPhase, mix.minor};
@@ -548,47 +585,65 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
             };
             // At 1 % also with "Minimum new lines" 3, the three lines a Hanawalt search looks a
             // phase up by: a phase with fewer than five lines of its own in view needs it.
-            for (const char* set : {"Identify minor", "Identify minor, three new lines"}) {
-                const bool threeLines = set != std::string("Identify minor");
+            for (const bool threeLines : {false, true}) {
                 if (threeLines && percent > 1.0) break;
-                const Outcome out = Identify(m, set);
-                Names missed, falsePhases;
-                for (const std::string& p : present)
-                    if (std::find(out.accepted.begin(), out.accepted.end(), p) == out.accepted.end()) missed.push_back(p);
-                for (const std::string& a : out.accepted)
-                    if (std::find(present.begin(), present.end(), a) == present.end()) falsePhases.push_back(a);
-                char row[300];
-                std::snprintf(row, sizeof row, "%s + %s%s%s | %.0f%s | %.4f | %s | %s | %s\n", mix.scanPhase,
-                              secondName ? secondName : "", secondName ? " + " : "", mix.minor, percent,
-                              threeLines ? " (3 new lines)" : "", minorHeight / strongest,
-                              join(Sorted(out.accepted)).c_str(), join(missed).c_str(), join(falsePhases).c_str());
-                table += row;
-                EXPECT_TRUE(falsePhases.empty()) << row << out.candidates;
-                if (percent >= 2.0 && scaleAbove) {
-                    EXPECT_TRUE(missed.empty()) << row << out.candidates;
-                } else {
-                    // Otherwise the other phases are always found, and at 1 % the minor one when its
-                    // strongest lines stand clear of the noise and of the other lines and it shows
-                    // as many lines of its own as the set asks for.
-                    const bool shows = view.strongestClear && view.clearLines >= (threeLines ? 3 : 5);
-                    for (const std::string& p : missed)
-                        EXPECT_TRUE(p == mix.minor && !(percent < 2.0 && shows && scaleAbove))
-                            << p << (shows ? " (lines clear) " : " ") << row << out.candidates;
+                const std::vector<Identification> runs =
+                    threeLines ? std::vector<Identification>{{"Identify minor, three new lines", 0.01},
+                                                             {"Identify minor, three new lines, 0.005", 0.005}}
+                               : std::vector<Identification>{{"Identify minor", 0.01}, {"Identify minor, 0.005", 0.005}};
+                std::vector<std::string> setNames;
+                for (const Identification& run : runs) setNames.push_back(run.set);
+                const std::vector<Outcome> outcomes = IdentifyEach(m, setNames);
+                char row[400];
+                int used = std::snprintf(row, sizeof row, "%s + %s%s%s | %.0f%s | %.4f", mix.scanPhase,
+                                         secondName ? secondName : "", secondName ? " + " : "", mix.minor, percent,
+                                         threeLines ? " (3 new lines)" : "", scale);
+                for (std::size_t r = 0; r < runs.size(); ++r) {
+                    const Outcome& out = outcomes[r];
+                    Names missed, falsePhases;
+                    for (const std::string& p : present)
+                        if (std::find(out.accepted.begin(), out.accepted.end(), p) == out.accepted.end())
+                            missed.push_back(p);
+                    for (const std::string& a : out.accepted)
+                        if (std::find(present.begin(), present.end(), a) == present.end()) falsePhases.push_back(a);
+                    used += std::snprintf(row + used, sizeof row - static_cast<std::size_t>(used), " | %s | %s | %s",
+                                          join(Sorted(out.accepted)).c_str(), join(missed).c_str(),
+                                          join(falsePhases).c_str());
+                    const std::string what =
+                        std::string(row) + " [set \"" + runs[r].set + "\"]\n" + out.candidates;
+                    EXPECT_TRUE(falsePhases.empty()) << what;
+                    // A margin of a tenth on the minimum allows for the noise on the heights.
+                    const bool scaleAbove = scale >= 1.1 * runs[r].minimum;
+                    if (percent >= 2.0 && scaleAbove) {
+                        EXPECT_TRUE(missed.empty()) << what;
+                    } else {
+                        // Otherwise the other phases are always found, and at 1 % the minor one when
+                        // its strongest lines stand clear of the noise and of the other lines and it
+                        // shows as many lines of its own as the set asks for.
+                        const bool shows = view.strongestClear && view.clearLines >= (threeLines ? 3 : 5);
+                        for (const std::string& p : missed)
+                            EXPECT_TRUE(p == mix.minor && !(percent < 2.0 && shows && scaleAbove))
+                                << p << (shows ? " (lines clear) " : " ") << what;
+                    }
                 }
+                table += std::string(row) + "\n";
             }
         }
     }
     for (const auto& [file, phase] : std::vector<std::pair<std::string, Names>>{
              {"CORUNDUM.RD", {"Corundum"}}, {"ALUMINA.cif", {"Corundum"}}, {"XRD-918-16_10.xrdml", {"Quartz"}},
              {"BT86.raw", {}}, {"sample2.raw", {}}, {"1517474.cif", {}}}) {
-        const Outcome out = Identify(Load(file), "Identify minor");
-        EXPECT_EQ(Sorted(out.accepted), Sorted(phase)) << file << "\n" << out.candidates;
-        const Names accepted = Sorted(out.accepted);
-        Names falsePhases;
-        for (const std::string& a : accepted)
-            if (std::find(phase.begin(), phase.end(), a) == phase.end()) falsePhases.push_back(a);
-        table += file + " | - | - | " + (accepted.empty() ? "-" : accepted[0]) + (accepted.size() > 1 ? " …" : "") +
-                 " | - | " + (falsePhases.empty() ? "-" : falsePhases[0]) + "\n";
+        table += file + " | - | -";
+        for (const Outcome& out : IdentifyEach(Load(file), {"Identify minor", "Identify minor, 0.005"})) {
+            EXPECT_EQ(Sorted(out.accepted), Sorted(phase)) << file << "\n" << out.candidates;
+            const Names accepted = Sorted(out.accepted);
+            Names falsePhases;
+            for (const std::string& a : accepted)
+                if (std::find(phase.begin(), phase.end(), a) == phase.end()) falsePhases.push_back(a);
+            table += std::string(" | ") + (accepted.empty() ? "-" : accepted[0]) + (accepted.size() > 1 ? " …" : "") +
+                     " | - | " + (falsePhases.empty() ? "-" : falsePhases[0]);
+        }
+        table += "\n";
     }
     std::printf("%s", table.c_str());
 }
