@@ -209,11 +209,12 @@ public:
                                           std::span<const std::uint16_t> Intensities, std::int32_t LineCount) {
         CheckCount("AddStrongestLines", LineCount, std::min(D.size(), Intensities.size()), kEngineStrongestLines);
         EnsureGeometry();
+        UpdateSearchPath();
         Engine::AddStrongestLines(PDFNumber, RecordNumber, D, Intensities, LineCount);
     }
     // The rest of AddStrongestLines for the few records that pass the counts: kept out of line,
-    // so that the many that do not pay nothing for it. `counts` are the summed line classes
-    // (those of hitClassOfCode_ without a shift, of lineClassOfCode_ with one).
+    // so that the many that do not pay nothing for it. `counts` holds the lines in range and
+    // hit (the low eight bits of summed hitClassOfCode_ or shiftCountsOfCode_ entries).
     [[gnu::noinline]] void ScoreRecord(std::int32_t PDFNumber, std::int32_t RecordNumber, const std::uint16_t* d,
                                        const std::uint16_t* intensities, std::int32_t LineCount, std::uint32_t counts,
                                        bool tryShift) {
@@ -490,7 +491,14 @@ private:
     // What AddStrongestLines does with a record: count its lines for the search without or with
     // a shift, or build the tables first.
     static constexpr std::uint8_t kPlainSearch = 0, kShiftSearch = 1, kTablesFirst = 2;
-    void UpdateSearchPath() { searchPath_ = geometryDirty_ ? kTablesFirst : allowShift_ ? kShiftSearch : kPlainSearch; }
+    // The shift bins are built for the first search with a shift after the tables changed; a
+    // failure leaves the path at kTablesFirst, never at a search without its tables.
+    void UpdateSearchPath() {
+        const std::uint8_t path = geometryDirty_ ? kTablesFirst : allowShift_ ? kShiftSearch : kPlainSearch;
+        searchPath_ = kTablesFirst;
+        if (path == kShiftSearch && !shiftBinsBuilt_) BuildShiftBins();
+        searchPath_ = path;
+    }
     // Whether a record whose summed hitClassOfCode_ entries are the index passes the counts:
     // lines in range (low four bits), hits (high four) at least min(3, lines in range).
     static constexpr std::array<bool, 256> kPlainCountsPass = [] {
@@ -558,8 +566,8 @@ private:
     void EnsureGeometry() {
         if (geometryDirty_) [[unlikely]] RebuildGeometry();
     }
+    // Rebuilds every table; the tables count as built only when all of them are.
     void RebuildGeometry() {
-        geometryDirty_ = false;
         estimatedWidth_ = EstimatedWidth();
         BuildObserved();
         // Lines beyond the measured extent cannot be judged: the range shrinks to the scan (when
@@ -607,11 +615,12 @@ private:
             it = std::lower_bound(observedX_.begin(), observedX_.end(), t - maxShift);
             if (it != observedX_.end() && *it <= t + maxShift) lineClassOfCode_[static_cast<std::size_t>(c)] |= kPivot;
         }
-        BuildShiftBins();
+        shiftBinsBuilt_ = false;
         hitClassOfCode_.assign(65536, 0);
         for (std::size_t c = 0; c < hitClassOfCode_.size(); ++c)
             hitClassOfCode_[c] = static_cast<std::uint8_t>((lineClassOfCode_[c] & kInRange) | ((lineClassOfCode_[c] & kHit) ? 16u : 0u));
         BuildSearchCodes();
+        geometryDirty_ = false;
         UpdateSearchPath();
     }
 
@@ -650,6 +659,7 @@ private:
             shiftCountsOfCode_[c] = counts;
             pivotBinsOfCode_[c] = pivots;
         }
+        shiftBinsBuilt_ = true;
     }
 
     // The codes as the shift search of the search phase needs them (SearchCode).
@@ -1400,6 +1410,7 @@ private:
     std::vector<std::uint16_t> lineClassOfCode_;  // kInRange, kHit, kReachable of every 16-bit code
     std::vector<std::uint64_t> shiftCountsOfCode_;  // what the search with a shift counts of every 16-bit code
     std::vector<std::uint64_t> pivotBinsOfCode_;    // the pivot bins of every code below 32768
+    bool shiftBinsBuilt_ = false;                    // the two above stand for the tables
     std::vector<double> windowOfCode_;           // the window at the code's 2θ (in range only)
     std::vector<SearchCode> searchCodes_;        // the shift search's view of each code below 32768
     std::vector<double> paddedObservedX_;        // observedX_ and kNearLines NaN
