@@ -122,7 +122,10 @@ public:
         featureWidth_ = Width;
         Changed();
     }
-    void SetAllowPatternShift(bool Value) override { SetScoreOption(allowShift_, Value); }
+    void SetAllowPatternShift(bool Value) override {
+        SetScoreOption(allowShift_, Value);
+        UpdateSearchPath();
+    }
     void SetMatchIntensity(bool Value) override { SetScoreOption(matchIntensity_, Value); }
     void SetAutoResidue(bool Value) override { SetScoreOption(autoResidue_, Value); }
     void SetPeaks(std::span<const double> Positions, std::span<const double> Intensities,
@@ -149,61 +152,69 @@ public:
         // counts below cost no more than the counting.
         if (static_cast<std::uint32_t>(LineCount) > static_cast<std::uint32_t>(kEngineStrongestLines) ||
             static_cast<std::size_t>(LineCount) > D.size() || static_cast<std::size_t>(LineCount) > Intensities.size() ||
-            geometryDirty_) [[unlikely]]
+            searchPath_ > kShiftSearch) [[unlikely]]
             return AddAfterChecks(PDFNumber, RecordNumber, D, Intensities, LineCount);
         // First what the lines meet (integers only): most records fail on the count of lines
         // hit (or, with a shift, of lines that could be hit) and need no weights at all. Without
         // observed lines no line is hit nor reachable, and every record fails.
         const std::uint16_t* const d = D.data();
-        if (!allowShift_) {
-            // Without a shift only the lines in range and hit count: the byte table is half the
-            // size of the full one and stays closer in the cache.
-            const std::uint8_t* const hitClass = hitClassOfCode_.data();
-            std::uint32_t counts = 0;  // lines in range in the low four bits, hit in the next four
-            if (LineCount == kEngineStrongestLines) {
-                counts = (std::uint32_t{hitClass[d[0]]} + hitClass[d[1]]) + (std::uint32_t{hitClass[d[2]]} + hitClass[d[3]]) +
-                         ((std::uint32_t{hitClass[d[4]]} + hitClass[d[5]]) + (std::uint32_t{hitClass[d[6]]} + hitClass[d[7]]));
-            } else {
-                for (int k = 0; k < LineCount; ++k) counts += hitClass[d[k]];
-            }
-            const int inRange = static_cast<int>(counts & 15u);
-            const int hits = static_cast<int>(counts >> 4);
-            if (inRange == 0 || hits < std::min(3, inRange)) return;
-            return ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, counts, false);
-        }
-        const std::uint16_t* const lineClass = lineClassOfCode_.data();
-        std::uint32_t counts = 0;  // the four counts side by side, as in lineClassOfCode_
+        if (searchPath_ != kPlainSearch) return AddWithShift(PDFNumber, RecordNumber, d, Intensities.data(), LineCount);
+        // Without a shift only the lines in range and hit count, from a byte table that stays
+        // close in the cache.
+        const std::uint8_t* const hitClass = hitClassOfCode_.data();
+        std::uint32_t counts = 0;  // lines in range in the low four bits, hit in the next four
         if (LineCount == kEngineStrongestLines) {
-            counts = (std::uint32_t{lineClass[d[0]]} + lineClass[d[1]]) + (std::uint32_t{lineClass[d[2]]} + lineClass[d[3]]) +
-                     ((std::uint32_t{lineClass[d[4]]} + lineClass[d[5]]) + (std::uint32_t{lineClass[d[6]]} + lineClass[d[7]]));
+            counts = (std::uint32_t{hitClass[d[0]]} + hitClass[d[1]]) + (std::uint32_t{hitClass[d[2]]} + hitClass[d[3]]) +
+                     ((std::uint32_t{hitClass[d[4]]} + hitClass[d[5]]) + (std::uint32_t{hitClass[d[6]]} + hitClass[d[7]]));
         } else {
-            for (int k = 0; k < LineCount; ++k) counts += lineClass[d[k]];
+            for (int k = 0; k < LineCount; ++k) counts += hitClass[d[k]];
         }
+        if (!kPlainCountsPass[counts]) return;
+        return ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, counts, false);
+    }
+    // AddStrongestLines with a shift, after the checks: out of line, so that the search without
+    // a shift needs no more registers than its counting (and saves none).
+    [[gnu::noinline]] void AddWithShift(std::int32_t PDFNumber, std::int32_t RecordNumber, const std::uint16_t* d,
+                                        const std::uint16_t* intensities, std::int32_t LineCount) {
+        // With a shift: the lines in range and hit, and for each shift bin the lines that a
+        // shift in the bin could put onto an observed line, counted side by side (shiftCountsOfCode_).
+        const std::uint64_t* const shiftCounts = shiftCountsOfCode_.data();
+        std::uint64_t sum = 0;
+        if (LineCount == kEngineStrongestLines) {
+            sum = (shiftCounts[d[0]] + shiftCounts[d[1]]) + (shiftCounts[d[2]] + shiftCounts[d[3]]) +
+                  ((shiftCounts[d[4]] + shiftCounts[d[5]]) + (shiftCounts[d[6]] + shiftCounts[d[7]]));
+        } else {
+            for (int k = 0; k < LineCount; ++k) sum += shiftCounts[d[k]];
+        }
+        const auto counts = static_cast<std::uint32_t>(sum & 0xFFu);  // as lineClassOfCode_ sums them
         const int inRange = static_cast<int>(counts & 15u);
-        int hits = static_cast<int>((counts >> kHitShift) & 15u);
-        const int reachableLines = static_cast<int>((counts >> kReachableShift) & 15u);
+        const int hits = static_cast<int>(counts >> kHitShift);
         if (inRange == 0) return;
         const int needed = std::min(3, inRange);
-        const bool tryShift = allowShift_ && hits < inRange;
-        if (tryShift ? reachableLines < needed : hits < needed) return;
-        // The common case of ScoreRecord's first test at once: with the first two lines in
-        // range, a shift is tried only if one of them has observed lines to be shifted onto.
-        if (tryShift && hits < needed && LineCount >= 2) {
-            const unsigned first = lineClass[d[0]], second = lineClass[d[1]];
-            if ((first & second & kInRange) && !((first | second) & kPivot)) return;
+        const bool tryShift = hits < inRange;
+        if (hits < needed) {
+            // Only a shift can save the record: it needs a bin with at least `needed` lines (a
+            // count of at least `needed` sets the count's top bit when 8 - needed is added), and
+            // the shifts tried are those of the first two lines in range (pivots) onto the
+            // observed lines near them.
+            std::uint64_t bins = (sum + static_cast<std::uint64_t>(8 - needed) * kEveryCount) & kBinTopBits;
+            if (LineCount >= 2 && (shiftCounts[d[0]] & shiftCounts[d[1]] & kInRange))
+                bins &= pivotBinsOfCode_[d[0]] | pivotBinsOfCode_[d[1]];
+            if (bins == 0) return;
         }
-        return ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, counts, tryShift);
+        return ScoreRecord(PDFNumber, RecordNumber, d, intensities, LineCount, counts, tryShift);
     }
     // AddStrongestLines with the checks of its arguments and the tables built first.
     [[gnu::noinline]] void AddAfterChecks(std::int32_t PDFNumber, std::int32_t RecordNumber, std::span<const std::uint16_t> D,
                                           std::span<const std::uint16_t> Intensities, std::int32_t LineCount) {
         CheckCount("AddStrongestLines", LineCount, std::min(D.size(), Intensities.size()), kEngineStrongestLines);
         EnsureGeometry();
+        UpdateSearchPath();
         Engine::AddStrongestLines(PDFNumber, RecordNumber, D, Intensities, LineCount);
     }
     // The rest of AddStrongestLines for the few records that pass the counts: kept out of line,
-    // so that the many that do not pay nothing for it. `counts` are the summed line classes
-    // (those of hitClassOfCode_ without a shift, of lineClassOfCode_ with one).
+    // so that the many that do not pay nothing for it. `counts` holds the lines in range and
+    // hit (the low eight bits of summed hitClassOfCode_ or shiftCountsOfCode_ entries).
     [[gnu::noinline]] void ScoreRecord(std::int32_t PDFNumber, std::int32_t RecordNumber, const std::uint16_t* d,
                                        const std::uint16_t* intensities, std::int32_t LineCount, std::uint32_t counts,
                                        bool tryShift) {
@@ -468,8 +479,40 @@ private:
         std::uint32_t count;
     };
 
+    // What the search with a shift counts of a line (shiftCountsOfCode_), in sixteen four-bit
+    // counts that the entries of a record's lines (at most 8) add up without carry: the first
+    // two are kInRange and kHit as in lineClassOfCode_, the others the kShiftBins shift bins,
+    // 1 where a shift in the bin puts the line within its window of an observed line. As pivot
+    // bins (pivotBinsOfCode_), the top bit of a bin's count marks a bin holding a shift that
+    // puts the line onto an observed line.
+    static constexpr int kShiftBins = 14;
+    static constexpr std::uint64_t kEveryCount = 0x1111111111111111u, kBinTopBits = 0x8888888888888800u;
+
+    // What AddStrongestLines does with a record: count its lines for the search without or with
+    // a shift, or build the tables first.
+    static constexpr std::uint8_t kPlainSearch = 0, kShiftSearch = 1, kTablesFirst = 2;
+    // The shift bins are built for the first search with a shift after the tables changed; a
+    // failure leaves the path at kTablesFirst, never at a search without its tables.
+    void UpdateSearchPath() {
+        const std::uint8_t path = geometryDirty_ ? kTablesFirst : allowShift_ ? kShiftSearch : kPlainSearch;
+        searchPath_ = kTablesFirst;
+        if (path == kShiftSearch && !shiftBinsBuilt_) BuildShiftBins();
+        searchPath_ = path;
+    }
+    // Whether a record whose summed hitClassOfCode_ entries are the index passes the counts:
+    // lines in range (low four bits), hits (high four) at least min(3, lines in range).
+    static constexpr std::array<bool, 256> kPlainCountsPass = [] {
+        std::array<bool, 256> pass{};
+        for (int counts = 0; counts < 256; ++counts) {
+            const int inRange = counts & 15, hits = counts >> 4;
+            pass[static_cast<std::size_t>(counts)] = inRange > 0 && hits >= std::min(3, inRange);
+        }
+        return pass;
+    }();
+
     void Changed() {
         geometryDirty_ = true;
+        searchPath_ = kTablesFirst;
         scoresDirty_ = true;
     }
     // An option that only the scores depend on; an unchanged value changes nothing.
@@ -523,8 +566,8 @@ private:
     void EnsureGeometry() {
         if (geometryDirty_) [[unlikely]] RebuildGeometry();
     }
+    // Rebuilds every table; the tables count as built only when all of them are.
     void RebuildGeometry() {
-        geometryDirty_ = false;
         estimatedWidth_ = EstimatedWidth();
         BuildObserved();
         // Lines beyond the measured extent cannot be judged: the range shrinks to the scan (when
@@ -572,10 +615,51 @@ private:
             it = std::lower_bound(observedX_.begin(), observedX_.end(), t - maxShift);
             if (it != observedX_.end() && *it <= t + maxShift) lineClassOfCode_[static_cast<std::size_t>(c)] |= kPivot;
         }
+        shiftBinsBuilt_ = false;
         hitClassOfCode_.assign(65536, 0);
         for (std::size_t c = 0; c < hitClassOfCode_.size(); ++c)
             hitClassOfCode_[c] = static_cast<std::uint8_t>((lineClassOfCode_[c] & kInRange) | ((lineClassOfCode_[c] & kHit) ? 16u : 0u));
         BuildSearchCodes();
+        geometryDirty_ = false;
+        UpdateSearchPath();
+    }
+
+    // The shift bins of the search phase (shiftCountsOfCode_, pivotBinsOfCode_). The shifts a
+    // record may be tried at, |s| <= MaxShift(), fall into kShiftBins bins of equal width (with
+    // room for rounding); a code's hit bins are those holding a shift that puts it within its
+    // window of an observed line, its pivot bins those holding a shift that puts it onto one.
+    // Both are wider than needed by the rounding room, never narrower, so that a record none
+    // of whose bins has enough lines can be passed over without changing any result.
+    void BuildShiftBins() {
+        constexpr double room = 1e-6;  // degrees; far beyond the rounding of t + s
+        const double maxShift = MaxShift(), reach = maxShift + room, binWidth = 2.0 * reach / kShiftBins;
+        auto bin = [&](double s) {
+            return static_cast<int>(std::clamp(std::floor((s + reach) / binWidth), 0.0, double{kShiftBins - 1}));
+        };
+        // The counts of the bins from the one of lo to the one of hi, each set to `value`.
+        auto mark = [&](double lo, double hi, std::uint64_t value) {
+            std::uint64_t counts = 0;
+            if (hi < -reach || lo > reach) return counts;
+            for (int b = bin(lo), last = bin(hi); b <= last; ++b) counts |= value << (4 * (b + 2));  // after kInRange, kHit
+            return counts;
+        };
+        shiftCountsOfCode_.assign(65536, 0);
+        pivotBinsOfCode_.assign(kCodeCount, 0);
+        for (std::size_t c = 0; c < kCodeCount; ++c) {
+            const std::uint16_t kind = lineClassOfCode_[c];
+            if (!(kind & kInRange)) continue;
+            std::uint64_t counts = kind & (kInRange | kHit), pivots = 0;
+            const double t = twoThetaOfCode_[c], window = windowOfCode_[c];
+            auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - reach - window);
+            for (; it != observedX_.end() && *it <= t + reach + window; ++it) {
+                const double s = *it - t;
+                counts |= mark(s - window - room, s + window + room, 1);
+                if (std::abs(s) <= reach) pivots |= mark(s - room, s + room, 8);
+            }
+            shiftCountsOfCode_[c] = counts;
+            pivotBinsOfCode_[c] = pivots;
+        }
+        shiftBinsBuilt_ = true;
     }
 
     // The codes as the shift search of the search phase needs them (SearchCode).
@@ -1311,6 +1395,7 @@ private:
     bool backgroundIncluded_ = true, scanKAlpha2_ = false;
     // Derived
     bool geometryDirty_ = true, scoresDirty_ = true;
+    std::uint8_t searchPath_ = kTablesFirst;  // UpdateSearchPath
     double estimatedWidth_ = -1;
     bool widthKnown_ = false;
     std::vector<double> observedX_, observedY_;
@@ -1323,6 +1408,9 @@ private:
     std::vector<int> nearestOfCode_;
     std::vector<std::uint8_t> hitClassOfCode_;    // kInRange and kHit of every 16-bit code, in a byte
     std::vector<std::uint16_t> lineClassOfCode_;  // kInRange, kHit, kReachable of every 16-bit code
+    std::vector<std::uint64_t> shiftCountsOfCode_;  // what the search with a shift counts of every 16-bit code
+    std::vector<std::uint64_t> pivotBinsOfCode_;    // the pivot bins of every code below 32768
+    bool shiftBinsBuilt_ = false;                    // the two above stand for the tables
     std::vector<double> windowOfCode_;           // the window at the code's 2θ (in range only)
     std::vector<SearchCode> searchCodes_;        // the shift search's view of each code below 32768
     std::vector<double> paddedObservedX_;        // observedX_ and kNearLines NaN

@@ -36,8 +36,10 @@
 //  around them, the one with the most hit weight winning (ties: the smaller shift). Survivors
 //  are ranked by hit-weight fraction (ties by record number); at most 1000 reach the match
 //  phase. The table from coded d to nearest observed line is built once per search, so a
-//  record costs eight table look-ups without a shift; with a shift, only records whose lines
-//  could all reach an observed line within the largest shift are tried further.
+//  record costs eight table look-ups without a shift; with a shift, eight more give the shift
+//  bins (of the range of shifts) in which its lines could meet observed lines, and only records
+//  with a bin holding enough of them, and a shift of one of the two strongest lines, are tried
+//  further.
 //
 //  Match phase (the figure of merit of one full pattern against target intensities y: the
 //  observed intensities, or with auto residue what the accepted patterns leave unexplained):
