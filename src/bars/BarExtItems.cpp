@@ -1,6 +1,8 @@
 #include "bars/BarExtItems.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
@@ -699,6 +701,17 @@ BarExtItemsUnit::~BarExtItemsUnit() {
 void BarExtItemsUnit::Start() {
     if (starts_++ > 0) return;
     for (const BarExtItemClass& c : BarExtItemClasses) library_->RegisterBarItem(c.ItemClass, c.ControlClass, true);
+    library_->ExtItems = this;
+}
+
+void BarExtItemsUnit::StartOnDemand(std::function<void(BarLibrary&)> Controls) {
+    if (starts_++ > 0) return;
+    auto controls = std::make_shared<std::function<void(BarLibrary&)>>(std::move(Controls));
+    for (const BarExtItemClass& c : BarExtItemClasses)
+        library_->RegisterBarItemOnDemand(c.ItemClass, [c, controls](BarLibrary& Library) {
+            if (auto run = std::exchange(*controls, nullptr)) run(Library);
+            Library.RegisterBarItem(c.ItemClass, c.ControlClass, true);
+        });
     library_->ExtItems = this;
 }
 

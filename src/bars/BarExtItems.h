@@ -411,6 +411,10 @@ public:
     BarExtItemsUnit(const BarExtItemsUnit&) = delete;
     BarExtItemsUnit& operator=(const BarExtItemsUnit&) = delete;
     void Start();
+    // As Start, but each class is registered only when a bar first looks it up, so that classes
+    // the program never shows cost nothing; Controls (the window side's control makers of these
+    // classes), when given, runs once, before the first of them is registered.
+    void StartOnDemand(std::function<void(BarLibrary&)> Controls = {});
     void Stop();
     int Starts() const { return starts_; }
     BarExtDialogs* Dialogs = nullptr;

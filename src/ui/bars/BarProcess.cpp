@@ -16,9 +16,12 @@ BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& Hint
     // The item controls of the library, for every link a bar window shows.
     RegisterItemControls(library_);
     RegisterEditControls(library_);
-    RegisterExtControls(library_);
-    RegisterCalendarControls(library_);
-    extItems_.Start();
+    // The extended item classes (and the controls only they use) are registered when a bar first
+    // shows an item of theirs: most of them the program never makes.
+    extItems_.StartOnDemand([](BarLibrary& Library) {
+        RegisterExtControls(Library);
+        RegisterCalendarControls(Library);
+    });
 }
 
 BarProcess::~BarProcess() { RemoveHooks(); }
