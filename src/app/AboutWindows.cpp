@@ -107,6 +107,12 @@ void TfrmAbout::done(int result) {
     QDialog::done(result);
 }
 
+void ShowAboutWindow(QWidget* Parent) {
+    TfrmAbout about(QString::fromLatin1(kProgramVersion), QString::fromLatin1(kProgramReleaseDate),
+                    ProgramPicture(QStringLiteral("ABOUT"), QSize(64, 249)), Parent);
+    about.exec();
+}
+
 TfrmSplash::TfrmSplash(const QString& Title, const QString& Version, const QString& Date, const QPixmap& Picture)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("frmSplash");
