@@ -39,7 +39,6 @@
 #include "ui/document/LegendItemsDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "graphics/ViewModel.h"
-#include "graphics/ViewNavigation.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/SecondGraphicsView.h"
 #include "ui/graphics/ViewTabBar.h"
@@ -174,16 +173,6 @@ void ActionListMain::CreateRoutes() {
     });
     RouteDocument("actZoomOut", [](DocumentWindow& w) { w.ZoomOut(); });
     RouteDocument("actZoomPrevious", [](DocumentWindow& w) { w.ZoomPrevious(); });
-    // Display switches of the document: switched, then both graphics are redrawn.
-    const auto routeDisplaySwitch = [this](std::string_view name, void (*change)(Document&)) {
-        RouteDocument(name, [change](DocumentWindow& w) {
-            change(w.Controller().Doc());
-            w.RedrawGraphics();
-        });
-    };
-    routeDisplaySwitch("actSetLineType", [](Document& d) { qv::ToggleLineType(d); });
-    routeDisplaySwitch("actSetMaximumScale", [](Document& d) { qv::ToggleMaximumScale(d); });
-    routeDisplaySwitch("actSet3DTransparent", [](Document& d) { qv::Toggle3DTransparent(d); });
     // Isolines view: the chart's mouse modes; the intensity scale rebuilds the chart in that view.
     for (const auto& [name, mode] : {std::pair{"actSetIsoZoomMode", kIsoZoom}, std::pair{"actSetIsoRotateMode", kIsoRotate},
                                      std::pair{"actSetIsoRotateZMode", kIsoRotateZ}, std::pair{"actSetIsoMoveMode", kIsoMove},

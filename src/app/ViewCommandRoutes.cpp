@@ -1,9 +1,11 @@
 // The routes of the view and display commands that change how the active document is shown: the
-// cursor modes (zoom and select, text and eraser, the two 3D modes), the hairline, the x-axis
-// unit, counts per second, the peak and residue displays and the spectral lines.
+// cursor modes (zoom and select, text and eraser, the two 3D modes), the hairline, the line type,
+// the maximum scale, 3D transparency, the x-axis unit, counts per second, the peak and residue
+// displays and the spectral lines.
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "graphics/CursorModes.h"
+#include "graphics/ViewNavigation.h"
 #include "graphics/ViewModel.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
@@ -49,6 +51,9 @@ void ActionListMain::CreateViewCommandRoutes() {
         });
     };
     routeOption("actSetShowCross", [](Document& d) { qv::ToggleShowCross(d); });
+    routeOption("actSetLineType", [](Document& d) { qv::ToggleLineType(d); });
+    routeOption("actSetMaximumScale", [](Document& d) { qv::ToggleMaximumScale(d); });
+    routeOption("actSet3DTransparent", [](Document& d) { qv::Toggle3DTransparent(d); });
     routeOption("actSetXAxis", [](Document& d) { CycleXAxis(d); });
     routeOption("actSetThetaXAxis", [](Document& d) { SetXAxisUnit(d, 1); });
     routeOption("actSet2ThetaXAxis", [](Document& d) { SetXAxisUnit(d, 2); });

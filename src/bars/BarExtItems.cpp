@@ -1,7 +1,6 @@
 #include "bars/BarExtItems.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "bars/BarLibrary.h"
@@ -704,12 +703,11 @@ void BarExtItemsUnit::Start() {
     library_->ExtItems = this;
 }
 
-void BarExtItemsUnit::StartOnDemand(std::function<void(BarLibrary&)> Controls) {
+void BarExtItemsUnit::StartOnDemand(ControlsRegistrar Controls) {
     if (starts_++ > 0) return;
-    auto controls = std::make_shared<std::function<void(BarLibrary&)>>(std::move(Controls));
     for (const BarExtItemClass& c : BarExtItemClasses)
-        library_->RegisterBarItemOnDemand(c.ItemClass, [c, controls](BarLibrary& Library) {
-            if (auto run = std::exchange(*controls, nullptr)) run(Library);
+        library_->RegisterBarItemOnDemand(c.ItemClass, [c, Controls](BarLibrary& Library) {
+            if (Controls) Controls(Library, c);
             Library.RegisterBarItem(c.ItemClass, c.ControlClass, true);
         });
     library_->ExtItems = this;

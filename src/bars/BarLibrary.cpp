@@ -140,6 +140,11 @@ void BarLibrary::RegisterControlMaker(std::string_view ControlClass, ItemControl
     controlMakers_[std::string(ControlClass)] = std::move(Maker);
 }
 
+bool BarLibrary::HasControlMaker(std::string_view ControlClass) const {
+    auto it = controlMakers_.find(std::string(ControlClass));
+    return it != controlMakers_.end() && it->second;
+}
+
 std::unique_ptr<TuxBarItemControl> BarLibrary::CreateItemControl(std::string_view ControlClass,
                                                                  TuxBarItemLink& Link) const {
     auto it = controlMakers_.find(std::string(ControlClass));

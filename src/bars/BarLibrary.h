@@ -94,6 +94,7 @@ public:
     // windows register their makers; none registered: the link gets no control).
     using ItemControlMaker = std::function<std::unique_ptr<TuxBarItemControl>(TuxBarItemLink&)>;
     void RegisterControlMaker(std::string_view ControlClass, ItemControlMaker Maker);
+    bool HasControlMaker(std::string_view ControlClass) const;
     std::unique_ptr<TuxBarItemControl> CreateItemControl(std::string_view ControlClass, TuxBarItemLink& Link) const;
 
     // ---- Bar windows

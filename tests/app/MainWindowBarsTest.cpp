@@ -264,7 +264,11 @@ TEST_F(MainWindowBarsTest, TheStartRegistersOnlyTheItemClassesItShowsAndALoadedL
         EXPECT_EQ(made.count(c.ItemClass), 1u) << c.ItemClass << " registered, but the program made no such item";
     }
     EXPECT_GT(extendedRegistered, 0);  // the read-outs are shown
+    RecordProperty("ExtendedItemClassesRegisteredAtStart", extendedRegistered);
     EXPECT_FALSE(registered(*main, "TuxBarSpinEdit"));
+    // Nor are the controls that only those classes use.
+    EXPECT_FALSE(main->Bars().Process().Library().HasControlMaker("TuxBarSpinEditControl"));
+    EXPECT_FALSE(main->Bars().Process().Library().HasControlMaker("TuxBarDateComboControl"));
 
     // A layout with a spin edit on the Standard Toolbar.
     TuxBarManager* manager = &main->Bars().Manager();
@@ -287,6 +291,7 @@ TEST_F(MainWindowBarsTest, TheStartRegistersOnlyTheItemClassesItShowsAndALoadedL
     ASSERT_NE(spin, nullptr);
     EXPECT_TRUE(registered(*main, "TuxBarSpinEdit"));
     EXPECT_NE(dynamic_cast<TuxBarSpinEditControl*>(spin->Control()), nullptr);
+    EXPECT_FALSE(main->Bars().Process().Library().HasControlMaker("TuxBarDateComboControl"));
 }
 
 TEST_F(MainWindowBarsTest, AQuietRunLeavesTheStoredLayoutAlone) {

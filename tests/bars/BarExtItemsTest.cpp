@@ -114,15 +114,16 @@ TEST_F(BarExtItemsTest, StartingRegistersTheThirteenClassesOnceAndTheLastStopRem
     EXPECT_EQ(lib.ItemClasses().size(), base);
 }
 
-TEST(BarExtItemsOnDemand, AClassIsRegisteredAtItsFirstLookUpAndTheControlsOnceBeforeTheFirst) {
+TEST(BarExtItemsOnDemand, AClassIsRegisteredAtItsFirstLookUpWithItsControlsJustBefore) {
     BarLibrary lib;
     const std::size_t base = lib.ItemClasses().size();
     BarExtItemsUnit unit(lib);
-    int controlRuns = 0;
-    unit.StartOnDemand([&](BarLibrary& Library) {
-        ++controlRuns;
-        // The control makers are in place before the class can be looked up.
-        EXPECT_FALSE(Library.ItemClassWaiting("TuxBarSpinEdit"));
+    std::vector<std::string> controlRuns;
+    unit.StartOnDemand([&](BarLibrary& Library, const BarExtItemClass& Class) {
+        controlRuns.push_back(Class.ItemClass);
+        // Run once, with the class no longer waiting and not yet registered.
+        EXPECT_FALSE(Library.ItemClassWaiting(Class.ItemClass));
+        EXPECT_EQ(Library.ControlClassFor(Class.ItemClass), "");
     });
     EXPECT_EQ(lib.ItemClasses().size(), base);
     EXPECT_EQ(lib.ExtItems, &unit);
@@ -131,7 +132,7 @@ TEST(BarExtItemsOnDemand, AClassIsRegisteredAtItsFirstLookUpAndTheControlsOnceBe
     EXPECT_EQ(lib.ControlClassFor("TuxBarSpinEdit"), "TuxBarSpinEditControl");
     EXPECT_EQ(lib.ControlClassFor("TuxBarSpinEdit"), "TuxBarSpinEditControl");
     EXPECT_EQ(lib.ControlClassFor("TuxBarFontNameCombo"), "TuxBarComboControl");
-    EXPECT_EQ(controlRuns, 1);
+    EXPECT_EQ(controlRuns, (std::vector<std::string>{"TuxBarSpinEdit", "TuxBarFontNameCombo"}));
     ASSERT_EQ(lib.ItemClasses().size(), base + 2);
     EXPECT_EQ(lib.ItemClasses()[base].ItemClass, "TuxBarSpinEdit");
     EXPECT_EQ(lib.ControlClassFor("TNothing"), "");
@@ -140,7 +141,7 @@ TEST(BarExtItemsOnDemand, AClassIsRegisteredAtItsFirstLookUpAndTheControlsOnceBe
     const int publicCount = lib.PublicItemClassCount();
     EXPECT_EQ(lib.ItemClasses().size(), base + 13);
     EXPECT_EQ(lib.PublicItemClassCount(), publicCount);
-    EXPECT_EQ(controlRuns, 1);
+    EXPECT_EQ(controlRuns.size(), 13u);
 
     // The last stop removes registered and waiting classes alike.
     BarLibrary other;

@@ -199,7 +199,11 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
     panes_->RunListItem = [this](ListKind Kind, const std::string& Caption) { RunPeakListItem(*this, Kind, Caption); };
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
-    connect(panes_, &ListPanesView::TemperatureProfileRequested, this, &DocumentWindow::ShowTemperatureProfile);
+    // "S&how Temperature Profile..." of the scan list: the modal chart of the scans' temperatures.
+    connect(panes_, &ListPanesView::TemperatureProfileRequested, this, [this] {
+        TemperatureProfileWindow window(controller_->Toolbox().TemperatureProfile(), windowTitle());
+        window.exec();
+    });
     patternCommands_ = std::make_unique<ReferencePatternCommands>(*this, *this, *controller_, *panes_, workspace_.Database());
     connect(panes_, &ListPanesView::PatternCommandRequested, this,
             [this](ListKind Kind, const QString& Caption) { patternCommands_->PopupCommand(Kind, Caption.toStdString()); });
@@ -367,7 +371,7 @@ void DocumentWindow::SetView(std::uint8_t Mode) {
         tabs_->SelectView(doc.Views.MainView);
         return;
     }
-    HideIsoChart();
+    if (isoChart_) isoChart_->hide();
     const ViewSwitchResult r = SwitchView(doc, Mode);
     tabs_->SelectView(doc.Views.MainView);
     if (!r.Changed && !r.Redraw) return;
@@ -388,7 +392,7 @@ void DocumentWindow::SwitchMainView(std::uint8_t Mode) {
         tabs_->SelectView(controller_->Doc().Views.MainView);
         return;
     }
-    HideIsoChart();
+    if (isoChart_) isoChart_->hide();
     tabs_->SelectView(controller_->Doc().Views.MainView);
     UpdateCursors();
     RedrawGraphics();
@@ -543,10 +547,6 @@ bool DocumentWindow::EnterIsoView() {
     return outcome == IsoViewOutcome::Shown;
 }
 
-void DocumentWindow::HideIsoChart() {
-    if (isoChart_) isoChart_->hide();
-}
-
 void DocumentWindow::SetIsoMouseMode(std::int32_t Mode) { qv::SetIsoMouseMode(*isoChart_, graphics_->State(), Mode); }
 
 void DocumentWindow::SetIntensityScale(std::uint8_t Scale) {
@@ -587,11 +587,6 @@ void DocumentWindow::ShowRValues(const RValueSeries* Samples) {
 }
 
 RValuesWindow* DocumentWindow::RValuesChart() const { return rValues_.data(); }
-
-void DocumentWindow::ShowTemperatureProfile() {
-    TemperatureProfileWindow window(controller_->Toolbox().TemperatureProfile(), windowTitle());
-    window.exec();
-}
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {
     // An open search-match dialog is cancelled first; during its run the window stays.

@@ -106,8 +106,6 @@ public:
     void ShowRValues(const RValueSeries* Samples) override;
     // The R-values window of the running fit (null when none is shown).
     RValuesWindow* RValuesChart() const;
-    // "S&how Temperature Profile..." of the scan list: the modal chart of the scans' temperatures.
-    void ShowTemperatureProfile();
 
     // The summary text shown in the client area.
     QString SummaryText() const;
@@ -141,7 +139,6 @@ public:
     std::function<bool()> ShowIsoView;
     // The chart over the main graphics panel; hidden in every other view.
     IsoChartWidget* IsoChartView() const { return isoChart_; }
-    void HideIsoChart();
     // "Iso View Zoom Mode" and the other mouse modes of the chart.
     void SetIsoMouseMode(std::int32_t Mode);
     // The intensity scale (1 linear, 2 square root, 3 logarithmic): the isolines view is
