@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/QtNotifier.h"
 #include "core/Product.h"
 #include "core/UserSettings.h"
 #include "document/ShellRules.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/QtNotifier.h"
 #include "document/CommandLine.h"
 #include "document/DocumentServices.h"
 #include "document/FileOpener.h"
@@ -37,7 +38,7 @@ class StatusPanel;
 struct ConversionStatus;
 struct ConversionServices;
 
-class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices {
+class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices, public NotifierStatusBar {
     Q_OBJECT
     // The menus are in use (a menu open, or the menu bar selected by the keys): the document
     // windows' mice read it without knowing the bars.
@@ -81,12 +82,12 @@ public:
     std::string StatusPanelText() const override;
     QString HintText() const;
     void SetHintText(const std::string& Text) override;
-    void StartProgress(const std::string& Text, int Maximum);
-    void StepProgress();
-    void EndProgress();
+    void StartProgress(const std::string& Text, int Maximum) override;
+    void StepProgress() override;
+    void EndProgress() override;
     QProgressBar& ProgressBar() { return *StatusProgressBar; }
-    bool ProgressRunning() const { return progress_.Visible(); }
-    int ProgressPosition() const { return progress_.Position(); }
+    bool ProgressRunning() const override { return progress_.Visible(); }
+    int ProgressPosition() const override { return progress_.Position(); }
     void SetPositionText(const std::string& Value) override;
     void SetPosition2Text(const std::string& Value) override;
     void SetIntensityText(const std::string& Value) override;
