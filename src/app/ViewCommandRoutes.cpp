@@ -25,12 +25,17 @@ void ActionListMain::CreateViewCommandRoutes() {
     RouteDocument("actSetSelectMode", [toggleZoom](DocumentWindow& w) {
         if (w.Doc().ZoomMode) toggleZoom(w);
     });
-    // The other cursor modes: switched, then both graphics take their cursors.
-    const auto routeCursorMode = [this](std::string_view name, void (*change)(Document&)) {
-        RouteDocument(name, [change](DocumentWindow& w) {
+    // A change of the document, then the refresh of the window it needs.
+    const auto routeChange = [this](std::string_view name, void (*change)(Document&),
+                                    void (DocumentWindow::*refresh)()) {
+        RouteDocument(name, [change, refresh](DocumentWindow& w) {
             change(w.Controller().Doc());
-            w.UpdateCursors();
+            (w.*refresh)();
         });
+    };
+    // The other cursor modes: switched, then both graphics take their cursors.
+    const auto routeCursorMode = [&routeChange](std::string_view name, void (*change)(Document&)) {
+        routeChange(name, change, &DocumentWindow::UpdateCursors);
     };
     routeCursorMode("actSetTextMode", [](Document& d) { qv::ToggleTextMode(d); });
     routeCursorMode("actSetEraserMode", [](Document& d) { qv::ToggleEraserMode(d); });
@@ -44,11 +49,8 @@ void ActionListMain::CreateViewCommandRoutes() {
     });
 
     // Options of the document that the graphics show: changed, then both areas are redrawn.
-    const auto routeOption = [this](std::string_view name, void (*change)(Document&)) {
-        RouteDocument(name, [change](DocumentWindow& w) {
-            change(w.Controller().Doc());
-            w.RedrawGraphics();
-        });
+    const auto routeOption = [&routeChange](std::string_view name, void (*change)(Document&)) {
+        routeChange(name, change, &DocumentWindow::RedrawGraphics);
     };
     routeOption("actSetShowCross", [](Document& d) { qv::ToggleShowCross(d); });
     routeOption("actSetLineType", [](Document& d) { qv::ToggleLineType(d); });
