@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/QtNotifier.h"
 #include "core/Product.h"
 #include "core/UserSettings.h"
 #include "document/ShellRules.h"
@@ -105,6 +104,12 @@ QString TfrmAbout::DateText() const { return date_->text(); }
 void TfrmAbout::done(int result) {
     FadeOutWindow(*this);
     QDialog::done(result);
+}
+
+void ShowAboutWindow(QWidget* Parent) {
+    TfrmAbout about(QString::fromLatin1(kProgramVersion), QString::fromLatin1(kProgramReleaseDate),
+                    ProgramPicture(QStringLiteral("ABOUT"), QSize(64, 249)), Parent);
+    about.exec();
 }
 
 TfrmSplash::TfrmSplash(const QString& Title, const QString& Version, const QString& Date, const QPixmap& Picture)

@@ -17,6 +17,9 @@ QPixmap ProgramPicture(const QString& Name, QSize Size);
 // on; the window is left opaque otherwise.
 void FadeOutWindow(QWidget& Window);
 
+// "About": the About window over Parent, modal.
+void ShowAboutWindow(QWidget* Parent);
+
 class TfrmAbout : public QDialog {
     Q_OBJECT
 public:

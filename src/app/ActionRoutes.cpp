@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/AboutWindows.h"
 #include "app/ErrorHandler.h"
 #include "app/HelpSystem.h"
 #include "app/MainWindow.h"
@@ -37,7 +38,10 @@
 #include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/LegendItemsDialog.h"
 #include "ui/document/DocumentWindow.h"
+#include "graphics/ViewModel.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/SecondGraphicsView.h"
+#include "ui/graphics/ViewTabBar.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/PeakListActions.h"
@@ -159,14 +163,16 @@ void ActionListMain::CreateRoutes() {
             {"actSetSecondGraphPattern", kSecondPattern},
         };
         for (const auto& [name, style] : kSecondGraphs)
-            RouteDocument(name, [style = style](DocumentWindow& w) { w.SetSecondGraph(style); });
+            RouteDocument(name, [style = style](DocumentWindow& w) {
+                qv::SetSecondGraphStyle(w.Controller().Doc(), style);
+                if (w.SecondGraphics() != nullptr) w.SecondGraphics()->Redraw();
+            });
     }
-    RouteDocument("actViewTabset", [](DocumentWindow& w) { w.SetViewTabsVisible(!w.ViewTabsVisible()); });
+    RouteDocument("actViewTabset", [](DocumentWindow& w) {
+        if (w.ViewTabs() != nullptr) w.ViewTabs()->setVisible(!w.ViewTabsVisible());
+    });
     RouteDocument("actZoomOut", [](DocumentWindow& w) { w.ZoomOut(); });
     RouteDocument("actZoomPrevious", [](DocumentWindow& w) { w.ZoomPrevious(); });
-    RouteDocument("actSetLineType", [](DocumentWindow& w) { w.ToggleLineType(); });
-    RouteDocument("actSetMaximumScale", [](DocumentWindow& w) { w.ToggleMaximumScale(); });
-    RouteDocument("actSet3DTransparent", [](DocumentWindow& w) { w.Toggle3DTransparent(); });
     // Isolines view: the chart's mouse modes; the intensity scale rebuilds the chart in that view.
     for (const auto& [name, mode] : {std::pair{"actSetIsoZoomMode", kIsoZoom}, std::pair{"actSetIsoRotateMode", kIsoRotate},
                                      std::pair{"actSetIsoRotateZMode", kIsoRotateZ}, std::pair{"actSetIsoMoveMode", kIsoMove},
@@ -175,7 +181,10 @@ void ActionListMain::CreateRoutes() {
     for (const auto& [name, scale] : {std::pair{"actSetLinearYAxis", 1}, std::pair{"actSetSquareRootYAxis", 2},
                                       std::pair{"actSetLogYAxis", 3}})
         RouteDocument(name, [scale](DocumentWindow& w) { w.SetIntensityScale(static_cast<std::uint8_t>(scale)); });
-    RouteDocument("actSetYAxis", [](DocumentWindow& w) { w.CycleIntensityScale(); });
+    RouteDocument("actSetYAxis", [](DocumentWindow& w) {
+        qv::CycleYAxis(w.Controller().Doc());
+        w.SetIntensityScale(w.Doc().Options.INTENSCALE);  // the views follow the new scale
+    });
 
     // Window.
     Route("actCascadeWindows", [this] { main_.MdiArea().cascadeSubWindows(); });
@@ -309,7 +318,7 @@ void ActionListMain::CreateRoutes() {
     Route("actImportParameters", [this] { ImportParameters(); });
     Route("actEditParameterSets", [this] { EditParameterSets(); });
     Route("actSetUserBatches", [this] { EditUserBatches(); });
-    Route("actShowAbout", [this] { main_.ShowAbout(); });
+    Route("actShowAbout", [this] { ShowAboutWindow(&main_); });
 
     // Tools: the mass-attenuation calculator, shown only while its data file exists, made on
     // first use and kept as a child of the main window, so that a second command shows the same

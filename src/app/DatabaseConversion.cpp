@@ -22,6 +22,15 @@
 
 namespace qv {
 
+namespace {
+
+// "Release Notes", as its command shows them.
+void ShowReleaseNotesOf(QWidget& Main) {
+    if (auto* notes = Main.findChild<QAction*>(QStringLiteral("actReleaseNotes"))) notes->trigger();
+}
+
+}  // namespace
+
 void TfrmMain::SetConversionStatus(const ConversionStatus& Status) {
     if (Status.RunEnded) {
         conversionPhase_.reset();
@@ -94,15 +103,11 @@ void TfrmMain::ExecProgramSettings(bool ReferencePatternsPage) {
         const OldDbWarningOutcome outcome = ShowOldDbWarning(
             &dialog, services, workspace_->Database().GetDatabaseName(), WithoutScreen(),
             [&dialog] { dialog.Pages()->setCurrentIndex(ProgramSettingsForm::pgReferencePatterns); },
-            [this] { ShowReleaseNotes(); });
+            [this] { ShowReleaseNotesOf(*this); });
         if (outcome.Dismissed) Form.OldDatabaseAccepted = true;
     };
     if (ReferencePatternsPage) dialog.Pages()->setCurrentIndex(ProgramSettingsForm::pgReferencePatterns);
     dialog.exec();
-}
-
-void TfrmMain::ShowReleaseNotes() {
-    if (auto* notes = findChild<QAction*>(QStringLiteral("actReleaseNotes"))) notes->trigger();
 }
 
 void TfrmMain::CheckOlderDatabase(bool Quiet) {
@@ -112,7 +117,7 @@ void TfrmMain::CheckOlderDatabase(bool Quiet) {
     // program settings on their "Reference Patterns" page.
     ShowOldDbWarning(
         this, DatabaseConversionServices(), folder, Quiet, [this] { ExecProgramSettings(true); },
-        [this] { ShowReleaseNotes(); });
+        [this] { ShowReleaseNotesOf(*this); });
 }
 
 }  // namespace qv

@@ -78,6 +78,13 @@ namespace {
 
 QString Native(const std::string& text) { return FromRecordText(text); }
 
+// The progress bar of the status bar beside its first panel.
+void PlaceProgressBar(QProgressBar* Bar, const QStatusBar& Status, const QWidget& Panel0) {
+    if (!Bar) return;
+    const int height = std::max(Status.height() - 3, 4);
+    Bar->setGeometry(Panel0.width() + 2, 2, ProgressBarWidth(Status.width(), Panel0.width()), height);
+}
+
 // How long the rest of the start waits for the window's exposure at most.
 constexpr int kLongestExposureWaitMs = 500;
 
@@ -139,7 +146,10 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     TUserSettings& settings = GetUserSettings();
     // Autosave, defect copies and undo files find the temporary folder in the settings.
     settings.TempFolder = RunningCopyTempFolder();
-    CreateProgressBar();
+    StatusProgressBar = new QProgressBar(statusBar());
+    StatusProgressBar->setTextVisible(false);
+    StatusProgressBar->hide();
+    PlaceProgressBar(StatusProgressBar, *statusBar(), *panel0_);
     // The files the workspace opens become document windows here.
     workspace_->SetWindowHost(this);
     StartLifeCycle();
@@ -164,21 +174,6 @@ void TfrmMain::ImportSoftDefaults() {
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
-}
-
-void TfrmMain::ShowSplash() {
-    auto* splash = new TfrmSplash(QString::fromLatin1(kProductTitle), QString::fromLatin1(kProgramVersion),
-                                  QString::fromLatin1(kProgramReleaseDate),
-                                  ProgramPicture(QStringLiteral("SPLASH"), QSize(450, 425)));
-    splash_ = splash;
-    splash->show();
-    splash->repaint();
-}
-
-void TfrmMain::ShowAbout() {
-    TfrmAbout about(QString::fromLatin1(kProgramVersion), QString::fromLatin1(kProgramReleaseDate),
-                    ProgramPicture(QStringLiteral("ABOUT"), QSize(64, 249)), this);
-    about.exec();
 }
 
 // ---- Documents ---------------------------------------------------------------------------------
@@ -326,7 +321,14 @@ void TfrmMain::StartUpAfterExposure() {
     QApplication::setWindowIcon(icon);
     setWindowIcon(icon);
     // The splash comes up above the main window.
-    if (!SplashSuppressed(arguments_)) ShowSplash();
+    if (!SplashSuppressed(arguments_)) {
+        auto* splash = new TfrmSplash(QString::fromLatin1(kProductTitle), QString::fromLatin1(kProgramVersion),
+                                      QString::fromLatin1(kProgramReleaseDate),
+                                      ProgramPicture(QStringLiteral("SPLASH"), QSize(450, 425)));
+        splash_ = splash;
+        splash->show();
+        splash->repaint();
+    }
     RestorePrinter();
     // Recovery, then the command line.
     FirstShow();
@@ -368,22 +370,8 @@ bool TfrmMain::event(QEvent* event) {
 
 // ---- Status bar ----------------------------------------------------------------------------------
 
-void TfrmMain::CreateProgressBar() {
-    StatusProgressBar = new QProgressBar(statusBar());
-    StatusProgressBar->setTextVisible(false);
-    StatusProgressBar->hide();
-    PlaceProgressBar();
-}
-
-void TfrmMain::PlaceProgressBar() {
-    if (!StatusProgressBar) return;
-    const int height = std::max(statusBar()->height() - 3, 4);
-    StatusProgressBar->setGeometry(panel0_->width() + 2, 2, ProgressBarWidth(statusBar()->width(), panel0_->width()),
-                                   height);
-}
-
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == statusBar() && event->type() == QEvent::Resize) PlaceProgressBar();
+    if (watched == statusBar() && event->type() == QEvent::Resize) PlaceProgressBar(StatusProgressBar, *statusBar(), *panel0_);
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
         ScheduleStartUp();
     return QMainWindow::eventFilter(watched, event);
@@ -400,7 +388,7 @@ void TfrmMain::StartProgress(const std::string& Text, int Maximum) {
     panel0_->SetText(Native(Text));
     panel1_->clear();
     progress_.Start(Maximum);
-    PlaceProgressBar();
+    PlaceProgressBar(StatusProgressBar, *statusBar(), *panel0_);
     StatusProgressBar->setMaximum(progress_.Maximum());
     StatusProgressBar->setValue(0);
     StatusProgressBar->show();
@@ -445,9 +433,7 @@ void TfrmMain::SetMouseReadout(int Which, const std::string& Text) {
     else SetIntensityText(Text);
 }
 void TfrmMain::SetPositionCaption(const std::string& Caption) { positionCaption_ = Caption, UpdateReadouts(); }
-void TfrmMain::SetPosition2Caption(const std::string& Caption) { position2Caption_ = Caption, UpdateReadouts(); }
 QString TfrmMain::PositionReadout() const { return Native(ReadoutText(positionCaption_, positionValue_)); }
-QString TfrmMain::Position2Readout() const { return Native(ReadoutText(position2Caption_, position2Value_)); }
 QString TfrmMain::IntensityReadout() const { return Native(ReadoutText(intensityCaption_, intensityValue_)); }
 
 }  // namespace qv

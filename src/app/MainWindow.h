@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/QtNotifier.h"
 #include "document/CommandLine.h"
 #include "document/DocumentServices.h"
 #include "document/FileOpener.h"
@@ -37,7 +38,7 @@ class StatusPanel;
 struct ConversionStatus;
 struct ConversionServices;
 
-class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices {
+class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices, public NotifierStatusBar {
     Q_OBJECT
     // The menus are in use (a menu open, or the menu bar selected by the keys): the document
     // windows' mice read it without knowing the bars.
@@ -81,19 +82,17 @@ public:
     std::string StatusPanelText() const override;
     QString HintText() const;
     void SetHintText(const std::string& Text) override;
-    void StartProgress(const std::string& Text, int Maximum);
-    void StepProgress();
-    void EndProgress();
+    void StartProgress(const std::string& Text, int Maximum) override;
+    void StepProgress() override;
+    void EndProgress() override;
     QProgressBar& ProgressBar() { return *StatusProgressBar; }
-    bool ProgressRunning() const { return progress_.Visible(); }
-    int ProgressPosition() const { return progress_.Position(); }
+    bool ProgressRunning() const override { return progress_.Visible(); }
+    int ProgressPosition() const override { return progress_.Position(); }
     void SetPositionText(const std::string& Value) override;
     void SetPosition2Text(const std::string& Value) override;
     void SetIntensityText(const std::string& Value) override;
     void SetPositionCaption(const std::string& Caption);
-    void SetPosition2Caption(const std::string& Caption);
     QString PositionReadout() const;
-    QString Position2Readout() const;
     QString IntensityReadout() const;
 
     // --- Commands -----------------------------------------------------------------------------
@@ -104,8 +103,7 @@ public:
     // Customising the bars: the "Customize" dialog, the drags and the framework's popups.
     MainWindowCustomizing* Customizing() { return customizing_.get(); }
 
-    // --- About and splash ---------------------------------------------------------------------
-    void ShowAbout();
+    // --- Splash ---------------------------------------------------------------------------------
     QWidget* Splash() const { return splash_.data(); }
     bool FirstShowPending() const { return firstShowPending_; }
     // What the first paint does not need (the splash, the printer, the window icon, then the
@@ -147,12 +145,10 @@ public:
     // "Program Settings" shown modally, with the database conversion on its "Reference Patterns"
     // page (opened on that page when asked).
     void ExecProgramSettings(bool ReferencePatternsPage = false);
-    void ShowReleaseNotes();
     // The program's own command line and a forwarded one (LinesWaiting: more forwarded lines
     // wait in ReceivedCommandLines).
     void ProcessCommandLineOptions();
     void ProcessReceivedCmdLineOptions(const std::string& Text, const std::string& Folder);
-    const CommandLineState& CmdLine() const { return cmdLine_; }
     bool QuietMode() const { return cmdLine_.QuietMode; }
     // The exit code the program ends with (a failed quiet command line).
     int ExitCode() const { return exitCode_; }
@@ -177,9 +173,6 @@ public:
     void ApplicationException(QObject* Sender, const std::exception& E);
     // Lets the application process the pending events (long reads call it).
     void ProcessPendingMessages() { QCoreApplication::processEvents(); }
-    // Runs the user batch on the active document window and returns when it has ended; false
-    // when it could not run or failed (a step raised an error or was not executed).
-    bool RunUserBatchOnActiveDocument(const std::string& BatchName);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -191,9 +184,6 @@ protected:
 
 private:
     friend class ActionListMain;
-    void CreateProgressBar();
-    void PlaceProgressBar();
-    void ShowSplash();
     // The rest of the start once the window is on the screen (or, should it never be exposed,
     // minimised or on a platform without exposure, from the event loop after the show).
     void ScheduleStartUp();

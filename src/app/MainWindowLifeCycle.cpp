@@ -143,8 +143,10 @@ void TfrmMain::ProcessReceivedCmdLineOptions(const std::string& Text, const std:
                                       ProgramBaseName());
 }
 
-bool TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
-    DocumentWindow* w = ActiveDocumentWindow();
+// The user batch on the active document window, returning when it has ended; false when it could
+// not run or failed (a step raised an error or was not executed).
+bool TfrmMain::CommandLineWindowHost::ExecuteUserBatch(const std::string& BatchName) {
+    DocumentWindow* w = main_.ActiveDocumentWindow();
     if (!w) return false;
     struct Outcome {
         bool finished = false;
@@ -156,7 +158,7 @@ bool TfrmMain::RunUserBatchOnActiveDocument(const std::string& BatchName) {
     // The batch may run one step per event-loop turn; the command line goes on when it ended.
     QEventLoop wait;
     QPointer<QEventLoop> waiting(&wait);
-    const bool started = workspace_->StartBatch(
+    const bool started = main_.workspace_->StartBatch(
         w->Controller(), BatchName, [outcome, waiting](const BatchOutcome& Result, std::exception_ptr Error) {
             outcome->finished = true;
             outcome->ok = Result.Ok;

@@ -52,9 +52,7 @@ public:
         w->DocumentChanged();
         return taken;
     }
-    bool ExecuteUserBatch(const std::string& BatchName) override {
-        return main_.RunUserBatchOnActiveDocument(BatchName);
-    }
+    bool ExecuteUserBatch(const std::string& BatchName) override;
     void ClearModifiedFlags() override {
         for (DocumentWindow* w : main_.DocumentWindows()) w->Controller().Doc().Modified = false;
     }

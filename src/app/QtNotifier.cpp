@@ -13,7 +13,6 @@
 #include <QThread>
 
 #include "app/InfoPanel.h"
-#include "app/MainWindow.h"
 #include "ui/document/WarningsListDialog.h"
 
 #include "core/Cp1252.h"
@@ -204,7 +203,7 @@ void QtNotifier::Status(const std::string& text) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [this, text] { Status(text); }, Qt::QueuedConnection);
         return;
     }
-    if (auto* main = qobject_cast<TfrmMain*>(owner_)) main->SetStatusText(text);
+    if (auto* main = dynamic_cast<NotifierStatusBar*>(owner_)) main->SetStatusText(text);
     else if (auto* other = qobject_cast<QMainWindow*>(owner_)) other->statusBar()->showMessage(FromRecordText(text));
 }
 
@@ -217,7 +216,7 @@ void QtNotifier::Progress(const std::string& caption, long position, long maximu
             Qt::QueuedConnection);
         return;
     }
-    auto* main = qobject_cast<TfrmMain*>(owner_);
+    auto* main = dynamic_cast<NotifierStatusBar*>(owner_);
     if (!main) {
         if (maximum <= 0) Status({});
         else Status(caption + " " + std::to_string(position * 100 / maximum) + " %");

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 #include "core/Notifier.h"
 
@@ -17,6 +18,19 @@ QString FromRecordText(const std::string& text);
 std::string ToRecordText(const QString& text);
 // A record text for a label: CR LF, CR and LF each break the line.
 QString FromRecordLines(const std::string& text);
+
+// The status bar of the program's main window, where the notifier shows status texts and the
+// progress of long work (TfrmMain gives it; another owner window gets its status-bar message).
+class NotifierStatusBar {
+public:
+    virtual ~NotifierStatusBar() = default;
+    virtual void SetStatusText(const std::string& Text) = 0;
+    virtual void StartProgress(const std::string& Text, int Maximum) = 0;
+    virtual void StepProgress() = 0;
+    virtual void EndProgress() = 0;
+    virtual bool ProgressRunning() const = 0;
+    virtual int ProgressPosition() const = 0;
+};
 
 // Shows the notifications of the code below the GUI as real windows.
 class QtNotifier : public Notifier {

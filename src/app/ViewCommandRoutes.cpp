@@ -1,36 +1,61 @@
 // The routes of the view and display commands that change how the active document is shown: the
-// cursor modes (zoom and select, text and eraser, the two 3D modes), the hairline, the x-axis
-// unit, counts per second, the peak and residue displays and the spectral lines.
+// cursor modes (zoom and select, text and eraser, the two 3D modes), the hairline, the line type,
+// the maximum scale, 3D transparency, the x-axis unit, counts per second, the peak and residue
+// displays and the spectral lines.
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "graphics/CursorModes.h"
+#include "graphics/ViewNavigation.h"
 #include "graphics/ViewModel.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/graphics/GraphicsView.h"
 
 namespace qv {
 
 void ActionListMain::CreateViewCommandRoutes() {
     // Zoom and select are the two states of one flag: each command switches only into its own.
-    RouteDocument("actSetZoomMode", [](DocumentWindow& w) {
-        if (!w.Doc().ZoomMode) w.ToggleZoomMode();
+    const auto toggleZoom = [](DocumentWindow& w) {
+        const bool repaint = qv::ToggleZoomMode(w.Controller().Doc());
+        w.UpdateCursors();
+        if (repaint && w.Graphics() != nullptr) w.Graphics()->update();
+    };
+    RouteDocument("actSetZoomMode", [toggleZoom](DocumentWindow& w) {
+        if (!w.Doc().ZoomMode) toggleZoom(w);
     });
-    RouteDocument("actSetSelectMode", [](DocumentWindow& w) {
-        if (w.Doc().ZoomMode) w.ToggleZoomMode();
+    RouteDocument("actSetSelectMode", [toggleZoom](DocumentWindow& w) {
+        if (w.Doc().ZoomMode) toggleZoom(w);
     });
-    RouteDocument("actSetTextMode", [](DocumentWindow& w) { w.ToggleTextMode(); });
-    RouteDocument("actSetEraserMode", [](DocumentWindow& w) { w.ToggleEraserMode(); });
-    RouteDocument("actSet3DMoveXY", [](DocumentWindow& w) { w.Toggle3DMoveXYMode(); });
-    RouteDocument("actSet3DMoveZ", [](DocumentWindow& w) { w.Toggle3DMoveZMode(); });
-    RouteDocument("actSetShowCross", [](DocumentWindow& w) { w.ToggleShowCross(); });
-    RouteDocument("actSpectralLines", [](DocumentWindow& w) { w.ToggleSpectralLines(); });
-
-    // Options of the document that the graphics show: changed, then both areas are redrawn.
-    const auto routeOption = [this](std::string_view name, void (*change)(Document&)) {
-        RouteDocument(name, [change](DocumentWindow& w) {
+    // A change of the document, then the refresh of the window it needs.
+    const auto routeChange = [this](std::string_view name, void (*change)(Document&),
+                                    void (DocumentWindow::*refresh)()) {
+        RouteDocument(name, [change, refresh](DocumentWindow& w) {
             change(w.Controller().Doc());
-            w.RedrawGraphics();
+            (w.*refresh)();
         });
     };
+    // The other cursor modes: switched, then both graphics take their cursors.
+    const auto routeCursorMode = [&routeChange](std::string_view name, void (*change)(Document&)) {
+        routeChange(name, change, &DocumentWindow::UpdateCursors);
+    };
+    routeCursorMode("actSetTextMode", [](Document& d) { qv::ToggleTextMode(d); });
+    routeCursorMode("actSetEraserMode", [](Document& d) { qv::ToggleEraserMode(d); });
+    routeCursorMode("actSet3DMoveXY", [](Document& d) { qv::Toggle3DMoveXYMode(d); });
+    routeCursorMode("actSet3DMoveZ", [](Document& d) { qv::Toggle3DMoveZMode(d); });
+    // "&Spectral Lines": switched off, the line positions and the overlay go.
+    RouteDocument("actSpectralLines", [this](DocumentWindow& w) {
+        if (!qv::ToggleSpectralLines(w.Controller().Doc())) return;
+        main_.SetHintText({});
+        if (w.Graphics() != nullptr) w.Graphics()->update();
+    });
+
+    // Options of the document that the graphics show: changed, then both areas are redrawn.
+    const auto routeOption = [&routeChange](std::string_view name, void (*change)(Document&)) {
+        routeChange(name, change, &DocumentWindow::RedrawGraphics);
+    };
+    routeOption("actSetShowCross", [](Document& d) { qv::ToggleShowCross(d); });
+    routeOption("actSetLineType", [](Document& d) { qv::ToggleLineType(d); });
+    routeOption("actSetMaximumScale", [](Document& d) { qv::ToggleMaximumScale(d); });
+    routeOption("actSet3DTransparent", [](Document& d) { qv::Toggle3DTransparent(d); });
     routeOption("actSetXAxis", [](Document& d) { CycleXAxis(d); });
     routeOption("actSetThetaXAxis", [](Document& d) { SetXAxisUnit(d, 1); });
     routeOption("actSet2ThetaXAxis", [](Document& d) { SetXAxisUnit(d, 2); });

@@ -1,6 +1,7 @@
 #include "bars/BarExtItems.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
@@ -699,6 +700,16 @@ BarExtItemsUnit::~BarExtItemsUnit() {
 void BarExtItemsUnit::Start() {
     if (starts_++ > 0) return;
     for (const BarExtItemClass& c : BarExtItemClasses) library_->RegisterBarItem(c.ItemClass, c.ControlClass, true);
+    library_->ExtItems = this;
+}
+
+void BarExtItemsUnit::StartOnDemand(ControlsRegistrar Controls) {
+    if (starts_++ > 0) return;
+    for (const BarExtItemClass& c : BarExtItemClasses)
+        library_->RegisterBarItemOnDemand(c.ItemClass, [c, Controls](BarLibrary& Library) {
+            if (Controls) Controls(Library, c);
+            Library.RegisterBarItem(c.ItemClass, c.ControlClass, true);
+        });
     library_->ExtItems = this;
 }
 

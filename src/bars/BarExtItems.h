@@ -411,6 +411,11 @@ public:
     BarExtItemsUnit(const BarExtItemsUnit&) = delete;
     BarExtItemsUnit& operator=(const BarExtItemsUnit&) = delete;
     void Start();
+    // As Start, but each class is registered only when a bar first looks it up, so that classes
+    // the program never shows cost nothing; Controls, when given, runs just before a class is
+    // registered (the window side registers the control makers that class needs).
+    using ControlsRegistrar = std::function<void(BarLibrary&, const BarExtItemClass&)>;
+    void StartOnDemand(ControlsRegistrar Controls = {});
     void Stop();
     int Starts() const { return starts_; }
     BarExtDialogs* Dialogs = nullptr;

@@ -54,27 +54,50 @@ void BarLibrary::RegisterBarItem(std::string_view ItemClass, std::string_view Co
     itemClasses_.push_back({std::string(ItemClass), std::string(ControlClass), Public});
 }
 
+void BarLibrary::RegisterBarItemOnDemand(std::string_view ItemClass, ItemClassRegistrar Registrar) {
+    onDemand_.emplace_back(std::string(ItemClass), std::move(Registrar));
+}
+
+bool BarLibrary::ItemClassWaiting(std::string_view ItemClass) const {
+    return std::any_of(onDemand_.begin(), onDemand_.end(), [&](const auto& w) { return w.first == ItemClass; });
+}
+
+bool BarLibrary::RegisterWaiting(std::string_view ItemClass) {
+    auto it = std::find_if(onDemand_.begin(), onDemand_.end(), [&](const auto& w) { return w.first == ItemClass; });
+    if (it == onDemand_.end()) return false;
+    ItemClassRegistrar registrar = std::move(it->second);
+    onDemand_.erase(it);
+    if (registrar) registrar(*this);
+    return true;
+}
+
 void BarLibrary::UnregisterBarItem(std::string_view ItemClass) {
+    std::erase_if(onDemand_, [&](const auto& w) { return w.first == ItemClass; });
     auto it = std::find_if(itemClasses_.begin(), itemClasses_.end(),
                            [&](const BarItemClassRecord& r) { return r.ItemClass == ItemClass; });
     if (it != itemClasses_.end()) itemClasses_.erase(it);
 }
 
-int BarLibrary::PublicItemClassCount() const {
+int BarLibrary::PublicItemClassCount() {
+    while (!onDemand_.empty()) RegisterWaiting(std::string(onDemand_.front().first));
     return static_cast<int>(std::count_if(itemClasses_.begin(), itemClasses_.end(),
                                           [](const BarItemClassRecord& r) { return r.Public; }));
 }
 
-std::string BarLibrary::PublicItemClass(int N) const {
+std::string BarLibrary::PublicItemClass(int N) {
     if (N < 0) return {};
+    PublicItemClassCount();
     for (const auto& r : itemClasses_)
         if (r.Public && N-- == 0) return r.ItemClass;
     return {};
 }
 
-std::string BarLibrary::ControlClassFor(std::string_view ItemClass) const {
-    for (const auto& r : itemClasses_)
-        if (r.ItemClass == ItemClass) return r.ControlClass;
+std::string BarLibrary::ControlClassFor(std::string_view ItemClass) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& r : itemClasses_)
+            if (r.ItemClass == ItemClass) return r.ControlClass;
+        if (!RegisterWaiting(ItemClass)) break;
+    }
     return {};
 }
 
@@ -115,6 +138,11 @@ void BarLibrary::FreeUnusedTemporaryItems() {
 
 void BarLibrary::RegisterControlMaker(std::string_view ControlClass, ItemControlMaker Maker) {
     controlMakers_[std::string(ControlClass)] = std::move(Maker);
+}
+
+bool BarLibrary::HasControlMaker(std::string_view ControlClass) const {
+    auto it = controlMakers_.find(std::string(ControlClass));
+    return it != controlMakers_.end() && it->second;
 }
 
 std::unique_ptr<TuxBarItemControl> BarLibrary::CreateItemControl(std::string_view ControlClass,

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -74,17 +75,26 @@ public:
 
     // ---- Item-class registry
     void RegisterBarItem(std::string_view ItemClass, std::string_view ControlClass, bool Public);
+    // An item class registered when it is first looked up: Registrar registers its record (and
+    // what else it needs), once. Unregistering the class forgets a registrar that has not run.
+    using ItemClassRegistrar = std::function<void(BarLibrary&)>;
+    void RegisterBarItemOnDemand(std::string_view ItemClass, ItemClassRegistrar Registrar);
     void UnregisterBarItem(std::string_view ItemClass);
-    int PublicItemClassCount() const;
+    // The public classes, those waiting to be registered included (listing them registers them).
+    int PublicItemClassCount();
     // The item class of the N-th public record; empty for N out of range.
-    std::string PublicItemClass(int N) const;
-    // The control class for an item of exactly this class (no inheritance); empty for none.
-    std::string ControlClassFor(std::string_view ItemClass) const;
+    std::string PublicItemClass(int N);
+    // The control class for an item of exactly this class (no inheritance); empty for none. A
+    // class waiting to be registered is registered now.
+    std::string ControlClassFor(std::string_view ItemClass);
+    // The classes registered so far (not those still waiting).
     const std::vector<BarItemClassRecord>& ItemClasses() const { return itemClasses_; }
+    bool ItemClassWaiting(std::string_view ItemClass) const;
     // Makes the item control of a control class for a link shown in a bar window (the bar
     // windows register their makers; none registered: the link gets no control).
     using ItemControlMaker = std::function<std::unique_ptr<TuxBarItemControl>(TuxBarItemLink&)>;
     void RegisterControlMaker(std::string_view ControlClass, ItemControlMaker Maker);
+    bool HasControlMaker(std::string_view ControlClass) const;
     std::unique_ptr<TuxBarItemControl> CreateItemControl(std::string_view ControlClass, TuxBarItemLink& Link) const;
 
     // ---- Bar windows
@@ -133,6 +143,9 @@ private:
     bool hooksInstalled_ = false;
     std::vector<TuxBarManager*> managers_;
     std::vector<BarItemClassRecord> itemClasses_;
+    // In the order they were given; a registrar leaves the list before it runs.
+    std::vector<std::pair<std::string, ItemClassRegistrar>> onDemand_;
+    bool RegisterWaiting(std::string_view ItemClass);
     std::vector<BarWindowPort*> liveBars_;
     std::vector<TuxBarItem*> temporary_;
     std::unordered_map<int, int> shortCuts_;

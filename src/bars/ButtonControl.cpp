@@ -6,7 +6,6 @@
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
-#include "bars/ExtItemControls.h"
 
 namespace qv {
 
@@ -316,12 +315,6 @@ void TuxBarButtonControl::Paint(BarCanvas& Canvas, TRect R, int PaintType) {
         ++a.Rect.Bottom;
     }
     Canvas.Arrow(a);
-}
-
-void RegisterItemControls(BarLibrary& Library) {
-    Library.RegisterControlMaker("TuxBarButtonControl",
-                                 [](TuxBarItemLink& Link) { return std::make_unique<TuxBarButtonControl>(Link); });
-    RegisterExtItemControls(Library);
 }
 
 }  // namespace qv

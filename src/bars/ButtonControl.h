@@ -59,7 +59,8 @@ private:
     bool IsRotated() const;
 };
 
-// Fills the item-control makers of the library with the control classes that exist.
+// Fills the item-control makers of the library with the control classes that exist (defined
+// with the controls of the extended items, which it registers too).
 void RegisterItemControls(BarLibrary& Library);
 
 }  // namespace qv

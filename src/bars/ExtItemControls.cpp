@@ -260,4 +260,10 @@ void RegisterExtItemControls(BarLibrary& Library) {
                                  [](TuxBarItemLink& Link) { return std::make_unique<TuxBarLargeButtonControl>(Link); });
 }
 
+void RegisterItemControls(BarLibrary& Library) {
+    Library.RegisterControlMaker("TuxBarButtonControl",
+                                 [](TuxBarItemLink& Link) { return std::make_unique<TuxBarButtonControl>(Link); });
+    RegisterExtItemControls(Library);
+}
+
 }  // namespace qv

@@ -306,4 +306,15 @@ bool ScrollMainVertical(Document& doc, std::int32_t Position, std::int32_t Maxim
     }
 }
 
+bool ViewTabSwitchAllowed(const Document& doc, std::uint8_t Mode) {
+    bool data = false;
+    if (Mode == kViewPattern) data = doc.HasVisiblePatterns();
+    else if (Mode == kViewAnalyze) data = doc.HasScanData();
+    else data = doc.Scans.size() > 1;
+    // The views of several scans wait until a retrieval window closes (their commands are
+    // disabled as well).
+    const bool singleView = Mode == kViewPattern || Mode == kViewAnalyze;
+    return data && (!doc.Busy || (singleView && doc.ModelessDialogOpen));
+}
+
 }  // namespace qv

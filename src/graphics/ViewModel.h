@@ -43,6 +43,10 @@ inline bool CanShow3DView(const Document& doc) { return CanShowMultiScanView(doc
 inline bool CanShowCompareView(const Document& doc) { return CanShowMultiScanView(doc); }
 inline bool CanShowIsolinesView(const Document& doc) { return CanShowMultiScanView(doc); }
 bool CanShowPatternView(const Document& doc, bool ModelessOpen);
+// Whether a click on the view tab of Mode may switch to it: the view has its data and the
+// document is idle, except that a retrieval window (the document busy with a modeless dialog)
+// leaves the analyze and pattern views open.
+bool ViewTabSwitchAllowed(const Document& doc, std::uint8_t Mode);
 bool CanShowDifferencePlot(const Document& doc);
 inline bool CanShowFWHMStatistics(const Document& doc) { return CanShowDifferencePlot(doc); }
 bool CanShowSeparatePatterns(const Document& doc);

@@ -5,7 +5,7 @@
 #include "numerics/ScanOperations.h"
 #include "core/SetTexts.h"
 #include "treatments/SlitConversion.h"
-#include "treatments/SlitConversionForms.h"
+#include "treatments/SlitScanValues.h"
 
 namespace qv {
 
@@ -121,7 +121,7 @@ void TConvertADSToFDS::TreatIntensities() {
 
 void TConvertADSToFDS::PrepareForm() {
     TTreatment::PrepareForm();
-    if (auto* form = dynamic_cast<TfrmConvertADSToFDS*>(FobjTreatmentForm.get()))
+    if (auto* form = dynamic_cast<SlitScanValuesForm*>(FobjTreatmentForm.get()))
         form->SetScanValues(FGonioRadius, FIrradiatedLength, FDistFocDivSlit);
 }
 
@@ -159,7 +159,7 @@ void TConvertFDSToADS::TreatIntensities() {
 
 void TConvertFDSToADS::PrepareForm() {
     TTreatment::PrepareForm();
-    if (auto* form = dynamic_cast<TfrmConvertFDSToADS*>(FobjTreatmentForm.get()))
+    if (auto* form = dynamic_cast<SlitScanValuesForm*>(FobjTreatmentForm.get()))
         form->SetScanValues(FGonioRadius, FDistFocDivSlit, FDivSlit);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/Enums.h"
+#include "treatments/SlitScanValues.h"
 #include "treatments/TreatmentForm.h"
 
 namespace qv {
@@ -42,7 +43,7 @@ bool ConfirmUsedSetDeletion(const std::string& ActionName, const std::string& Se
 enum class SlitField { SlitSize, SlitWidth, Crossover, SampleLength };
 
 // What the two dialogs share: the focus flags, typing and leaving, and the checked delete.
-class TfrmSlitConversion : public TfrmTreatment {
+class TfrmSlitConversion : public TfrmTreatment, public SlitScanValuesForm {
 public:
     using TfrmTreatment::TfrmTreatment;
     // The view goes while the whole dialog logic still exists (it reports focus changes).
@@ -75,7 +76,7 @@ public:
     explicit TfrmConvertADSToFDS(bool EditOnly = false);
 
     // The scan's values (a run): radius R, irradiated length L, distance focus to slit d.
-    void SetScanValues(float Radius, float Length, float Distance);
+    void SetScanValues(float Radius, float Length, float Distance) override;
     // Read-only edits: L and R, or "ACTUAL" in the edit-only dialog.
     void FormShow() override;
     void FillFormControls() override;
@@ -102,7 +103,7 @@ public:
     explicit TfrmConvertFDSToADS(bool EditOnly = false);
 
     // The scan's values (a run): radius R, distance focus to slit d, fixed slit α.
-    void SetScanValues(float Radius, float Distance, float Slit);
+    void SetScanValues(float Radius, float Distance, float Slit) override;
     // Read-only edits: slit, its width and R, or "ACTUAL" in all three in the edit-only dialog.
     void FormShow() override;
     void FillFormControls() override;

@@ -30,6 +30,9 @@
 #include "app/WhatsThis.h"
 #include "bars/BarFrame.h"
 #include "bars/BarButtons.h"
+#include "bars/BarExtItems.h"
+#include "bars/BarLibrary.h"
+#include "bars/BarSpinProgressItems.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarListItems.h"
 #include "bars/BarManager.h"
@@ -42,6 +45,8 @@
 #include "document/DocumentController.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/BarProcess.h"
+#include "ui/bars/ExtControls.h"
 #include "ui/bars/ToolbarWindow.h"
 
 namespace qv::test {
@@ -237,6 +242,56 @@ TEST_F(MainWindowBarsTest, TheLayoutTheUserLeftComesBackAfterARestart) {
     EXPECT_EQ(bars->Bar("Tool Palette")->DockingStyle(), dsNone);
     EXPECT_EQ(bars->Bar("Standard Toolbar")->ItemLinks().Count(), standardLinks - 1);
     EXPECT_EQ(bars->Bar("Display Toolbar")->ItemLinks().Count(), 3);
+}
+
+// The extended item classes are registered when a bar first looks one up: the start registers
+// only those of the items it shows, and a stored layout naming an item of another one still gets
+// that item its control.
+TEST_F(MainWindowBarsTest, TheStartRegistersOnlyTheItemClassesItShowsAndALoadedLayoutMakesTheOthers) {
+    const auto registered = [](TfrmMain& Main, std::string_view Class) {
+        const auto& classes = Main.Bars().Process().Library().ItemClasses();
+        return std::any_of(classes.begin(), classes.end(),
+                           [&](const BarItemClassRecord& r) { return r.ItemClass == Class; });
+    };
+    auto main = Shown();
+    std::set<std::string> made;
+    for (int i = 0; i < main->Bars().Manager().ItemCount(); ++i)
+        made.insert(main->Bars().Manager().Item(i).ClassName());
+    int extendedRegistered = 0;
+    for (const BarExtItemClass& c : BarExtItemClasses) {
+        if (!registered(*main, c.ItemClass)) continue;
+        ++extendedRegistered;
+        EXPECT_EQ(made.count(c.ItemClass), 1u) << c.ItemClass << " registered, but the program made no such item";
+    }
+    EXPECT_GT(extendedRegistered, 0);  // the read-outs are shown
+    RecordProperty("ExtendedItemClassesRegisteredAtStart", extendedRegistered);
+    EXPECT_FALSE(registered(*main, "TuxBarSpinEdit"));
+    // Nor are the controls that only those classes use.
+    EXPECT_FALSE(main->Bars().Process().Library().HasControlMaker("TuxBarSpinEditControl"));
+    EXPECT_FALSE(main->Bars().Process().Library().HasControlMaker("TuxBarDateComboControl"));
+
+    // A layout with a spin edit on the Standard Toolbar.
+    TuxBarManager* manager = &main->Bars().Manager();
+    manager->Add<TuxBarSpinEdit>("SpinOfTheLayout", 0);
+    TuxBarItemLinks* standard = &main->Bars().Bar("Standard Toolbar")->ItemLinks();
+    standard->Add().SetItem(manager->FindItemByName("SpinOfTheLayout"));
+    SettingsStore stored;
+    main->Bars().SaveLayout(stored);
+
+    Restart(main);
+    main = Shown();
+    manager = &main->Bars().Manager();
+    manager->Add<TuxBarSpinEdit>("SpinOfTheLayout", 0);
+    EXPECT_FALSE(registered(*main, "TuxBarSpinEdit"));
+    main->Bars().LoadLayout(stored);
+    standard = &main->Bars().Bar("Standard Toolbar")->ItemLinks();
+    TuxBarItemLink* spin = nullptr;
+    for (int i = 0; i < standard->Count(); ++i)
+        if ((*standard)[i]->Item() != nullptr && (*standard)[i]->Item()->Name == "SpinOfTheLayout") spin = (*standard)[i];
+    ASSERT_NE(spin, nullptr);
+    EXPECT_TRUE(registered(*main, "TuxBarSpinEdit"));
+    EXPECT_NE(dynamic_cast<TuxBarSpinEditControl*>(spin->Control()), nullptr);
+    EXPECT_FALSE(main->Bars().Process().Library().HasControlMaker("TuxBarDateComboControl"));
 }
 
 TEST_F(MainWindowBarsTest, AQuietRunLeavesTheStoredLayoutAlone) {

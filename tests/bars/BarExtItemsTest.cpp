@@ -114,6 +114,47 @@ TEST_F(BarExtItemsTest, StartingRegistersTheThirteenClassesOnceAndTheLastStopRem
     EXPECT_EQ(lib.ItemClasses().size(), base);
 }
 
+TEST(BarExtItemsOnDemand, AClassIsRegisteredAtItsFirstLookUpWithItsControlsJustBefore) {
+    BarLibrary lib;
+    const std::size_t base = lib.ItemClasses().size();
+    BarExtItemsUnit unit(lib);
+    std::vector<std::string> controlRuns;
+    unit.StartOnDemand([&](BarLibrary& Library, const BarExtItemClass& Class) {
+        controlRuns.push_back(Class.ItemClass);
+        // Run once, with the class no longer waiting and not yet registered.
+        EXPECT_FALSE(Library.ItemClassWaiting(Class.ItemClass));
+        EXPECT_EQ(Library.ControlClassFor(Class.ItemClass), "");
+    });
+    EXPECT_EQ(lib.ItemClasses().size(), base);
+    EXPECT_EQ(lib.ExtItems, &unit);
+    EXPECT_TRUE(lib.ItemClassWaiting("TuxBarSpinEdit"));
+
+    EXPECT_EQ(lib.ControlClassFor("TuxBarSpinEdit"), "TuxBarSpinEditControl");
+    EXPECT_EQ(lib.ControlClassFor("TuxBarSpinEdit"), "TuxBarSpinEditControl");
+    EXPECT_EQ(lib.ControlClassFor("TuxBarFontNameCombo"), "TuxBarComboControl");
+    EXPECT_EQ(controlRuns, (std::vector<std::string>{"TuxBarSpinEdit", "TuxBarFontNameCombo"}));
+    ASSERT_EQ(lib.ItemClasses().size(), base + 2);
+    EXPECT_EQ(lib.ItemClasses()[base].ItemClass, "TuxBarSpinEdit");
+    EXPECT_EQ(lib.ControlClassFor("TNothing"), "");
+
+    // Listing the public classes registers the rest, each once.
+    const int publicCount = lib.PublicItemClassCount();
+    EXPECT_EQ(lib.ItemClasses().size(), base + 13);
+    EXPECT_EQ(lib.PublicItemClassCount(), publicCount);
+    EXPECT_EQ(controlRuns.size(), 13u);
+
+    // The last stop removes registered and waiting classes alike.
+    BarLibrary other;
+    BarExtItemsUnit otherUnit(other);
+    otherUnit.StartOnDemand();
+    ASSERT_EQ(other.ControlClassFor("TuxBarStatic"), "TuxBarStaticControl");
+    otherUnit.Stop();
+    EXPECT_EQ(other.ItemClasses().size(), base);
+    EXPECT_FALSE(other.ItemClassWaiting("TuxBarDateCombo"));
+    EXPECT_EQ(other.ControlClassFor("TuxBarDateCombo"), "");
+    EXPECT_EQ(other.ExtItems, nullptr);
+}
+
 TEST_F(BarExtItemsTest, AStaticItemIsSizedFromCaptionGlyphIndentsAndBorder) {
     struct Case {
         const char* what;

@@ -43,6 +43,38 @@ TEST_F(ViewModelTest, MultiScanViewsNeedTwoScansAndAnIdleDocument) {
     EXPECT_TRUE(CanShowAnalyzeView(doc, true));  // busy only with a modeless dialog
 }
 
+// A view tab switches when its view has data and the document is idle; a retrieval window (busy
+// with a modeless dialog) keeps only the single-scan views open.
+TEST_F(ViewModelTest, AViewTabSwitchesWithDataAndAnIdleDocumentOrARetrievalWindow) {
+    doc.SearchParameter.Patterns.emplace_back();
+    doc.SearchParameter.Patterns[0].VISIBLE = true;
+    struct Case {
+        const char* what;
+        std::uint8_t mode;
+        bool twoScans, busy, modeless, allowed;
+    };
+    const Case cases[] = {
+        {"analyze, idle", kViewAnalyze, false, false, false, true},
+        {"analyze, busy", kViewAnalyze, false, true, false, false},
+        {"analyze, retrieval window", kViewAnalyze, false, true, true, true},
+        {"pattern, retrieval window", kViewPattern, false, true, true, true},
+        {"2D, one scan", kView2D, false, false, false, false},
+        {"2D, two scans", kView2D, true, false, false, true},
+        {"3D, two scans, retrieval window", kView3D, true, true, true, false},
+        {"isolines, two scans, busy", kViewIsolines, true, true, false, false},
+    };
+    const TMeasurementParameter scan = doc.Scans[0];
+    for (const Case& c : cases) {
+        doc.Scans.assign(c.twoScans ? 2 : 1, scan);
+        doc.Busy = c.busy;
+        doc.ModelessDialogOpen = c.modeless;
+        EXPECT_EQ(ViewTabSwitchAllowed(doc, c.mode), c.allowed) << c.what;
+    }
+    doc.Busy = doc.ModelessDialogOpen = false;
+    doc.SearchParameter.Patterns[0].VISIBLE = false;
+    EXPECT_FALSE(ViewTabSwitchAllowed(doc, kViewPattern));
+}
+
 TEST_F(ViewModelTest, DifferencePlotAndFWHMNeedPeaksAndTheAnalyzeView) {
     EXPECT_FALSE(CanShowDifferencePlot(doc));
     doc.PeakTable->NOOFPEAKS = 1;

@@ -800,7 +800,16 @@ void TCustomuxBarControl::paintEvent(QPaintEvent*) {
     if (ControlsLocked) return;
     QPainter painter(this);
     PaintBackground(painter);
-    QtBarCanvas canvas(painter, *this);
+    BarCanvasWindow look;
+    look.Window = this;
+    look.Colours = BarDrawColours::FromPalette(palette(), BarManager().IsFlat());
+    look.Colours.Bar = GetBkBrush();
+    look.BrushOf = [this](BarBrush Brush) { return BrushOf(Brush); };
+    look.Images = &Images;
+    look.GlyphSize = BarManager().GlyphSize();
+    look.FontPointSize = FontPointSize();
+    look.Font = font();
+    QtBarCanvas canvas(painter, std::move(look));
     const int type = PaintType();
     for (int i = 0; i < links_->VisibleCount(); ++i) {
         TuxBarItemLink* l = links_->VisibleItems(i);

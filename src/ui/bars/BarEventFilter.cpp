@@ -107,16 +107,6 @@ bool BarEventFilter::OpenContextMenuAtKeyboard(const QKeyEvent& Event) {
     return true;
 }
 
-void BarEventFilter::MarkAsBarWindow(QWidget& Window) { Window.setProperty("qvBarWindow", true); }
-
-bool BarEventFilter::IsInBarWindow(const QWidget* Widget) {
-    for (const QWidget* w = Widget; w != nullptr; w = w->parentWidget()) {
-        if (w->property("qvBarWindow").toBool()) return true;
-        if (w->isWindow()) break;
-    }
-    return false;
-}
-
 // The managers' windows stay enabled while a manager customises: their input other than on
 // their bar windows is eaten here.
 bool BarEventFilter::SortedWhileCustomizing(QObject* Watched, QEvent* Event) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "bars/BarRouting.h"
+#include "ui/bars/BarWindowMark.h"
 
 class QKeyEvent;
 class QWidget;
@@ -56,8 +57,8 @@ public:
     // comes to the front).
     std::function<void()> OnBarClickWhileCustomizing;
     // Bar windows carry this property, so that input to them passes while customising.
-    static void MarkAsBarWindow(QWidget& Window);
-    static bool IsInBarWindow(const QWidget* Widget);
+    static void MarkAsBarWindow(QWidget& Window) { qv::MarkAsBarWindow(Window); }
+    static bool IsInBarWindow(const QWidget* Widget) { return qv::IsInBarWindow(Widget); }
 
 private:
     bool IsFinalTarget(QObject* Watched) const;

@@ -1,5 +1,7 @@
 #include "ui/bars/BarProcess.h"
 
+#include <string_view>
+
 #include "bars/ButtonControl.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/BarHintWidget.h"
@@ -16,9 +18,13 @@ BarProcess::BarProcess(BarInputEnvironment& BarWindows, BarHintEnvironment& Hint
     // The item controls of the library, for every link a bar window shows.
     RegisterItemControls(library_);
     RegisterEditControls(library_);
-    RegisterExtControls(library_);
-    RegisterCalendarControls(library_);
-    extItems_.Start();
+    // The extended item classes (and the controls only they use) are registered when a bar first
+    // shows an item of theirs: most of them the program never makes.
+    extItems_.StartOnDemand([](BarLibrary& Library, const BarExtItemClass& Class) {
+        if (Library.HasControlMaker(Class.ControlClass)) return;
+        if (std::string_view(Class.ControlClass) == "TuxBarDateComboControl") RegisterCalendarControls(Library);
+        else RegisterExtControls(Library);
+    });
 }
 
 BarProcess::~BarProcess() { RemoveHooks(); }

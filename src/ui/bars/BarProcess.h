@@ -42,8 +42,8 @@ private:
     std::unique_ptr<BarHintWidget> hintWindow_;
     std::unique_ptr<BarHints> hints_;
     BarLibrary library_{this};  // the filter and hints are freed in the destructor, before it
-    // The extended item classes (static items, the toolbars list, ...), registered while the
-    // library lives.
+    // The extended item classes (static items, the toolbars list, ...), registered on first use
+    // while the library lives.
     BarExtItemsUnit extItems_{library_};
 };
 

@@ -10,7 +10,7 @@
 
 #include "bars/BarButtons.h"
 #include "ui/bars/BarDrawing.h"
-#include "ui/bars/BarEventFilter.h"
+#include "ui/bars/BarWindowMark.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -32,7 +32,7 @@ BarDropDownList::BarDropDownList(TuxBarCustomCombo& Combo, BarListComboSession* 
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     // Clicks on the list belong to the menus it drops from.
-    BarEventFilter::MarkAsBarWindow(*this);
+    MarkAsBarWindow(*this);
     scroll_ = new QScrollBar(Qt::Vertical, this);
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->hide();

@@ -2,9 +2,10 @@
 
 #include <QPainter>
 
+#include <utility>
+
 #include "bars/BarItemLinks.h"
 #include "bars/BarManager.h"
-#include "ui/bars/BarControl.h"
 #include "ui/bars/QtBarConversions.h"
 #include "ui/common/QtText.h"
 
@@ -26,32 +27,28 @@ QImage ImageOf(const BarGlyph& Glyph) {
 
 }  // namespace
 
-QtBarCanvas::QtBarCanvas(QPainter& Painter, const TCustomuxBarControl& Window)
-    : painter_(&Painter), window_(&Window),
-      colours_(BarDrawColours::FromPalette(Window.palette(), Window.BarManager().IsFlat())) {
-    colours_.Bar = Window.GetBkBrush();
-}
+QtBarCanvas::QtBarCanvas(QPainter& Painter, BarCanvasWindow Window) : painter_(&Painter), window_(std::move(Window)) {}
 
-void QtBarCanvas::Fill(TRect R, BarBrush Brush) { painter_->fillRect(ToQRect(R), window_->BrushOf(Brush)); }
+void QtBarCanvas::Fill(TRect R, BarBrush Brush) { painter_->fillRect(ToQRect(R), window_.BrushOf(Brush)); }
 
 void QtBarCanvas::Frame(TRect R, BarBrush Brush) {
-    if (Brush == BarBrush::FlatFrame) DrawFlatSelectionFrame(*painter_, ToQRect(R), colours_);
-    else FrameRect(*painter_, ToQRect(R), window_->BrushOf(Brush));
+    if (Brush == BarBrush::FlatFrame) DrawFlatSelectionFrame(*painter_, ToQRect(R), window_.Colours);
+    else FrameRect(*painter_, ToQRect(R), window_.BrushOf(Brush));
 }
 
 void QtBarCanvas::ThinEdge(TRect R, bool Sunken) {
-    if (Sunken) DrawThinSunkenEdge(*painter_, ToQRect(R), colours_);
-    else DrawThinRaisedEdge(*painter_, ToQRect(R), colours_);
+    if (Sunken) DrawThinSunkenEdge(*painter_, ToQRect(R), window_.Colours);
+    else DrawThinRaisedEdge(*painter_, ToQRect(R), window_.Colours);
 }
 
 void QtBarCanvas::EtchedLine(int X, int Top, int Bottom) {
-    painter_->fillRect(QRect(X, Top, 1, Bottom - Top), colours_.Shadow);
-    painter_->fillRect(QRect(X + 1, Top, 1, Bottom - Top), colours_.Light);
+    painter_->fillRect(QRect(X, Top, 1, Bottom - Top), window_.Colours.Shadow);
+    painter_->fillRect(QRect(X + 1, Top, 1, Bottom - Top), window_.Colours.Light);
 }
 
 void QtBarCanvas::LoweredFrame(TRect R, bool) {
     QRect q = ToQRect(R);
-    DrawLoweredFrame(*painter_, q, colours_);
+    DrawLoweredFrame(*painter_, q, window_.Colours);
 }
 
 BarGlyphSource QtBarCanvas::GlyphOf(const TuxBarItemControl* Control) const {
@@ -62,8 +59,8 @@ BarGlyphSource QtBarCanvas::GlyphOf(const TuxBarItemControl* Control) const {
         return source;
     }
     const std::int32_t index = Control->GetImageIndex();
-    if (index >= 0 && index < static_cast<std::int32_t>(window_->Images.size()))
-        source.Key = window_->Images[static_cast<std::size_t>(index)];
+    if (window_.Images != nullptr && index >= 0 && index < static_cast<std::int32_t>(window_.Images->size()))
+        source.Key = (*window_.Images)[static_cast<std::size_t>(index)];
     return source;
 }
 
@@ -71,7 +68,7 @@ void QtBarCanvas::GlyphCell(const BarGlyphCellRequest& Request) {
     BarGlyphCell cell;
     cell.PaintType = PaintTypeOf(Request.PaintType);
     cell.Glyph = GlyphOf(Request.Control);
-    cell.GlyphSize = window_->BarManager().GlyphSize();
+    cell.GlyphSize = window_.GlyphSize;
     cell.ShowGlyph = !Request.NoGlyph;
     cell.Enabled = Request.Enabled;
     cell.Selected = Request.Selected;
@@ -80,19 +77,19 @@ void QtBarCanvas::GlyphCell(const BarGlyphCellRequest& Request) {
     cell.Gray = Request.Gray;
     cell.DropDownPart = Request.DropDownPart;
     cell.DropDownOpen = Request.JoinsMenu;
-    cell.FontPointSize = window_->FontPointSize();
+    cell.FontPointSize = window_.FontPointSize;
     if (Request.Area == Request.Cell || !cell.ShowGlyph || cell.Glyph.Empty()) {
-        DrawGlyphCell(*painter_, ToQRect(Request.Area), cell, colours_);
+        DrawGlyphCell(*painter_, ToQRect(Request.Area), cell, window_.Colours);
         return;
     }
     // A glyph with a caption beside it: the look spans the whole button, the glyph sits in its cell.
     BarGlyphCell area = cell;
     area.ShowGlyph = false;
-    DrawGlyphCell(*painter_, ToQRect(Request.Area), area, colours_);
+    DrawGlyphCell(*painter_, ToQRect(Request.Area), area, window_.Colours);
     const QRect c = ToQRect(Request.Cell);
     const int size = cell.GlyphSize;
     int x = c.x() + (c.width() - size) / 2, y = c.y() + (c.height() - size) / 2;
-    if (!colours_.Flat) {
+    if (!window_.Colours.Flat) {
         const int shift = (cell.Down ? 1 : 0) + (cell.Pressed ? 1 : 0);
         x += shift;
         y += shift;
@@ -104,7 +101,7 @@ void QtBarCanvas::GlyphCell(const BarGlyphCellRequest& Request) {
     look.Down = cell.Down;
     look.Pressed = cell.Pressed;
     look.Gray = cell.Gray;
-    DrawBarGlyph(*painter_, GlyphCellBrush(cell, colours_), glyph, glyph, cell.Glyph, look, colours_);
+    DrawBarGlyph(*painter_, GlyphCellBrush(cell, window_.Colours), glyph, glyph, cell.Glyph, look, window_.Colours);
 }
 
 void QtBarCanvas::MenuRow(const BarMenuRowRequest& Request) {
@@ -116,8 +113,8 @@ void QtBarCanvas::MenuRow(const BarMenuRowRequest& Request) {
     row.ShowGlyph = Request.ShowGlyph;
     row.Selected = Request.Selected;
     row.Enabled = Request.Enabled;
-    row.FontPointSize = window_->FontPointSize();
-    DrawMenuItem(*painter_, ToQRect(Request.Row), row, window_->font(), colours_);
+    row.FontPointSize = window_.FontPointSize;
+    DrawMenuItem(*painter_, ToQRect(Request.Row), row, window_.Font, window_.Colours);
 }
 
 void QtBarCanvas::Caption(const BarCaptionRequest& Request) {
@@ -128,11 +125,11 @@ void QtBarCanvas::Caption(const BarCaptionRequest& Request) {
     look.Selected = Request.Selected;
     look.Enabled = Request.Enabled;
     look.Alignment = Request.Alignment;
-    DrawBarCaption(*painter_, Q(Request.Text), ToQRect(Request.Rect), window_->font(), look, colours_);
+    DrawBarCaption(*painter_, Q(Request.Text), ToQRect(Request.Rect), window_.Font, look, window_.Colours);
 }
 
 void QtBarCanvas::Arrow(const BarArrowRequest& Request) {
-    DrawArrow(*painter_, ToQRect(Request.Rect), Request.PointsDown, Request.Enabled, Request.Selected, colours_);
+    DrawArrow(*painter_, ToQRect(Request.Rect), Request.PointsDown, Request.Enabled, Request.Selected, window_.Colours);
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-// The cursor modes and display switches of a document window's graphics, and the focus of its
+// The cursor edit modes that starting a treatment leaves, and the focus of a document window's
 // peak list.
 #include "ui/document/DocumentWindow.h"
 
@@ -12,44 +12,6 @@
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv {
-
-void DocumentWindow::ToggleZoomMode() {
-    const bool repaint = qv::ToggleZoomMode(controller_->Doc());
-    UpdateCursors();
-    if (repaint && graphics_) graphics_->update();
-}
-
-void DocumentWindow::ToggleTextMode() {
-    qv::ToggleTextMode(controller_->Doc());
-    UpdateCursors();
-}
-
-void DocumentWindow::ToggleEraserMode() {
-    qv::ToggleEraserMode(controller_->Doc());
-    UpdateCursors();
-}
-
-void DocumentWindow::Toggle3DMoveXYMode() {
-    qv::Toggle3DMoveXYMode(controller_->Doc());
-    UpdateCursors();
-}
-
-void DocumentWindow::Toggle3DMoveZMode() {
-    qv::Toggle3DMoveZMode(controller_->Doc());
-    UpdateCursors();
-}
-
-void DocumentWindow::ToggleShowCross() {
-    qv::ToggleShowCross(controller_->Doc());
-    RedrawGraphics();
-}
-
-void DocumentWindow::ToggleSpectralLines() {
-    if (!qv::ToggleSpectralLines(controller_->Doc())) return;
-    // Switched off: the line positions and the overlay go.
-    mainWindow_.SetHintText({});
-    if (graphics_) graphics_->update();
-}
 
 void DocumentWindow::LeaveCursorEditModes() {
     Document& doc = controller_->Doc();

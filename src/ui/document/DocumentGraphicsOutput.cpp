@@ -126,9 +126,9 @@ void RenderOutputOn(DocumentWindow& w, float Share, bool Secondary, bool BlackOn
         }
     } else {
         MainGraphicsExtras extras;
-        extras.Labels = w.CurrentPeakLabels();
-        extras.ExplainedPoint = w.ExplainedPoints();
-        extras.PeakRefPatterns = w.PeakRefPatterns();
+        extras.Labels = w.GraphicsSources().PeakLabels();
+        extras.ExplainedPoint = w.GraphicsSources().ExplainedPoints();
+        extras.PeakRefPatterns = w.GraphicsSources().PeakRefPatterns();
         extras.SelectedCandidate = w.Panes().CurrentCandidateIndex();
         RenderMainGraphics(doc, *d.Main, a.W, a.H, true, false, extras);
     }
@@ -156,18 +156,51 @@ QImage OutputImage(DocumentWindow& w, float Share, bool Secondary, bool BlackOnW
     return image;
 }
 
+
+// The focused list of a document as text (cells separated by tabs, rows by line feeds); empty
+// when no list has the focus.
+QString FocusedListText(const ListPanesView& Panes) {
+    for (ListKind kind : {ListKind::Anchor, ListKind::Peak, ListKind::Pattern, ListKind::Candidate, ListKind::Scan}) {
+        const TSortGrid& grid = Panes.Grid(kind);
+        if (!grid.hasFocus()) continue;
+        QString text;
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            for (int col = 0; col < grid.ColCount(); ++col) {
+                if (col > 0) text += QLatin1Char('\t');
+                text += grid.Cells(col, row);
+            }
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+    return {};
+}
+
+// The main graphics' percentage of the screen height (main panel over both panels).
+float ScreenShareOf(const DocumentWindow& Window) {
+    const int main = Window.GraphicsPanel() ? Window.GraphicsPanel()->height() : 0;
+    const int secondary = Window.SecondaryGraphicsVisible() ? Window.SecondGraphics()->parentWidget()->height() : 0;
+    return ScreenMainShare(main, secondary);
+}
+
+// The graphics of the named print-graphics set for a report: both pictures.
+void RenderReportGraphics(DocumentWindow& Window, const std::string& SetName, GraphicsMetafiles& Pictures) {
+    Document& doc = Window.Controller().Doc();
+    auto sets = TColPSPrintGraphicsSettings::Create();
+    sets->SelectParameterSet(SetName);
+    const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
+    ScopedPrintSetView view(doc, set, false);
+    const float share = static_cast<float>(set.HeightRatio) / 100.0f;
+    if (doc.Views.MainView == kViewIsolines && Window.ShowIsoView) Window.ShowIsoView();
+    Window.RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
+}
+
 }  // namespace
 
 bool DocumentWindow::SecondaryGraphicsVisible() const {
     if (!second_) return false;
     const QWidget* panel = second_->parentWidget();
     return panel && !panel->isHidden() && panel->height() > 0;
-}
-
-float DocumentWindow::ScreenShare() const {
-    const int main = graphicsPanel_ ? graphicsPanel_->height() : 0;
-    const int secondary = SecondaryGraphicsVisible() ? second_->parentWidget()->height() : 0;
-    return ScreenMainShare(main, secondary);
 }
 
 void DocumentWindow::RenderGraphicsOutput(float Share, bool Secondary, bool BlackOnWhite, GraphicsMetafiles& M) {
@@ -183,23 +216,6 @@ void DocumentWindow::RenderGraphicsOutput(float Share, bool Secondary, bool Blac
     if (!d.MainSize.isEmpty()) M.Main.setBoundingRect(frame), M.MainSize = d.MainSize;
 }
 
-QString DocumentWindow::GridsToText() const {
-    if (!panes_) return {};
-    for (ListKind kind : {ListKind::Anchor, ListKind::Peak, ListKind::Pattern, ListKind::Candidate, ListKind::Scan}) {
-        const TSortGrid& grid = panes_->Grid(kind);
-        if (!grid.hasFocus()) continue;
-        QString text;
-        for (int row = 0; row < grid.RowCount(); ++row) {
-            for (int col = 0; col < grid.ColCount(); ++col) {
-                if (col > 0) text += QLatin1Char('\t');
-                text += grid.Cells(col, row);
-            }
-            text += QLatin1Char('\n');
-        }
-        return text;
-    }
-    return {};
-}
 
 void DocumentWindow::CopyGraphicsToClipboard() {
     OutputStatus status(mainWindow_, ResText(Res::GoCopying));
@@ -226,7 +242,7 @@ void DocumentWindow::CopyGraphicsToClipboard() {
                 image = OutputImage(*this, 1, false, settings.CopyBlackOnWhite, frame, dpi, 0);
                 break;
             case CopyContent::Combined: {
-                const float s = ScreenShare() / 100.0f;
+                const float s = ScreenShareOf(*this) / 100.0f;
                 RenderGraphicsOutput(s, secondary, settings.CopyBlackOnWhite, m);
                 const int top = CombinedAdditionalTop(frame.height(), s);
                 QPainter p(&picture);
@@ -244,7 +260,7 @@ void DocumentWindow::CopyGraphicsToClipboard() {
         mime->setImageData(image);
         mime->setData(QStringLiteral("image/svg+xml"), SvgOf(picture, frame, ScreenDpi(*this)));
     }
-    const QString text = GridsToText();
+    const QString text = panes_ ? FocusedListText(*panes_) : QString();
     if (!text.isEmpty()) mime->setText(text);
     QApplication::clipboard()->setMimeData(mime.release());
 }
@@ -257,7 +273,7 @@ void DocumentWindow::PreviewMetafile() {
         return;
     }
     const PrintPairing pairing =
-        ScreenPrintPairing(SecondaryGraphicsVisible(), doc.Views.MainView, doc.Views.SecondaryView, ScreenShare());
+        ScreenPrintPairing(SecondaryGraphicsVisible(), doc.Views.MainView, doc.Views.SecondaryView, ScreenShareOf(*this));
     const std::string scanName = doc.Scans[0].SCANNAME;
     preview.JobTitle = Q(ResText(Res::GoJobTitle) + FileNameOnly(scanName));
     preview.GraphicsReady = true;
@@ -296,17 +312,6 @@ void DocumentWindow::PrintGraphics(bool Direct) {
     if (printed && preview.OnPrinted) preview.OnPrinted();
 }
 
-void DocumentWindow::ReportGraphicsCallback(const std::string& SetName, GraphicsMetafiles& Pictures) {
-    Document& doc = controller_->Doc();
-    auto sets = TColPSPrintGraphicsSettings::Create();
-    sets->SelectParameterSet(SetName);
-    const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
-    ScopedPrintSetView view(doc, set, false);
-    const float share = static_cast<float>(set.HeightRatio) / 100.0f;
-    if (doc.Views.MainView == kViewIsolines && ShowIsoView) ShowIsoView();
-    RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
-}
-
 // The layout stretched to the report pictures' 525 x 385 pixels and cut to Height of them, as a
 // PNG file drawn at twice that resolution.
 static std::vector<unsigned char> ReportPngOf(const QPicture& picture, QSize frame, int Height) {
@@ -332,7 +337,7 @@ static std::vector<unsigned char> ReportPngOf(const QPicture& picture, QSize fra
 ReportPictures DocumentWindow::ReportGraphics(const std::string& SetName) {
     if (!CanPreviewDocumentGraphics(controller_->Doc())) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
     GraphicsMetafiles pictures;
-    ReportGraphicsCallback(SetName, pictures);
+    RenderReportGraphics(*this, SetName, pictures);
     auto sets = TColPSPrintGraphicsSettings::Create();
     sets->SelectParameterSet(SetName);
     const QSize frame = LayoutFrame(screen() ? screen()->size() : QSize(1024, 768));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -28,6 +29,7 @@
 #include "document/ListPanes.h"
 #include "document/ScanTransfer.h"
 #include "document/ViewSwitch.h"
+#include "graphics/ViewModel.h"
 #include "graphics/ViewNavigation.h"
 #include "graphics/CursorModes.h"
 #include "document/Workspace.h"
@@ -39,6 +41,7 @@
 #include "ui/document/DockSite.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ReferencePatternCommands.h"
+#include "ui/document/MainGraphicsWindowMouse.h"
 #include "ui/document/ManualRangesDialog.h"
 #include "ui/document/PeakListActions.h"
 #include "ui/document/SecondGraphicsMouse.h"
@@ -68,6 +71,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     layout->addWidget(summary_);
     // A missing reference database only refuses the searches.
     controller_ = workspace.NewDocument(mainWindow, chooser, *this);
+    sources_.emplace(*controller_);
     controller_->SetCompletionDispatcher(&dispatcher_);
     // The main graphics, the additional graphics and the lists pane, placed by the dock site.
     auto* mainPanel = new QWidget(this);
@@ -87,10 +91,10 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     CreateDockSite(mainPanel);
     graphics_->SetExtrasSource([this] {
         MainGraphicsExtras extras;
-        extras.Labels = CurrentPeakLabels();
-        extras.BasePoints = RunningBasePoints();
-        extras.ExplainedPoint = ExplainedPoints();
-        extras.PeakRefPatterns = PeakRefPatterns();
+        extras.Labels = sources_->PeakLabels();
+        extras.BasePoints = sources_->RunningBasePoints();
+        extras.ExplainedPoint = sources_->ExplainedPoints();
+        extras.PeakRefPatterns = sources_->PeakRefPatterns();
         extras.SelectedCandidate = panes_->CurrentCandidateIndex();
         std::tie(extras.SelectedScanFirst, extras.SelectedScanLast) = panes_->SelectedRowRange(ListKind::Scan);
         std::tie(extras.SelectedPatternFirst, extras.SelectedPatternLast) = panes_->SelectedRowRange(ListKind::Pattern);
@@ -124,9 +128,33 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     };
     second_->ResetPeakListSelection = [this] { panes_->ResetPeakListSelection(); };
     // The mouse of the secondary graphics, and the peak list's click marking peaks there.
-    secondMouse_ = new SecondGraphicsMouse(*this, *second_);
+    SecondMouseWindow mouseWindow;
+    mouseWindow.Controller = controller_.get();
+    mouseWindow.View = this;
+    mouseWindow.Main = &mainWindow_;
+    mouseWindow.Panes = panes_;
+    mouseWindow.Graphics = [this] { return graphics_; };
+    mouseWindow.RedrawGraphics = [this] { RedrawGraphics(); };
+    mouseWindow.SyncAnchorList = [this](std::int32_t Row) { SyncAnchorList(Row); };
+    mouseWindow.FocusPeakList = [this] { FocusPeakList(); };
+    mouseWindow.LinkedAction = &LinkedAction;
+    secondMouse_ = new SecondGraphicsMouse(std::move(mouseWindow), *second_);
     connect(&panes_->Grid(ListKind::Peak), &QAbstractItemView::clicked, this, [this] { secondMouse_->PeakListClicked(); });
-    SetUpMouse();
+    // The mouse of the main graphics: feedback, label editor and pop-up menu.
+    MainMouseWindow mainMouseWindow;
+    mainMouseWindow.Window = this;
+    mainMouseWindow.Controller = controller_.get();
+    mainMouseWindow.Main = &mainWindow_;
+    mainMouseWindow.Panes = panes_;
+    mainMouseWindow.Graphics = graphics_;
+    mainMouseWindow.Second = second_;
+    mainMouseWindow.DocumentChanged = [this] { DocumentChanged(); };
+    mainMouseWindow.RedrawGraphics = [this] { RedrawGraphics(); };
+    mainMouseWindow.FocusPeakList = [this] { FocusPeakList(); };
+    mainMouseWindow.SyncAnchorList = [this](std::int32_t Row) { SyncAnchorList(Row); };
+    mainMouseWindow.CommandActionLookup = &CommandActionLookup;
+    mainMouseWindow.RunEditTextDialog = &RunEditTextDialog;
+    mainMouse_ = new MainGraphicsWindowMouse(std::move(mainMouseWindow));
     connect(graphicsPanel_, &MainGraphicsPanel::RedrawRequested, this, [this] { RedrawGraphics(); });
     // The views: tabs, double clicks, the anchor-scan list following the window both ways.
     tabs_->TabEnabled = [this](int index) {
@@ -140,7 +168,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
             default: return CanShowPatternView(doc, doc.ModelessDialogOpen);
         }
     };
-    tabs_->ChangeAllowed = [this](int index) { return ViewTabChangeAllowed(index); };
+    tabs_->ChangeAllowed = [this](int index) { return ViewTabSwitchAllowed(controller_->Doc(), ViewTabBar::ModeOfTab(index)); };
     connect(tabs_, &ViewTabBar::ViewRequested, this, [this](std::uint8_t mode) { SetView(mode); });
     graphics_->DoubleClicked = [this] { ZoomOut(); };
     second_->DoubleClicked = [this] { ZoomOut(); };
@@ -171,7 +199,11 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     connect(panes_, &ListPanesView::CopyPeaksRequested, this, [this] { CopyPeaksToNewDocument(); });
     panes_->RunListItem = [this](ListKind Kind, const std::string& Caption) { RunPeakListItem(*this, Kind, Caption); };
     connect(panes_, &ListPanesView::VisibilityChanged, this, [this] { Redraw(); });
-    connect(panes_, &ListPanesView::TemperatureProfileRequested, this, &DocumentWindow::ShowTemperatureProfile);
+    // "S&how Temperature Profile..." of the scan list: the modal chart of the scans' temperatures.
+    connect(panes_, &ListPanesView::TemperatureProfileRequested, this, [this] {
+        TemperatureProfileWindow window(controller_->Toolbox().TemperatureProfile(), windowTitle());
+        window.exec();
+    });
     patternCommands_ = std::make_unique<ReferencePatternCommands>(*this, *this, *controller_, *panes_, workspace_.Database());
     connect(panes_, &ListPanesView::PatternCommandRequested, this,
             [this](ListKind Kind, const QString& Caption) { patternCommands_->PopupCommand(Kind, Caption.toStdString()); });
@@ -258,13 +290,6 @@ void DocumentWindow::RedrawGraphics() {
     if (second_) second_->Redraw();
 }
 
-const PeakLabelSettings* DocumentWindow::CurrentPeakLabels() {
-    const Document& doc = controller_->Doc();
-    if (!doc.LabelPeaksSet) return nullptr;
-    labels_ = PeakLabelSettingsFromSet(*doc.LabelPeaksSet);
-    return &labels_;
-}
-
 void DocumentWindow::SyncPeakListTopRow() {
     const Document& doc = controller_->Doc();
     if (!panes_ || doc.Views.MainView != kViewAnalyze || !doc.HasScanData() || !doc.HasPeaks()) return;
@@ -298,9 +323,9 @@ void DocumentWindow::SetManualRanges() {
 
 void DocumentWindow::PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles) {
     MainGraphicsExtras extras;
-    extras.Labels = CurrentPeakLabels();
-    extras.ExplainedPoint = ExplainedPoints();
-    extras.PeakRefPatterns = PeakRefPatterns();
+    extras.Labels = sources_->PeakLabels();
+    extras.ExplainedPoint = sources_->ExplainedPoints();
+    extras.PeakRefPatterns = sources_->PeakRefPatterns();
     extras.SelectedCandidate = panes_ ? panes_->CurrentCandidateIndex() : -1;
     const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
     qv::PaintPreviewPage(controller_->Doc(), Share, screenSize, Metafiles, extras, SecondGraphSelection());
@@ -314,21 +339,6 @@ SecondGraphRequest DocumentWindow::SecondGraphSelection() const {
     request.PatternListFocused = panes_ && panes_->PatternListFocusedLast();
     if (panes_) std::tie(request.SelectedPatternFirst, request.SelectedPatternLast) = panes_->SelectedRowRange(ListKind::Pattern);
     return request;
-}
-
-std::function<bool(std::int32_t)> DocumentWindow::ExplainedPoints() {
-    TSearchMatch* driver = controller_ ? controller_->SearchMatch() : nullptr;
-    if (!driver || !controller_->Doc().HasAcceptedPatterns()) return {};
-    const TMeasurementParameter& scan = controller_->Doc().Scans[0];
-    return [driver, &scan](std::int32_t Point) {
-        return driver->GetExplainedDataPoint(scan.STARTPOSITIONORG + static_cast<float>(Point) * scan.STEP);
-    };
-}
-
-std::function<std::vector<std::int32_t>(std::int32_t)> DocumentWindow::PeakRefPatterns() {
-    TSearchMatch* driver = controller_ ? controller_->SearchMatch() : nullptr;
-    if (!driver || !controller_->Doc().HasAcceptedPatterns()) return {};
-    return [driver](std::int32_t Peak) { return driver->GetPeakRefPatterns(Peak); };
 }
 
 void DocumentWindow::SearchMatchListsChanged() {
@@ -361,7 +371,7 @@ void DocumentWindow::SetView(std::uint8_t Mode) {
         tabs_->SelectView(doc.Views.MainView);
         return;
     }
-    HideIsoChart();
+    if (isoChart_) isoChart_->hide();
     const ViewSwitchResult r = SwitchView(doc, Mode);
     tabs_->SelectView(doc.Views.MainView);
     if (!r.Changed && !r.Redraw) return;
@@ -382,23 +392,10 @@ void DocumentWindow::SwitchMainView(std::uint8_t Mode) {
         tabs_->SelectView(controller_->Doc().Views.MainView);
         return;
     }
-    HideIsoChart();
+    if (isoChart_) isoChart_->hide();
     tabs_->SelectView(controller_->Doc().Views.MainView);
     UpdateCursors();
     RedrawGraphics();
-}
-
-bool DocumentWindow::ViewTabChangeAllowed(int Index) const {
-    const Document& doc = controller_->Doc();
-    const std::uint8_t mode = ViewTabBar::ModeOfTab(Index);
-    bool data = false;
-    if (mode == kViewPattern) data = doc.HasVisiblePatterns();
-    else if (mode == kViewAnalyze) data = doc.HasScanData();
-    else data = doc.Scans.size() > 1;
-    // A retrieval window keeps the document busy but leaves the analyze and pattern views open;
-    // the views of several scans wait until it closes (their commands are disabled as well).
-    const bool singleView = mode == kViewPattern || mode == kViewAnalyze;
-    return data && (!doc.Busy || (singleView && doc.ModelessDialogOpen));
 }
 
 void DocumentWindow::UpdateCursors() {
@@ -408,11 +405,6 @@ void DocumentWindow::UpdateCursors() {
                                                   GraphicsCursor::Erase, GraphicsCursor::MoveXY, GraphicsCursor::MoveZ};
     graphics_->setCursor(MakeGraphicsCursor(kCursors[static_cast<int>(MainGraphicsCursorOf(doc))]));
     second_->setCursor(MakeGraphicsCursor(doc.ZoomMode ? GraphicsCursor::Zoom : GraphicsCursor::Select));
-}
-
-void DocumentWindow::SetSecondGraph(std::uint8_t Style) {
-    SetSecondGraphStyle(controller_->Doc(), Style);
-    if (second_) second_->Redraw();
 }
 
 void DocumentWindow::ZoomOut() {
@@ -446,26 +438,7 @@ void DocumentWindow::ScrollLeft() {
     if (r.Redraw) RedrawGraphics();
 }
 
-void DocumentWindow::ToggleLineType() {
-    qv::ToggleLineType(controller_->Doc());
-    RedrawGraphics();
-}
-
-void DocumentWindow::ToggleMaximumScale() {
-    qv::ToggleMaximumScale(controller_->Doc());
-    RedrawGraphics();
-}
-
-void DocumentWindow::Toggle3DTransparent() {
-    qv::Toggle3DTransparent(controller_->Doc());
-    RedrawGraphics();
-}
-
 bool DocumentWindow::ViewTabsVisible() const { return tabs_ && !tabs_->isHidden(); }
-
-void DocumentWindow::SetViewTabsVisible(bool Visible) {
-    if (tabs_) tabs_->setVisible(Visible);
-}
 
 void DocumentWindow::SyncAnchorList(std::int32_t Row) {
     if (!panes_) return;
@@ -492,15 +465,6 @@ void DocumentWindow::ShowListPage(ListKind Kind) {
     if (dockSite_) dockSite_->ShowListPage(PaneOfList(Kind));
 }
 
-const BackgroundBasePoints* DocumentWindow::RunningBasePoints() {
-    const auto* background = dynamic_cast<const TCorrectBackground*>(controller_ ? controller_->Processing().RunningTreatment() : nullptr);
-    if (!background) return nullptr;
-    basePoints_.Indices = background->GetBasePointIndices();
-    basePoints_.Intensities = background->GetBasePointIntensities();
-    basePoints_.Manual = background->FBasePointsMethod == 1;
-    return &basePoints_;
-}
-
 bool DocumentWindow::AppendScan(const TMeasurementParameter& Scan) {
     if (!qv::AppendScan(*controller_, Scan)) return false;
     DocumentChanged();
@@ -512,6 +476,8 @@ bool DocumentWindow::AdoptPeaksAndScan(const TPeakTable& Peaks, const TMeasureme
     DocumentChanged();
     return appended;
 }
+
+QMenu* DocumentWindow::CreateMainGraphicsPopup() { return mainMouse_->CreatePopup(); }
 
 QMdiArea* DocumentWindow::Area() const {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
@@ -581,20 +547,10 @@ bool DocumentWindow::EnterIsoView() {
     return outcome == IsoViewOutcome::Shown;
 }
 
-void DocumentWindow::HideIsoChart() {
-    if (isoChart_) isoChart_->hide();
-}
-
 void DocumentWindow::SetIsoMouseMode(std::int32_t Mode) { qv::SetIsoMouseMode(*isoChart_, graphics_->State(), Mode); }
 
 void DocumentWindow::SetIntensityScale(std::uint8_t Scale) {
     SetYAxisScale(controller_->Doc(), Scale);
-    if (IsIsoView(controller_->Doc())) EnterIsoView();
-    else RedrawGraphics();
-}
-
-void DocumentWindow::CycleIntensityScale() {
-    CycleYAxis(controller_->Doc());
     if (IsIsoView(controller_->Doc())) EnterIsoView();
     else RedrawGraphics();
 }
@@ -631,11 +587,6 @@ void DocumentWindow::ShowRValues(const RValueSeries* Samples) {
 }
 
 RValuesWindow* DocumentWindow::RValuesChart() const { return rValues_.data(); }
-
-void DocumentWindow::ShowTemperatureProfile() {
-    TemperatureProfileWindow window(controller_->Toolbox().TemperatureProfile(), windowTitle());
-    window.exec();
-}
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {
     // An open search-match dialog is cancelled first; during its run the window stays.

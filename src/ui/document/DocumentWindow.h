@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "document/DocumentController.h"
 #include "document/ListPanes.h"
 #include "document/Workspace.h"
+#include "graphics/DocumentGraphicsSources.h"
 #include "graphics/PeakLabels.h"
 #include "graphics/AnalyzeView.h"
 #include "graphics/MainGraphicsMouse.h"
@@ -37,6 +39,7 @@ class IsoChartWidget;
 class MainGraphicsPanel;
 class SecondGraphicsView;
 class SecondGraphicsMouse;
+class MainGraphicsWindowMouse;
 class ViewTabBar;
 struct GraphicsMetafiles;
 class RValuesWindow;
@@ -44,7 +47,6 @@ class ReferencePatternCommands;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
-    friend class SecondGraphicsMouse;
 
 public:
     // The controller (and with it the search-match driver over the program's one reference
@@ -79,31 +81,15 @@ public:
     void SetView(std::uint8_t Mode);
     // The view tabs repaint when what can be shown has changed (the idle update calls it).
     void RefreshViewTabs();
-    // Whether a click on view tab Index may switch (ViewTabSetChange's rules).
-    bool ViewTabChangeAllowed(int Index) const;
-    void SetSecondGraph(std::uint8_t Style);
     void ZoomOut();
     void ZoomPrevious();
     void ScrollRight();
     void ScrollLeft();
-    void ToggleLineType();
-    void ToggleMaximumScale();
-    void Toggle3DTransparent();
     // "View Tabset": the tab set under the main graphics shown or hidden.
     bool ViewTabsVisible() const;
-    void SetViewTabsVisible(bool Visible);
     ViewTabBar* ViewTabs() const { return tabs_; }
     // The cursors of both graphics for the view and mouse mode.
     void UpdateCursors();
-    // The cursor modes of the View menu (each sets the cursors; the zoom toggle into select mode
-    // and the hairline repaint) and "&Spectral Lines", whose end clears the hint panel.
-    void ToggleZoomMode();
-    void ToggleTextMode();
-    void ToggleEraserMode();
-    void Toggle3DMoveXYMode();
-    void Toggle3DMoveZMode();
-    void ToggleShowCross();
-    void ToggleSpectralLines();
     // Starting a treatment leaves the text and eraser modes.
     void LeaveCursorEditModes() override;
     // The peak list takes the focus where the user can see it (not while the document is busy).
@@ -113,10 +99,6 @@ public:
     // The mouse of the secondary graphics.
     SecondGraphicsMouse* SecondMouse() const { return secondMouse_; }
 
-    // The base points of the running background correction as the graphics draw them; null when
-    // no background correction runs.
-    const BackgroundBasePoints* RunningBasePoints();
-
     // --- Peak labelling, anchor tools, profile fitting ------------------------------------------
     void AttachLabelPeaksView(TfrmLabelPeaks& Form) override;
     void AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) override;
@@ -124,8 +106,6 @@ public:
     void ShowRValues(const RValueSeries* Samples) override;
     // The R-values window of the running fit (null when none is shown).
     RValuesWindow* RValuesChart() const;
-    // "S&how Temperature Profile..." of the scan list: the modal chart of the scans' temperatures.
-    void ShowTemperatureProfile();
 
     // The summary text shown in the client area.
     QString SummaryText() const;
@@ -149,12 +129,9 @@ public:
     // candidate), the same on screen and in every output.
     SecondGraphRequest SecondGraphSelection() const;
     // The peak-label settings of the document's label-peaks set, as the graphics draw them.
-    const PeakLabelSettings* CurrentPeakLabels();
-    // The explained points of the working scan as the driver marks them (empty without accepted
-    // patterns).
-    std::function<bool(std::int32_t)> ExplainedPoints();
-    // The explaining patterns of a peak for the peak labels (none without accepted patterns).
-    std::function<std::vector<std::int32_t>(std::int32_t)> PeakRefPatterns();
+    const PeakLabelSettings* CurrentPeakLabels() { return sources_->PeakLabels(); }
+    // What the graphics draw besides the document (labels, base points, explained points).
+    DocumentGraphicsSources& GraphicsSources() { return *sources_; }
 
     // --- Isolines view -------------------------------------------------------------------------------
     // Enters or rebuilds the isolines view (the view switch runs it for that view): true when the
@@ -162,13 +139,11 @@ public:
     std::function<bool()> ShowIsoView;
     // The chart over the main graphics panel; hidden in every other view.
     IsoChartWidget* IsoChartView() const { return isoChart_; }
-    void HideIsoChart();
     // "Iso View Zoom Mode" and the other mouse modes of the chart.
     void SetIsoMouseMode(std::int32_t Mode);
-    // The intensity scale (1 linear, 2 square root, 3 logarithmic), or the next one: the
-    // isolines view is rebuilt, any other redrawn.
+    // The intensity scale (1 linear, 2 square root, 3 logarithmic): the isolines view is
+    // rebuilt, any other redrawn.
     void SetIntensityScale(std::uint8_t Scale);
-    void CycleIntensityScale();
 
     ListPanesView& Panes() { return *panes_; }
 
@@ -204,37 +179,22 @@ public:
     bool BatchPrintGraphics(const std::string& SetName, std::string& Reason) override;
     // "Copy": one clipboard entry with the graphics as image and SVG and the focused list as text.
     void CopyGraphicsToClipboard();
-    // The focused list of the document as text (cells separated by tabs, rows by line feeds);
-    // empty when no list has the focus.
-    QString GridsToText() const;
     // "Print Graphics...": Direct skips the print dialog.
     void PrintGraphics(bool Direct);
     // Fills the print preview with this document's graphics (or clears GraphicsReady).
     void PreviewMetafile();
-    // The graphics of the named print-graphics set for a report: both pictures.
-    void ReportGraphicsCallback(const std::string& SetName, GraphicsMetafiles& Pictures);
     // The same as SVG documents for the report generators.
     ReportPictures ReportGraphics(const std::string& SetName) override;
-    // The main graphics' percentage of the screen height (main panel over both panels).
-    float ScreenShare() const;
     // Renders the main graphics with share Share and, below 1 and when wanted, the secondary
     // graphics, black on white when BlackOnWhite.
     void RenderGraphicsOutput(float Share, bool Secondary, bool BlackOnWhite, GraphicsMetafiles& Pictures);
 
-    // --- The mouse in the main graphics (DocumentMouse.cpp) --------------------------------------
+    // --- The mouse in the main graphics (MainGraphicsWindowMouse) --------------------------------
     // The main window's command actions by name, for the graphics' pop-up menu (set once by the
     // main window; none: the menu stays empty).
     inline static std::function<QAction*(std::string_view)> CommandActionLookup;
-    // The pop-up menu of the main graphics (also the isolines chart's) at a global position.
-    void ShowMainGraphicsPopup(const QPoint& Global);
+    // The pop-up menu of the main graphics as it opens now (deleted when it closes).
     QMenu* CreateMainGraphicsPopup();
-    // "Edit Text" for the label clicked in write-text mode, shown modally; OK places the text.
-    void EditLabelText();
-    // The editor's OK: every line of Text as a label of this document, then one redraw.
-    void ApplyEditedText(const QString& Text, const LabelFont& Font, bool Vertical);
-    // Carries out what a mouse event asks beyond the overlay: status bar, cursor, hint, lists,
-    // label editor, redraws.
-    void ApplyMouseFeedback(const MouseFeedback& Feedback);
     // The label editor instead of the modal dialog (tests): answers with the editor's result.
     std::function<bool(class TfrmEditText&)> RunEditTextDialog;
 
@@ -260,7 +220,6 @@ private:
     // Treatments and batches of the document end on the window's event loop; declared before the
     // controller so that it outlives the controller's treatment.
     QtCompletionDispatcher dispatcher_;
-    BackgroundBasePoints basePoints_;
     QLabel* summary_ = nullptr;
     ListPanesView* panes_ = nullptr;
     DockSite* dockSite_ = nullptr;
@@ -270,14 +229,13 @@ private:
     SecondGraphicsMouse* secondMouse_ = nullptr;
     ViewTabBar* tabs_ = nullptr;
     bool anchorSyncing_ = false;
-    PeakLabelSettings labels_;
     // The document's controller, owned by the workspace; the window's hold closes it there.
     Workspace::DocumentHandle controller_;
+    std::optional<DocumentGraphicsSources> sources_;  // made with the controller
     QPointer<RValuesWindow> rValues_;
     IsoChartWidget* isoChart_ = nullptr;
     bool EnterIsoView();
-    void SetUpMouse();
-    RunningBackgroundBasePoints runningBasePoints_;
+    MainGraphicsWindowMouse* mainMouse_ = nullptr;  // owned by the main graphics
     // Declared after the controller: its windows go first.
     std::unique_ptr<ReferencePatternCommands> patternCommands_;
 };

@@ -3,22 +3,24 @@
 #include <QDialog>
 
 #include "core/ListCells.h"
+#include "document/DocumentController.h"
 #include "document/PeakListCommands.h"
 #include "refdb/SearchMatch.h"
 #include "ui/controls/SortGrid.h"
-#include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/PeakDialogs.h"
 
 namespace qv {
 
+const Document& PeakListWindowRef::Doc() const { return controller_->Doc(); }
+
 namespace {
 
-PeakListCommands Commands(DocumentWindow& Window) { return PeakListCommands(Window.Controller(), Window); }
+PeakListCommands Commands(PeakListWindowRef Window) { return PeakListCommands(Window.Controller(), Window.View()); }
 
 // The "Matched by" text of an included peak: the reference codes of the accepted patterns that
 // explain it.
-std::string MatchedBy(DocumentWindow& Window, std::int32_t Peak) {
+std::string MatchedBy(PeakListWindowRef Window, std::int32_t Peak) {
     TSearchMatch* driver = Window.Controller().SearchMatch();
     if (!driver) return {};
     const Document& d = Window.Doc();
@@ -45,19 +47,19 @@ TEditPeakParametersRules PeakRules(const Document& d, const TPeakTable& Peaks, s
 
 }  // namespace
 
-void EditCurrentPeak(DocumentWindow& Window) {
+void EditCurrentPeak(PeakListWindowRef Window) {
     const Document& d = Window.Doc();
     const int row = Window.Panes().Grid(ListKind::Peak).Row();
     if (!d.HasPeaks() || row < 1 || d.Busy) return;
     const std::int32_t peak = std::min(row, d.PeakTable->NOOFPEAKS);
     TEditPeakParametersRules rules = PeakRules(d, *d.PeakTable, peak);
     rules.MatchingRefCodes = MatchedBy(Window, peak);
-    EditPeakParametersDialog dialog(rules, d.Options.EXPEAKSCOLOR, d.Options.INPEAKSCOLOR, &Window);
+    EditPeakParametersDialog dialog(rules, d.Options.EXPEAKSCOLOR, d.Options.INPEAKSCOLOR, &Window.Parent());
     if (dialog.exec() != QDialog::Accepted) return;
     Commands(Window).EditPeak(rules.Peaks, rules.Description);
 }
 
-void AddPeakWithDialog(DocumentWindow& Window) {
+void AddPeakWithDialog(PeakListWindowRef Window) {
     if (Window.Doc().Busy) return;
     PeakListCommands commands = Commands(Window);
     const std::optional<AddPeakProposal> proposal = commands.ProposeAddPeak();
@@ -67,16 +69,16 @@ void AddPeakWithDialog(DocumentWindow& Window) {
     rules.ScanStart = proposal->RangeStart;
     rules.ScanEnd = proposal->RangeEnd;
     rules.Peaks.NOOFPEAKS = proposal->PeakNumber;  // the statistics count the new peak
-    EditPeakParametersDialog dialog(rules, d.Options.EXPEAKSCOLOR, d.Options.INPEAKSCOLOR, &Window);
+    EditPeakParametersDialog dialog(rules, d.Options.EXPEAKSCOLOR, d.Options.INPEAKSCOLOR, &Window.Parent());
     if (dialog.exec() != QDialog::Accepted) return;
     commands.AddPeak(*proposal, rules.Peaks);
 }
 
-void SetPeakStatusWithDialog(DocumentWindow& Window) {
+void SetPeakStatusWithDialog(PeakListWindowRef Window) {
     const Document& d = Window.Doc();
     if (d.Busy) return;
-    auto* dialog = Window.findChild<SetPeakStatusDialog*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dialog) dialog = new SetPeakStatusDialog(&Window);
+    auto* dialog = Window.Parent().findChild<SetPeakStatusDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialog) dialog = new SetPeakStatusDialog(&Window.Parent());
     TSetPeakStatusRules& rules = dialog->Rules;
     rules.Peaks = *d.PeakTable;
     rules.KAlpha1 = d.Options.RADIATION;
@@ -88,7 +90,7 @@ void SetPeakStatusWithDialog(DocumentWindow& Window) {
     Commands(Window).SetPeakStatus(rules.Peaks, rules.GetDescription());
 }
 
-void EditAnchorScanData(DocumentWindow& Window) {
+void EditAnchorScanData(PeakListWindowRef Window) {
     const Document& d = Window.Doc();
     if (d.Busy || d.Scans[0].IOBS.empty()) return;
     const auto [first, last] = Window.Panes().SelectedRowRange(ListKind::Anchor);
@@ -97,12 +99,12 @@ void EditAnchorScanData(DocumentWindow& Window) {
     const int current = std::clamp(Window.Panes().Grid(ListKind::Anchor).Row(), 1, points);
     TAnchorScanEditRules rules;
     rules.Fill(d.Scans[0], first, std::min(last, points), current);
-    EditAnchorScanDialog dialog(rules, &Window);
+    EditAnchorScanDialog dialog(rules, &Window.Parent());
     if (dialog.exec() != QDialog::Accepted) return;
     Commands(Window).EditAnchorScan(rules.Ok(), first, std::min(last, points));
 }
 
-void RunPeakListItem(DocumentWindow& Window, ListKind Kind, const std::string& Caption) {
+void RunPeakListItem(PeakListWindowRef Window, ListKind Kind, const std::string& Caption) {
     if (Window.Doc().Busy) return;
     if (Kind == ListKind::Anchor) {
         if (Caption == "Edit Anchor Scan Data...") EditAnchorScanData(Window);

@@ -4,10 +4,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <utility>
+
 #include "document/PeakListCommands.h"
 #include "graphics/ViewModel.h"
 #include "ui/controls/SortGrid.h"
-#include "ui/document/DocumentWindow.h"
+#include "document/DocumentController.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/SecondGraphicsView.h"
@@ -49,8 +51,8 @@ QCursor CursorOf(SecondCursor c) {
 
 }  // namespace
 
-SecondGraphicsMouse::SecondGraphicsMouse(DocumentWindow& Window, SecondGraphicsView& View)
-    : QObject(&View), window_(Window), view_(View) {
+SecondGraphicsMouse::SecondGraphicsMouse(SecondMouseWindow Window, SecondGraphicsView& View)
+    : QObject(&View), window_(std::move(Window)), view_(View) {
     view_.setMouseTracking(true);
     view_.installEventFilter(this);
 }
@@ -74,17 +76,17 @@ bool SecondGraphicsMouse::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* e = static_cast<QMouseEvent*>(Event);
-            Apply(mouse_.Press(window_.Controller().Doc(), EventOf(*e), Sizes(), view_.OverviewFrame(), MenuBarActive()));
+            Apply(mouse_.Press(window_.Controller->Doc(), EventOf(*e), Sizes(), view_.OverviewFrame(), MenuBarActive()));
             return false;
         }
         case QEvent::MouseMove: {
             const auto* e = static_cast<QMouseEvent*>(Event);
-            Apply(mouse_.Move(window_.Controller().Doc(), EventOf(*e), Sizes(), view_.OverviewFrame()));
+            Apply(mouse_.Move(window_.Controller->Doc(), EventOf(*e), Sizes(), view_.OverviewFrame()));
             return false;
         }
         case QEvent::MouseButtonRelease: {
             const auto* e = static_cast<QMouseEvent*>(Event);
-            Apply(mouse_.Release(window_.Controller().Doc(), EventOf(*e), Sizes()));
+            Apply(mouse_.Release(window_.Controller->Doc(), EventOf(*e), Sizes()));
             return false;
         }
         case QEvent::ContextMenu: {
@@ -100,7 +102,7 @@ bool SecondGraphicsMouse::eventFilter(QObject* Watched, QEvent* Event) {
 
 void SecondGraphicsMouse::Apply(const SecondMouseResult& r) {
     if (r.Cursor != SecondCursor::Unchanged) view_.setCursor(CursorOf(r.Cursor));
-    MainWindowServices& main = window_.mainWindow_;
+    MainWindowServices& main = *window_.Main;
     if (r.StatusText) main.SetStatusText(*r.StatusText);
     if (r.PositionText) main.SetPositionText(*r.PositionText);
     if (r.Position2Text) main.SetPosition2Text(*r.Position2Text);
@@ -149,7 +151,7 @@ void SecondGraphicsMouse::ShowPick(const SecondGraphPick& Pick, bool FromList) {
     }
     if (FromList || !Pick.Any()) return;
     // The picked peaks become the selection of the peak list, which takes the focus.
-    TSortGrid& grid = window_.Panes().Grid(ListKind::Peak);
+    TSortGrid& grid = window_.Panes->Grid(ListKind::Peak);
     const int lastCol = grid.ColCount() - 1;
     if (grid.RowCount() > Pick.LastRow && lastCol >= 1) {
         const QModelIndex first = grid.model()->index(Pick.FirstRow - 1, 1);
@@ -161,9 +163,9 @@ void SecondGraphicsMouse::ShowPick(const SecondGraphPick& Pick, bool FromList) {
 }
 
 void SecondGraphicsMouse::PeakListClicked() {
-    Document& doc = window_.Controller().Doc();
+    Document& doc = window_.Controller->Doc();
     if (doc.Views.SecondaryView > kSecondFWHM) return;
-    ListPanesView& panes = window_.Panes();
+    ListPanesView& panes = (*window_.Panes);
     const int current = panes.Grid(ListKind::Peak).Row();
     const auto [first, last] = panes.SelectedRowRange(ListKind::Peak);
     // The graph is painted again first; the list keeps the selection just clicked (a pick made
@@ -175,7 +177,7 @@ void SecondGraphicsMouse::PeakListClicked() {
 }
 
 QMenu* SecondGraphicsMouse::CreatePopup() {
-    const Document& doc = window_.Doc();
+    const Document& doc = window_.Controller->Doc();
     const GraphicsViewState& state = window_.Graphics()->State();
     auto* menu = new QMenu(&view_);
     const bool picked = state.PeaksPicked && !doc.Busy;
@@ -190,25 +192,25 @@ QMenu* SecondGraphicsMouse::CreatePopup() {
     ka2->setCheckable(true);
     ka2->setEnabled(picked && kAlpha2_.Enabled);
     ka2->setChecked(state.PeaksPicked && kAlpha2_.Checked);
-    if (window_.LinkedAction) {
+    if (window_.LinkedAction != nullptr && *window_.LinkedAction) {
         menu->addSeparator();
         for (const char* name : {"actSetSecondGraphDifferences", "actSetSecondGraphFWHM", "actSetSecondGraphSeparate",
                                  "actSetSecondGraphAllInOne", "actSetSecondGraphCompare", "actSetSecondGraphOverview",
                                  "actSetSecondGraphPattern"})
-            if (QAction* a = window_.LinkedAction(name)) menu->addAction(a);
+            if (QAction* a = (*window_.LinkedAction)(name)) menu->addAction(a);
         menu->addSeparator();
         for (const char* name : {"actZoomOut", "actZoomPrevious", "actSetManualRanges", "actSpectralLines"})
-            if (QAction* a = window_.LinkedAction(name)) menu->addAction(a);
+            if (QAction* a = (*window_.LinkedAction)(name)) menu->addAction(a);
     }
     return menu;
 }
 
 void SecondGraphicsMouse::RunPeakCommand(const char* Item) {
-    Document& doc = window_.Controller().Doc();
+    Document& doc = window_.Controller->Doc();
     GraphicsViewState& state = window_.Graphics()->State();
     if (doc.Busy) return;
     const std::string item = Item;
-    PeakListCommands commands(window_.Controller(), window_);
+    PeakListCommands commands(*window_.Controller, *window_.View);
     const TMeasurementParameter& s = doc.Scans[0];
     std::optional<PeakRange> range;
     if (state.PeaksPicked) {

@@ -5,23 +5,47 @@
 // peak commands on the picked peaks and the additional-graph commands of the main window; and the
 // peak list's click, which marks its selected peaks in the graph.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include <QObject>
 
 #include "graphics/SecondaryMouse.h"
 
+class QAction;
 class QMenu;
 
 namespace qv {
 
-class DocumentWindow;
+class DocumentController;
+class DocumentView;
+class GraphicsView;
+class ListPanesView;
+class MainWindowServices;
 class SecondGraphicsView;
+
+// What the mouse takes of its document window (the window fills it).
+struct SecondMouseWindow {
+    DocumentController* Controller = nullptr;
+    DocumentView* View = nullptr;
+    MainWindowServices* Main = nullptr;
+    ListPanesView* Panes = nullptr;
+    std::function<GraphicsView*()> Graphics;
+    // Both graphics painted again; the anchor-scan list's top row set by the program; the peak
+    // list focused where the user can see it.
+    std::function<void()> RedrawGraphics;
+    std::function<void(std::int32_t)> SyncAnchorList;
+    std::function<void()> FocusPeakList;
+    // The window's lookup of the main window's command actions for the popup (unset: none),
+    // which the main window may set after the mouse is made.
+    const std::function<QAction*(std::string_view)>* LinkedAction = nullptr;
+};
 
 class SecondGraphicsMouse : public QObject {
     Q_OBJECT
 public:
-    SecondGraphicsMouse(DocumentWindow& Window, SecondGraphicsView& View);
+    SecondGraphicsMouse(SecondMouseWindow Window, SecondGraphicsView& View);
 
     SecondaryMouse& Machine() { return mouse_; }
     // The popup menu of the area as it opens now (the caller owns it): "Delete  Peak",
@@ -44,7 +68,7 @@ private:
     void ShowPick(const SecondGraphPick& Pick, bool FromList);
     void RunPeakCommand(const char* Item);
 
-    DocumentWindow& window_;
+    SecondMouseWindow window_;
     SecondGraphicsView& view_;
     SecondaryMouse mouse_;
     KAlpha2ItemState kAlpha2_{false, false};

@@ -1,0 +1,2 @@
+#include "lib/Ring1.h"
+#include "lib/Ring2.h"
