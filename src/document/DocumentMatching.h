@@ -24,7 +24,7 @@ class TReferenceDatabase;
 class TReferencePattern;
 class TSearchMatch;
 
-class DocumentMatching {
+class DocumentMatching : private SearchMatchObserver {
 public:
     explicit DocumentMatching(DocumentController& Owner);
     DocumentMatching(const DocumentMatching&) = delete;
@@ -58,16 +58,18 @@ public:
     //   a click on the pattern grid                SelectedPatternControls
     // The document owns its driver: CreateSearchMatch makes it (our engine when Engine is null)
     // over Database, hands it the document's options, peaks, switches and accepted patterns and
-    // answers its events. The Qt layer gives the driver its DialogFactory.
+    // is its observer.
     TSearchMatch& CreateSearchMatch(TReferenceDatabase& Database, std::unique_ptr<ISM> Engine = nullptr);
     // The driver takes over the document's candidates and accepted patterns (after the document
     // was opened, undone or redone) and scores again.
     void SearchMatchDocumentChanged();
 
-    // Starts the interactive search-match dialog; the document stays busy until it closes. A
-    // working scan whose ESD, background or calculated profile differs in length from its counts
-    // raises "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD" (IBackground, Icalc).
-    void StartSearchMatch();
+    // Starts the interactive search-match: ShowDialog (the window's) opens the dialog on the
+    // driver, which starts the driver's interactive use. The document stays busy until the
+    // dialog closes (the driver's SearchMatchDialogClosed), or when ShowDialog fails. A working
+    // scan whose ESD, background or calculated profile differs in length from its counts raises
+    // "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD" (IBackground, Icalc).
+    void StartSearchMatch(const std::function<void(TSearchMatch& Driver)>& ShowDialog);
     // The driver's end of a search run and the dialog's close (accepted: one undo step
     // "Search-Match" holding the document from before the dialog opened).
     void SearchMatchFinished();
@@ -180,6 +182,15 @@ public:
     bool VisibleRangeNeedsSearch() const;
 
 private:
+    // ---- SearchMatchObserver
+    void Prepare(TSearchMatch& Sender) override;
+    void StepStarted(TSearchMatch& Sender, Step Which) override;
+    void StepDone(TSearchMatch& Sender, Step Which) override;
+    void Progress(TSearchMatch& Sender, float Percent) override;
+    void RunDone(TSearchMatch& Sender) override;
+    void RunFailed(TSearchMatch& Sender) override;
+    void DialogClosed(TSearchMatch& Sender) override;
+
     void PullCandidates();
     std::int32_t DriverVisibleIndex(std::int32_t CandidateRow) const;
     void StartProgress(const std::string& Text, long Maximum);

@@ -115,7 +115,9 @@ protected:
         runner.FPeakTable = &document.peaks;
         TSearchMatch driver;
         document.Wire(driver, &database_);
-        driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+        test::RecordingObserver axis;
+        axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+        driver.Observer = &axis;
         std::string log;
         runner.FOnAfterTreatment = [&](TBatchManager& r) { log += r.FLogText + "\n"; };
         runner.FOnSearchMatch = [&](const std::string& set) {
@@ -180,7 +182,9 @@ protected:
         runner.RunUserBatch(batch);
         TSearchMatch driver;
         document.Wire(driver, &database_);
-        driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+        test::RecordingObserver axis;
+        axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+        driver.Observer = &axis;
         driver.ScanOrPeaksChanged(runner.FudtScans[0]);
         TRefCodeList codes;
         for (const std::string& name : names) codes.push_back(Phase(name).GetReferenceCode());
