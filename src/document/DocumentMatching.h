@@ -11,12 +11,12 @@
 
 #include "core/RefCode.h"
 #include "document/Document.h"
+#include "document/DocumentOwner.h"
 #include "document/DocumentServices.h"
 #include "refdb/SearchMatch.h"
 
 namespace qv {
 
-class DocumentController;
 class ISM;
 class SubsetUi;
 class TColPSRestrictions;
@@ -26,7 +26,7 @@ class TSearchMatch;
 
 class DocumentMatching : private SearchMatchObserver {
 public:
-    explicit DocumentMatching(DocumentController& Owner);
+    explicit DocumentMatching(DocumentOwner& Owner);
     DocumentMatching(const DocumentMatching&) = delete;
     DocumentMatching& operator=(const DocumentMatching&) = delete;
 
@@ -197,7 +197,7 @@ private:
     void EndProgress();
     void RecalculateWith(const std::function<void()>& Change);
 
-    DocumentController& owner_;
+    DocumentOwner& owner_;
     // The controller's state this side works on.
     std::unique_ptr<Document>& doc_;
     MainWindowServices& mainWindow_;

@@ -16,7 +16,7 @@
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "document/ViewSwitch.h"
-#include "document/DocumentController.h"
+#include "document/DocumentMatching.h"
 #include "document/SearchMatchResidue.h"
 #include "numerics/ProfileModel.h"
 #include "numerics/ScanOperations.h"
@@ -121,14 +121,14 @@ void ComputeResidue(TMeasurementParameter& Scan, const TOptional& Options, const
 
 // ---- The driver -------------------------------------------------------------------------------------
 
-DocumentMatching::DocumentMatching(DocumentController& Owner)
+DocumentMatching::DocumentMatching(DocumentOwner& Owner)
     : owner_(Owner),
-      doc_(Owner.doc_),
-      mainWindow_(Owner.mainWindow_),
-      view_(Owner.view_),
-      settings_(Owner.settings_),
-      searchMatch_(Owner.searchMatch_),
-      ownedSearchMatch_(Owner.ownedSearchMatch_) {}
+      doc_(Owner.SharedState().Doc),
+      mainWindow_(Owner.SharedState().MainWindow),
+      view_(Owner.SharedState().View),
+      settings_(Owner.SharedState().Settings),
+      searchMatch_(Owner.SharedState().SearchMatch),
+      ownedSearchMatch_(Owner.SharedState().OwnedSearchMatch) {}
 
 TSearchMatch& DocumentMatching::CreateSearchMatch(TReferenceDatabase& Database, std::unique_ptr<ISM> Engine) {
     Document& d = *doc_;
