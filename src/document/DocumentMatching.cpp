@@ -1,4 +1,4 @@
-// The document's side of search-match: the driver it owns and the driver's events, the
+// The document's side of search-match: the driver it owns and observes, the
 // search-match switches, the one refresh after every change (scores, residue, panes), the display
 // toggles, and the commands that move candidates and accepted patterns between the two lists.
 #include <algorithm>

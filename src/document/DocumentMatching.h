@@ -1,8 +1,9 @@
 #pragma once
-// DocumentMatching: the search-match side of one document: the driver's events, the
+// DocumentMatching: the search-match side of one document: the observer of its driver, the
 // search-match switches, the one refresh after every change (scores, residue, panes), the display
 // toggles, the commands that move candidates and accepted patterns between the two lists, and
-// loading reference patterns from the database. The controller owns it and holds the driver.
+// loading reference patterns from the database. The controller owns it and holds the driver; it
+// reaches the controller through DocumentOwner.
 #include <cstdint>
 #include <functional>
 #include <memory>
