@@ -192,8 +192,8 @@ void ActionListMain::CreateRoutes() {
     Route("actTileWindowsVertical", [this] { TileWindows(Qt::Vertical); });
     Route("actArrangeIcons", [this] { ArrangeIcons(); });
 
-    // Search-match: the document opens its search-match dialog (from the menu item's rectangle).
-    RouteDocument("actSearchMatch", [](DocumentWindow& w) { w.Controller().Matching().StartSearchMatch(); });
+    // Search-match: the window opens its search-match dialog (from the menu item's rectangle).
+    RouteDocument("actSearchMatch", [](DocumentWindow& w) { w.OpenSearchMatchDialog(); });
     // Search-match switches: each acts only while patterns or candidates exist; the document
     // scores again and refreshes its lists.
     const auto routeSwitch = [this](std::string_view name, void (DocumentMatching::*op)()) {

@@ -17,7 +17,6 @@
 #include "core/UserSettings.h"
 #include "core/UserStamps.h"
 #include "document/DocumentToolState.h"
-#include "document/ScanListCommands.h"
 #include "document/SaveAsTypes.h"
 #include "formats/DocumentFile.h"
 #include "formats/FormatTable.h"
@@ -135,9 +134,9 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       tools_(std::make_unique<ToolState>()),
       matching_(std::make_unique<DocumentMatching>(*this)),
-      toolbox_(std::make_unique<DocumentToolbox>(*this)),
+      toolbox_(std::make_unique<DocumentToolbox>(*this, tools_)),
       processing_(std::make_unique<DocumentProcessing>(*this)),
-      scanList_(std::make_unique<DocumentScanList>(*this)) {
+      scanList_(NewScanList(*this)) {
     WaitCursor wait(mainWindow_);
     Document& d = *doc_;
     const std::string now = NowText();
@@ -156,6 +155,24 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
 DocumentController::~DocumentController() {
     mainWindow_.SetUndoAction(ResText(Res::DocCantUndo), false);
     mainWindow_.SetRedoAction(ResText(Res::DocCantRedo), false);
+}
+
+CompletionDispatcher& DocumentController::Queue() {
+    if (dispatcher_) return *dispatcher_;
+    return tools_->Own;
+}
+
+bool DocumentController::RunQueuedCalls() { return tools_->Own.RunOne(); }
+
+void DocumentController::CheckWorkingScanLengths(const std::string& Caller) const {
+    const TMeasurementParameter& scan = doc_->Scans[0];
+    const std::size_t points = scan.IOBS.size();
+    QV_ASSERT(scan.IOBSESD.empty() || scan.IOBSESD.size() == points,
+              Caller + ": Length MP[0].Iobs <> Length MP[0].IobsESD");
+    QV_ASSERT(scan.IBACKGR.empty() || scan.IBACKGR.size() == points,
+              Caller + ": Length MP[0].Iobs <> Length MP[0].IBackground");
+    QV_ASSERT(scan.ICALC.empty() || scan.ICALC.size() == points,
+              Caller + ": Length MP[0].Iobs <> Length MP[0].Icalc");
 }
 
 void DocumentController::OpenDocument(StagingDocument& Staged, const std::string& Extension) {

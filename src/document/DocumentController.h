@@ -20,6 +20,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentMatching.h"
+#include "document/DocumentOwner.h"
 #include "document/DocumentProcessing.h"
 #include "document/DocumentReports.h"
 #include "document/DocumentToolbox.h"
@@ -46,7 +47,7 @@ struct UndoMenuItem {
 };
 
 
-class DocumentController {
+class DocumentController : public DocumentOwner {
 public:
     // Creates an empty document: window number from the main window, name "Untitled" + number +
     // ".CAF", stamps, options from the template "Normal.CLT" (written with the defaults when
@@ -87,21 +88,21 @@ public:
     void ApplyDocumentSettings(const TOptional& Options, bool WavelengthChanged);
 
     // --- History and log ----------------------------------------------------------------------
-    void AddHistoryLine(const std::string& Text);
-    void AddProcessLogLine(const std::string& Text);
+    void AddHistoryLine(const std::string& Text) override;
+    void AddProcessLogLine(const std::string& Text) override;
 
     // --- Undo and redo ------------------------------------------------------------------------
     // Takes the snapshot of the current state before an edit captioned Caption.
-    void DoUndoBackUp(const std::string& Caption);
+    void DoUndoBackUp(const std::string& Caption) override;
     // The snapshot of an accepted peak search, written from the backup fields.
-    void UndoPeakSearch();
-    void ResetRedoSet();
-    void NewUndoCaption();
-    void NewRedoCaption();
+    void UndoPeakSearch() override;
+    void ResetRedoSet() override;
+    void NewUndoCaption() override;
+    void NewRedoCaption() override;
     void ExecuteUndo() { UndoSteps(1); }
     void ExecuteRedo() { RedoSteps(1); }
     // Undo or redo Count steps at once (fewer when the stack holds fewer).
-    void UndoSteps(int Count) { Steps(true, Count); }
+    void UndoSteps(int Count) override { Steps(true, Count); }
     void RedoSteps(int Count) { Steps(false, Count); }
     // The drop-down lists: the steps up to the depth, then "Undo x Actions" (tag 100).
     std::vector<UndoMenuItem> FillUndoPopup() const;
@@ -125,7 +126,7 @@ public:
     // The Save As dialog and the writers of the chosen type. True when something was written.
     bool SaveAs();
     // The "Save Document" step of a user batch with the named save-as set.
-    void BatchSaveDocumentAs(const std::string& SetName, const BatchSaveContext& Batch);
+    void BatchSaveDocumentAs(const std::string& SetName, const BatchSaveContext& Batch) override;
     // After an unhandled error: the document is written to the temporary folder as
     // "<name>_Defect.CAF" and keeps that name. True when the copy was written.
     bool SaveDefectCopy(const std::string& ErrorText);
@@ -140,7 +141,7 @@ public:
     const DocumentProcessing& Processing() const { return *processing_; }
     DocumentToolbox& Toolbox() { return *toolbox_; }
     const DocumentToolbox& Toolbox() const { return *toolbox_; }
-    DocumentMatching& Matching() { return *matching_; }
+    DocumentMatching& Matching() override { return *matching_; }
     const DocumentMatching& Matching() const { return *matching_; }
     //   ScanList()    the scan list's commands: insert, remove, reorder, new scans (ScanListCommands.h)
     DocumentScanList& ScanList() { return *scanList_; }
@@ -166,7 +167,7 @@ private:
 
     // The working scan's deviations, background and calculated profile, where present, have one
     // value per count; otherwise an assertion "<Caller>: Length MP[0].Iobs <> Length MP[0].<array>".
-    void CheckWorkingScanLengths(const std::string& Caller) const;
+    void CheckWorkingScanLengths(const std::string& Caller) const override;
 
     void WriteDocument(const std::string& FileName, std::int32_t& Status, bool AllowBakFile);
     // Pushes an undo step whose snapshot Write makes; a snapshot that cannot be written adds no
@@ -192,7 +193,7 @@ private:
     void SavePictures(const std::string& FileName, const WriterEntry& Type, std::int32_t& Status);
 
     // The dispatcher when one is set, else the controller's own queue.
-    CompletionDispatcher& Queue();
+    CompletionDispatcher& Queue() override;
     using ToolState = DocumentToolbox::ToolState;
     CompletionDispatcher* dispatcher_ = nullptr;
     TSearchMatch* searchMatch_ = nullptr;
@@ -210,14 +211,20 @@ private:
     std::unique_ptr<ToolState> tools_;
     std::unique_ptr<TSearchMatch> ownedSearchMatch_;
     // The concerns; each holds references to the state above.
-    friend class DocumentMatching;
-    friend class DocumentToolbox;
-    friend class DocumentProcessing;
+    Shared SharedState() override {
+        return {doc_, mainWindow_, view_, settings_, dispatcher_, searchMatch_, ownedSearchMatch_};
+    }
     std::unique_ptr<DocumentMatching> matching_;
     std::unique_ptr<DocumentToolbox> toolbox_;
     std::unique_ptr<DocumentProcessing> processing_;
     friend class DocumentScanList;
-    std::unique_ptr<DocumentScanList> scanList_;
+    // Made and freed beside the scan list's commands (ScanListCommands.cpp), which use the
+    // controller: the controller does not include them.
+    struct ScanListDeleter {
+        void operator()(DocumentScanList* List) const;
+    };
+    static std::unique_ptr<DocumentScanList, ScanListDeleter> NewScanList(DocumentController& Owner);
+    std::unique_ptr<DocumentScanList, ScanListDeleter> scanList_;
 };
 
 }  // namespace qv

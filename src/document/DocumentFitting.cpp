@@ -17,7 +17,7 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
-#include "document/DocumentController.h"
+#include "document/DocumentToolbox.h"
 #include "document/DocumentToolState.h"
 #include "refdb/SearchMatch.h"
 
@@ -255,7 +255,7 @@ void DocumentToolbox::FitStatus(std::int32_t Cycle) {
                        FormatFixedPrecision(run.Parameters[kFitEta], 7, 3, separator) + ";" + "   ";
     if (Cycle >= 2) text += " " + ChiSquareText(run.ChiSquare);
     // The cycle read-out goes to the hint panel, which takes the rest of the status bar's width.
-    owner_.mainWindow_.SetHintText(text);
+    owner_.SharedState().MainWindow.SetHintText(text);
     if (run.RValues) {
         TPeakTable& peaks = *d.PeakTable;
         CalculateRValues(run.F, peaks, d.Scans[0], d.Options);
@@ -379,7 +379,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             if (!options.MONOCHROM)
                 AddKAlpha2Peaks(peaks, scan.IBACKGR, options.RADIATION, options.KALPHA2, scan.STARTPOSITIONORG, scan.STEP);
             PutBackPeaks(peaks, *run.StartPeaks, run.KAlpha2OfLinesBelow);
-            owner_.mainWindow_.SetHintText(ResText(Res::FitRp) + Percent(peaks.RPROFILE) + ";" +
+            owner_.SharedState().MainWindow.SetHintText(ResText(Res::FitRp) + Percent(peaks.RPROFILE) + ";" +
                                            ResText(Res::FitRwp) + Percent(peaks.RWPROFILE) + ";" +
                                            ResText(Res::FitRexp) + Percent(peaks.REXP) + ";" + " " +
                                            ChiSquareText(run.ChiSquare));

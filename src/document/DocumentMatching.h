@@ -1,8 +1,9 @@
 #pragma once
-// DocumentMatching: the search-match side of one document: the driver's events, the
+// DocumentMatching: the search-match side of one document: the observer of its driver, the
 // search-match switches, the one refresh after every change (scores, residue, panes), the display
 // toggles, the commands that move candidates and accepted patterns between the two lists, and
-// loading reference patterns from the database. The controller owns it and holds the driver.
+// loading reference patterns from the database. The controller owns it and holds the driver; it
+// reaches the controller through DocumentOwner.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,12 +12,12 @@
 
 #include "core/RefCode.h"
 #include "document/Document.h"
+#include "document/DocumentOwner.h"
 #include "document/DocumentServices.h"
 #include "refdb/SearchMatch.h"
 
 namespace qv {
 
-class DocumentController;
 class ISM;
 class SubsetUi;
 class TColPSRestrictions;
@@ -24,9 +25,9 @@ class TReferenceDatabase;
 class TReferencePattern;
 class TSearchMatch;
 
-class DocumentMatching {
+class DocumentMatching : private SearchMatchObserver {
 public:
-    explicit DocumentMatching(DocumentController& Owner);
+    explicit DocumentMatching(DocumentOwner& Owner);
     DocumentMatching(const DocumentMatching&) = delete;
     DocumentMatching& operator=(const DocumentMatching&) = delete;
 
@@ -58,16 +59,18 @@ public:
     //   a click on the pattern grid                SelectedPatternControls
     // The document owns its driver: CreateSearchMatch makes it (our engine when Engine is null)
     // over Database, hands it the document's options, peaks, switches and accepted patterns and
-    // answers its events. The Qt layer gives the driver its DialogFactory.
+    // is its observer.
     TSearchMatch& CreateSearchMatch(TReferenceDatabase& Database, std::unique_ptr<ISM> Engine = nullptr);
     // The driver takes over the document's candidates and accepted patterns (after the document
     // was opened, undone or redone) and scores again.
     void SearchMatchDocumentChanged();
 
-    // Starts the interactive search-match dialog; the document stays busy until it closes. A
-    // working scan whose ESD, background or calculated profile differs in length from its counts
-    // raises "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD" (IBackground, Icalc).
-    void StartSearchMatch();
+    // Starts the interactive search-match: ShowDialog (the window's) opens the dialog on the
+    // driver, which starts the driver's interactive use. The document stays busy until the
+    // dialog closes (the driver's SearchMatchDialogClosed), or when ShowDialog fails. A working
+    // scan whose ESD, background or calculated profile differs in length from its counts raises
+    // "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD" (IBackground, Icalc).
+    void StartSearchMatch(const std::function<void(TSearchMatch& Driver)>& ShowDialog);
     // The driver's end of a search run and the dialog's close (accepted: one undo step
     // "Search-Match" holding the document from before the dialog opened).
     void SearchMatchFinished();
@@ -180,13 +183,22 @@ public:
     bool VisibleRangeNeedsSearch() const;
 
 private:
+    // ---- SearchMatchObserver
+    void Prepare(TSearchMatch& Sender) override;
+    void StepStarted(TSearchMatch& Sender, Step Which) override;
+    void StepDone(TSearchMatch& Sender, Step Which) override;
+    void Progress(TSearchMatch& Sender, float Percent) override;
+    void RunDone(TSearchMatch& Sender) override;
+    void RunFailed(TSearchMatch& Sender) override;
+    void DialogClosed(TSearchMatch& Sender) override;
+
     void PullCandidates();
     std::int32_t DriverVisibleIndex(std::int32_t CandidateRow) const;
     void StartProgress(const std::string& Text, long Maximum);
     void EndProgress();
     void RecalculateWith(const std::function<void()>& Change);
 
-    DocumentController& owner_;
+    DocumentOwner& owner_;
     // The controller's state this side works on.
     std::unique_ptr<Document>& doc_;
     MainWindowServices& mainWindow_;

@@ -10,6 +10,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentReports.h"
+#include "document/DocumentOwner.h"
 #include "document/DocumentServices.h"
 #include "treatments/BatchManager.h"
 #include "treatments/Treatment.h"
@@ -17,7 +18,6 @@
 namespace qv {
 
 class CompletionDispatcher;
-class DocumentController;
 class TSearchMatch;
 
 // What the batch runner hands to the save step of a user batch: the scans it works on (the
@@ -39,7 +39,7 @@ struct BatchOutcome {
 
 class DocumentProcessing {
 public:
-    explicit DocumentProcessing(DocumentController& Owner);
+    explicit DocumentProcessing(DocumentOwner& Owner);
     DocumentProcessing(const DocumentProcessing&) = delete;
     DocumentProcessing& operator=(const DocumentProcessing&) = delete;
 
@@ -116,7 +116,7 @@ private:
     ReportFactory reportFactory_ = UnavailableReport;
     std::unique_ptr<TreatmentWork, TreatmentWorkDeleter> work_;
 
-    DocumentController& owner_;
+    DocumentOwner& owner_;
     // The controller's state the treatments and batches work on.
     std::unique_ptr<Document>& doc_;
     MainWindowServices& mainWindow_;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/LongOperation.h"
-#include "document/DocumentController.h"
+#include "core/PeakTable.h"
+#include "document/DocumentServices.h"
 #include "document/RValueSeries.h"
 #include "numerics/ProfileFit.h"
 #include "numerics/ProfileModel.h"
@@ -36,7 +37,7 @@ private:
 };
 
 // One profile fit from the toggle that starts it to its end.
-struct DocumentToolbox::FitRun {
+struct DocumentFitRun {
     bool SetUp = false;               // the queued start has run its checks and set-up
     std::int32_t Cycle = 0;           // the cycle that runs next (1 after the set-up)
     bool RefineBackground = false;
@@ -71,13 +72,13 @@ struct DocumentToolbox::FitRun {
     bool ModifiedBefore = false;
 };
 
-struct DocumentToolbox::ToolState {
+struct DocumentToolState {
     DeferredCalls Own;
     std::unique_ptr<TLabelPeaks> LabelPeaks;
     bool ModifiedBeforeLabelPeaks = false;  // given back when the labelling is cancelled
     std::unique_ptr<TAdjustToAnchor> Adjust;
     std::unique_ptr<TCombineWithAnchor> Combine;
-    std::unique_ptr<FitRun> Fit;
+    std::unique_ptr<DocumentFitRun> Fit;
 };
 
 }  // namespace qv

@@ -10,27 +10,29 @@
 
 #include "core/Rect.h"
 #include "document/Document.h"
+#include "document/DocumentOwner.h"
 #include "document/DocumentServices.h"
 #include "document/RValueSeries.h"
 
 namespace qv {
 
-class DocumentController;
 class TAdjustToAnchor;
 class TCombineWithAnchor;
 class TLabelPeaks;
 class TSearchMatch;
+struct DocumentFitRun;
+struct DocumentToolState;
 
 class DocumentToolbox {
 public:
-    explicit DocumentToolbox(DocumentController& Owner);
+    // The state kept while a tool or a profile fit runs (DocumentToolState.h); the controller
+    // holds it (Tools), since its queue of deferred calls serves the treatments too.
+    using ToolState = DocumentToolState;
+    using FitRun = DocumentFitRun;
+
+    DocumentToolbox(DocumentOwner& Owner, std::unique_ptr<ToolState>& Tools);
     DocumentToolbox(const DocumentToolbox&) = delete;
     DocumentToolbox& operator=(const DocumentToolbox&) = delete;
-
-    // The state kept while a tool or a profile fit runs (DocumentToolState.h); the controller
-    // holds it, since its queue of deferred calls serves the treatments too.
-    struct ToolState;
-    struct FitRun;
 
     // Each tool is a modeless dialog whose logic the controller owns while it runs: the window
     // is busy and refuses to close, and the tool's end arrives as a call queued on the event loop
@@ -112,7 +114,7 @@ private:
     void StartAnchorTool(const std::function<void()>& Create);
     void FinishAnchorTool(const std::function<void()>& WriteBack);
 
-    DocumentController& owner_;
+    DocumentOwner& owner_;
     // The controller's state the tools work on.
     std::unique_ptr<Document>& doc_;
     DocumentView& view_;

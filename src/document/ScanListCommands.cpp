@@ -53,6 +53,13 @@ void SetView(Document& d, DocumentView& view, std::uint8_t Mode) {
 
 DocumentScanList::DocumentScanList(DocumentController& Owner) : owner_(Owner) {}
 
+std::unique_ptr<DocumentScanList, DocumentController::ScanListDeleter> DocumentController::NewScanList(
+    DocumentController& Owner) {
+    return std::unique_ptr<DocumentScanList, ScanListDeleter>(new DocumentScanList(Owner));
+}
+
+void DocumentController::ScanListDeleter::operator()(DocumentScanList* List) const { delete List; }
+
 // ---- Inserting ------------------------------------------------------------------------------------
 
 bool DocumentScanList::InsertMeasurement(FileOpener& Opener, const std::string& FileName) {

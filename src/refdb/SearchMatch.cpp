@@ -222,12 +222,12 @@ double TSearchMatch::GetFeatureWidth() {
 void TSearchMatch::ApplyCurrentParameterSet() {
     // A collection of its own: the one of an open dialog stays untouched.
     const auto sets = TColPSSearchMatch::Create();
-    Fire(OnApplyParameterSet);
+    StepStarted(SearchMatchObserver::Step::ApplyParameterSet);
     ApplySet(sets->GetCurrentSet());
 }
 
 void TSearchMatch::ApplyParameterSet() {
-    Fire(OnApplyParameterSet);
+    StepStarted(SearchMatchObserver::Step::ApplyParameterSet);
     ApplySet(CurrentSet());
 }
 
@@ -330,18 +330,11 @@ void TSearchMatch::SearchMatchNewCandidateList() {
 }
 
 void TSearchMatch::RunNewCandidateList() {
-    // The dialog's Close button comes back whatever happens.
-    struct CloseAgain {
-        TSearchMatch& self;
-        ~CloseAgain() {
-            if (self.Dialog && self.Interactive) self.Dialog->EnableClose();
-        }
-    } closeAgain{*this};
     struct FailedRun {
         TSearchMatch& self;
         const int exceptions = std::uncaught_exceptions();
         ~FailedRun() {
-            if (std::uncaught_exceptions() > exceptions) self.Fire(self.OnRunFailed);
+            if (std::uncaught_exceptions() > exceptions && self.Observer) self.Observer->RunFailed(self);
         }
     } failedRun{*this};
     Guarded(24, ErrorText("SearchMatchNewCandidateList"), [&] {
@@ -357,7 +350,7 @@ void TSearchMatch::RunNewCandidateList() {
             if (!SearchOptions->AUTORESIDUE) SearchOptions->AUTORESIDUE = true;
             Identify();
         }
-        Fire(OnRunDone);
+        if (Observer) Observer->RunDone(*this);
         InfoText = ParameterSets->GetCurrentInfo();
         if (!HasPeaks()) {
             const std::size_t first = InfoText.find(';');
@@ -415,7 +408,7 @@ void TSearchMatch::StreamStrongestLines(const TRefCodeList* Codes) {
 
 void TSearchMatch::FullSearch() {
     Guarded(13, ErrorText("FullSearch"), [&] {
-        Fire(OnSearchStart);
+        StepStarted(SearchMatchObserver::Step::Search);
         StreamStrongestLines(nullptr);
     });
 }
@@ -423,13 +416,13 @@ void TSearchMatch::FullSearch() {
 void TSearchMatch::RestrictedSearch(const TRefCodeList* Codes) {
     Guarded(19, ErrorText("RestrictedSearch"), [&] {
         QV_ASSERT(Codes != nullptr, "RestrictedSearch: objRefCodes not assigned!");
-        Fire(OnSearchStart);
+        StepStarted(SearchMatchObserver::Step::Search);
         if (!Codes->empty()) StreamStrongestLines(Codes);
     });
 }
 
 TRefCodeList TSearchMatch::GetRestrictionCodeList() {
-    Fire(OnRestrictionsStart);
+    StepStarted(SearchMatchObserver::Step::Restrictions);
     QV_ASSERT(Database != nullptr, "TSearchMatch: no database assigned");
     TRestriction restriction(*Database, nullptr);
     restriction.OnProgress = [this](TRestriction&, std::int32_t, float Percent) { DoProgress(Percent); };
@@ -456,7 +449,7 @@ bool TSearchMatch::GetSubsetCodeList(TRefCodeList& Codes) {
 
 void TSearchMatch::MatchNewCandidateList() {
     Guarded(18, ErrorText("MatchNewCandidateList"), [&] {
-        Fire(OnMatchStart);
+        StepStarted(SearchMatchObserver::Step::Match);
         QV_ASSERT(Database != nullptr, "TSearchMatch: no database assigned");
         const std::int32_t n = engine_->GetCandidateCount();
         const std::int32_t step = ProgressStep(n);
@@ -478,7 +471,7 @@ void TSearchMatch::MatchNewCandidateList() {
 }
 
 bool TSearchMatch::CheckPreconditions() {
-    Fire(OnPrepare);
+    if (Observer) Observer->Prepare(*this);
     bool ok = true;
     NotApplicable = false;
     // The driver's own database is the one the search reads.
@@ -523,27 +516,11 @@ void TSearchMatch::Execute() {
         ParameterSets = TColPSSearchMatch::Create();
         AssignCandidates(CandidatesBackup, Candidates);
         CopyPatternList(*PatternList, PatternListBackup);
-        if (!Dialog) {
-            QV_ASSERT(DialogFactory != nullptr, "Execute: no search-match dialog available");
-            Dialog = DialogFactory();
-        }
-        Dialog->Show(AnimationRect, *ParameterSets, HasPeaks(), [this] { SearchMatchDialogSearch(); },
-                     [this](bool accepted) { SearchMatchDialogClosed(accepted); });
     });
 }
 
 void TSearchMatch::SearchMatchDialogSearch() {
     ConfirmZoomedRange();
-    // The hourglass for the whole run, also when it fails.
-    struct WaitCursor {
-        const std::function<void(bool)>& set;
-        explicit WaitCursor(const std::function<void(bool)>& Set) : set(Set) {
-            if (set) set(true);
-        }
-        ~WaitCursor() {
-            if (set) set(false);
-        }
-    } wait{OnWaitCursor};
     SearchMatchNewCandidateList();
 }
 
@@ -570,7 +547,7 @@ void TSearchMatch::SearchMatchDialogClosed(bool Accepted) {
         ParameterSets->SaveToRegistry();
         ParameterSets.reset();
     }
-    Fire(OnDialogClosed);
+    if (Observer) Observer->DialogClosed(*this);
     FreePatternListPatterns(PatternListBackup);
 }
 
@@ -597,7 +574,7 @@ void TSearchMatch::SetLockUpdates() {
 
 void TSearchMatch::RetrieveCandidateScores() {
     Guarded(21, ErrorText("RetrieveCandidateScores"), [&] {
-        Fire(OnCandidateScoresStart);
+        StepStarted(SearchMatchObserver::Step::CandidateScores);
         const std::int32_t n = Candidates.GetNoOfCandidates();
         const std::int32_t step = ProgressStep(n);
         for (std::int32_t i = 0; i < n; ++i) {
@@ -614,7 +591,7 @@ void TSearchMatch::RetrieveCandidateScores() {
             c.SpecDispl = GetMeanDispl(c.PDFNumber, c.PeakShift);
             if (i % step == 0) DoProgress(static_cast<float>(i) / static_cast<float>(n) * 100.0f);
         }
-        Fire(OnCandidateScoresDone);
+        StepDone(SearchMatchObserver::Step::CandidateScores);
     });
 }
 
@@ -642,7 +619,7 @@ void TSearchMatch::NoScoresOf(TAcceptedPattern& Item) {
 
 void TSearchMatch::RetrieveAcceptedScores() {
     Guarded(20, ErrorText("RetrieveAcceptedScores"), [&] {
-        Fire(OnAcceptedScoresStart);
+        StepStarted(SearchMatchObserver::Step::AcceptedScores);
         const auto n = static_cast<std::int32_t>(PatternList->Patterns.size());
         const std::int32_t step = ProgressStep(n);
         for (std::int32_t i = 0; i < n; ++i) {
@@ -658,7 +635,7 @@ void TSearchMatch::RetrieveAcceptedScores() {
             if (i % step == 0) DoProgress(static_cast<float>(i) / static_cast<float>(n) * 100.0f);
         }
         CalculateSemiQuant();
-        Fire(OnAcceptedScoresDone);
+        StepDone(SearchMatchObserver::Step::AcceptedScores);
     });
 }
 
@@ -721,14 +698,14 @@ void TSearchMatch::CalculateSemiQuant() {
 }
 
 void TSearchMatch::MarkExplainedPeaks() {
-    Fire(OnExplainedPeaksStart);
+    StepStarted(SearchMatchObserver::Step::ExplainedPeaks);
     const std::int32_t n = PeakTable ? PeakTable->NOOFPEAKS : 0;
     const std::int32_t step = ProgressStep(n);
     for (std::int32_t p = 1; p <= n; ++p) {
         PeakTable->MATCHED[p] = !GetPeakRefPatterns(p).empty();
         if (p % step == 0) DoProgress(static_cast<float>(p) / static_cast<float>(n) * 100.0f);
     }
-    Fire(OnExplainedPeaksDone);
+    StepDone(SearchMatchObserver::Step::ExplainedPeaks);
 }
 
 std::vector<std::int32_t> TSearchMatch::GetPeakRefPatterns(std::int32_t Peak) {

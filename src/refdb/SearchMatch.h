@@ -7,11 +7,10 @@
 // accepts patterns on request or automatically (identification).
 //
 // The document hands the driver its options, peak table, search switches, accepted-pattern list
-// and the reference database; events report the steps of a run. Every failure of an operation
+// and the reference database; its observer hears the steps of a run. Every failure of an operation
 // reaches the caller as ESearchMatch with the operation's code.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +21,6 @@
 #include "core/DocumentOptions.h"
 #include "core/ListCells.h"
 #include "core/PeakTable.h"
-#include "core/Rect.h"
 #include "core/UserSettings.h"
 #include "engines/SearchMatchEngine.h"
 #include "refdb/Candidates.h"
@@ -33,6 +31,7 @@ namespace qv {
 
 class TReferenceDatabase;
 class TReferencePattern;
+class TSearchMatch;
 
 // The failure of a search-match operation: the engine's result code (0 when the failure was no
 // engine error), the operation's code and the engine's message.
@@ -59,25 +58,29 @@ TEngineLines PatternToEngineLines(const TReferencePattern& Pattern);
 // A sorted code list contains the hyphenated code of PDFNumber (binary search, ordinal order).
 bool RefCodeListContains(const TRefCodeList& List, std::int32_t PDFNumber);
 
-// The non-modal search-match dialog as the driver uses it (the window itself lives above the GUI
-// line). Show opens it from the rectangle of the control that started it, on the collection of
-// sets; the dialog calls OnSearch for its Search button and OnClosed (true for OK) when it closes.
-class TSearchMatchDialogPort {
+// What a driver tells its owner while it works. A run announces each of its steps as it starts
+// (the owner shows the step's text with a progress bar), reports the progress of the step, and
+// ends with RunDone or, when it raises, RunFailed. The scoring steps also say when they are done.
+// The interactive use ends with DialogClosed. Every member does nothing unless overridden.
+class SearchMatchObserver {
 public:
-    virtual ~TSearchMatchDialogPort() = default;
-    virtual void Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks,
-                      std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) = 0;
-    // Enables the Close button again after a run.
-    virtual void EnableClose() = 0;
-    // Closes an open dialog as its Cancel button does (OnClosed(false)); false when it cannot
-    // close now because a run is going on. A dialog that is not open does nothing.
-    virtual bool CloseAsCancel() { return true; }
+    enum class Step { ApplyParameterSet, Restrictions, Search, Match, CandidateScores, AcceptedScores, ExplainedPeaks };
+    virtual ~SearchMatchObserver() = default;
+    // Before a batch run checks whether it can start: the owner sets the driver's ScanAxis.
+    virtual void Prepare(TSearchMatch& Sender) { (void)Sender; }
+    virtual void StepStarted(TSearchMatch& Sender, Step Which) { (void)Sender, (void)Which; }
+    // CandidateScores, AcceptedScores and ExplainedPeaks only.
+    virtual void StepDone(TSearchMatch& Sender, Step Which) { (void)Sender, (void)Which; }
+    // Percent of the current step. The owner may stop the run here by throwing OperationStopped.
+    virtual void Progress(TSearchMatch& Sender, float Percent) { (void)Sender, (void)Percent; }
+    virtual void RunDone(TSearchMatch& Sender) { (void)Sender; }
+    // A run that ends in an error: the progress it started is over, no list came of it.
+    virtual void RunFailed(TSearchMatch& Sender) { (void)Sender; }
+    virtual void DialogClosed(TSearchMatch& Sender) { (void)Sender; }
 };
 
 class TSearchMatch {
 public:
-    using Event = std::function<void(TSearchMatch& Sender)>;
-
     // Creates the driver around Engine (our engine when null): LockUpdates(true), Initialize(0).
     // A failure raises ESearchMatch code 2 "Could not initialize the Search-Match Component.".
     // Accepted patterns take their colours from the colour wheel of Settings, which must outlive
@@ -130,19 +133,17 @@ public:
     bool CheckPreconditions();
     void ExecuteBatch(const std::string& SetName);
 
-    // ---- Interactive use
-    // Saves the options, loads the sets, backs up candidates and accepted patterns and shows the
-    // dialog (made by DialogFactory on first use).
+    // ---- Interactive use (the search-match dialog, which the window shows, calls these)
+    // Saves the options, loads the sets into ParameterSets (which the dialog edits) and backs up
+    // candidates and accepted patterns.
     void Execute();
     // The dialog's Search button: ConfirmZoomedRange, then the run.
     void SearchMatchDialogSearch();
     void ConfirmZoomedRange();
     // OK keeps the run; otherwise candidates, accepted patterns and options go back to what they
-    // were when the dialog opened. Either way the sets are saved and OnDialogClosed fires.
+    // were when the dialog opened. Either way the sets are saved and the observer hears
+    // DialogClosed.
     void SearchMatchDialogClosed(bool Accepted);
-    std::function<std::unique_ptr<TSearchMatchDialogPort>()> DialogFactory;
-    std::unique_ptr<TSearchMatchDialogPort> Dialog;
-    TRect AnimationRect;
     TSearchParameter PatternListBackup;
 
     // ---- Scores, acceptance and identification
@@ -191,21 +192,18 @@ public:
     TSearchMatchScoreParameters* SearchOptions = nullptr;
     TSearchParameter* PatternList = nullptr;
 
-    Event OnPrepare, OnAcceptedScoresDone, OnCandidateScoresDone, OnExplainedPeaksDone, OnDialogClosed, OnRunDone,
-        OnRestrictionsStart, OnApplyParameterSet, OnMatchStart, OnAcceptedScoresStart, OnCandidateScoresStart,
-        OnExplainedPeaksStart, OnSearchStart;
-    // A run that ends in an error: the progress it started is over, no list came of it.
-    Event OnRunFailed;
-    std::function<void(TSearchMatch& Sender, float Percent)> OnProgress;
-    // The hourglass on (true) and off again (false) around a search started from the dialog.
-    std::function<void(bool On)> OnWaitCursor;
+    // The owner that hears the steps of a run (none: nobody listens).
+    SearchMatchObserver* Observer = nullptr;
 
 private:
-    void Fire(const Event& event) {
-        if (event) event(*this);
+    void StepStarted(SearchMatchObserver::Step Which) {
+        if (Observer) Observer->StepStarted(*this, Which);
+    }
+    void StepDone(SearchMatchObserver::Step Which) {
+        if (Observer) Observer->StepDone(*this, Which);
     }
     void DoProgress(float Percent) {
-        if (OnProgress) OnProgress(*this, Percent);
+        if (Observer) Observer->Progress(*this, Percent);
     }
     // The current set of ParameterSets; asserts that the collection exists.
     const TPSSearchMatch& CurrentSet() const;

@@ -113,8 +113,6 @@ public:
     // SearchEnded, which turns them on again, OK only after a run that returned normally.
     bool BeginSearch(const TPSSearchMatch& Current);
     void SearchEnded(bool Completed);
-    // The driver's "Close may come back" after its run.
-    void EnableClose() { closeEnabled_ = true; }
 
     bool SearchVisible() const { return true; }
     bool SearchEnabled() const { return !forEdit_ && searchEnabled_; }

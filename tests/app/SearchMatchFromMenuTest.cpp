@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../common/EventLoopWait.h"
+#include "../refdb/SearchMatchDocument.h"
 #include "ShellFixture.h"
 #include "MenuCommands.h"
 #include "app/ActionListMain.h"
@@ -111,10 +112,10 @@ protected:
         return *w;
     }
 
-    // Analysis > Search-Match...: the dialog the document's driver shows.
+    // Analysis > Search-Match...: the dialog the document window shows.
     TfrmSearchMatch* OpenDialog(DocumentWindow& w) {
         Trigger(main_, "actSearchMatch");
-        auto* dialog = dynamic_cast<TfrmSearchMatch*>(w.Controller().SearchMatch()->Dialog.get());
+        TfrmSearchMatch* dialog = w.SearchMatchDialog();
         EXPECT_NE(dialog, nullptr);
         if (dialog) {
             EXPECT_TRUE(dialog->isVisible());
@@ -152,15 +153,17 @@ TEST_F(SearchMatchFromMenu, SearchOkAcceptUndoAndCancel) {
     // During the run neither the dialog nor its document closes.
     TSearchMatch& driver = *w.Controller().SearchMatch();
     bool dialogClosedInRun = true, documentClosedInRun = true;
-    const auto searchStart = driver.OnSearchStart;
-    driver.OnSearchStart = [&](TSearchMatch& s) {
-        searchStart(s);
+    test::RecordingObserver searchStart;
+    searchStart.Next = driver.Observer;
+    searchStart.Started = [&](TSearchMatch&, SearchMatchObserver::Step Which) {
+        if (Which != SearchMatchObserver::Step::Search) return;
         dialogClosedInRun = dialog->close();
         documentClosedInRun = w.parentWidget()->close();
     };
+    driver.Observer = &searchStart;
     Shot(dialog, "searchmatch-dialog");
     dialog->SearchButton()->click();
-    driver.OnSearchStart = searchStart;
+    driver.Observer = searchStart.Next;
     Shot(dialog, "searchmatch-dialog-searched");
     Shot(&w, "searchmatch-candidates");
     EXPECT_FALSE(dialogClosedInRun);
@@ -360,13 +363,14 @@ TEST_F(SearchMatchFromMenu, TheDialogClosesAsCancelWithItsDocument) {
         ASSERT_FALSE(Visible(w.Controller().Doc()).empty());
         int closings = 0;
         bool accepted = true, candidatesBack = false;
-        const auto closed = driver.OnDialogClosed;
-        driver.OnDialogClosed = [&](TSearchMatch& s) {
+        test::RecordingObserver closed;
+        closed.Next = driver.Observer;
+        closed.Closed = [&](TSearchMatch& s) {
             ++closings;
             accepted = s.DialogAccepted;
             candidatesBack = s.Candidates.GetNoOfCandidates() == 0;
-            closed(s);
         };
+        driver.Observer = &closed;
         w.Controller().Doc().Modified = false;
         if (programEnds) main_.close();
         else w.parentWidget()->close();  // the window's close box: the menu command waits while busy

@@ -157,18 +157,11 @@ TEST(SearchMatchResidue, BadWidthsAndEmptyScansAreHarmless) {
 
 // ---- The document with its driver ------------------------------------------------------------------
 
-class FakeSearchMatchDialog : public TSearchMatchDialogPort {
-public:
-    void Show(const TRect&, TColPSSearchMatch&, bool, std::function<void()> OnSearch,
-              std::function<void(bool)> OnClosed) override {
-        search = std::move(OnSearch);
-        closed = std::move(OnClosed);
-        ++shown;
-    }
-    void EnableClose() override {}
+// What the window does with the search-match dialog it shows: Search and the close go to the
+// driver.
+struct FakeSearchMatchDialog {
     std::function<void()> search;
     std::function<void(bool)> closed;
-    int shown = 0;
 };
 
 class CountingView : public test::FakeView {
@@ -201,13 +194,16 @@ protected:
         scan.ENDPOSITION = scan.ENDPOSITIONORG = 80;
         d.Scans[0] = std::move(scan);
         AddPhase(Mineral("Corundum"));
-        TSearchMatch& sm = doc_->Matching().CreateSearchMatch(database_);
-        sm.DialogFactory = [this] {
-            auto dialog = std::make_unique<FakeSearchMatchDialog>();
-            dialog_ = dialog.get();
-            return dialog;
-        };
-        return sm;
+        return doc_->Matching().CreateSearchMatch(database_);
+    }
+    // "Search-Match...": the window's dialog opens on the driver as the document asks.
+    void OpenDialog() {
+        doc_->Matching().StartSearchMatch([this](TSearchMatch& sm) {
+            sm.Execute();
+            dialog_ = &openDialog_;
+            openDialog_.search = [&sm] { sm.SearchMatchDialogSearch(); };
+            openDialog_.closed = [&sm](bool Accepted) { sm.SearchMatchDialogClosed(Accepted); };
+        });
     }
     // The profile and the peaks (intensity 10 or more) of Pattern's lines added to the working
     // scan of 10-80 degrees.
@@ -234,7 +230,7 @@ protected:
     }
     // Opens the dialog, searches, and closes it with Accept.
     void RunSearch(bool Accept) {
-        doc_->Matching().StartSearchMatch();
+        OpenDialog();
         ASSERT_NE(dialog_, nullptr);
         dialog_->search();
         dialog_->closed(Accept);
@@ -264,13 +260,14 @@ protected:
     TReferenceDatabase& database_ = workspace_.Database();
     CountingView views_;
     std::unique_ptr<DocumentController> doc_;
+    FakeSearchMatchDialog openDialog_;
     FakeSearchMatchDialog* dialog_ = nullptr;
 };
 
 TEST_F(DocumentSearchMatch, AcceptedRunIsOneUndoStepHoldingTheDocumentFromBeforeTheDialog) {
     CorundumDocument();
     mainWindow_.statusText = "before";
-    doc_->Matching().StartSearchMatch();
+    OpenDialog();
     EXPECT_TRUE(doc_->Doc().Busy);
     EXPECT_EQ(doc_->Doc().SavedStatusText, "before");
     dialog_->search();
@@ -348,7 +345,7 @@ TEST_F(DocumentSearchMatch, TheUndoStepOfSeveralSearchesHoldsTheViewsFromBeforeT
     CorundumDocument();
     const ViewModes before = doc_->Doc().Views;
     ASSERT_NE(before.SecondaryView, svAllInOne);
-    doc_->Matching().StartSearchMatch();
+    OpenDialog();
     dialog_->search();
     dialog_->search();
     dialog_->closed(true);
@@ -359,25 +356,6 @@ TEST_F(DocumentSearchMatch, TheUndoStepOfSeveralSearchesHoldsTheViewsFromBeforeT
 }
 
 // A search that fails on a damaged database leaves no progress standing beside the open dialog.
-// A search from the dialog runs under the hourglass, which goes when it ends.
-TEST_F(DocumentSearchMatch, ASearchFromTheDialogShowsTheHourglass) {
-    TSearchMatch& sm = CorundumDocument();
-    doc_->Matching().StartSearchMatch();
-    ASSERT_NE(dialog_, nullptr);
-    ASSERT_EQ(mainWindow_.waitDepth, 0);
-    std::vector<int> depths;
-    auto progress = sm.OnProgress;
-    sm.OnProgress = [&](TSearchMatch& s, float p) {
-        depths.push_back(mainWindow_.waitDepth);
-        progress(s, p);
-    };
-    dialog_->search();
-    ASSERT_FALSE(depths.empty());
-    EXPECT_EQ(*std::min_element(depths.begin(), depths.end()), 1);
-    EXPECT_EQ(mainWindow_.waitDepth, 0);
-    dialog_->closed(true);
-}
-
 TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
     TSearchMatch& sm = CorundumDocument();
     const std::string damagedFolder = Path("damaged/");
@@ -386,7 +364,7 @@ TEST_F(DocumentSearchMatch, AFailedSearchEndsItsProgress) {
     TReferenceDatabase damaged;
     damaged.SetDatabaseName(damagedFolder);
     sm.Database = &damaged;
-    doc_->Matching().StartSearchMatch();
+    OpenDialog();
     ASSERT_NE(dialog_, nullptr);
     EXPECT_THROW(dialog_->search(), ESearchMatch);
     std::vector<RecordingNotifier::Event> progress;
@@ -438,7 +416,7 @@ TEST_F(DocumentSearchMatch, AStoppedSearchLeavesTheDocumentAsItWas) {
     CorundumDocument();
     Document& d = doc_->Doc();
     d.Modified = false;
-    doc_->Matching().StartSearchMatch();
+    OpenDialog();
     ASSERT_NE(dialog_, nullptr);
     notifier_.SetCancelRequested(true, 1);
     dialog_->search();  // the first search: nothing before it
@@ -474,11 +452,26 @@ TEST_F(DocumentSearchMatch, AStoppedSearchLeavesTheDocumentAsItWas) {
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
 }
 
+// A dialog that cannot open leaves the document free; a busy document opens none.
+TEST_F(DocumentSearchMatch, TheDocumentIsBusyExactlyWhileItsDialogIsOpen) {
+    CorundumDocument();
+    EXPECT_THROW(doc_->Matching().StartSearchMatch([](TSearchMatch&) { throw DataError("no dialog"); }), DataError);
+    EXPECT_FALSE(doc_->Doc().Busy);
+    OpenDialog();
+    ASSERT_NE(dialog_, nullptr);
+    EXPECT_TRUE(doc_->Doc().Busy);
+    int shown = 0;
+    doc_->Matching().StartSearchMatch([&](TSearchMatch&) { ++shown; });
+    EXPECT_EQ(shown, 0);
+    dialog_->closed(false);
+    EXPECT_FALSE(doc_->Doc().Busy);
+}
+
 TEST_F(DocumentSearchMatch, StartRefusesAScanWithMismatchedArraysBeforeAnythingChanges) {
     CorundumDocument();
     doc_->Doc().Scans[0].IOBSESD = {1, 2};
     try {
-        doc_->Matching().StartSearchMatch();
+        OpenDialog();
         FAIL();
     } catch (const AssertionFailure& e) {  // a defect of the scan's arrays, for the error handler
         EXPECT_EQ(e.text(), "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD");

@@ -213,7 +213,9 @@ TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
     test::StoreSearchMatchSet("Converted", [](TPSSearchMatch& set) { set.Identify = true; });
     TSearchMatch search;
     document.Wire(search, &database_);
-    search.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+    test::RecordingObserver axis;
+    axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+    search.Observer = &axis;
     runner.FOptions = &document.options;
     runner.FPeakTable = &document.peaks;
     runner.FOnSearchMatch = [&](const std::string& setName) { search.ExecuteBatch(setName); };

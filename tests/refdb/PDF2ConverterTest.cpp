@@ -484,7 +484,9 @@ TEST_F(PDF2Run, GeneratedPatternsConvertToASearchableDatabase) {
     test::StoreSearchMatchSet("Converted", [](TPSSearchMatch& set) { set.Identify = true; });
     TSearchMatch driver;
     document.Wire(driver, &db);
-    driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+    test::RecordingObserver axis;
+    axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+    driver.Observer = &axis;
     driver.ScanOrPeaksChanged(scan);
     runner.FOptions = &document.options;
     runner.FPeakTable = &document.peaks;

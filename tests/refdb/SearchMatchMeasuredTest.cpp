@@ -144,7 +144,9 @@ protected:
             runner.FPeakTable = &document.peaks;
             TSearchMatch driver;
             document.Wire(driver, &database_);
-            driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+            test::RecordingObserver axis;
+            axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+            driver.Observer = &axis;
             runner.FOnSearchMatch = [&](const std::string& name) {
                 try {
                     driver.ScanOrPeaksChanged(runner.FudtScans[0]);
@@ -208,7 +210,9 @@ protected:
         runner.RunUserBatch(batch);
         TSearchMatch driver;
         document.Wire(driver, &database_);
-        driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+        test::RecordingObserver axis;
+        axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+        driver.Observer = &axis;
         driver.ScanOrPeaksChanged(runner.FudtScans[0]);
         TRefCodeList codes;
         for (const std::string& name : names) codes.push_back(Phase(name).GetReferenceCode());

@@ -392,10 +392,10 @@ TEST_F(Driver, PhiScansAreNotHandedOverNorRun) {
     EXPECT_TRUE(driver->CheckPreconditions());
     EXPECT_EQ(driver->InfoText, "");
     driver->ScanAxis = 5;
-    bool prepared = false;
-    driver->OnPrepare = [&](TSearchMatch&) { prepared = true; };
+    test::RecordingObserver observer;
+    driver->Observer = &observer;
     EXPECT_FALSE(driver->CheckPreconditions());
-    EXPECT_TRUE(prepared);
+    EXPECT_EQ(observer.events, std::vector<std::string>{"prepare"});
     EXPECT_EQ(driver->InfoText, "not executed, not allowed with scan axis PHI;");
     // The search does not apply to a scan of that axis: no failure of a batch step.
     EXPECT_TRUE(driver->NotApplicable);
@@ -484,8 +484,9 @@ TEST_F(Driver, RestrictedSearchesHandOverTheAdmittedPatternsOnly) {
         << engine->calls[0];
     // The restriction set "Default" admits every pattern; no restriction at all streams all too.
     EXPECT_EQ(run(rtRestrictionSet, ""), static_cast<std::size_t>(database.GetNoOfPatterns()));
-    std::vector<float> progress;
-    driver->OnProgress = [&](TSearchMatch&, float percent) { progress.push_back(percent); };
+    test::RecordingObserver observer;
+    driver->Observer = &observer;
+    const std::vector<float>& progress = observer.progress;
     EXPECT_EQ(run(rtNone, ""), static_cast<std::size_t>(database.GetNoOfPatterns()));
     ASSERT_FALSE(progress.empty());
     EXPECT_GT(progress.front(), 0);
@@ -759,21 +760,16 @@ protected:
 };
 
 TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
-    std::vector<std::string> events;
-    auto record = [&](const char* name) { return [&events, name](TSearchMatch&) { events.push_back(name); }; };
-    driver.OnPrepare = record("prepare");
-    driver.OnApplyParameterSet = record("apply");
-    driver.OnSearchStart = record("search");
-    driver.OnMatchStart = record("match");
-    driver.OnCandidateScoresStart = record("candidates");
-    driver.OnAcceptedScoresDone = record("accepted");
-    driver.OnExplainedPeaksDone = record("explained");
-    driver.OnRunDone = record("done");
+    test::RecordingObserver observer;
+    driver.Observer = &observer;
     driver.ExecuteBatch("Identify");
     // Identification rescored after each of its two acceptances and once before.
-    EXPECT_EQ(events, (std::vector<std::string>{"prepare", "apply", "search", "match", "candidates", "accepted",
-                                                "explained", "candidates", "accepted", "explained", "candidates",
-                                                "accepted", "explained", "done"}));
+    const std::vector<std::string> scoring{"start candidates", "end candidates", "start accepted", "end accepted",
+                                           "start explained", "end explained"};
+    std::vector<std::string> expected{"prepare", "start apply", "start search", "start match"};
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), scoring.begin(), scoring.end());
+    expected.push_back("done");
+    EXPECT_EQ(observer.events, expected);
     std::vector<std::string> found = AcceptedCodes();
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, truth) << driver.InfoText;
@@ -799,14 +795,17 @@ TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
 // A run that fails (here on a damaged database) says so, so that its owner ends the progress it
 // showed; a run that succeeds does not.
 TEST_F(SearchMatchRun, AFailedRunIsAnnouncedAndASuccessfulOneIsNot) {
-    std::vector<std::string> events;
-    auto record = [&](const char* name) { return [&events, name](TSearchMatch&) { events.push_back(name); }; };
-    driver.OnSearchStart = record("search");
-    driver.OnRunDone = record("done");
-    driver.OnRunFailed = record("failed");
+    test::RecordingObserver observer;
+    driver.Observer = &observer;
+    const auto runEnds = [&] {
+        std::vector<std::string> ends;
+        for (const std::string& e : observer.events)
+            if (e == "start search" || e == "done" || e == "failed") ends.push_back(e);
+        return ends;
+    };
     driver.ExecuteBatch("Identify");
-    EXPECT_EQ(events, (std::vector<std::string>{"search", "done"}));
-    events.clear();
+    EXPECT_EQ(runEnds(), (std::vector<std::string>{"start search", "done"}));
+    observer.events.clear();
     const std::string damagedFolder = config.Path("damaged/");
     std::filesystem::copy(database.GetDatabaseName(), damagedFolder);
     std::filesystem::resize_file(damagedFolder + "ReferenceDatabase.PDB", 5000);
@@ -814,25 +813,8 @@ TEST_F(SearchMatchRun, AFailedRunIsAnnouncedAndASuccessfulOneIsNot) {
     damaged.SetDatabaseName(damagedFolder);
     driver.Database = &damaged;
     EXPECT_THROW(driver.ExecuteBatch("Identify"), ESearchMatch);
-    EXPECT_EQ(events, (std::vector<std::string>{"search", "failed"}));
+    EXPECT_EQ(runEnds(), (std::vector<std::string>{"start search", "failed"}));
 }
-
-class RecordingDialog final : public TSearchMatchDialogPort {
-public:
-    void Show(const TRect&, TColPSSearchMatch& sets, bool hasPeaks, std::function<void()> onSearch,
-              std::function<void(bool)> onClosed) override {
-        this->sets = &sets;
-        this->hasPeaks = hasPeaks;
-        search = std::move(onSearch);
-        closed = std::move(onClosed);
-    }
-    void EnableClose() override { ++closeEnabled; }
-    TColPSSearchMatch* sets = nullptr;
-    bool hasPeaks = false;
-    std::function<void()> search;
-    std::function<void(bool)> closed;
-    int closeEnabled = 0;
-};
 
 TEST_F(SearchMatchRun, CancelAfterAnIdentifyingRunRestoresTheDocument) {
     // The user accepted corundum before.
@@ -845,29 +827,21 @@ TEST_F(SearchMatchRun, CancelAfterAnIdentifyingRunRestoresTheDocument) {
     switches.TWOTHETASHIFT = 0.01;
     const TSearchMatchScoreParameters before = switches;
 
-    RecordingDialog* dialog = nullptr;
-    driver.DialogFactory = [&] {
-        auto d = std::make_unique<RecordingDialog>();
-        dialog = d.get();
-        return d;
-    };
-    bool closedFired = false;
-    driver.OnDialogClosed = [&](TSearchMatch& d) {
-        closedFired = true;
-        EXPECT_EQ(d.PatternListBackup.Patterns.size(), 1u);
-    };
+    // What the dialog does: Execute when it opens, a search on the set it selected, the close.
+    test::RecordingObserver observer;
+    observer.Closed = [&](TSearchMatch& d) { EXPECT_EQ(d.PatternListBackup.Patterns.size(), 1u); };
+    driver.Observer = &observer;
     driver.Execute();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->hasPeaks);
-    ASSERT_TRUE(dialog->sets->SelectParameterSet("Identify"));
-    dialog->search();
-    EXPECT_EQ(dialog->closeEnabled, 1);
+    EXPECT_TRUE(driver.HasPeaks());
+    ASSERT_NE(driver.ParameterSets, nullptr);
+    ASSERT_TRUE(driver.ParameterSets->SelectParameterSet("Identify"));
+    driver.SearchMatchDialogSearch();
     EXPECT_EQ(accepted.Patterns.size(), 3u);
     EXPECT_GT(driver.Candidates.GetNoOfCandidates(), 0);
     EXPECT_NE(switches.TWOTHETASHIFT, before.TWOTHETASHIFT);
 
-    dialog->closed(false);
-    EXPECT_TRUE(closedFired);
+    driver.SearchMatchDialogClosed(false);
+    EXPECT_EQ(observer.events.back(), "closed");
     EXPECT_FALSE(driver.DialogAccepted);
     EXPECT_EQ(AcceptedCodes(), std::vector<std::string>{corundum});
     EXPECT_EQ(driver.Candidates.GetNoOfCandidates(), 0);
@@ -881,9 +855,9 @@ TEST_F(SearchMatchRun, CancelAfterAnIdentifyingRunRestoresTheDocument) {
 
     // OK keeps the run.
     driver.Execute();
-    ASSERT_TRUE(dialog->sets->SelectParameterSet("Identify"));
-    dialog->search();
-    dialog->closed(true);
+    ASSERT_TRUE(driver.ParameterSets->SelectParameterSet("Identify"));
+    driver.SearchMatchDialogSearch();
+    driver.SearchMatchDialogClosed(true);
     EXPECT_TRUE(driver.DialogAccepted);
     EXPECT_EQ(accepted.Patterns.size(), 3u);
     EXPECT_TRUE(driver.IdentifiedItems.empty());
@@ -925,7 +899,9 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
     TSearchMatch driver;
     document.Wire(driver, &database);
     const TSearchParameter& accepted = document.accepted;
-    driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+    test::RecordingObserver axis;
+    axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
+    driver.Observer = &axis;
     driver.ScanOrPeaksChanged(scan);
     runner.FOptions = &options;
     runner.FPeakTable = &peaks;

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "../common/EnginePeaks.h"
@@ -36,19 +37,10 @@
 #include "core/UserSettings.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/PreviewPage.h"
+#include "ui/refdb/SearchMatchDialog.h"
 
 namespace qv {
 namespace {
-
-class SearchOnce : public TSearchMatchDialogPort {
-public:
-    void Show(const TRect&, TColPSSearchMatch&, bool, std::function<void()> OnSearch,
-              std::function<void(bool)> OnClosed) override {
-        OnSearch();
-        OnClosed(true);
-    }
-    void EnableClose() override {}
-};
 
 class AddingSubsetUi : public SubsetUi {
 public:
@@ -70,7 +62,6 @@ protected:
         window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
         DocumentWindow::AddToArea(area, window)->showMaximized();
         DocumentController& controller = window->Controller();
-        controller.SearchMatch()->DialogFactory = [] { return std::make_unique<SearchOnce>(); };
         Document& doc = controller.Doc();
         TMeasurementParameter& scan = doc.Scans[0];
         InitMeasurementParameter(scan);
@@ -86,7 +77,11 @@ protected:
         test::AddEnginePeaks(scan, doc.Options, *doc.PeakTable);
         controller.Matching().SearchMatchDocumentChanged();
         window->DocumentChanged();
-        controller.Matching().StartSearchMatch();
+        // "Search-Match...", Search once, OK.
+        window->OpenSearchMatchDialog();
+        ASSERT_NE(window->SearchMatchDialog(), nullptr);
+        window->SearchMatchDialog()->SearchButton()->click();
+        window->SearchMatchDialog()->AcceptButton()->click();
         ASSERT_GT(doc.Candidates.GetNoOfVisibleCandidates(), 0);
         panes().Grid(ListKind::Candidate).setCurrentIndex(panes().Grid(ListKind::Candidate).model()->index(0, 1));
         panes().ShowPatternCard = [this](const TReferencePattern& p) { shownCards.push_back(p.GetReferenceCode()); };

@@ -7,12 +7,16 @@
 #include <memory>
 
 #include <QApplication>
+#include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "../common/EnginePeaks.h"
+#include "../refdb/SearchMatchDocument.h"
 #include "WindowEnvironment.h"
 #include "core/Cp1252.h"
 #include "document/ListPanes.h"
@@ -24,20 +28,13 @@
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/refdb/SearchMatchDialog.h"
 
 namespace qv {
 namespace {
 
-// The dialog as a user drives it here: Search once, then OK.
-class SearchAndAccept : public TSearchMatchDialogPort {
-public:
-    void Show(const TRect&, TColPSSearchMatch&, bool, std::function<void()> OnSearch,
-              std::function<void(bool)> OnClosed) override {
-        OnSearch();
-        OnClosed(true);
-    }
-    void EnableClose() override {}
-};
+// The hourglass is up.
+bool Hourglass() { return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; }
 
 void LoadCorundumWithPeaks(Document& doc) {
     TMeasurementParameter& scan = doc.Scans[0];
@@ -69,14 +66,32 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
     sub->showMaximized();
     DocumentController& controller = window->Controller();
     ASSERT_NE(controller.SearchMatch(), nullptr);
-    controller.SearchMatch()->DialogFactory = [] { return std::make_unique<SearchAndAccept>(); };
     LoadCorundumWithPeaks(controller.Doc());
     ASSERT_GT(controller.Doc().PeakTable->NOOFPEAKS, 20);
     controller.Matching().SearchMatchDocumentChanged();
     window->DocumentChanged();
 
-    controller.Matching().StartSearchMatch();
+    // "Search-Match...", Search, OK, as the user clicks them; the search runs under the hourglass.
+    window->OpenSearchMatchDialog();
+    TfrmSearchMatch* dialog = window->SearchMatchDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
     const Document& doc = controller.Doc();
+    EXPECT_TRUE(doc.Busy);
+    TSearchMatch& driver = *controller.SearchMatch();
+    test::RecordingObserver hourglass;
+    std::vector<bool> shown;
+    hourglass.Progressed = [&](TSearchMatch&, float) { shown.push_back(Hourglass()); };
+    hourglass.Next = driver.Observer;
+    driver.Observer = &hourglass;
+    QTest::mouseClick(dialog->SearchButton(), Qt::LeftButton);
+    driver.Observer = hourglass.Next;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](bool on) { return on; }));
+    EXPECT_FALSE(Hourglass());
+    ASSERT_TRUE(dialog->AcceptButton()->isEnabled());
+    QTest::mouseClick(dialog->AcceptButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(doc.Busy);
     ASSERT_GT(doc.Candidates.GetNoOfVisibleCandidates(), 0);
     EXPECT_EQ(doc.UndoStack[0].Caption, "Search-Match");

@@ -86,8 +86,6 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     second_ = new SecondGraphicsView(controller_->Doc(), graphics_->State(), this);
     panes_ = new ListPanesView(*controller_, this);
     panes_->SetSearchMatch(controller_->SearchMatch());
-    // The driver shows the search-match dialog of this window.
-    if (TSearchMatch* driver = controller_->SearchMatch()) driver->DialogFactory = [] { return NewSearchMatchDialog(); };
     CreateDockSite(mainPanel);
     graphics_->SetExtrasSource([this] {
         MainGraphicsExtras extras;
@@ -229,7 +227,7 @@ DocumentWindow::~DocumentWindow() {
     // The secondary graphics' mouse reaches back into this window: it goes first.
     delete secondMouse_;
     // No search-match dialog outlives its document window.
-    if (TSearchMatch* driver = controller_ ? controller_->SearchMatch() : nullptr) driver->Dialog.reset();
+    searchMatchDialog_.reset();
 }
 
 QMdiSubWindow* DocumentWindow::AddToArea(QMdiArea& Area, DocumentWindow* Window) {
@@ -339,6 +337,13 @@ SecondGraphRequest DocumentWindow::SecondGraphSelection() const {
     request.PatternListFocused = panes_ && panes_->PatternListFocusedLast();
     if (panes_) std::tie(request.SelectedPatternFirst, request.SelectedPatternLast) = panes_->SelectedRowRange(ListKind::Pattern);
     return request;
+}
+
+void DocumentWindow::OpenSearchMatchDialog() {
+    if (!searchMatchDialog_) searchMatchDialog_ = NewSearchMatchDialog();
+    // The dialog opens from the menu item's rectangle.
+    const TRect from = mainWindow_.ActionMenuRect(ResText(Res::DocSearchMatch) + "...");
+    controller_->Matching().StartSearchMatch([this, from](TSearchMatch& Driver) { searchMatchDialog_->Open(from, Driver); });
 }
 
 void DocumentWindow::SearchMatchListsChanged() {
@@ -590,9 +595,9 @@ RValuesWindow* DocumentWindow::RValuesChart() const { return rValues_.data(); }
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {
     // An open search-match dialog is cancelled first; during its run the window stays.
-    if (TSearchMatch* driver = controller_->SearchMatch(); driver && driver->Dialog) {
+    if (searchMatchDialog_) {
         bool closed = false;
-        RunGuarded([&] { closed = driver->Dialog->CloseAsCancel(); });
+        RunGuarded([&] { closed = searchMatchDialog_->CloseAsCancel(); });
         if (!closed) {
             event->ignore();
             return;

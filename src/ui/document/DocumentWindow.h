@@ -44,6 +44,7 @@ class ViewTabBar;
 struct GraphicsMetafiles;
 class RValuesWindow;
 class ReferencePatternCommands;
+class TfrmSearchMatch;
 
 class DocumentWindow : public QWidget, public DocumentView {
     Q_OBJECT
@@ -56,6 +57,10 @@ public:
     ~DocumentWindow() override;
 
     DocumentController& Controller() { return *controller_; }
+    // "Search-Match...": the window opens its search-match dialog (made on first use) on the
+    // document's driver; the dialog's Search and close go to the driver.
+    void OpenSearchMatchDialog();
+    TfrmSearchMatch* SearchMatchDialog() const { return searchMatchDialog_.get(); }
     const Document& Doc() const { return controller_->Doc(); }
 
     // A new sub-window of Area holding Window (which it owns and deletes when it closes).
@@ -238,6 +243,7 @@ private:
     MainGraphicsWindowMouse* mainMouse_ = nullptr;  // owned by the main graphics
     // Declared after the controller: its windows go first.
     std::unique_ptr<ReferencePatternCommands> patternCommands_;
+    std::unique_ptr<TfrmSearchMatch> searchMatchDialog_;
 };
 
 }  // namespace qv

@@ -256,7 +256,22 @@ QRadioButton* TfrmSearchMatch::RestrictionTypeButton(int Type) const {
     }
 }
 
-// ---- The port -----------------------------------------------------------------------------------
+// ---- The run -----------------------------------------------------------------------------------
+
+void TfrmSearchMatch::Open(const TRect& AnimationRect, TSearchMatch& Driver) {
+    Driver.Execute();
+    Show(
+        AnimationRect, *Driver.ParameterSets, Driver.HasPeaks(),
+        [&Driver] {
+            // The hourglass for the whole run, also when it fails.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            Driver.SearchMatchDialogSearch();
+        },
+        [&Driver](bool Accepted) { Driver.SearchMatchDialogClosed(Accepted); });
+}
 
 void TfrmSearchMatch::Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks,
                            std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) {
@@ -275,11 +290,6 @@ void TfrmSearchMatch::Show(const TRect& AnimationRect, TColPSSearchMatch& Parame
     show();
     raise();
     activateWindow();
-}
-
-void TfrmSearchMatch::EnableClose() {
-    model_.EnableClose();
-    RenderButtons();
 }
 
 bool TfrmSearchMatch::CloseAsCancel() {
@@ -502,9 +512,9 @@ void TfrmSearchMatch::closeEvent(QCloseEvent* event) {
 
 // ---- Classes ------------------------------------------------------------------------------------------
 
-std::unique_ptr<TSearchMatchDialogPort> NewSearchMatchDialog() {
+std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog() {
     TfrmParameterSet* dialog = DialogClassOf<TfrmSearchMatch>().Create(nullptr);
-    return std::unique_ptr<TSearchMatchDialogPort>(static_cast<TfrmSearchMatch*>(dialog));
+    return std::unique_ptr<TfrmSearchMatch>(static_cast<TfrmSearchMatch*>(dialog));
 }
 
 void RegisterSearchMatchDialog() {

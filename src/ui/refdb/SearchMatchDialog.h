@@ -1,7 +1,7 @@
 #pragma once
 // TfrmSearchMatch: the dialog of the search-match parameter sets, on the parameter-dialog base.
 // Three pages of options ("&Restrictions", "P&arameters", "Automa&tic") and a Search button. A
-// document's search-match driver shows it without waiting and runs a search for each Search;
+// document window shows it without waiting and its driver runs a search for each Search;
 // OK keeps the result, Cancel or closing takes it back. Made for editing stored sets only, it has
 // no Search and no OK. The rules are in SearchMatchDialogModel (refdb/SearchMatchDialogModel.h).
 #include <functional>
@@ -26,17 +26,24 @@ namespace qv {
 class TCardinalEdit;
 class TRealEdit;
 
-class TfrmSearchMatch : public TfrmParameterSet, public TSearchMatchDialogPort {
+class TfrmSearchMatch : public TfrmParameterSet {
     Q_OBJECT
 public:
     TfrmSearchMatch(QWidget* owner, bool forEdit);
     ~TfrmSearchMatch() override;
 
-    // ---- TSearchMatchDialogPort
+    // ---- A document's search-match run
+    // Opens the dialog without waiting, from the rectangle of the control that started it, on
+    // the driver's collection of sets; OnSearch runs for the Search button and OnClosed (true for
+    // OK) when the dialog closes.
     void Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks,
-              std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) override;
-    void EnableClose() override;
-    bool CloseAsCancel() override;
+              std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed);
+    // Opens the dialog on Driver: the driver's interactive use starts (Execute), Search runs a
+    // search under the hourglass, and the close goes to the driver (SearchMatchDialogClosed).
+    void Open(const TRect& AnimationRect, TSearchMatch& Driver);
+    // Closes an open dialog as its Cancel button does (OnClosed(false)); false when it cannot
+    // close now because a run is going on. A dialog that is not open does nothing.
+    bool CloseAsCancel();
 
     // ---- TfrmParameterSet
     void SaveFormControls(const std::string& Name) override;
@@ -129,8 +136,8 @@ private:
     TRealEdit* redMinimumScaleFactor_ = nullptr;
 };
 
-// The search-match dialog for a document's driver (its DialogFactory).
-std::unique_ptr<TSearchMatchDialogPort> NewSearchMatchDialog();
+// The search-match dialog of a document window.
+std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog();
 
 // Registers TfrmSearchMatch as the dialog of "TColPSSearchMatch" (once).
 void RegisterSearchMatchDialog();

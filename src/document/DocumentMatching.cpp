@@ -1,4 +1,4 @@
-// The document's side of search-match: the driver it owns and the driver's events, the
+// The document's side of search-match: the driver it owns and observes, the
 // search-match switches, the one refresh after every change (scores, residue, panes), the display
 // toggles, and the commands that move candidates and accepted patterns between the two lists.
 #include <algorithm>
@@ -16,7 +16,7 @@
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "document/ViewSwitch.h"
-#include "document/DocumentController.h"
+#include "document/DocumentMatching.h"
 #include "document/SearchMatchResidue.h"
 #include "numerics/ProfileModel.h"
 #include "numerics/ScanOperations.h"
@@ -121,14 +121,14 @@ void ComputeResidue(TMeasurementParameter& Scan, const TOptional& Options, const
 
 // ---- The driver -------------------------------------------------------------------------------------
 
-DocumentMatching::DocumentMatching(DocumentController& Owner)
+DocumentMatching::DocumentMatching(DocumentOwner& Owner)
     : owner_(Owner),
-      doc_(Owner.doc_),
-      mainWindow_(Owner.mainWindow_),
-      view_(Owner.view_),
-      settings_(Owner.settings_),
-      searchMatch_(Owner.searchMatch_),
-      ownedSearchMatch_(Owner.ownedSearchMatch_) {}
+      doc_(Owner.SharedState().Doc),
+      mainWindow_(Owner.SharedState().MainWindow),
+      view_(Owner.SharedState().View),
+      settings_(Owner.SharedState().Settings),
+      searchMatch_(Owner.SharedState().SearchMatch),
+      ownedSearchMatch_(Owner.SharedState().OwnedSearchMatch) {}
 
 TSearchMatch& DocumentMatching::CreateSearchMatch(TReferenceDatabase& Database, std::unique_ptr<ISM> Engine) {
     Document& d = *doc_;
@@ -139,31 +139,42 @@ TSearchMatch& DocumentMatching::CreateSearchMatch(TReferenceDatabase& Database, 
     sm.PeakTable = d.PeakTable.get();
     sm.SearchOptions = &d.SearchMatchSwitches;
     sm.PatternList = &d.SearchParameter;
-    sm.OnPrepare = [this](TSearchMatch& s) { s.ScanAxis = doc_->Scans[0].SCANAXIS; };
-    sm.OnProgress = [this](TSearchMatch&, float Percent) {
-        GetNotifier().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
-        // Escape stops the run; the driver puts back what it had before it.
-        if (GetNotifier().CancelRequested()) throw OperationStopped();
-    };
-    sm.OnApplyParameterSet = [this](TSearchMatch&) { StartProgress(ResText(Res::DsmInitializing), 0); };
-    sm.OnRestrictionsStart = [this](TSearchMatch&) { StartProgress(ResText(Res::DsmCreatingRestrictions), 100); };
-    sm.OnSearchStart = [this](TSearchMatch&) {
-        StartProgress(ResText(Res::DsmSearching) + " " + ResText(Res::DsmInProgress), 100);
-    };
-    sm.OnMatchStart = [this](TSearchMatch&) { StartProgress(ResText(Res::DsmLoadingPatterns), 100); };
-    sm.OnCandidateScoresStart = [this](TSearchMatch&) { StartProgress(ResText(Res::DsmCandidateScores), 100); };
-    sm.OnAcceptedScoresStart = [this](TSearchMatch&) { StartProgress(ResText(Res::DsmAcceptedScores), 100); };
-    sm.OnExplainedPeaksStart = [this](TSearchMatch&) { StartProgress(ResText(Res::DsmIdentifyingPeaks), 100); };
-    sm.OnExplainedPeaksDone = [this](TSearchMatch&) { EndProgress(); };
-    sm.OnRunDone = [this](TSearchMatch&) { SearchMatchFinished(); };
-    sm.OnRunFailed = [this](TSearchMatch&) { EndProgress(); };
-    sm.OnDialogClosed = [this](TSearchMatch&) { SearchMatchClosed(); };
-    sm.OnWaitCursor = [this](bool On) { mainWindow_.SetWaitCursor(On); };
+    sm.Observer = this;
     ownedSearchMatch_ = std::move(driver);
     searchMatch_ = &sm;
     SearchMatchDocumentChanged();
     return sm;
 }
+
+void DocumentMatching::Prepare(TSearchMatch& Sender) { Sender.ScanAxis = doc_->Scans[0].SCANAXIS; }
+
+void DocumentMatching::StepStarted(TSearchMatch&, Step Which) {
+    switch (Which) {
+    case Step::ApplyParameterSet: StartProgress(ResText(Res::DsmInitializing), 0); break;
+    case Step::Restrictions: StartProgress(ResText(Res::DsmCreatingRestrictions), 100); break;
+    case Step::Search: StartProgress(ResText(Res::DsmSearching) + " " + ResText(Res::DsmInProgress), 100); break;
+    case Step::Match: StartProgress(ResText(Res::DsmLoadingPatterns), 100); break;
+    case Step::CandidateScores: StartProgress(ResText(Res::DsmCandidateScores), 100); break;
+    case Step::AcceptedScores: StartProgress(ResText(Res::DsmAcceptedScores), 100); break;
+    case Step::ExplainedPeaks: StartProgress(ResText(Res::DsmIdentifyingPeaks), 100); break;
+    }
+}
+
+void DocumentMatching::StepDone(TSearchMatch&, Step Which) {
+    if (Which == Step::ExplainedPeaks) EndProgress();
+}
+
+void DocumentMatching::Progress(TSearchMatch&, float Percent) {
+    GetNotifier().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
+    // Escape stops the run; the driver puts back what it had before it.
+    if (GetNotifier().CancelRequested()) throw OperationStopped();
+}
+
+void DocumentMatching::RunDone(TSearchMatch&) { SearchMatchFinished(); }
+
+void DocumentMatching::RunFailed(TSearchMatch&) { EndProgress(); }
+
+void DocumentMatching::DialogClosed(TSearchMatch&) { SearchMatchClosed(); }
 
 void DocumentMatching::SearchMatchDocumentChanged() {
     if (!searchMatch_) return;
@@ -210,7 +221,7 @@ void DocumentMatching::EndProgress() {
 
 // ---- The interactive run ------------------------------------------------------------------------------
 
-void DocumentMatching::StartSearchMatch() {
+void DocumentMatching::StartSearchMatch(const std::function<void(TSearchMatch& Driver)>& ShowDialog) {
     Document& d = *doc_;
     owner_.CheckWorkingScanLengths("StartSearchMatch");
     QV_ASSERT(searchMatch_ != nullptr, "StartSearchMatch: the document has no search-match driver");
@@ -230,9 +241,8 @@ void DocumentMatching::StartSearchMatch() {
     d.ViewModesBackup = d.Views;
     d.Busy = true;
     try {
-        sm.AnimationRect = mainWindow_.ActionMenuRect(ResText(Res::DocSearchMatch) + "...");
         sm.ScanOrPeaksChanged(d.Scans[0]);
-        sm.Execute();
+        ShowDialog(sm);
     } catch (...) {
         // The dialog never opened: nothing will close it.
         d.Busy = false;

@@ -13,7 +13,7 @@
 #include "core/SettingsStore.h"
 #include "core/UserStamps.h"
 #include "document/ViewSwitch.h"
-#include "document/DocumentController.h"
+#include "document/DocumentToolbox.h"
 #include "document/DocumentToolState.h"
 #include "document/SaveAsTypes.h"
 #include "numerics/ScanOperations.h"
@@ -31,20 +31,13 @@ std::unique_ptr<TPSLabelPeaks> DocumentCopy(const TPSLabelPeaks& Set) {
 
 }  // namespace
 
-CompletionDispatcher& DocumentController::Queue() {
-    if (dispatcher_) return *dispatcher_;
-    return tools_->Own;
-}
-
-bool DocumentController::RunQueuedCalls() { return tools_->Own.RunOne(); }
-
-DocumentToolbox::DocumentToolbox(DocumentController& Owner)
+DocumentToolbox::DocumentToolbox(DocumentOwner& Owner, std::unique_ptr<ToolState>& Tools)
     : owner_(Owner),
-      doc_(Owner.doc_),
-      view_(Owner.view_),
-      settings_(Owner.settings_),
-      searchMatch_(Owner.searchMatch_),
-      tools_(Owner.tools_) {}
+      doc_(Owner.SharedState().Doc),
+      view_(Owner.SharedState().View),
+      settings_(Owner.SharedState().Settings),
+      searchMatch_(Owner.SharedState().SearchMatch),
+      tools_(Tools) {}
 
 TLabelPeaks* DocumentToolbox::LabelPeaksTool() { return tools_->LabelPeaks.get(); }
 TAdjustToAnchor* DocumentToolbox::AdjustToAnchorTool() { return tools_->Adjust.get(); }

@@ -22,7 +22,8 @@
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "core/UserStamps.h"
-#include "document/DocumentController.h"
+#include "document/DocumentMatching.h"
+#include "document/DocumentProcessing.h"
 #include "document/SaveAsTypes.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
@@ -62,14 +63,14 @@ struct DocumentProcessing::TreatmentWork {
     std::shared_ptr<DocumentProcessing*> Self;
 };
 
-DocumentProcessing::DocumentProcessing(DocumentController& Owner)
+DocumentProcessing::DocumentProcessing(DocumentOwner& Owner)
     : owner_(Owner),
-      doc_(Owner.doc_),
-      mainWindow_(Owner.mainWindow_),
-      view_(Owner.view_),
-      settings_(Owner.settings_),
-      dispatcher_(Owner.dispatcher_),
-      searchMatch_(Owner.searchMatch_) {}
+      doc_(Owner.SharedState().Doc),
+      mainWindow_(Owner.SharedState().MainWindow),
+      view_(Owner.SharedState().View),
+      settings_(Owner.SharedState().Settings),
+      dispatcher_(Owner.SharedState().Dispatcher),
+      searchMatch_(Owner.SharedState().SearchMatch) {}
 
 void DocumentProcessing::TreatmentWorkDeleter::operator()(TreatmentWork* Work) const { delete Work; }
 
@@ -121,17 +122,6 @@ std::string ClipNumber(float Value) { return FormatFixedPrecision(Value, 7, 4); 
 // ---- Treatments --------------------------------------------------------------------------------
 
 TTreatment* DocumentProcessing::RunningTreatment() const { return work_ ? work_->Treatment.get() : nullptr; }
-
-void DocumentController::CheckWorkingScanLengths(const std::string& Caller) const {
-    const TMeasurementParameter& scan = doc_->Scans[0];
-    const std::size_t points = scan.IOBS.size();
-    QV_ASSERT(scan.IOBSESD.empty() || scan.IOBSESD.size() == points,
-              Caller + ": Length MP[0].Iobs <> Length MP[0].IobsESD");
-    QV_ASSERT(scan.IBACKGR.empty() || scan.IBACKGR.size() == points,
-              Caller + ": Length MP[0].Iobs <> Length MP[0].IBackground");
-    QV_ASSERT(scan.ICALC.empty() || scan.ICALC.size() == points,
-              Caller + ": Length MP[0].Iobs <> Length MP[0].Icalc");
-}
 
 void DocumentProcessing::StartTreatment(const std::string& ActionName) {
     Document& d = *doc_;
