@@ -387,13 +387,13 @@ void DocumentController::ResetRedoSet() {
 void DocumentController::NewUndoCaption() {
     const TBackRedoSet& top = doc_->UndoStack[0];
     if (top.Caption.empty()) mainWindow_.SetUndoAction(ResText(Res::DocCantUndo), false);
-    else mainWindow_.SetUndoAction(ResText(Res::DocUndo) + " " + top.Caption.str(), !doc_->Busy);
+    else mainWindow_.SetUndoAction(ResText(Res::DocUndo) + " " + top.Caption.str(), !doc_->Busy());
 }
 
 void DocumentController::NewRedoCaption() {
     const TBackRedoSet& top = doc_->RedoStack[0];
     if (top.Caption.empty()) mainWindow_.SetRedoAction(ResText(Res::DocCantRedo), false);
-    else mainWindow_.SetRedoAction(ResText(Res::DocRedo) + " " + top.Caption.str(), !doc_->Busy);
+    else mainWindow_.SetRedoAction(ResText(Res::DocRedo) + " " + top.Caption.str(), !doc_->Busy());
 }
 
 bool DocumentController::ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras) {
@@ -486,7 +486,7 @@ void DocumentController::Steps(bool undo, int Count) {
     auto possible = [this, undo] { return undo ? doc_->CanUndo() : doc_->CanRedo(); };
     // A running treatment or worker holds its preview in the document and writes its result back
     // into it: a step read in underneath it would be overwritten or mixed with the preview.
-    if (doc_->Busy || !possible()) return;
+    if (doc_->Busy() || !possible()) return;
     WaitCursor wait(mainWindow_);
     GetNotifier().Status(ResText(undo ? Res::DocUndo : Res::DocRedo) + " " + ResText(Res::DocInProgress));
     const std::uint8_t previousView = doc_->Views.MainView;
@@ -544,7 +544,7 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     // file under the old number is out of date, and that number now belongs to the window in
     // its place, which writes it later in this tick when it has anything to save. Keeping the
     // old number would let this window's close delete the other window's autosave.
-    if (d.AutoSaveNumber > 0 && d.AutoSaveNumber != Number && !d.Busy) {
+    if (d.AutoSaveNumber > 0 && d.AutoSaveNumber != Number && !d.Busy()) {
         std::error_code ec;
         fs::remove(AutoSaveFileName(settings_, d.AutoSaveNumber), ec);
         d.AutoSaveNumber = 0;
@@ -552,7 +552,7 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     if (!d.Modified) return;
     // While a treatment or worker runs, the document holds its preview (a peak search's peaks
     // and background) in place of accepted work: the earlier autosave stays until it has ended.
-    if (d.Busy) return;
+    if (d.Busy()) return;
     d.AutoSaveNumber = Number;
     WaitCursor wait(mainWindow_);
     struct Flag {

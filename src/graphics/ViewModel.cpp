@@ -9,7 +9,7 @@
 namespace qv {
 namespace {
 
-bool NotBusyOrModeless(const Document& doc, bool modelessOpen) { return !doc.Busy || modelessOpen; }
+bool NotBusyOrModeless(const Document& doc, bool modelessOpen) { return !doc.Busy() || modelessOpen; }
 
 bool InPatternCapableView(const Document& doc) {
     const std::uint8_t m = doc.Views.MainView;
@@ -25,7 +25,7 @@ bool CanShowAnalyzeView(const Document& doc, bool ModelessOpen) {
 }
 
 bool CanShowMultiScanView(const Document& doc) {
-    return doc.HasScanData() && doc.LastScanIndex() >= 1 && !doc.Busy;
+    return doc.HasScanData() && doc.LastScanIndex() >= 1 && !doc.Busy();
 }
 
 bool CanShowPatternView(const Document& doc, bool ModelessOpen) {

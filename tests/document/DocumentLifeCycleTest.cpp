@@ -243,12 +243,12 @@ TEST_F(DocumentLifeCycle, ClosingAScanFileAsksAboutItsDocumentNameButKeepsItsOwn
 TEST_F(DocumentLifeCycle, ClosingIsRefusedWithoutQuestionWhileAToolRuns) {
     auto c = NewDocument();
     c->Doc().Modified = true;
-    c->Doc().TreatmentRunning = true;
+    c->Doc().Begin(DocumentActivity::Treatment);
     EXPECT_FALSE(c->CloseQuery());
     EXPECT_TRUE(notifier_.MessageTexts().empty());
-    c->Doc().TreatmentRunning = false;
+    c->Doc().End(DocumentActivity::Treatment);
     c->Doc().Modified = false;
-    c->Doc().BatchRunning = true;  // a batch alone does not hold the window
+    c->Doc().Begin(DocumentActivity::Batch);  // a batch alone does not hold the window
     EXPECT_TRUE(c->CloseQuery());
 }
 

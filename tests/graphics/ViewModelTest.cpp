@@ -37,7 +37,7 @@ TEST_F(ViewModelTest, MultiScanViewsNeedTwoScansAndAnIdleDocument) {
     doc.Scans.push_back(doc.Scans[0]);
     EXPECT_TRUE(CanShow2DView(doc));
     EXPECT_TRUE(CanShowIsolinesView(doc));
-    doc.Busy = true;
+    doc.Begin(DocumentActivity::Treatment);
     EXPECT_FALSE(CanShow3DView(doc));
     EXPECT_FALSE(CanShowAnalyzeView(doc, false));
     EXPECT_TRUE(CanShowAnalyzeView(doc, true));  // busy only with a modeless dialog

@@ -305,7 +305,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     panes.FillScanList();
 
     // Busy: the scan rules that need an idle document switch off.
-    window->Controller().Doc().Busy = true;
+    window->Controller().Doc().Begin(DocumentActivity::Treatment);
     {
         std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Scan));
         EXPECT_FALSE(FindAction(*menu, QStringLiteral("Toggle visible"))->isEnabled());
@@ -329,7 +329,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     };
     for (ListKind kind : {ListKind::Peak, ListKind::Scan, ListKind::Pattern, ListKind::Candidate, ListKind::Anchor})
         EXPECT_FALSE(popupOpens(kind)) << static_cast<int>(kind);
-    window->Controller().Doc().Busy = false;
+    window->Controller().Doc().End(DocumentActivity::Treatment);
     EXPECT_TRUE(popupOpens(ListKind::Peak));
 
     // "Copy Peaks to new Document": a third window with the peaks and the profile simulated from

@@ -77,7 +77,7 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
 
     controller.Matching().StartSearchMatch();
     const Document& doc = controller.Doc();
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
     ASSERT_GT(doc.Candidates.GetNoOfVisibleCandidates(), 0);
     EXPECT_EQ(doc.UndoStack[0].Caption, "Search-Match");
     // The candidate pane shows the candidates; corundum is one of them.

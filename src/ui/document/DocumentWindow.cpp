@@ -136,8 +136,8 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
             case kView3D: return CanShow3DView(doc);
             case kView2D: return CanShow2DView(doc);
             case kViewCompare: return CanShowCompareView(doc);
-            case kViewAnalyze: return CanShowAnalyzeView(doc, doc.ModelessDialogOpen);
-            default: return CanShowPatternView(doc, doc.ModelessDialogOpen);
+            case kViewAnalyze: return CanShowAnalyzeView(doc, doc.ModelessDialogOpen());
+            default: return CanShowPatternView(doc, doc.ModelessDialogOpen());
         }
     };
     tabs_->ChangeAllowed = [this](int index) { return ViewTabChangeAllowed(index); };
@@ -398,7 +398,7 @@ bool DocumentWindow::ViewTabChangeAllowed(int Index) const {
     // A retrieval window keeps the document busy but leaves the analyze and pattern views open;
     // the views of several scans wait until it closes (their commands are disabled as well).
     const bool singleView = mode == kViewPattern || mode == kViewAnalyze;
-    return data && (!doc.Busy || (singleView && doc.ModelessDialogOpen));
+    return data && (!doc.Busy() || (singleView && doc.ModelessDialogOpen()));
 }
 
 void DocumentWindow::UpdateCursors() {

@@ -48,7 +48,7 @@ TEditPeakParametersRules PeakRules(const Document& d, const TPeakTable& Peaks, s
 void EditCurrentPeak(DocumentWindow& Window) {
     const Document& d = Window.Doc();
     const int row = Window.Panes().Grid(ListKind::Peak).Row();
-    if (!d.HasPeaks() || row < 1 || d.Busy) return;
+    if (!d.HasPeaks() || row < 1 || d.Busy()) return;
     const std::int32_t peak = std::min(row, d.PeakTable->NOOFPEAKS);
     TEditPeakParametersRules rules = PeakRules(d, *d.PeakTable, peak);
     rules.MatchingRefCodes = MatchedBy(Window, peak);
@@ -58,7 +58,7 @@ void EditCurrentPeak(DocumentWindow& Window) {
 }
 
 void AddPeakWithDialog(DocumentWindow& Window) {
-    if (Window.Doc().Busy) return;
+    if (Window.Doc().Busy()) return;
     PeakListCommands commands = Commands(Window);
     const std::optional<AddPeakProposal> proposal = commands.ProposeAddPeak();
     if (!proposal) return;
@@ -74,7 +74,7 @@ void AddPeakWithDialog(DocumentWindow& Window) {
 
 void SetPeakStatusWithDialog(DocumentWindow& Window) {
     const Document& d = Window.Doc();
-    if (d.Busy) return;
+    if (d.Busy()) return;
     auto* dialog = Window.findChild<SetPeakStatusDialog*>(QString(), Qt::FindDirectChildrenOnly);
     if (!dialog) dialog = new SetPeakStatusDialog(&Window);
     TSetPeakStatusRules& rules = dialog->Rules;
@@ -90,7 +90,7 @@ void SetPeakStatusWithDialog(DocumentWindow& Window) {
 
 void EditAnchorScanData(DocumentWindow& Window) {
     const Document& d = Window.Doc();
-    if (d.Busy || d.Scans[0].IOBS.empty()) return;
+    if (d.Busy() || d.Scans[0].IOBS.empty()) return;
     const auto [first, last] = Window.Panes().SelectedRowRange(ListKind::Anchor);
     const int points = static_cast<int>(d.Scans[0].IOBS.size());
     if (first > points) return;
@@ -103,7 +103,7 @@ void EditAnchorScanData(DocumentWindow& Window) {
 }
 
 void RunPeakListItem(DocumentWindow& Window, ListKind Kind, const std::string& Caption) {
-    if (Window.Doc().Busy) return;
+    if (Window.Doc().Busy()) return;
     if (Kind == ListKind::Anchor) {
         if (Caption == "Edit Anchor Scan Data...") EditAnchorScanData(Window);
         return;

@@ -1,0 +1,28 @@
+#!/bin/sh
+# The document record stays one record with a named state: Document (src/document/Document.h)
+# holds its content as the one DocumentContent it derives from, and says what it is doing with one
+# DocumentActivity, so that its own flags are few. This check fails when the class declares more
+# than eight booleans of its own (each declarator of a bool data member counts; member functions
+# that return bool do not).
+#
+# Usage: document_record.sh <source root>
+set -eu
+root=$1
+header="$root/src/document/Document.h"
+
+body=$(awk '/^class Document[ :{]/ { inside = 1 } inside { print } inside && /^};/ { exit }' "$header")
+if [ -z "$body" ]; then
+    echo "No class Document in src/document/Document.h."
+    exit 1
+fi
+# Data members only: "bool Name = ...;", "bool Name;", "bool A = x, B = y;" (comments dropped).
+flags=$(echo "$body" | sed 's|//.*||' |
+        grep -E '^[[:space:]]*(mutable[[:space:]]+)?bool[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*([=;{,]|$)' |
+        grep -vE '^[[:space:]]*(mutable[[:space:]]+)?bool[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\(' || true)
+count=$(echo "$flags" | awk 'NF { n += 1 + gsub(/,/, ",") } END { print n + 0 }')
+echo "Document holds $count booleans (at most 8):"
+echo "$flags" | sed 's|^[[:space:]]*||'
+if [ "$count" -gt 8 ]; then
+    echo "Too many flags: fold what the document is doing into DocumentActivity."
+    exit 1
+fi
