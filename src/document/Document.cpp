@@ -56,23 +56,9 @@ bool Document::HasClosingBlocker() const {
 }
 
 Document::Document(std::int32_t windowNumber)
-    : PeakTable(std::make_unique<TPeakTable>()),
-      PeakTableBackup(std::make_unique<TPeakTable>()),
-      Scans(1),
-      ScansBackup(1),
-      WindowNumber(windowNumber) {
-    InitViewModes(Views);
-    InitFileInfo(FileInfo);
-    InitPeakTable(*PeakTable);
+    : PeakTableBackup(std::make_unique<TPeakTable>()), ScansBackup(1), WindowNumber(windowNumber) {
     InitPeakTable(*PeakTableBackup);
-    TSearchParameter cleared;
-    cleared.TMAX = 90;
-    cleared.TMAXORG = 90;
-    SearchParameter = std::move(cleared);
-    InitOptional(Options);
-    InitMeasurementParameter(Scans[0]);
     InitMeasurementParameter(ScansBackup[0]);
-    InitSearchMatchScoreParameters(SearchMatchSwitches);
 }
 
 bool Document::HasIncludedPeaks() const {

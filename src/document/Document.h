@@ -1,9 +1,10 @@
 #pragma once
-// Document: everything one document window owns. The scans (element 0 the working scan, whose
-// file name is the document's name), the options, the peak table, the annotations, the
-// label-peaks settings, the search-match switches, candidates and accepted patterns, the file
-// information with its process history and log, the view state, the undo and redo stacks and
-// the flags of the window's life. The operations on it are DocumentController's; the record
+// Document: everything one document window owns. Its content (DocumentContent: the scans,
+// element 0 the working scan, whose file name is the document's name; the options, the peak
+// table, the annotations, the label-peaks settings, the search-match switches, candidates and
+// accepted patterns, the file information with its process history and log, the view modes),
+// the backups the running work needs, the undo and redo stacks, what the document is doing
+// (DocumentActivity) and the view toggles. The operations on it are DocumentController's; the record
 // itself only answers the state queries and keeps the small derived values (multi-scan ranges,
 // angular extent) that several operations recompute.
 //
@@ -22,6 +23,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
 #include "document/UndoSnapshots.h"
+#include "formats/DocumentContent.h"
 #include "refdb/Candidates.h"
 #include "refdb/PatternListUtils.h"
 
@@ -66,7 +68,7 @@ enum class TextTool : std::uint8_t { None, Write, Erase };
 // The mouse adjustment of the 3D view: none, the angle (x/y) or the depth (z).
 enum class Adjust3D : std::uint8_t { None, Angle, Depth };
 
-class Document {
+class Document : public DocumentContent {
 public:
     // A record with the values of a window at creation: one default scan, cleared peak table,
     // file information and options, views analyze / zoom overview, empty lists and stacks.
@@ -76,21 +78,15 @@ public:
     Document& operator=(const Document&) = delete;
 
     // --- Content ----------------------------------------------------------------------------
-    TOptional Options;
-    std::unique_ptr<TPeakTable> PeakTable;
+    // The records themselves are the DocumentContent this document is; Content() is all of them.
+    DocumentContent& Content() { return *this; }
+    const DocumentContent& Content() const { return *this; }
+    // What treatments, tools and dialogs work against and give back on cancel.
     std::unique_ptr<TPeakTable> PeakTableBackup;
-    std::unique_ptr<TPSLabelPeaks> LabelPeaksSet;
     std::unique_ptr<TPSLabelPeaks> LabelPeaksSetBackup;
-    TSearchMatchScoreParameters SearchMatchSwitches;
-    TLettering Lettering;
     TLettering LetteringBackup;
-    ViewModes Views;
     ViewModes ViewModesBackup;
-    TMeasurementParameterarray Scans;
     TMeasurementParameterarray ScansBackup;
-    TSearchParameter SearchParameter;
-    TColCandidate Candidates;
-    TFileInfo FileInfo;
 
     // --- Multi-scan ranges (Rescale3D) ------------------------------------------------------
     float MultiXStart = 0, MultiXFullStart = 0, MultiXEnd = 0, MultiXFullEnd = 0;

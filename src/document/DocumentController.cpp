@@ -166,28 +166,12 @@ void DocumentController::OpenDocument(StagingDocument& Staged, const std::string
     const bool isDocument = SameText(Extension, ".CAF");
     try {
         QV_ASSERT(!Staged.Scans.empty(), "OpenDocument: the staged document has no scan");
-        *d.PeakTable = *Staged.Peaks;
-        CopyOptional(Staged.Options, d.Options);
-        d.Lettering.Lines = std::move(Staged.Lettering.Lines);
-        Staged.Lettering.Lines.clear();
-        d.Views = Staged.Views;
-        d.Views.MainView = PaintableMainView(d.Views.MainView);
-        d.Candidates = std::move(Staged.Candidates);
-        Staged.Candidates.Clear();
-        d.SearchParameter = std::move(Staged.Patterns);
-        ClearPatternList(Staged.Patterns);
-        d.SearchMatchSwitches = Staged.Switches;
-        d.LabelPeaksSet = std::move(Staged.LabelPeaks);
-        d.FileInfo = std::move(Staged.FileInfo);
-        InitFileInfo(Staged.FileInfo);
-
         // Only the further scans the staging really holds are taken.
         const std::size_t further = static_cast<std::size_t>(std::clamp<std::int32_t>(
             Staged.Scans[0].NOOFADDITIONALSCANS, 0, static_cast<std::int32_t>(Staged.Scans.size()) - 1));
         Staged.Scans.resize(further + 1);
-        d.Scans = std::move(Staged.Scans);
-        Staged.Scans.assign(1, TMeasurementParameter{});
-        InitMeasurementParameter(Staged.Scans[0]);
+        d.TakeFrom(Staged);  // the staging is a new content again
+        d.Views.MainView = PaintableMainView(d.Views.MainView);
         // A measured scan tells whether the radiation is monochromatic. A document without one (a
         // template, or a document saved before any scan came in) keeps the flag it was given.
         if (d.HasScanData()) d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
@@ -408,8 +392,8 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         RecordingNotifier quiet;
         ScopedNotifier scoped(quiet);
         MainDatabaseResolver resolver;
-        ImportCAF(*read.Peaks, read.Scans, read.Options, read.Lettering, read.Views, read.Patterns,
-                  read.Switches, read.Candidates, read.FileInfo, read.LabelPeaks, status, resolver);
+        ImportCAF(*read.PeakTable, read.Scans, read.Options, read.Lettering, read.Views, read.SearchParameter,
+                  read.SearchMatchSwitches, read.Candidates, read.FileInfo, read.LabelPeaksSet, status, resolver);
         for (const RecordingNotifier::Event& event : quiet.Events())
             if (event.kind == RecordingNotifier::Kind::Message) messages.push_back(event.message);
     }
@@ -418,9 +402,9 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         for (const Message& message : messages) GetNotifier().Ask(message);
         return false;
     }
-    *d.PeakTable = *read.Peaks;
+    *d.PeakTable = *read.PeakTable;
     d.Scans = std::move(read.Scans);
-    d.LabelPeaksSet = std::move(read.LabelPeaks);
+    d.LabelPeaksSet = std::move(read.LabelPeaksSet);
     CopyFileInfo(read.FileInfo, d.FileInfo);
     CopyPatternList(Extras.Patterns, d.SearchParameter);
     CopyCandidates(Extras.Candidates, d.Candidates);

@@ -136,7 +136,7 @@ namespace {
 // views (its options come through the open itself); the working scan takes the first colours.
 bool AdoptFile(DocumentController& Owner, FileOpener& Opener, const std::string& FileName) {
     Document& d = Owner.Doc();
-    CopyPatternList(d.SearchParameter, Opener.Staged.Patterns);
+    CopyPatternList(d.SearchParameter, Opener.Staged.SearchParameter);
     CopyLettering(d.Lettering, Opener.Staged.Lettering);
     Opener.Staged.Views = d.Views;
     Opener.OpenFile(FileName, OpenMode::IntoActive);

@@ -26,3 +26,31 @@ if [ "$count" -gt 8 ]; then
     echo "Too many flags: fold what the document is doing into DocumentActivity."
     exit 1
 fi
+
+# The content is not repeated: none of DocumentContent's records is declared in Document again.
+content="$root/src/formats/DocumentContent.h"
+records=$(awk '/^struct DocumentContent[ {]/ { inside = 1 } inside { print } inside && /^};/ { exit }' "$content" |
+          sed 's|//.*||' | grep -E '^[[:space:]]+[A-Za-z_][A-Za-z0-9_:<>]*[[:space:]]+[A-Za-z_][A-Za-z0-9_]*;' |
+          sed -E 's/.*[[:space:]]([A-Za-z_][A-Za-z0-9_]*);.*/\1/')
+repeated=""
+for name in $records; do
+    if echo "$body" | sed 's|//.*||' |
+       grep -qE "^[[:space:]]+[A-Za-z_][A-Za-z0-9_:<>, ]*[[:space:]&*]$name[[:space:]]*[;={]"; then
+        repeated="$repeated $name"
+    fi
+done
+echo "Records of DocumentContent declared again in Document:${repeated:- none}"
+if [ -n "$repeated" ]; then
+    exit 1
+fi
+
+# Opening moves the content in at most ten lines: the lines of DocumentController::OpenDocument
+# (signature excluded) that touch the staged content.
+controller="$root/src/document/DocumentController.cpp"
+moves=$(awk '/^void DocumentController::OpenDocument\(/ { inside = 1; next } inside && /^}/ { exit } inside' "$controller" |
+        grep -c 'Staged' || true)
+echo "Lines of the open that touch the staged content: $moves (at most 10)"
+if [ "$moves" -gt 10 ]; then
+    exit 1
+fi
+echo "Document is one record with a named activity."

@@ -120,9 +120,9 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     runner.SetScanCount(1);
     CopyMeasurementParameter(staged.Scans[0], runner.FudtScans[0]);
     runner.FOptions = &staged.Options;
-    runner.FPeakTable = staged.Peaks.get();
+    runner.FPeakTable = staged.PeakTable.get();
     runner.RunBatch("Default");
-    ASSERT_GT(staged.Peaks->NOOFPEAKS, 5);
+    ASSERT_GT(staged.PeakTable->NOOFPEAKS, 5);
 
     MdiScreen screen;
     QMdiArea& area = screen.area;
@@ -130,7 +130,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
     sub->resize(1000, 700);
     sub->show();
-    ASSERT_TRUE(window->AdoptPeaksAndScan(*staged.Peaks, runner.FudtScans[0]));
+    ASSERT_TRUE(window->AdoptPeaksAndScan(*staged.PeakTable, runner.FudtScans[0]));
 
     ListPanesView& panes = window->Panes();
     TSortGrid& peaks = panes.Grid(ListKind::Peak);

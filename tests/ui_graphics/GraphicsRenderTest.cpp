@@ -69,7 +69,7 @@ protected:
         doc.Scans = staging.Scans;
         CalculateScanStatistics(doc.Scans[0]);
         doc.Options = staging.Options;
-        *doc.PeakTable = *staging.Peaks;
+        *doc.PeakTable = *staging.PeakTable;
         doc.Views = {kViewAnalyze, 5};
         doc.Options.PEAKDISPLAY = 0;
         doc.Options.LINE = true;
