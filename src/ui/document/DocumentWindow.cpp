@@ -258,12 +258,7 @@ void DocumentWindow::RedrawGraphics() {
     if (second_) second_->Redraw();
 }
 
-const PeakLabelSettings* DocumentWindow::CurrentPeakLabels() {
-    const Document& doc = controller_->Doc();
-    if (!doc.LabelPeaksSet) return nullptr;
-    labels_ = PeakLabelSettingsFromSet(*doc.LabelPeaksSet);
-    return &labels_;
-}
+const TPSLabelPeaks* DocumentWindow::CurrentPeakLabels() { return controller_->Doc().LabelPeaksSet.get(); }
 
 void DocumentWindow::SyncPeakListTopRow() {
     const Document& doc = controller_->Doc();

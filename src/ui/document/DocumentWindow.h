@@ -149,7 +149,7 @@ public:
     // candidate), the same on screen and in every output.
     SecondGraphRequest SecondGraphSelection() const;
     // The peak-label settings of the document's label-peaks set, as the graphics draw them.
-    const PeakLabelSettings* CurrentPeakLabels();
+    const TPSLabelPeaks* CurrentPeakLabels();
     // The explained points of the working scan as the driver marks them (empty without accepted
     // patterns).
     std::function<bool(std::int32_t)> ExplainedPoints();
@@ -270,7 +270,6 @@ private:
     SecondGraphicsMouse* secondMouse_ = nullptr;
     ViewTabBar* tabs_ = nullptr;
     bool anchorSyncing_ = false;
-    PeakLabelSettings labels_;
     // The document's controller, owned by the workspace; the window's hold closes it there.
     Workspace::DocumentHandle controller_;
     QPointer<RValuesWindow> rValues_;
