@@ -22,13 +22,19 @@ flags=$(echo "$body" | sed 's|//.*||' |
 count=$(echo "$flags" | awk 'NF { n += 1 + gsub(/,/, ",") } END { print n + 0 }')
 echo "Document holds $count booleans (at most 8):"
 echo "$flags" | sed 's|^[[:space:]]*||'
+failed=0
 if [ "$count" -gt 8 ]; then
     echo "Too many flags: fold what the document is doing into DocumentActivity."
-    exit 1
+    failed=1
 fi
 
 # The content is not repeated: none of DocumentContent's records is declared in Document again.
 content="$root/src/formats/DocumentContent.h"
+if [ ! -f "$content" ]; then
+    echo "No src/formats/DocumentContent.h: the document's content is no record of its own."
+    failed=1
+    content=/dev/null
+fi
 records=$(awk '/^struct DocumentContent[ {]/ { inside = 1 } inside { print } inside && /^};/ { exit }' "$content" |
           sed 's|//.*||' | grep -E '^[[:space:]]+[A-Za-z_][A-Za-z0-9_:<>]*[[:space:]]+[A-Za-z_][A-Za-z0-9_]*;' |
           sed -E 's/.*[[:space:]]([A-Za-z_][A-Za-z0-9_]*);.*/\1/')
@@ -41,7 +47,7 @@ for name in $records; do
 done
 echo "Records of DocumentContent declared again in Document:${repeated:- none}"
 if [ -n "$repeated" ]; then
-    exit 1
+    failed=1
 fi
 
 # Opening moves the content in at most ten lines: the lines of DocumentController::OpenDocument
@@ -51,6 +57,9 @@ moves=$(awk '/^void DocumentController::OpenDocument\(/ { inside = 1; next } ins
         grep -c 'Staged' || true)
 echo "Lines of the open that touch the staged content: $moves (at most 10)"
 if [ "$moves" -gt 10 ]; then
+    failed=1
+fi
+if [ "$failed" -ne 0 ]; then
     exit 1
 fi
 echo "Document is one record with a named activity."
