@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
                 commands.Action(command)->trigger();
                 Pictures::WaitFor([&] { return done; }, command);
                 if (!failure.empty()) throw std::runtime_error(std::string(command) + ": " + failure);
-                Pictures::WaitFor([&] { return w == nullptr || !w->isVisible() || !doc.Controller().Doc().Busy; }, "the window to close");
+                Pictures::WaitFor([&] { return w == nullptr || !w->isVisible() || !doc.Controller().Doc().Busy(); }, "the window to close");
                 Pictures::Settle();
             };
             const auto cancel = [](QWidget& w) {
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
                 pictures.Save(w, "peaksearch-dialog-found");
                 accept(w);
             });
-            Pictures::WaitFor([&] { return !doc.Controller().Doc().Busy; }, "the peak search to end");
+            Pictures::WaitFor([&] { return !doc.Controller().Doc().Busy(); }, "the peak search to end");
             pictures.Save(main, "main-peaks");
             shoot("actSearchMatch", "searchmatch-dialog", [&](QWidget& w) {
                 auto* dialog = dynamic_cast<TfrmSearchMatch*>(&w);
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
                 pictures.Save(w, "searchmatch-automatic");
                 dialog->AcceptButton()->click();
             });
-            Pictures::WaitFor([&] { return !doc.Controller().Doc().Busy; }, "search-match to end");
+            Pictures::WaitFor([&] { return !doc.Controller().Doc().Busy(); }, "search-match to end");
             pictures.Save(main, "main-candidates");
 
             // The best candidate accepted from its list's menu, then its pattern card.

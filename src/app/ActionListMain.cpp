@@ -222,7 +222,7 @@ void ActionListMain::UpdateAll() {
         UpdateApplicationTitle();
         // 2. While the active document is busy the other document windows cannot be chosen.
         DocumentWindow* active = main_.ActiveDocumentWindow();
-        const bool busy = active && active->Doc().Busy;
+        const bool busy = active && active->Doc().Busy();
         for (QMdiSubWindow* sub : main_.MdiArea().subWindowList()) {
             const bool enable = !busy || sub->widget() == active;
             if (sub->isEnabled() != enable) sub->setEnabled(enable);

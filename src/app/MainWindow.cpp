@@ -269,7 +269,7 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
     if (Text.empty()) return;
     const DocumentWindow* active = ActiveDocumentWindow();
     // Before the first show the program's own command line has not run: the text waits for it.
-    if (firstShowPending_ || (active && active->Doc().Busy)) {
+    if (firstShowPending_ || (active && active->Doc().Busy())) {
         receivedCommandLines_.append(QString::fromStdString(Text));
         receivedFolders_.append(QString::fromStdString(Folder));
         return;
@@ -280,7 +280,7 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
 void TfrmMain::IdleCheck() {
     if (receivedCommandLines_.isEmpty() || firstShowPending_) return;
     for (const DocumentWindow* w : DocumentWindows())
-        if (w->Doc().Busy) return;
+        if (w->Doc().Busy()) return;
     const std::string text = receivedCommandLines_.takeFirst().toStdString();
     const std::string folder = receivedFolders_.takeFirst().toStdString();
     ProcessReceivedCmdLineOptions(text, folder);
@@ -342,7 +342,7 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
 bool TfrmMain::DropAccepted(const QMimeData& Data) const {
     // Files open as the Open command opens them: not while the active document is busy.
     const DocumentWindow* active = ActiveDocumentWindow();
-    if (active && active->Doc().Busy) return false;
+    if (active && active->Doc().Busy()) return false;
     for (const QUrl& url : Data.urls())
         if (url.isLocalFile()) return true;
     return false;

@@ -326,7 +326,7 @@ void MainWindowBars::BuildMenus() {
             // busy no other window can be chosen.
             windows->ClearListedItems();
             const DocumentWindow* active = main_.ActiveDocumentWindow();
-            windows->SetEnabled(active != nullptr && !active->Doc().Busy);
+            windows->SetEnabled(active != nullptr && !active->Doc().Busy());
             windows->Items.clear();
             windows->ItemIndex = -1;
             QMdiSubWindow* current = main_.MdiArea().activeSubWindow();
@@ -353,7 +353,7 @@ void MainWindowBars::BuildMenus() {
             // document is busy.
             recent->ClearListedItems();
             const DocumentWindow* active = main_.ActiveDocumentWindow();
-            recent->SetEnabled(active == nullptr || !active->Doc().Busy);
+            recent->SetEnabled(active == nullptr || !active->Doc().Busy());
             recent->Items.clear();
             for (const std::string& name : RecentFiles(GetUserSettings())) recent->Items.push_back(QuoteAccelerators(name));
         };

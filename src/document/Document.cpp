@@ -21,24 +21,44 @@ int ViewTabIndex(std::uint8_t MainView) {
     }
 }
 
+bool ActivityMayBegin(DocumentActivity From, DocumentActivity To) {
+    using A = DocumentActivity;
+    if (To == A::Idle) return false;
+    if (From == A::Idle) return To != A::ProfileFitStopping;
+    if (From == A::ProfileFit) return To == A::ProfileFitStopping;
+    if (From == A::PatternWindow) return To == A::FindWindow;
+    if (From == A::FindWindow) return To == A::PatternWindow;
+    return false;
+}
+
+bool Document::Begin(DocumentActivity To) {
+    if (!ActivityMayBegin(activity_, To)) return false;
+    activity_ = To;
+    return true;
+}
+
+bool Document::End(DocumentActivity What) {
+    const bool stopping = What == DocumentActivity::ProfileFit && activity_ == DocumentActivity::ProfileFitStopping;
+    if (What == DocumentActivity::Idle || (activity_ != What && !stopping)) return false;
+    activity_ = DocumentActivity::Idle;
+    return true;
+}
+
+bool Document::HasClosingBlocker() const {
+    switch (activity_) {
+    case DocumentActivity::Treatment:
+    case DocumentActivity::AnchorTool:
+    case DocumentActivity::LabelPeaks:
+    case DocumentActivity::ProfileFit:
+    case DocumentActivity::ProfileFitStopping: return true;
+    default: return false;
+    }
+}
+
 Document::Document(std::int32_t windowNumber)
-    : PeakTable(std::make_unique<TPeakTable>()),
-      PeakTableBackup(std::make_unique<TPeakTable>()),
-      Scans(1),
-      ScansBackup(1),
-      WindowNumber(windowNumber) {
-    InitViewModes(Views);
-    InitFileInfo(FileInfo);
-    InitPeakTable(*PeakTable);
+    : PeakTableBackup(std::make_unique<TPeakTable>()), ScansBackup(1), WindowNumber(windowNumber) {
     InitPeakTable(*PeakTableBackup);
-    TSearchParameter cleared;
-    cleared.TMAX = 90;
-    cleared.TMAXORG = 90;
-    SearchParameter = std::move(cleared);
-    InitOptional(Options);
-    InitMeasurementParameter(Scans[0]);
     InitMeasurementParameter(ScansBackup[0]);
-    InitSearchMatchScoreParameters(SearchMatchSwitches);
 }
 
 bool Document::HasIncludedPeaks() const {

@@ -1,9 +1,10 @@
 #pragma once
-// Document: everything one document window owns. The scans (element 0 the working scan, whose
-// file name is the document's name), the options, the peak table, the annotations, the
-// label-peaks settings, the search-match switches, candidates and accepted patterns, the file
-// information with its process history and log, the view state, the undo and redo stacks and
-// the flags of the window's life. The operations on it are DocumentController's; the record
+// Document: everything one document window owns. Its content (DocumentContent: the scans,
+// element 0 the working scan, whose file name is the document's name; the options, the peak
+// table, the annotations, the label-peaks settings, the search-match switches, candidates and
+// accepted patterns, the file information with its process history and log, the view modes),
+// the backups the running work needs, the undo and redo stacks, what the document is doing
+// (DocumentActivity) and the view toggles. The operations on it are DocumentController's; the record
 // itself only answers the state queries and keeps the small derived values (multi-scan ranges,
 // angular extent) that several operations recompute.
 //
@@ -22,6 +23,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
 #include "document/UndoSnapshots.h"
+#include "formats/DocumentContent.h"
 #include "refdb/Candidates.h"
 #include "refdb/PatternListUtils.h"
 
@@ -42,7 +44,31 @@ enum : std::uint8_t {
 // analyze tab.
 int ViewTabIndex(std::uint8_t MainView);
 
-class Document {
+// What a document is doing; one thing at a time.
+enum class DocumentActivity : std::uint8_t {
+    Idle,
+    Treatment,           // a treatment runs (its window is open), or a range is clipped
+    AnchorTool,          // an anchor-scan tool is open
+    LabelPeaks,          // the label-peaks tool is open
+    Batch,               // a user batch runs
+    ProfileFit,          // a profile fit runs
+    ProfileFitStopping,  // a profile fit told to stop finishes its cycle
+    SearchMatchDialog,   // the search-match dialog is open
+    PatternWindow,       // a pattern-retrieval window or the restrictions editor is open
+    FindWindow,          // only the find window of the pattern or candidate list is open
+};
+
+// Whether a document doing From may begin To: an idle document may begin anything but the stop
+// of a fit; a running profile fit may be told to stop; the pattern windows pass the document
+// between the retrieval and the find kind. Nothing begins Idle (End does).
+bool ActivityMayBegin(DocumentActivity From, DocumentActivity To);
+
+// The lettering tools of the graphics' cursor.
+enum class TextTool : std::uint8_t { None, Write, Erase };
+// The mouse adjustment of the 3D view: none, the angle (x/y) or the depth (z).
+enum class Adjust3D : std::uint8_t { None, Angle, Depth };
+
+class Document : public DocumentContent {
 public:
     // A record with the values of a window at creation: one default scan, cleared peak table,
     // file information and options, views analyze / zoom overview, empty lists and stacks.
@@ -52,21 +78,15 @@ public:
     Document& operator=(const Document&) = delete;
 
     // --- Content ----------------------------------------------------------------------------
-    TOptional Options;
-    std::unique_ptr<TPeakTable> PeakTable;
+    // The records themselves are the DocumentContent this document is; Content() is all of them.
+    DocumentContent& Content() { return *this; }
+    const DocumentContent& Content() const { return *this; }
+    // What treatments, tools and dialogs work against and give back on cancel.
     std::unique_ptr<TPeakTable> PeakTableBackup;
-    std::unique_ptr<TPSLabelPeaks> LabelPeaksSet;
     std::unique_ptr<TPSLabelPeaks> LabelPeaksSetBackup;
-    TSearchMatchScoreParameters SearchMatchSwitches;
-    TLettering Lettering;
     TLettering LetteringBackup;
-    ViewModes Views;
     ViewModes ViewModesBackup;
-    TMeasurementParameterarray Scans;
     TMeasurementParameterarray ScansBackup;
-    TSearchParameter SearchParameter;
-    TColCandidate Candidates;
-    TFileInfo FileInfo;
 
     // --- Multi-scan ranges (Rescale3D) ------------------------------------------------------
     float MultiXStart = 0, MultiXFullStart = 0, MultiXEnd = 0, MultiXFullEnd = 0;
@@ -88,11 +108,6 @@ public:
     bool Modified = false;
     bool AutoSaving = false;
     bool Closing = false;
-    bool Busy = false;
-    // A pattern-retrieval window of the document (by reference code, by text, by restrictions) is
-    // open: it keeps the document busy, yet the analyze and pattern views may still be chosen.
-    bool ModelessDialogOpen = false;
-    bool ProfileFitting = false;
     bool StepNotExecuted = false;
     // The captions of the steps of the running batch that were not executed, in order.
     std::vector<std::string> StepsNotExecuted;
@@ -100,23 +115,40 @@ public:
     // scan itself: slit type, scan axis, an earlier stripping), each as caption and reason. They
     // are named in the notice at the end but do not make the batch fail.
     std::vector<std::string> StepsNotApplicable;
+
+    // What the document is doing. A busy document starts nothing else.
+    DocumentActivity Activity() const { return activity_; }
+    bool Busy() const { return activity_ != DocumentActivity::Idle; }
+    // Starts To: true when the document does To now. Refused (false, nothing changes) unless
+    // ActivityMayBegin allows it.
+    bool Begin(DocumentActivity To);
+    // Ends What (a stopping profile fit ends as ProfileFit): the document is idle again. Refused
+    // (false, nothing changes) while it does something else, so that a late or second end never
+    // ends another's work.
+    bool End(DocumentActivity What);
+    // A pattern-retrieval window is open: the analyze and pattern views may still be chosen.
+    bool ModelessDialogOpen() const { return activity_ == DocumentActivity::PatternWindow; }
+    // A profile fit runs and has not been told to stop.
+    bool ProfileFitting() const { return activity_ == DocumentActivity::ProfileFit; }
+    // A worker that keeps the window from closing is running (a profile fit is one of them; a
+    // batch, a dialog or a pattern window is not).
+    bool HasClosingBlocker() const;
+
+    // --- View toggles -----------------------------------------------------------------------
+    // The cursor modes of the graphics: zoom (else select), inserting reflections, writing or
+    // erasing lettering, the 3D view's angle or depth adjustment, and the spectral-lines
+    // overlay of the mouse position; the main graphics filling the window.
     bool ZoomMode = true;
-    // The other cursor modes of the graphics: writing and erasing lettering, the 3D view's angle
-    // and depth adjustment, and the spectral-lines overlay of the mouse position.
-    bool TextMode = false;
-    bool EraserMode = false;
-    bool Adjust3DAngle = false;
-    bool Adjust3DDepth = false;
+    bool InsertReflectionMode = false;
+    TextTool TextCursor = TextTool::None;
+    Adjust3D Adjust3DMode = Adjust3D::None;
     bool SpectralLinesOn = false;
     bool MainGraphMaximized = false;
-    // The workers that keep the window from closing (treatment, anchor tools, peak labelling)
-    // and the batch runner, which does not; set by the code that starts them.
-    bool TreatmentRunning = false;
-    bool AnchorToolRunning = false;
-    bool LabelPeaksRunning = false;
-    bool BatchRunning = false;
-    // From the start of a profile fit to its end (ProfileFitting is cleared earlier by a stop).
-    bool ProfileFitRunning = false;
+    bool TextMode() const { return TextCursor == TextTool::Write; }
+    bool EraserMode() const { return TextCursor == TextTool::Erase; }
+    bool Adjust3DAngle() const { return Adjust3DMode == Adjust3D::Angle; }
+    bool Adjust3DDepth() const { return Adjust3DMode == Adjust3D::Depth; }
+
     float ManualXLow = -1.0f, ManualXHigh = -1.0f;
     float ZoomPrevXStart = -1.0f, ZoomPrevXEnd = -1.0f;
     std::int32_t ZoomPrevYHigh = -1, ZoomPrevYLow = -1;
@@ -126,8 +158,6 @@ public:
     std::string SavedStatusText;
     // The range last handed to the search-match driver by range tracking.
     float TrackedRangeStart = 0, TrackedRangeEnd = 0;
-    // The insert-reflection cursor mode of the graphics.
-    bool InsertReflectionMode = false;
     // The reference code the "Reference Pattern Peaks" window shows (empty: none open).
     std::string PatternPeaksCode;
     // Reference-code number of the selected candidate; -1 none kept.
@@ -147,8 +177,6 @@ public:
     bool CanUndo() const { return !UndoStack[0].Caption.empty(); }
     bool CanRedo() const { return !RedoStack[0].Caption.empty(); }
     bool IsoViewMeshedOrShaded() const;
-    // A worker that keeps the window from closing is running (a profile fit is one of them).
-    bool HasClosingBlocker() const { return TreatmentRunning || AnchorToolRunning || LabelPeaksRunning || ProfileFitRunning; }
 
     // The working scan's file name; when empty it is first set to the caption.
     std::string GetDocumentFileName();
@@ -168,6 +196,9 @@ public:
     // Backup copies that treatments and anchor tools work against; ClearScansBackup ends them.
     void BackupDocument();
     void ClearScansBackup();
+
+private:
+    DocumentActivity activity_ = DocumentActivity::Idle;
 };
 
 // Deep copies used by adoption and snapshots (CopyPatternList: refdb/PatternListUtils.h).

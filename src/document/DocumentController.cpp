@@ -183,28 +183,12 @@ void DocumentController::OpenDocument(StagingDocument& Staged, const std::string
     const bool isDocument = SameText(Extension, ".CAF");
     try {
         QV_ASSERT(!Staged.Scans.empty(), "OpenDocument: the staged document has no scan");
-        *d.PeakTable = *Staged.Peaks;
-        CopyOptional(Staged.Options, d.Options);
-        d.Lettering.Lines = std::move(Staged.Lettering.Lines);
-        Staged.Lettering.Lines.clear();
-        d.Views = Staged.Views;
-        d.Views.MainView = PaintableMainView(d.Views.MainView);
-        d.Candidates = std::move(Staged.Candidates);
-        Staged.Candidates.Clear();
-        d.SearchParameter = std::move(Staged.Patterns);
-        ClearPatternList(Staged.Patterns);
-        d.SearchMatchSwitches = Staged.Switches;
-        d.LabelPeaksSet = std::move(Staged.LabelPeaks);
-        d.FileInfo = std::move(Staged.FileInfo);
-        InitFileInfo(Staged.FileInfo);
-
         // Only the further scans the staging really holds are taken.
         const std::size_t further = static_cast<std::size_t>(std::clamp<std::int32_t>(
             Staged.Scans[0].NOOFADDITIONALSCANS, 0, static_cast<std::int32_t>(Staged.Scans.size()) - 1));
         Staged.Scans.resize(further + 1);
-        d.Scans = std::move(Staged.Scans);
-        Staged.Scans.assign(1, TMeasurementParameter{});
-        InitMeasurementParameter(Staged.Scans[0]);
+        d.TakeFrom(Staged);  // the staging is a new content again
+        d.Views.MainView = PaintableMainView(d.Views.MainView);
         // A measured scan tells whether the radiation is monochromatic. A document without one (a
         // template, or a document saved before any scan came in) keeps the flag it was given.
         if (d.HasScanData()) d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
@@ -404,13 +388,13 @@ void DocumentController::ResetRedoSet() {
 void DocumentController::NewUndoCaption() {
     const TBackRedoSet& top = doc_->UndoStack[0];
     if (top.Caption.empty()) mainWindow_.SetUndoAction(ResText(Res::DocCantUndo), false);
-    else mainWindow_.SetUndoAction(ResText(Res::DocUndo) + " " + top.Caption.str(), !doc_->Busy);
+    else mainWindow_.SetUndoAction(ResText(Res::DocUndo) + " " + top.Caption.str(), !doc_->Busy());
 }
 
 void DocumentController::NewRedoCaption() {
     const TBackRedoSet& top = doc_->RedoStack[0];
     if (top.Caption.empty()) mainWindow_.SetRedoAction(ResText(Res::DocCantRedo), false);
-    else mainWindow_.SetRedoAction(ResText(Res::DocRedo) + " " + top.Caption.str(), !doc_->Busy);
+    else mainWindow_.SetRedoAction(ResText(Res::DocRedo) + " " + top.Caption.str(), !doc_->Busy());
 }
 
 bool DocumentController::ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras) {
@@ -425,8 +409,8 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         RecordingNotifier quiet;
         ScopedNotifier scoped(quiet);
         MainDatabaseResolver resolver;
-        ImportCAF(*read.Peaks, read.Scans, read.Options, read.Lettering, read.Views, read.Patterns,
-                  read.Switches, read.Candidates, read.FileInfo, read.LabelPeaks, status, resolver);
+        ImportCAF(*read.PeakTable, read.Scans, read.Options, read.Lettering, read.Views, read.SearchParameter,
+                  read.SearchMatchSwitches, read.Candidates, read.FileInfo, read.LabelPeaksSet, status, resolver);
         for (const RecordingNotifier::Event& event : quiet.Events())
             if (event.kind == RecordingNotifier::Kind::Message) messages.push_back(event.message);
     }
@@ -435,9 +419,9 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         for (const Message& message : messages) GetNotifier().Ask(message);
         return false;
     }
-    *d.PeakTable = *read.Peaks;
+    *d.PeakTable = *read.PeakTable;
     d.Scans = std::move(read.Scans);
-    d.LabelPeaksSet = std::move(read.LabelPeaks);
+    d.LabelPeaksSet = std::move(read.LabelPeaksSet);
     CopyFileInfo(read.FileInfo, d.FileInfo);
     CopyPatternList(Extras.Patterns, d.SearchParameter);
     CopyCandidates(Extras.Candidates, d.Candidates);
@@ -503,7 +487,7 @@ void DocumentController::Steps(bool undo, int Count) {
     auto possible = [this, undo] { return undo ? doc_->CanUndo() : doc_->CanRedo(); };
     // A running treatment or worker holds its preview in the document and writes its result back
     // into it: a step read in underneath it would be overwritten or mixed with the preview.
-    if (doc_->Busy || !possible()) return;
+    if (doc_->Busy() || !possible()) return;
     WaitCursor wait(mainWindow_);
     GetNotifier().Status(ResText(undo ? Res::DocUndo : Res::DocRedo) + " " + ResText(Res::DocInProgress));
     const std::uint8_t previousView = doc_->Views.MainView;
@@ -561,7 +545,7 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     // file under the old number is out of date, and that number now belongs to the window in
     // its place, which writes it later in this tick when it has anything to save. Keeping the
     // old number would let this window's close delete the other window's autosave.
-    if (d.AutoSaveNumber > 0 && d.AutoSaveNumber != Number && !d.Busy) {
+    if (d.AutoSaveNumber > 0 && d.AutoSaveNumber != Number && !d.Busy()) {
         std::error_code ec;
         fs::remove(AutoSaveFileName(settings_, d.AutoSaveNumber), ec);
         d.AutoSaveNumber = 0;
@@ -569,7 +553,7 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     if (!d.Modified) return;
     // While a treatment or worker runs, the document holds its preview (a peak search's peaks
     // and background) in place of accepted work: the earlier autosave stays until it has ended.
-    if (d.Busy) return;
+    if (d.Busy()) return;
     d.AutoSaveNumber = Number;
     WaitCursor wait(mainWindow_);
     struct Flag {

@@ -150,15 +150,10 @@ std::int32_t DocumentToolbox::ProfileFitCycle() const { return tools_->Fit ? too
 
 void DocumentToolbox::ToggleProfileFitting() {
     Document& d = *doc_;
-    if (d.ProfileFitting) {
-        d.ProfileFitting = false;  // the running fit ends after its cycle
-        return;
-    }
+    // A running fit ends after its cycle.
+    if (d.Begin(DocumentActivity::ProfileFitStopping)) return;
     // Another worker runs, or a stopped fit has not yet come to its end.
-    if (d.Busy || tools_->Fit) return;
-    d.Busy = true;
-    d.ProfileFitting = true;
-    d.ProfileFitRunning = true;
+    if (tools_->Fit || !d.Begin(DocumentActivity::ProfileFit)) return;
     tools_->Fit = std::make_unique<FitRun>();
     owner_.Queue().Post([this] { timStartProfileFittingTimer(); });
 }
@@ -199,7 +194,7 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         run.PointCount = scan.NOOFDATAPOINTS;
         if (!CheckProfileFitStartPeaks(*d.PeakTable, run.From, run.To)) {
             tools_->Fit.reset();
-            d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
+            d.End(DocumentActivity::ProfileFit);
             return;
         }
         run.ModifiedBefore = d.Modified;
@@ -278,7 +273,7 @@ void DocumentToolbox::RunFitCycle() {
         FinishFit(true);
         return;
     }
-    if (n > 1 && !d.ProfileFitting) {  // stopped after the cycle before
+    if (n > 1 && !d.ProfileFitting()) {  // stopped after the cycle before
         FinishFit(true);
         return;
     }
@@ -327,7 +322,7 @@ void DocumentToolbox::RunFitCycle() {
         KeepRefinedRatioAndShape(run.Parameters, run.M, peaks, options, ratio, shape);
     }
     run.Cycle = n + 1;
-    if (n > options.MAXCYCLES || peaks.NOOFPEAKS < 1 || !d.ProfileFitting) {
+    if (n > options.MAXCYCLES || peaks.NOOFPEAKS < 1 || !d.ProfileFitting()) {
         FinishFit(true);
         return;
     }
@@ -400,7 +395,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
     options.MONOCHROM = run.Monochrom;
     options.STARTA2A1 = run.StartA2A1;
     options.REFA2A1RATIO = run.RefineRatio;
-    d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
+    d.End(DocumentActivity::ProfileFit);
     d.Modified = true;
     view_.ShowRValues(nullptr);
     tools_->Fit.reset();
@@ -415,7 +410,7 @@ void DocumentToolbox::CancelFit() {
     d.Options.STARTA2A1 = run.StartA2A1;
     d.Options.REFA2A1RATIO = run.RefineRatio;
     const bool modified = run.ModifiedBefore;
-    d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
+    d.End(DocumentActivity::ProfileFit);
     view_.ShowRValues(nullptr);
     tools_->Fit.reset();
     owner_.UndoSteps(1);
@@ -441,7 +436,7 @@ void DocumentToolbox::AbortFit(const std::string& Error) {
         d.Options.REFA2A1RATIO = run.RefineRatio;
         d.Modified = true;
     }
-    d.Busy = d.ProfileFitting = d.ProfileFitRunning = false;
+    d.End(DocumentActivity::ProfileFit);
     view_.ShowRValues(nullptr);
     tools_->Fit.reset();
     owner_.NewUndoCaption();

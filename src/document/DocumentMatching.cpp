@@ -225,7 +225,7 @@ void DocumentMatching::StartSearchMatch(const std::function<void(TSearchMatch& D
     Document& d = *doc_;
     owner_.CheckWorkingScanLengths("StartSearchMatch");
     QV_ASSERT(searchMatch_ != nullptr, "StartSearchMatch: the document has no search-match driver");
-    if (d.Busy) return;
+    if (d.Busy()) return;
     TSearchMatch& sm = *searchMatch_;
     Hourglass wait(mainWindow_);
     struct Finally {
@@ -239,13 +239,13 @@ void DocumentMatching::StartSearchMatch(const std::function<void(TSearchMatch& D
     // The views as the dialog finds them: what its undo step holds, and what Cancel brings back,
     // however many searches switched the additional graph meanwhile.
     d.ViewModesBackup = d.Views;
-    d.Busy = true;
+    d.Begin(DocumentActivity::SearchMatchDialog);
     try {
         sm.ScanOrPeaksChanged(d.Scans[0]);
         ShowDialog(sm);
     } catch (...) {
         // The dialog never opened: nothing will close it.
-        d.Busy = false;
+        d.End(DocumentActivity::SearchMatchDialog);
         throw;
     }
 }
@@ -271,7 +271,7 @@ void DocumentMatching::SearchMatchClosed() {
         ~Finally() {
             Document& doc = *self.doc_;
             GetNotifier().Status(doc.SavedStatusText);
-            doc.Busy = false;
+            doc.End(DocumentActivity::SearchMatchDialog);
             self.view_.RepaintViewTabs();
         }
     } finally{*this};

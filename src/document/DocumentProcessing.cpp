@@ -127,14 +127,13 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
     Document& d = *doc_;
     owner_.CheckWorkingScanLengths("StartTreatment");
     // One worker at a time: a document that is busy starts nothing.
-    if (d.Busy || RunningTreatment()) return;
+    if (d.Busy() || RunningTreatment()) return;
     const TTreatmentClass* treatmentClass = TTreatment::FindTreatmentClass(ActionName);
     if (!treatmentClass) throw Exception("StartTreatment: no treatment registered for " + ActionName);
 
     view_.LeaveCursorEditModes();
     Hourglass wait(mainWindow_);
-    d.Busy = true;
-    d.TreatmentRunning = true;
+    d.Begin(DocumentActivity::Treatment);
     owner_.NewUndoCaption();
     view_.Redraw();
     d.BackupDocument();
@@ -161,8 +160,7 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
         // The run never started: the document is as it was and not left busy.
         work.Treatment.reset();
         d.ClearScansBackup();
-        d.Busy = false;
-        d.TreatmentRunning = false;
+        d.End(DocumentActivity::Treatment);
         owner_.NewUndoCaption();
         throw;
     }
@@ -358,8 +356,7 @@ void DocumentProcessing::WMTreatmentFinished() {
         const std::unique_ptr<TTreatment> ended = std::move(work_->Treatment);
         StoreTreatmentParameterSets(*ended, nullptr);
     }
-    d.Busy = false;
-    d.TreatmentRunning = false;
+    d.End(DocumentActivity::Treatment);
     owner_.NewUndoCaption();
     owner_.NewRedoCaption();
     view_.Redraw();
@@ -387,7 +384,7 @@ void DocumentProcessing::DeleteBackground() {
 
 void DocumentProcessing::SubtractExistingBackground() {
     Document& d = *doc_;
-    if (d.Scans[0].IBACKGR.empty() || d.Busy) return;
+    if (d.Scans[0].IBACKGR.empty() || d.Busy()) return;
     owner_.DoUndoBackUp(ResText(Res::DocSubtractBackground));
     const std::string line = ResText(Res::DocSubtractExistingBackground) + ";";
     owner_.AddHistoryLine(line);
@@ -399,11 +396,15 @@ void DocumentProcessing::SubtractExistingBackground() {
 void DocumentProcessing::ClipRange() {
     Document& d = *doc_;
     TMeasurementParameter& scan = d.Scans[0];
-    struct BusyFlag {
-        bool& flag;
-        ~BusyFlag() { flag = false; }
-    } busy{d.Busy};
-    d.Busy = true;
+    // Busy while it runs; a clip that comes while the document does something else leaves that
+    // activity alone.
+    struct ClipActivity {
+        Document& doc;
+        const bool began = doc.Begin(DocumentActivity::Treatment);
+        ~ClipActivity() {
+            if (began) doc.End(DocumentActivity::Treatment);
+        }
+    } busy{d};
     const std::string caption = ResText(Res::DocClipRange);
     owner_.DoUndoBackUp(caption);
     owner_.AddHistoryLine(caption + ";" + ResText(Res::DocOldNewStart) + " = " + ClipNumber(scan.STARTPOSITIONORG) + "/" +
@@ -453,7 +454,7 @@ void DocumentProcessing::ClipRange() {
 
 bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function<void(std::exception_ptr)> Finished) {
     Document& d = *doc_;
-    if (d.Busy || (work_ && work_->Batch)) return false;
+    if (d.Busy() || (work_ && work_->Batch)) return false;
     TreatmentWork& work = Work();
     mainWindow_.SetWaitCursor(true);
     // The notice at the end speaks of this batch only, not of an earlier interactive run.
@@ -461,8 +462,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     d.StepsNotExecuted.clear();
     d.StepsNotApplicable.clear();
     lastBatch_ = BatchOutcome{};
-    d.Busy = true;
-    d.BatchRunning = true;
+    d.Begin(DocumentActivity::Batch);
     auto run = std::make_shared<BatchRun>();
     run->Owner = this;
     run->Name = Name;
@@ -559,8 +559,7 @@ void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
     const std::shared_ptr<BatchRun> run = std::exchange(work_->Batch, nullptr);
     run->Ended = true;
     run->Operation.reset();
-    d.Busy = false;
-    d.BatchRunning = false;
+    d.End(DocumentActivity::Batch);
     Notifier& notifier = GetNotifier();
     if (run->Cancelled) {
         // Stopped by the user: the document as it was before the batch, from the batch's undo step.

@@ -47,9 +47,7 @@ TCombineWithAnchor* DocumentToolbox::CombineWithAnchorTool() { return tools_->Co
 
 void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
     Document& d = *doc_;
-    if (d.Busy) return;
-    d.Busy = true;
-    d.LabelPeaksRunning = true;
+    if (!d.Begin(DocumentActivity::LabelPeaks)) return;
     d.ScansBackup.assign(1, TMeasurementParameter{});
     CopyMeasurementParameter(d.Scans[0], d.ScansBackup[0]);
     *d.PeakTableBackup = *d.PeakTable;
@@ -76,8 +74,7 @@ void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
         // A tool that cannot start leaves the document as it was.
         tools_->LabelPeaks.reset();
         if (d.LabelPeaksSetBackup) d.LabelPeaksSet = std::move(d.LabelPeaksSetBackup);
-        d.LabelPeaksRunning = false;
-        d.Busy = false;
+        d.End(DocumentActivity::LabelPeaks);
         throw;
     }
     view_.Redraw();
@@ -123,8 +120,7 @@ void DocumentToolbox::WMLabelPeaksFinished() {
             // Queued calls report their errors here: nothing above them on the event loop would.
             std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
             d.LabelPeaksSetBackup.reset();
-            d.LabelPeaksRunning = false;
-            d.Busy = false;
+            d.End(DocumentActivity::LabelPeaks);
             view_.Redraw();
             ShowError(e.what());
             return;
@@ -140,8 +136,7 @@ void DocumentToolbox::WMLabelPeaksFinished() {
     }
     view_.Redraw();
     tool.reset();
-    d.LabelPeaksRunning = false;
-    d.Busy = false;
+    d.End(DocumentActivity::LabelPeaks);
     owner_.NewUndoCaption();
     view_.Redraw();
 }
@@ -149,7 +144,7 @@ void DocumentToolbox::WMLabelPeaksFinished() {
 void DocumentToolbox::DeleteAllText() {
     // Like every other change of the labels it waits for a running tool or treatment: its undo
     // step would hold their unfinished state.
-    if (doc_->Busy) return;
+    if (doc_->Busy()) return;
     owner_.DoUndoBackUp(ResText(Res::DocDeleteText));
     doc_->Lettering.Lines.clear();
     view_.Redraw();
@@ -159,9 +154,8 @@ void DocumentToolbox::DeleteAllText() {
 
 void DocumentToolbox::StartAnchorTool(const std::function<void()>& Create) {
     Document& d = *doc_;
-    if (d.Busy || d.Scans.size() < 2) return;
-    d.Busy = true;
-    d.AnchorToolRunning = true;
+    if (d.Busy() || d.Scans.size() < 2) return;
+    d.Begin(DocumentActivity::AnchorTool);
     d.BackupDocument();
     try {
         Create();
@@ -316,8 +310,7 @@ void DocumentToolbox::EndAnchorTool() {
     d.ClearScansBackup();
     tools_->Adjust.reset();
     tools_->Combine.reset();
-    d.AnchorToolRunning = false;
-    d.Busy = false;
+    d.End(DocumentActivity::AnchorTool);
     owner_.NewUndoCaption();
     view_.Redraw();
 }

@@ -101,12 +101,12 @@ void FileOpener::ResetStaging(bool KeepView) {
     InitMeasurementParameter(Staged.Scans[0]);
     Staged.Scans[0].NOOFADDITIONALSCANS = 0;
     InitViewModes(Staged.Views);
-    InitSearchMatchScoreParameters(Staged.Switches);
+    InitSearchMatchScoreParameters(Staged.SearchMatchSwitches);
     Staged.Lettering.Dragging = false;
     if (!KeepView) {
         Staged.Lettering.Lines.clear();
         Staged.Views.MainView = 1;
-        Staged.Patterns.Patterns.clear();
+        Staged.SearchParameter.Patterns.clear();
     }
 }
 
@@ -173,7 +173,7 @@ bool FileOpener::ReadByExtension(const std::string& FileName, const std::string&
     if (!document) StampFileInfo();
     if (StagedStatus != 0) return false;
 
-    if (!Staged.Patterns.Patterns.empty() && IsNonAngleAxis(Staged.Scans[0].SCANAXIS)) {
+    if (!Staged.SearchParameter.Patterns.empty() && IsNonAngleAxis(Staged.Scans[0].SCANAXIS)) {
         Refuse(ResText(Res::ScanAxesDiffer));
         return false;
     }
@@ -211,7 +211,7 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     TBatchManager runner;
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
-    runner.FPeakTable = Staged.Peaks.get();
+    runner.FPeakTable = Staged.PeakTable.get();
     Staged.PeaksUsed = true;  // the batch may change the table
     runner.FOptions = &Staged.Options;
     runner.FProfileShape = settings.EtaParameter;

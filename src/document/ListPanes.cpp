@@ -360,65 +360,65 @@ int VisibleCandidates(const Document& d) {
 bool SomeHiddenCandidate(const Document& d) { return VisibleCandidates(d) < d.Candidates.GetNoOfCandidates(); }
 
 const std::vector<Rule> kScanRules = {
-    {"Take as &Background", [](const Document& d, const ListPopupState& s) { return s.CurrentRow >= 2 && !d.Busy && s.Single(); }},
+    {"Take as &Background", [](const Document& d, const ListPopupState& s) { return s.CurrentRow >= 2 && !d.Busy() && s.Single(); }},
     {"Subtract e&xisting Background",
      [](const Document& d, const ListPopupState& s) {
-         return s.CurrentRow == 1 && s.Single() && !d.Scans[0].IBACKGR.empty() && !d.Busy;
+         return s.CurrentRow == 1 && s.Single() && !d.Scans[0].IBACKGR.empty() && !d.Busy();
      }},
     {"Cop&y To", [](const Document& d, const ListPopupState& s) { return HasPoints(d) && s.Single(); }},
-    {"Toggle visible", [](const Document& d, const ListPopupState&) { return HasPoints(d) && TwoScans(d) && !d.Busy; }},
-    {"&Edit Scan Parameters...", [](const Document& d, const ListPopupState& s) { return HasPoints(d) && !d.Busy && s.Single(); }},
-    {"Duplicate &Scan", [](const Document& d, const ListPopupState& s) { return HasPoints(d) && !d.Busy && s.Single(); }},
-    {"&Remove Scan", [](const Document& d, const ListPopupState& s) { return s.SelectionTop >= 2 && !d.Busy; }},
+    {"Toggle visible", [](const Document& d, const ListPopupState&) { return HasPoints(d) && TwoScans(d) && !d.Busy(); }},
+    {"&Edit Scan Parameters...", [](const Document& d, const ListPopupState& s) { return HasPoints(d) && !d.Busy() && s.Single(); }},
+    {"Duplicate &Scan", [](const Document& d, const ListPopupState& s) { return HasPoints(d) && !d.Busy() && s.Single(); }},
+    {"&Remove Scan", [](const Document& d, const ListPopupState& s) { return s.SelectionTop >= 2 && !d.Busy(); }},
     {"&Take as Anchor Scan",
-     [](const Document& d, const ListPopupState& s) { return s.SelectionTop >= 2 && !d.Busy && s.Single(); }},
+     [](const Document& d, const ListPopupState& s) { return s.SelectionTop >= 2 && !d.Busy() && s.Single(); }},
     {"Co&nvert Difference to Scan",
-     [](const Document& d, const ListPopupState& s) { return s.SelectionTop == 1 && !d.Scans[0].ICALC.empty() && !d.Busy; }},
+     [](const Document& d, const ListPopupState& s) { return s.SelectionTop == 1 && !d.Scans[0].ICALC.empty() && !d.Busy(); }},
     {"Convert calc. &Profile to Scan",
-     [](const Document& d, const ListPopupState& s) { return s.SelectionTop == 1 && !d.Scans[0].ICALC.empty() && !d.Busy; }},
+     [](const Document& d, const ListPopupState& s) { return s.SelectionTop == 1 && !d.Scans[0].ICALC.empty() && !d.Busy(); }},
     {"Con&vert Background to Scan",
-     [](const Document& d, const ListPopupState& s) { return s.SelectionTop == 1 && !d.Scans[0].IBACKGR.empty() && !d.Busy; }},
-    {"Combine with Anchor Scan...", [](const Document& d, const ListPopupState&) { return TwoScans(d) && !d.Busy; }},
+     [](const Document& d, const ListPopupState& s) { return s.SelectionTop == 1 && !d.Scans[0].IBACKGR.empty() && !d.Busy(); }},
+    {"Combine with Anchor Scan...", [](const Document& d, const ListPopupState&) { return TwoScans(d) && !d.Busy(); }},
     {"Print &List", Printer},
-    {"Reverse &Order", [](const Document& d, const ListPopupState&) { return TwoScans(d) && !d.Busy; }},
+    {"Reverse &Order", [](const Document& d, const ListPopupState&) { return TwoScans(d) && !d.Busy(); }},
     {"S&how Temperature Profile...", [](const Document& d, const ListPopupState&) { return d.Scans.size() > 1; }},
 };
 
 const std::vector<Rule> kPeakRules = {
-    {"Set Peak(s)", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy; }},
-    {"Copy Peaks to new Document", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy; }},
-    {"Add Peak...", [](const Document& d, const ListPopupState&) { return !d.Busy; }},
-    {"Edit Peak Parameters...", [](const Document& d, const ListPopupState& s) { return d.HasPeaks() && !d.Busy && s.Single(); }},
-    {"Delete Peak", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy; }},
-    {"Delete all K-Alpha2 Peaks", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy && SomeKa2(d); }},
-    {"Delete > Included Peaks", [](const Document& d, const ListPopupState&) { return d.HasIncludedPeaks() && !d.Busy; }},
+    {"Set Peak(s)", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy(); }},
+    {"Copy Peaks to new Document", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy(); }},
+    {"Add Peak...", [](const Document& d, const ListPopupState&) { return !d.Busy(); }},
+    {"Edit Peak Parameters...", [](const Document& d, const ListPopupState& s) { return d.HasPeaks() && !d.Busy() && s.Single(); }},
+    {"Delete Peak", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy(); }},
+    {"Delete all K-Alpha2 Peaks", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy() && SomeKa2(d); }},
+    {"Delete > Included Peaks", [](const Document& d, const ListPopupState&) { return d.HasIncludedPeaks() && !d.Busy(); }},
     {"Simulate Scan from Peaks > Included Peaks",
-     [](const Document& d, const ListPopupState&) { return d.HasIncludedPeaks() && !d.Busy; }},
-    {"Delete > Excluded Peaks", [](const Document& d, const ListPopupState&) { return SomeExcluded(d) && !d.Busy; }},
+     [](const Document& d, const ListPopupState&) { return d.HasIncludedPeaks() && !d.Busy(); }},
+    {"Delete > Excluded Peaks", [](const Document& d, const ListPopupState&) { return SomeExcluded(d) && !d.Busy(); }},
     {"Simulate Scan from Peaks > Excluded Peaks",
-     [](const Document& d, const ListPopupState&) { return SomeExcluded(d) && !d.Busy; }},
-    {"Simulate Scan from Peaks > All Peaks", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy; }},
+     [](const Document& d, const ListPopupState&) { return SomeExcluded(d) && !d.Busy(); }},
+    {"Simulate Scan from Peaks > All Peaks", [](const Document& d, const ListPopupState&) { return d.HasPeaks() && !d.Busy(); }},
     {"Print &List", Printer},
 };
 
 const std::vector<Rule> kPatternRules = {
     {"Modify RIR...",
      [](const Document& d, const ListPopupState& s) {
-         return d.HasAcceptedPatterns() && !d.Busy && s.Single() && s.AllowDatabaseModification;
+         return d.HasAcceptedPatterns() && !d.Busy() && s.Single() && s.AllowDatabaseModification;
      }},
     {"Show Pattern...", [](const Document& d, const ListPopupState& s) { return d.HasAcceptedPatterns() && s.Single(); }},
-    {"Remove Pattern", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy; }},
-    {"Toggle visible", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy; }},
-    {"Remove All Patterns", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy; }},
-    {"Simulate Scan from Pattern", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy; }},
-    {"Find...", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy; }},
+    {"Remove Pattern", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy(); }},
+    {"Toggle visible", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy(); }},
+    {"Remove All Patterns", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy(); }},
+    {"Simulate Scan from Pattern", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy(); }},
+    {"Find...", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns() && !d.Busy(); }},
     {"Save as Subset...", [](const Document& d, const ListPopupState&) { return d.HasAcceptedPatterns(); }},
     {"Analyze Pattern Lines...",
-     [](const Document& d, const ListPopupState& s) { return d.HasAcceptedPatterns() && !d.Busy && s.Single(); }},
+     [](const Document& d, const ListPopupState& s) { return d.HasAcceptedPatterns() && !d.Busy() && s.Single(); }},
     {"Print &List", Printer},
 };
 
-bool CandidatesNotBusy(const Document& d, const ListPopupState&) { return VisibleCandidates(d) > 0 && !d.Busy; }
+bool CandidatesNotBusy(const Document& d, const ListPopupState&) { return VisibleCandidates(d) > 0 && !d.Busy(); }
 
 const std::vector<Rule> kCandidateRules = {
     {"Accept Candidate", CandidatesNotBusy},
@@ -427,18 +427,18 @@ const std::vector<Rule> kCandidateRules = {
     {"Find...", CandidatesNotBusy},
     {"Show Pattern...", CandidatesNotBusy},
     {"Remove All Candidates", CandidatesNotBusy},
-    {"Unhide All Candidates", [](const Document& d, const ListPopupState&) { return SomeHiddenCandidate(d) && !d.Busy; }},
+    {"Unhide All Candidates", [](const Document& d, const ListPopupState&) { return SomeHiddenCandidate(d) && !d.Busy(); }},
     {"Print &List", Printer},
 };
 
 const std::vector<Rule> kAnchorRules = {
-    {"Edit Anchor Scan Data...", [](const Document& d, const ListPopupState&) { return d.Scans[0].IOBS.size() > 1 && !d.Busy; }},
+    {"Edit Anchor Scan Data...", [](const Document& d, const ListPopupState&) { return d.Scans[0].IOBS.size() > 1 && !d.Busy(); }},
     {"Print &List", Printer},
 };
 
 }  // namespace
 
-bool PopupOpens(const Document& Doc) { return !Doc.Busy; }
+bool PopupOpens(const Document& Doc) { return !Doc.Busy(); }
 
 const std::vector<PopupItemRule>& PopupRules(ListKind Kind) {
     switch (Kind) {

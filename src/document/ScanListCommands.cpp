@@ -143,7 +143,7 @@ namespace {
 // views (its options come through the open itself); the working scan takes the first colours.
 bool AdoptFile(DocumentController& Owner, FileOpener& Opener, const std::string& FileName) {
     Document& d = Owner.Doc();
-    CopyPatternList(d.SearchParameter, Opener.Staged.Patterns);
+    CopyPatternList(d.SearchParameter, Opener.Staged.SearchParameter);
     CopyLettering(d.Lettering, Opener.Staged.Lettering);
     Opener.Staged.Views = d.Views;
     Opener.OpenFile(FileName, OpenMode::IntoActive);
@@ -193,7 +193,7 @@ void DocumentScanList::RemoveMeasurement(std::int32_t Index) {
 
 void DocumentScanList::RemoveScans(std::int32_t Top, std::int32_t Bottom) {
     Document& d = owner_.Doc();
-    if (Top <= 1 || d.Busy) return;
+    if (Top <= 1 || d.Busy()) return;
     owner_.DoUndoBackUp(ResText(Res::SlRemoveScan));
     for (std::int32_t row = std::min(Bottom, d.LastScanIndex() + 1); row >= Top; --row) {
         const std::int32_t index = row - 1;
@@ -239,7 +239,7 @@ void DropPeaksCandidatesAndHistory(DocumentController& Owner) {
 void DocumentScanList::TakeAsAnchorScan(std::int32_t Row) {
     Document& d = owner_.Doc();
     const std::int32_t index = Row - 1;
-    if (index < 1 || index > d.LastScanIndex() || d.Busy) return;
+    if (index < 1 || index > d.LastScanIndex() || d.Busy()) return;
     TMeasurementParameter& chosen = d.Scans[static_cast<std::size_t>(index)];
     if (chosen.CREATEPARAMS.find(ResText(Res::GridWavelengthConversion)) != std::string::npos) {
         ShowWarning(ResText(Res::SlConvertedScanNotAnchor));
@@ -271,7 +271,7 @@ void DocumentScanList::TakeAsAnchorScan(std::int32_t Row) {
 
 void DocumentScanList::ReverseOrder() {
     Document& d = owner_.Doc();
-    if (d.Scans.size() < 2 || d.Busy) return;
+    if (d.Scans.size() < 2 || d.Busy()) return;
     if (!ClearPeaksAndCandidates()) return;
     const std::string caption = ResText(Res::SlReverseOrder);
     owner_.DoUndoBackUp(caption);
@@ -293,7 +293,7 @@ void DocumentScanList::ReverseOrder() {
 void DocumentScanList::TakeAsBackground(std::int32_t Row) {
     Document& d = owner_.Doc();
     const std::int32_t index = Row - 1;
-    if (index < 1 || index > d.LastScanIndex() || d.Busy) return;
+    if (index < 1 || index > d.LastScanIndex() || d.Busy()) return;
     const TMeasurementParameter& chosen = d.Scans[static_cast<std::size_t>(index)];
     TMeasurementParameter& work = d.Scans[0];
     if (std::fabs(chosen.STEP - work.STEP) > 0.00001f) {
@@ -318,7 +318,7 @@ void DocumentScanList::TakeAsBackground(std::int32_t Row) {
 void DocumentScanList::DuplicateScan(std::int32_t Row) {
     Document& d = owner_.Doc();
     const std::int32_t index = Row - 1;
-    if (index < 0 || index > d.LastScanIndex() || d.Busy) return;
+    if (index < 0 || index > d.LastScanIndex() || d.Busy()) return;
     owner_.DoUndoBackUp(ResText(Res::SlDuplicateScan));
     TMeasurementParameter copy;
     CopyMeasurementParameter(d.Scans[static_cast<std::size_t>(index)], copy);
@@ -394,21 +394,21 @@ void DocumentScanList::AppendDerivedScan(const std::vector<std::int32_t>& Counts
 
 void DocumentScanList::ConvertProfileToScan() {
     const TMeasurementParameter& work = owner_.Doc().Scans[0];
-    if (work.ICALC.empty() || owner_.Doc().Busy) return;
+    if (work.ICALC.empty() || owner_.Doc().Busy()) return;
     AppendDerivedScan(work.ICALC, ResText(Res::SlCalculatedProfilePrefix), kOriginCalculatedProfile,
                       ResText(Res::SlConvertProfileToScan));
 }
 
 void DocumentScanList::ConvertBackgroundToScan() {
     const TMeasurementParameter& work = owner_.Doc().Scans[0];
-    if (work.IBACKGR.empty() || owner_.Doc().Busy) return;
+    if (work.IBACKGR.empty() || owner_.Doc().Busy()) return;
     AppendDerivedScan(work.IBACKGR, ResText(Res::SlBackgroundPrefix), kOriginBackground,
                       ResText(Res::SlConvertBackgroundToScan));
 }
 
 void DocumentScanList::ConvertDifferenceToScan() {
     const TMeasurementParameter& work = owner_.Doc().Scans[0];
-    if (work.ICALC.empty() || owner_.Doc().Busy) return;
+    if (work.ICALC.empty() || owner_.Doc().Busy()) return;
     std::vector<std::int32_t> difference(work.IOBS.size(), 0);
     bool positive = false;
     for (std::size_t i = 0; i < work.IOBS.size(); ++i) {
@@ -427,7 +427,7 @@ void DocumentScanList::ConvertDifferenceToScan() {
 
 void DocumentScanList::SimulateScanFromPeaks(SimulatedPeaks Which) {
     Document& d = owner_.Doc();
-    if (!d.HasPeaks() || d.Busy) return;
+    if (!d.HasPeaks() || d.Busy()) return;
     const TUserSettings& settings = owner_.Settings();
     const double s = settings.Start2Theta, step = settings.Step2Theta, e = settings.End2Theta;
     const double points = step > 0 ? std::nearbyint((e - s) / step) + 1 : 0;

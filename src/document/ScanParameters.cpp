@@ -248,7 +248,7 @@ std::vector<std::string> SplitParameterText(const std::string& Text) {
 void DocumentScanList::EditScanParameters(std::int32_t ScanIndex,
                                           const std::function<bool(ScanParametersForm&)>& Show) {
     Document& d = owner_.Doc();
-    if (ScanIndex < 0 || ScanIndex > d.LastScanIndex() || d.Busy) return;
+    if (ScanIndex < 0 || ScanIndex > d.LastScanIndex() || d.Busy()) return;
     const bool working = ScanIndex == 0;
     ScanParametersForm form(d.Scans[static_cast<std::size_t>(ScanIndex)], working);
     if (!Show || !Show(form) || form.FDescription.empty()) return;

@@ -379,7 +379,7 @@ void ReadCifFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::
             return Selection.RowCount() - 1 < 2 || Doc.ChooseCifBlocks(Selection);
         };
     CifRadiation radiation;
-    ImportCIF(*Doc.Peaks, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/!dialog,
+    ImportCIF(*Doc.PeakTable, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/!dialog,
               /*SkipData=*/false, peaksFound, profileFound, /*Taken=*/0, dialog, &radiation);
     // The file's own wavelength, not the template's: the open road completes the lines of a known
     // anode's tube. A source of one line (neutrons, a Kalpha1 beam) and a wavelength of no anode

@@ -601,8 +601,8 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
 namespace {
 void ReadDocumentFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
     NoReferenceDatabase none(Defaults.DatabasePath);
-    ImportCAF(*Doc.Peaks, Doc.Scans, Doc.Options, Doc.Lettering, Doc.Views, Doc.Patterns, Doc.Switches, Doc.Candidates,
-              Doc.FileInfo, Doc.LabelPeaks, Status, Doc.Resolver ? *Doc.Resolver : none);
+    ImportCAF(*Doc.PeakTable, Doc.Scans, Doc.Options, Doc.Lettering, Doc.Views, Doc.SearchParameter, Doc.SearchMatchSwitches, Doc.Candidates,
+              Doc.FileInfo, Doc.LabelPeaksSet, Status, Doc.Resolver ? *Doc.Resolver : none);
 }
 }  // namespace
 

@@ -129,7 +129,7 @@ void ReadWithDefaults(StagingDocument& Doc, const ReaderDefaults& Defaults, std:
 
 template <PeakReaderWithDefaults Reader>
 void ReadPeaksWithDefaults(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
-    Reader(Doc.Scans[0], Doc.Options, *Doc.Peaks, Defaults, Status);
+    Reader(Doc.Scans[0], Doc.Options, *Doc.PeakTable, Defaults, Status);
 }
 
 // ---- Adapters of the common writer signatures ------------------------------------------------

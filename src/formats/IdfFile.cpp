@@ -279,7 +279,7 @@ void ShowWholeScan(TMeasurementParameter& Scan) {
 // The working scan, then the appended sections "[MEASURING2]" ... that the working scan
 // announces. Only sections found become scans, in the order of their numbers.
 void ReadLegacyDocument(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
-    ImportIDF(*Doc.Peaks, Doc.Scans[0], Doc.Options, Status, Doc.FileInfo);
+    ImportIDF(*Doc.PeakTable, Doc.Scans[0], Doc.Options, Status, Doc.FileInfo);
     if (Status != kStatusOK) return;
     ShowWholeScan(Doc.Scans[0]);
     if (!CheckReadScan(Doc.Scans[0], Status, Defaults.Instrument)) return;

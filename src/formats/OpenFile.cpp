@@ -144,7 +144,7 @@ void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, const TIns
     scan.ANODEMATERIAL = anode;
     scan.PRIMMONOCHROM = true;
     try {
-        PeaksToProfile(scan, options, *Doc.Peaks, FromPeakBackgrounds);
+        PeaksToProfile(scan, options, *Doc.PeakTable, FromPeakBackgrounds);
     } catch (const Exception& e) {
         // "No scan can be simulated from these peaks." (or a float failure of the simulation).
         ShowWarning(e.what());
@@ -214,7 +214,7 @@ void CheckContent(ContentKind Gives, StagingDocument& Doc, const TInstrumentDefa
                 CheckReadScans(Doc.Scans, Status, Defaults);
                 return;
             }
-            if (Doc.Peaks->NOOFPEAKS < 1) {
+            if (Doc.PeakTable->NOOFPEAKS < 1) {
                 RefuseOpen(Res::NoScanDataFoundInFile, Status);
                 return;
             }
@@ -223,7 +223,7 @@ void CheckContent(ContentKind Gives, StagingDocument& Doc, const TInstrumentDefa
         case ContentKind::Peaks:
         case ContentKind::PeaksWithBackground:
             // The peak readers have reported an empty file.
-            if (Doc.Peaks->NOOFPEAKS < 1) {
+            if (Doc.PeakTable->NOOFPEAKS < 1) {
                 Status = kStatusRefused;
                 return;
             }
@@ -242,12 +242,12 @@ struct ResetState {
 };
 
 void ClearPeaks(StagingDocument& Doc) {
-    if (!Doc.Peaks) {
-        Doc.Peaks = std::make_unique<TPeakTable>();
+    if (!Doc.PeakTable) {
+        Doc.PeakTable = std::make_unique<TPeakTable>();
         Doc.PeaksUsed = true;
     }
     if (!Doc.PeaksUsed) return;
-    InitPeakTable(*Doc.Peaks);
+    InitPeakTable(*Doc.PeakTable);
     Doc.PeaksUsed = false;
 }
 
@@ -257,9 +257,9 @@ void Restore(const ResetState& Reset, StagingDocument& Doc) {
     ClearPeaks(Doc);
     InitFileInfo(Doc.FileInfo);
     InitViewModes(Doc.Views);
-    InitSearchMatchScoreParameters(Doc.Switches);
+    InitSearchMatchScoreParameters(Doc.SearchMatchSwitches);
     Doc.Candidates.Clear();
-    Doc.LabelPeaks.reset();
+    Doc.LabelPeaksSet.reset();
     CopyLettering(Reset.Lettering, Doc.Lettering);
     Doc.Lettering.Dragging = false;
 }
@@ -273,7 +273,7 @@ void ResetStaging(StagingDocument& Doc, const TOptional* ActiveOptions, ResetSta
     // Opened into the active document: its lettering and accepted patterns stay. The accepted
     // patterns change only when a whole document was read, so a failed read leaves them.
     if (ActiveOptions) CopyLettering(Doc.Lettering, Reset.Lettering);
-    else ClearPatternList(Doc.Patterns);
+    else ClearPatternList(Doc.SearchParameter);
     Restore(Reset, Doc);
 }
 
@@ -341,15 +341,6 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
 }  // namespace
 
 // ---- Opening -------------------------------------------------------------------------------
-
-StagingDocument::StagingDocument() : Scans(1), Peaks(std::make_unique<TPeakTable>()) {
-    InitMeasurementParameter(Scans[0]);
-    InitOptional(Options);
-    InitPeakTable(*Peaks);
-    InitFileInfo(FileInfo);
-    InitViewModes(Views);
-    InitSearchMatchScoreParameters(Switches);
-}
 
 std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging, const TOptional* ActiveOptions) {
     ResetState reset;

@@ -1,20 +1,15 @@
 #pragma once
-// The staging document: the records a file is read into before a document window adopts them
-// or inserts its working scan (OpenFile.h), and that a window moves into its document. One of
-// each kind that a document window owns; also the form in which undo snapshots are read back.
+// The staging document: the content a file is read into before a document window takes it over
+// or inserts its working scan (OpenFile.h); also the form in which undo snapshots are read back.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "core/DocumentRecords.h"
-#include "params/LabelPeaksSet.h"
-#include "core/MeasurementParameter.h"
 #include "core/DocumentOptions.h"
-#include "core/PeakTable.h"
 #include "core/ReferenceResolver.h"
-#include "core/Candidates.h"
+#include "formats/DocumentContent.h"
 
 namespace qv {
 
@@ -34,26 +29,10 @@ struct TemplateCache {
     std::uint64_t WrittenBefore = 0;
 };
 
-// Scans holds at least the working scan (element 0); a file of several scans (Bruker .RAW
-// ranges, XML measurements, appended .IDF scans, documents) fills further elements, and
-// NOOFADDITIONALSCANS of the working scan always counts them. The peak table is large, so it
-// lives on the heap, and it is only cleared again after a read that used it.
-struct StagingDocument {
-    // One default scan (NOOFADDITIONALSCANS 0), default options, an empty peak table, cleared
-    // file information, lettering, view modes, switches, patterns and candidates.
-    StagingDocument();
-
-    TMeasurementParameterarray Scans;
-    TOptional Options;
-    std::unique_ptr<TPeakTable> Peaks;
-    TFileInfo FileInfo;
-    TLettering Lettering;
-    ViewModes Views;
-    TSearchParameter Patterns;
-    TSearchMatchScoreParameters Switches;
-    TColCandidate Candidates;
-    std::unique_ptr<TPSLabelPeaks> LabelPeaks;
-
+// The content a file is read into, with what the reading needs besides: whether the peak table
+// was used, the template cache, the reference lookup and the structure choice of a CIF. The
+// peak table is only cleared again after a read that used it.
+struct StagingDocument : DocumentContent {
     // Whether the peak table may hold more than a cleared table: set by every read of a file
     // that brings peaks, cleared by the reset that clears the table. Whoever else changes the
     // table (a window adopting the staged peaks) sets it, so that the next open clears it.

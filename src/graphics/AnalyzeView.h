@@ -44,7 +44,7 @@ struct AnalyzeViewRequest {
     // the screen marks their strips.
     std::int32_t SelectedPatternFirst = 0, SelectedPatternLast = -1;
     // The document's label-peaks settings; no peak labels without them.
-    const PeakLabelSettings* PeakLabels = nullptr;
+    const TPSLabelPeaks* PeakLabels = nullptr;
     // The reference numbers of the accepted patterns that explain a peak (number from 1), for the
     // labels' reference-code and name parts; none when empty.
     std::function<std::vector<std::int32_t>(std::int32_t)> PeakRefPatterns;

@@ -3,10 +3,10 @@
 namespace qv {
 
 GraphicsCursorKind MainGraphicsCursorOf(const Document& doc) {
-    if (doc.TextMode) return GraphicsCursorKind::Text;
-    if (doc.EraserMode) return GraphicsCursorKind::Erase;
-    if (doc.Adjust3DAngle) return GraphicsCursorKind::MoveXY;
-    if (doc.Adjust3DDepth) return GraphicsCursorKind::MoveZ;
+    if (doc.TextMode()) return GraphicsCursorKind::Text;
+    if (doc.EraserMode()) return GraphicsCursorKind::Erase;
+    if (doc.Adjust3DAngle()) return GraphicsCursorKind::MoveXY;
+    if (doc.Adjust3DDepth()) return GraphicsCursorKind::MoveZ;
     return doc.ZoomMode ? GraphicsCursorKind::Zoom : GraphicsCursorKind::Select;
 }
 
@@ -16,30 +16,26 @@ bool ToggleZoomMode(Document& doc) {
         doc.InsertReflectionMode = false;
         return true;
     }
-    doc.Adjust3DAngle = doc.Adjust3DDepth = false;
+    doc.Adjust3DMode = Adjust3D::None;
     return false;
 }
 
 void ToggleTextMode(Document& doc) {
-    doc.TextMode = !doc.TextMode;
-    if (doc.TextMode) doc.EraserMode = false;
+    doc.TextCursor = doc.TextMode() ? TextTool::None : TextTool::Write;
 }
 
 void ToggleEraserMode(Document& doc) {
-    doc.EraserMode = !doc.EraserMode;
-    if (doc.EraserMode) doc.TextMode = false;
+    doc.TextCursor = doc.EraserMode() ? TextTool::None : TextTool::Erase;
 }
 
 void Toggle3DMoveXYMode(Document& doc) {
-    doc.Adjust3DAngle = !doc.Adjust3DAngle;
-    if (doc.Adjust3DAngle) doc.Adjust3DDepth = false;
-    doc.ZoomMode = !doc.Adjust3DAngle;
+    doc.Adjust3DMode = doc.Adjust3DAngle() ? Adjust3D::None : Adjust3D::Angle;
+    doc.ZoomMode = !doc.Adjust3DAngle();
 }
 
 void Toggle3DMoveZMode(Document& doc) {
-    doc.Adjust3DDepth = !doc.Adjust3DDepth;
-    if (doc.Adjust3DDepth) doc.Adjust3DAngle = false;
-    doc.ZoomMode = !doc.Adjust3DDepth;
+    doc.Adjust3DMode = doc.Adjust3DDepth() ? Adjust3D::None : Adjust3D::Depth;
+    doc.ZoomMode = !doc.Adjust3DDepth();
 }
 
 void ToggleShowCross(Document& doc) { doc.Options.CROSS = !doc.Options.CROSS; }

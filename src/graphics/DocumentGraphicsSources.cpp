@@ -6,12 +6,7 @@
 
 namespace qv {
 
-const PeakLabelSettings* DocumentGraphicsSources::PeakLabels() {
-    const Document& doc = controller_->Doc();
-    if (!doc.LabelPeaksSet) return nullptr;
-    labels_ = PeakLabelSettingsFromSet(*doc.LabelPeaksSet);
-    return &labels_;
-}
+const TPSLabelPeaks* DocumentGraphicsSources::PeakLabels() const { return controller_->Doc().LabelPeaksSet.get(); }
 
 const BackgroundBasePoints* DocumentGraphicsSources::RunningBasePoints() {
     const auto* background = dynamic_cast<const TCorrectBackground*>(controller_->Processing().RunningTreatment());

@@ -19,7 +19,7 @@ public:
     explicit DocumentGraphicsSources(DocumentController& Controller) : controller_(&Controller) {}
 
     // None without a label-peaks set.
-    const PeakLabelSettings* PeakLabels();
+    const TPSLabelPeaks* PeakLabels() const;
     // None when no background correction runs.
     const BackgroundBasePoints* RunningBasePoints();
     // Whether a point of the working scan is explained by the accepted patterns (empty without
@@ -30,7 +30,6 @@ public:
 
 private:
     DocumentController* controller_;
-    PeakLabelSettings labels_;
     BackgroundBasePoints basePoints_;
 };
 

@@ -180,7 +180,7 @@ void MainGraphicsMouse::EraseLabel(const MouseInput& In, MouseFeedback& Fb) {
 void MainGraphicsMouse::PressDataPoint(const MouseInput& In, MouseFeedback& Fb) {
     Document& d = Doc();
     const TMeasurementParameter& s = d.Scans[0];
-    if (d.ZoomMode || d.InsertReflectionMode || d.TextMode || !Inside(In.X) || d.Busy || d.Views.MainView != kViewAnalyze ||
+    if (d.ZoomMode || d.InsertReflectionMode || d.TextMode() || !Inside(In.X) || d.Busy() || d.Views.MainView != kViewAnalyze ||
         !(s.STEP > 0))
         return;
     const float p = AnalyzePosition(In.X);

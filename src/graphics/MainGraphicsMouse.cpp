@@ -95,7 +95,7 @@ Document& MainGraphicsMouse::Doc() { return controller_.Doc(); }
 
 bool MainGraphicsMouse::Inside(std::int32_t X) const { return X > w_ / 9.1 && X < w_ / 1.049; }
 
-bool IsThreeDAdjust(const Document& Doc) { return Doc.Views.MainView == kView3D && (Doc.Adjust3DAngle || Doc.Adjust3DDepth); }
+bool IsThreeDAdjust(const Document& Doc) { return Doc.Views.MainView == kView3D && (Doc.Adjust3DAngle() || Doc.Adjust3DDepth()); }
 
 bool MainGraphicsMouse::Cursor3D() const { return IsThreeDAdjust(controller_.Doc()); }
 
@@ -146,21 +146,21 @@ MouseFeedback MainGraphicsMouse::Down(const MouseInput& In) {
         StartPan(In);
         return fb;
     }
-    if (d.TextMode && d.ZoomMode && left && (points || d.HasAcceptedPatterns()) && !d.Busy) {
+    if (d.TextMode() && d.ZoomMode && left && (points || d.HasAcceptedPatterns()) && !d.Busy()) {
         OpenLabelEditor(In, fb);
         return fb;
     }
     if (left) {
         if (BasePointTarget* target = RunningBasePoints(); target && target->EditMode() < 3) PressBasePoint(In, *target, fb);
     }
-    if (d.TextMode && !d.ZoomMode && left && !d.Busy) PickLabel(In, fb);
-    if (d.EraserMode && left && !d.Busy) {
+    if (d.TextMode() && !d.ZoomMode && left && !d.Busy()) PickLabel(In, fb);
+    if (d.EraserMode() && left && !d.Busy()) {
         EraseLabel(In, fb);
         return fb;
     }
     const bool bandData = points || (view == kViewPattern && d.HasVisiblePatterns());
     const bool menuActive = context_.MenuBarActive && context_.MenuBarActive();
-    if (left && bandData && d.ZoomMode && !d.InsertReflectionMode && !d.TextMode && !MoveBasePointActive && !menuActive) {
+    if (left && bandData && d.ZoomMode && !d.InsertReflectionMode && !d.TextMode() && !MoveBasePointActive && !menuActive) {
         DragStartX = DragEndX = In.X;
         DragStartY = DragEndY = In.Y;
         RubberBandActive = true;
@@ -170,7 +170,7 @@ MouseFeedback MainGraphicsMouse::Down(const MouseInput& In) {
     } else if (left && d.Scans[0].IOBS.size() > 1) {
         PressDataPoint(In, fb);
     }
-    if (left && d.Scans[0].IOBS.size() > 1 && d.InsertReflectionMode && view == kViewAnalyze && !d.Busy) InsertPeak(In, fb);
+    if (left && d.Scans[0].IOBS.size() > 1 && d.InsertReflectionMode && view == kViewAnalyze && !d.Busy()) InsertPeak(In, fb);
     return fb;
 }
 
@@ -183,7 +183,7 @@ MouseFeedback MainGraphicsMouse::Move(const MouseInput& In) {
     BasePointTarget* basePoints = RunningBasePoints();
     // 1. Reflection hint.
     if (d.Options.PEAKDISPLAY < 3 && view == kViewAnalyze && !RubberBandActive && controller_.Settings().ShowReflectionHints &&
-        !d.Options.CROSS && !d.SpectralLinesOn && !d.TextMode && !d.EraserMode && In.Y > h_ / 9.6 - h_ / 20.0 &&
+        !d.Options.CROSS && !d.SpectralLinesOn && !d.TextMode() && !d.EraserMode() && In.Y > h_ / 9.6 - h_ / 20.0 &&
         In.Y < h_ / 1.17 && Inside(In.X) && !basePoints)
         ShowReflectionHint(In, AnalyzePosition(In.X), fb);
     // 2. Pan.
@@ -200,12 +200,12 @@ MouseFeedback MainGraphicsMouse::Move(const MouseInput& In) {
     }
     // 5. Label drag.
     if (d.Lettering.Dragging) DragLabel(In, fb);
-    if (d.EraserMode) return fb;
+    if (d.EraserMode()) return fb;
     // 7. Hairline, 8. read-outs.
     if (d.Options.CROSS) Hairline(In, fb);
     ReadOuts(In, fb);
     // 9. Curve cursor.
-    if (!MoveDataPointActive && d.HasScanData() && !d.ZoomMode && !d.InsertReflectionMode && !d.TextMode && view == kViewAnalyze &&
+    if (!MoveDataPointActive && d.HasScanData() && !d.ZoomMode && !d.InsertReflectionMode && !d.TextMode() && view == kViewAnalyze &&
         Inside(In.X)) {
         const TMeasurementParameter& s = d.Scans[0];
         const std::int32_t k = s.STEP > 0 ? RoundToInt32((static_cast<double>(AnalyzePosition(In.X)) - s.STARTPOSITIONORG) / s.STEP) : -1;
@@ -247,7 +247,7 @@ MouseFeedback MainGraphicsMouse::Up(const MouseInput& In) {
         return fb;
     }
     if (d.Lettering.Dragging) DropLabel(In, fb);
-    if (!d.TextMode && !d.EraserMode) {
+    if (!d.TextMode() && !d.EraserMode()) {
         if (In.Button == MouseButton::Left && (d.HasScanData() || d.Views.MainView == kViewPattern) && d.ZoomMode &&
             !d.InsertReflectionMode && !MoveBasePointActive && RubberBandActive)
             EndRubberBand(In, fb);
@@ -412,7 +412,7 @@ void MainGraphicsMouse::Adjust3D(const MouseInput& In, MouseFeedback& Fb) {
     TOptional& o = d.Options;
     const float dx = static_cast<float>(In.X - DragStartX), dy = static_cast<float>(DragStartY - In.Y);
     // The cursor says which: "MOVEXY" (the angle) wins when both modes are on.
-    if (!d.Adjust3DAngle) {
+    if (!d.Adjust3DAngle()) {
         if (In.Alt) o.D3DEPTHCUEING += dy * 0.001f;
         else if (In.Ctrl) o.D3BOX += dy * 0.1f;
         else o.D3BOX += dy;
@@ -446,7 +446,7 @@ void MainGraphicsMouse::Hairline(const MouseInput& In, MouseFeedback& Fb) {
             Fb.SecondHairline = w_ > 0 ? static_cast<double>(In.X) / w_ : 0;
         return;
     }
-    if (!d.HasScanData() || RubberBandActive || MoveDataPointActive || d.InsertReflectionMode || d.TextMode || !Inside(In.X))
+    if (!d.HasScanData() || RubberBandActive || MoveDataPointActive || d.InsertReflectionMode || d.TextMode() || !Inside(In.X))
         return;
     CrossX = In.X;
     Fb.Overlay = true;

@@ -36,31 +36,21 @@ float TableMaxHeight(const TPeakTable& peaks) {
 
 }  // namespace
 
-PeakLabelSettings PeakLabelSettingsFromSet(const TPSLabelPeaks& set) {
-    PeakLabelSettings s;
-    s.LabelTypes = set.LabelTypes;
-    s.RestrictionType = PeakLabelRestrictionToInt(set.RestrictionType);
-    s.RestrictionValue = set.RestrictionValue;
-    s.LabelIncludedPeaks = set.LabelIncludedPeaks;
-    s.LabelExcludedPeaks = set.LabelExcludedPeaks;
-    s.AutomaticColor = set.AutomaticColor;
-    s.AlignmentHorizontal = set.AlignmentHorizontal;
-    s.AlignmentVertical = set.AlignmentVertical;
-    s.AlignmentAngle = set.AlignmentAngle;
-    s.LabelText = set.LabelText;
-    s.Font.Name = set.Font.Name;
-    const std::int64_t height = std::llabs(static_cast<std::int64_t>(set.Font.Height));
-    s.Font.PixelHeight = height > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(height, 1000)) : 16;
-    const auto colour = static_cast<std::uint32_t>(set.Font.Color);
-    s.Font.Color = (colour & 0xFF000000u) == 0x80000000u ? 0 : static_cast<std::int32_t>(colour & 0xFFFFFFu);
-    s.Font.Bold = set.Font.Style[fsBold];
-    s.Font.Italic = set.Font.Style[fsItalic];
-    s.Font.Underline = set.Font.Style[fsUnderline];
-    s.Font.StrikeOut = set.Font.Style[fsStrikeOut];
-    return s;
+SceneFont PeakLabelFont(const TLabelFont& Font) {
+    SceneFont font;
+    font.Name = Font.Name;
+    const std::int64_t height = std::llabs(static_cast<std::int64_t>(Font.Height));
+    font.PixelHeight = height > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(height, 1000)) : 16;
+    const auto colour = static_cast<std::uint32_t>(Font.Color);
+    font.Color = (colour & 0xFF000000u) == 0x80000000u ? 0 : static_cast<std::int32_t>(colour & 0xFFFFFFu);
+    font.Bold = Font.Style[fsBold];
+    font.Italic = Font.Style[fsItalic];
+    font.Underline = Font.Style[fsUnderline];
+    font.StrikeOut = Font.Style[fsStrikeOut];
+    return font;
 }
 
-std::string PeakLabelText(const PeakLabelSettings& s, const TPeakTable& p, std::int32_t i, const TOptional& o,
+std::string PeakLabelText(const TPSLabelPeaks& s, const TPeakTable& p, std::int32_t i, const TOptional& o,
                           const TMeasurementParameter& scan, float MaxHeight, const PeakLabelPatterns& Patterns) {
     const auto has = [&s](int bit) { return s.LabelTypes.test(static_cast<std::size_t>(bit)); };
     const float pos = p.TWOTHETA[i];
@@ -108,28 +98,28 @@ std::string PeakLabelText(const PeakLabelSettings& s, const TPeakTable& p, std::
     return Trim(t);
 }
 
-float PeakLabelThreshold(const PeakLabelSettings& s, const TPeakTable& p, const TOptional& o) {
+float PeakLabelThreshold(const TPSLabelPeaks& s, const TPeakTable& p, const TOptional& o) {
     const std::int32_t n = std::min(p.NOOFPEAKS, kMaxPeaks);
-    if (s.RestrictionType == 1 && s.RestrictionValue >= 0 && n > 0) {
+    if (s.RestrictionType == lrMostIntensePeaks && s.RestrictionValue >= 0 && n > 0) {
         std::vector<float> heights(p.PEAKHEIGHT.begin(), p.PEAKHEIGHT.begin() + n);  // peaks 1..n
         std::sort(heights.begin(), heights.end());
         const std::int32_t index = std::clamp(n - s.RestrictionValue, 0, n - 1);
         return heights[static_cast<std::size_t>(index)];
     }
-    if (s.RestrictionType == 2) {
+    if (s.RestrictionType == lrMinIntensityPercent) {
         const float max = o.SCALE ? p.PEAKHEIGHTMAX : TableMaxHeight(p);
         return static_cast<float>(s.RestrictionValue) * max / 100.0f;
     }
     return 0;
 }
 
-void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const PeakLabelSettings& s, const TPeakTable& p,
+void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const TPSLabelPeaks& s, const TPeakTable& p,
                    const TOptional& o, const TMeasurementParameter& scan, std::int32_t W, std::int32_t H,
                    bool ToMetafile, const PeakLabelPatterns& Patterns) {
     if (p.NOOFPEAKS <= 0) return;
     const float maxHeight = TableMaxHeight(p);
     const float threshold = PeakLabelThreshold(s, p, o);
-    SceneFont font = s.Font;
+    SceneFont font = PeakLabelFont(s.Font);
     if (ToMetafile) font.PixelHeight = RoundToInt32(font.PixelHeight * 1.2);
     double angle = s.AlignmentAngle;
     if (angle > 100) angle += 160;
@@ -144,7 +134,7 @@ void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const PeakLabelSett
         if (!(pos > scan.STARTPOSITION && pos < scan.ENDPOSITION)) continue;
         const bool flag = p.INCLUDED[i] == s.LabelIncludedPeaks || p.INCLUDED[i] != s.LabelExcludedPeaks;
         if (!flag || p.PEAKHEIGHT[i] < threshold) continue;
-        if (s.RestrictionType == 0 && s.RestrictionValue != -1 && ++counted > s.RestrictionValue) break;
+        if (s.RestrictionType == lrFirstPeaks && s.RestrictionValue != -1 && ++counted > s.RestrictionValue) break;
         const std::string text = PeakLabelText(s, p, i, o, scan, maxHeight, Patterns);
         if (text.empty()) continue;
         const std::int32_t x = ValueToPixel(pos, scan.STARTPOSITION, scan.ENDPOSITION, static_cast<float>(W / 9.1),

@@ -1,6 +1,6 @@
 #pragma once
-// Peak labels of the analyze view: which peaks get a label, what it says and where it goes. The
-// settings are those of the document's label-peaks set.
+// Peak labels of the analyze view: which peaks get a label, what it says and where it goes, as
+// the document's label-peaks set says.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,20 +16,6 @@
 
 namespace qv {
 
-struct PeakLabelSettings {
-    TPeakLabelTypes LabelTypes;          // bit k: the part of value 2^k
-    std::int32_t RestrictionType = 0;    // 0 first n peaks, 1 n most intense, 2 minimum percent
-    std::int32_t RestrictionValue = -1;  // n or percent; -1 all peaks
-    bool LabelIncludedPeaks = true;
-    bool LabelExcludedPeaks = true;
-    bool AutomaticColor = true;
-    std::int32_t AlignmentHorizontal = 0;
-    std::int32_t AlignmentVertical = 0;
-    std::int32_t AlignmentAngle = 0;  // degrees
-    std::string LabelText;
-    SceneFont Font;
-};
-
 // What the reference-code and name parts of a label are read from: the reference numbers of the
 // patterns that explain a peak (peak number from 1; the search-match driver's answer), and the
 // document's accepted patterns, whose names are shown for the explaining ones. Without them
@@ -39,25 +25,25 @@ struct PeakLabelPatterns {
     const std::vector<TAcceptedPattern>* Accepted = nullptr;
 };
 
-// The drawing settings of a document's label-peaks set. The set's font height is the
-// character height in pixels (negative, as stored) or the cell height (positive); a system
-// colour (high byte 0x80, such as the default "window text") draws black.
-PeakLabelSettings PeakLabelSettingsFromSet(const TPSLabelPeaks& Set);
+// The drawing font of a label-peaks set's font. Its height is the character height in pixels
+// (negative, as stored) or the cell height (positive); a system colour (high byte 0x80, such as
+// the default "window text") draws black.
+SceneFont PeakLabelFont(const TLabelFont& Font);
 
 // The text of peak i (1-based) from the parts chosen in LabelTypes, in their fixed order, the
 // last "; " removed and the rest trimmed. MaxHeight is the base of the percent part. An included
 // peak gets, per explaining pattern, its reference code and then the chosen names of each
 // accepted pattern with that code.
-std::string PeakLabelText(const PeakLabelSettings& Settings, const TPeakTable& Peaks, std::int32_t i,
+std::string PeakLabelText(const TPSLabelPeaks& Settings, const TPeakTable& Peaks, std::int32_t i,
                           const TOptional& Options, const TMeasurementParameter& Scan, float MaxHeight,
                           const PeakLabelPatterns& Patterns = {});
 
 // The height a peak must reach to be labelled.
-float PeakLabelThreshold(const PeakLabelSettings& Settings, const TPeakTable& Peaks, const TOptional& Options);
+float PeakLabelThreshold(const TPSLabelPeaks& Settings, const TPeakTable& Peaks, const TOptional& Options);
 
 // Adds the labels ("peaklabel", anchored bottom centre) of the peaks inside the working scan's
 // displayed window. The scan's intensity window must be up to date.
-void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const PeakLabelSettings& Settings,
+void AddPeakLabels(Scene& scene, const TextMetrics& metrics, const TPSLabelPeaks& Settings,
                    const TPeakTable& Peaks, const TOptional& Options, const TMeasurementParameter& Scan,
                    std::int32_t W, std::int32_t H, bool ToMetafile, const PeakLabelPatterns& Patterns = {});
 

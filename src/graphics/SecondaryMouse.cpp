@@ -272,7 +272,7 @@ SecondMouseResult ZoomFromSecondGraph(Document& doc, std::int32_t X1, std::int32
 
 SecondGraphPick SearchReflection(const Document& doc, float Start, float End, std::int32_t W2, std::int32_t H2) {
     SecondGraphPick pick;
-    if (doc.Busy) return pick;
+    if (doc.Busy()) return pick;
     const TPeakTable& p = *doc.PeakTable;
     const TMeasurementParameter& s = doc.Scans[0];
     const std::int32_t n = std::clamp(p.NOOFPEAKS, 0, kMaxPeaks);
@@ -326,7 +326,7 @@ std::optional<SecondGraphPick> PeakListPick(const Document& doc, std::int32_t Cu
 }
 
 bool SetPeaksEnabled(const Document& doc, bool PeaksPicked) {
-    return PeaksPicked && !doc.Busy && doc.Views.SecondaryView <= kSecondFWHM;
+    return PeaksPicked && !doc.Busy() && doc.Views.SecondaryView <= kSecondFWHM;
 }
 
 bool PeakListMayTakeFocus(const PeakListPlace& Place, bool Busy) {

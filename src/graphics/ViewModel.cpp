@@ -9,7 +9,7 @@
 namespace qv {
 namespace {
 
-bool NotBusyOrModeless(const Document& doc, bool modelessOpen) { return !doc.Busy || modelessOpen; }
+bool NotBusyOrModeless(const Document& doc, bool modelessOpen) { return !doc.Busy() || modelessOpen; }
 
 bool InPatternCapableView(const Document& doc) {
     const std::uint8_t m = doc.Views.MainView;
@@ -25,7 +25,7 @@ bool CanShowAnalyzeView(const Document& doc, bool ModelessOpen) {
 }
 
 bool CanShowMultiScanView(const Document& doc) {
-    return doc.HasScanData() && doc.LastScanIndex() >= 1 && !doc.Busy;
+    return doc.HasScanData() && doc.LastScanIndex() >= 1 && !doc.Busy();
 }
 
 bool CanShowPatternView(const Document& doc, bool ModelessOpen) {
@@ -311,10 +311,10 @@ bool ViewTabSwitchAllowed(const Document& doc, std::uint8_t Mode) {
     if (Mode == kViewPattern) data = doc.HasVisiblePatterns();
     else if (Mode == kViewAnalyze) data = doc.HasScanData();
     else data = doc.Scans.size() > 1;
-    // The views of several scans wait until a retrieval window closes (their commands are
-    // disabled as well).
+    // A retrieval window keeps the document busy but leaves the analyze and pattern views open;
+    // the views of several scans wait until it closes (their commands are disabled as well).
     const bool singleView = Mode == kViewPattern || Mode == kViewAnalyze;
-    return data && (!doc.Busy || (singleView && doc.ModelessDialogOpen));
+    return data && (!doc.Busy() || (singleView && doc.ModelessDialogOpen()));
 }
 
 }  // namespace qv

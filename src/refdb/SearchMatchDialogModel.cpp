@@ -59,6 +59,7 @@ CleanedText CleanSubsetName(std::string_view Text, int Caret) {
 
 SearchMatchDialogModel::SearchMatchDialogModel(bool ForEdit, FileExists Exists)
     : forEdit_(ForEdit), exists_(std::move(Exists)) {
+    Controls.RestrictionSetName.clear();  // no selection yet
     if (forEdit_) {
         // Editing stored sets: there is no document, so every option applies.
         hasPeaks_ = true;
@@ -83,63 +84,46 @@ void SearchMatchDialogModel::SelectRestrictionSet(const std::string& Name) {
 
 void SearchMatchDialogModel::Fill(const TPSSearchMatch& Set, TDynamicStringarray Names) {
     RestrictionSetNames = std::move(Names);
-    SearchMatchControls& c = Controls;
-    c.DataSource = Set.DataSource;
-    switch (Set.RestrictionType) {
-    case rtNone: c.RestrictionType = rtNone; break;
-    case rtRestrictionSet:
-        c.RestrictionType = rtRestrictionSet;
-        SelectRestrictionSet(Set.RestrictionSetName);
-        break;
-    case rtSubset:
-        c.RestrictionType = rtSubset;
-        c.SubsetName = Set.SubsetName;
-        if (!c.SubsetName.empty() && !SubsetExists(c.SubsetName)) ShowWarning(ResText(Res::SmSubsetFileMissing));
-        break;
-    default: throw Exception(ResText(Res::SmRestrictionTypeUnknown));
+    if (Set.RestrictionType != rtNone && Set.RestrictionType != rtRestrictionSet && Set.RestrictionType != rtSubset)
+        throw Exception(ResText(Res::SmRestrictionTypeUnknown));
+    // The set's names replace the kept ones only where its type uses them.
+    std::string setName = std::move(Controls.RestrictionSetName);
+    std::string subsetName = std::move(Controls.SubsetName);
+    Controls = Set;
+    Controls.RestrictionSetName = std::move(setName);
+    Controls.SubsetName = std::move(subsetName);
+    if (Set.RestrictionType == rtRestrictionSet) SelectRestrictionSet(Set.RestrictionSetName);
+    if (Set.RestrictionType == rtSubset) {
+        Controls.SubsetName = Set.SubsetName;
+        if (!Controls.SubsetName.empty() && !SubsetExists(Controls.SubsetName))
+            ShowWarning(ResText(Res::SmSubsetFileMissing));
     }
-    c.MultiPhase = Set.MultiPhase;
-    c.AutoResidue = Set.AutoResidue;
-    c.DemoteUnmatchedStrong = Set.DemoteUnmatchedStrong;
-    c.MatchIntensity = Set.MatchIntensity;
-    c.AllowPatternShift = Set.AllowPatternShift;
-    c.TwoThetaShift = Set.TwoThetaShift;
-    c.Identify = Set.Identify;
-    c.MaxAccepted = Set.MaxAccepted;
-    c.MinimumScore = Set.MinimumScore;
-    c.SearchDepth = Set.SearchDepth;
-    c.MinNewLinesPerTotal = Set.MinNewLinesPerTotal;
-    c.MinNewLines = Set.MinNewLines;
-    c.MinimumScaleFactor = Set.MinimumScaleFactor;
-    SetRestrictionType(c.RestrictionType);
+    SetRestrictionType(Controls.RestrictionType);
 }
 
 std::unique_ptr<TPSSearchMatch> SearchMatchDialogModel::MakeSet(const std::string& Name) const {
-    auto set = std::make_unique<TPSSearchMatch>();
+    auto set = std::make_unique<TPSSearchMatch>(Controls);
+    const TPSSearchMatch fresh;
     set->Name = Name;
-    const SearchMatchControls& c = Controls;
-    set->DataSource = static_cast<EnmDataSource>(std::clamp(c.DataSource, 0, 2));
-    set->RestrictionType = static_cast<EnmRestrictionType>(std::clamp(c.RestrictionType, 0, 2));
-    if (set->RestrictionType == rtRestrictionSet) set->RestrictionSetName = c.RestrictionSetName;
-    if (set->RestrictionType == rtSubset) set->SubsetName = c.SubsetName;
-    set->MultiPhase = c.MultiPhase;
-    set->AutoResidue = c.AutoResidue;
-    set->DemoteUnmatchedStrong = c.DemoteUnmatchedStrong;
-    set->MatchIntensity = c.MatchIntensity;
-    set->AllowPatternShift = c.AllowPatternShift;
-    set->TwoThetaShift = WithinLimits(c.TwoThetaShift, kTwoThetaShiftLimits);
-    set->Identify = c.Identify;
-    set->MaxAccepted = WithinLimits(c.MaxAccepted, kMaxAcceptedLimits);
-    set->MinimumScore = WithinLimits(c.MinimumScore, kMinimumScoreLimits);
-    set->SearchDepth = WithinLimits(c.SearchDepth, kSearchDepthLimits);
-    set->MinNewLinesPerTotal = WithinLimits(c.MinNewLinesPerTotal, kNewLinesTotalLinesLimits);
-    set->MinNewLines = WithinLimits(c.MinNewLines, kMinimumNewLinesLimits);
-    set->MinimumScaleFactor = WithinLimits(c.MinimumScaleFactor, kMinimumScaleFactorLimits);
+    // A new set: stamped when it is stored.
+    set->ModificationTime = fresh.ModificationTime;
+    set->ModificationEditor = fresh.ModificationEditor;
+    set->DataSource = static_cast<EnmDataSource>(std::clamp(static_cast<int>(set->DataSource), 0, 2));
+    set->RestrictionType = static_cast<EnmRestrictionType>(std::clamp(static_cast<int>(set->RestrictionType), 0, 2));
+    if (set->RestrictionType != rtRestrictionSet) set->RestrictionSetName = fresh.RestrictionSetName;
+    if (set->RestrictionType != rtSubset) set->SubsetName = fresh.SubsetName;
+    set->TwoThetaShift = WithinLimits(set->TwoThetaShift, kTwoThetaShiftLimits);
+    set->MaxAccepted = WithinLimits(set->MaxAccepted, kMaxAcceptedLimits);
+    set->MinimumScore = WithinLimits(set->MinimumScore, kMinimumScoreLimits);
+    set->SearchDepth = WithinLimits(set->SearchDepth, kSearchDepthLimits);
+    set->MinNewLinesPerTotal = WithinLimits(set->MinNewLinesPerTotal, kNewLinesTotalLinesLimits);
+    set->MinNewLines = WithinLimits(set->MinNewLines, kMinimumNewLinesLimits);
+    set->MinimumScaleFactor = WithinLimits(set->MinimumScaleFactor, kMinimumScaleFactorLimits);
     return set;
 }
 
 void SearchMatchDialogModel::SetRestrictionType(int Type) {
-    Controls.RestrictionType = std::clamp(Type, 0, 2);
+    Controls.RestrictionType = static_cast<EnmRestrictionType>(std::clamp(Type, 0, 2));
     if (Controls.RestrictionType == rtRestrictionSet && Controls.RestrictionSetName.empty())
         Controls.RestrictionSetName = "Default";
 }

@@ -15,28 +15,6 @@
 
 namespace qv {
 
-// What the option controls of the dialog show. The restriction-set selection and the subset name
-// are kept whatever the restriction type; a set takes only the one its type uses.
-struct SearchMatchControls {
-    int DataSource = dsProfileAndPeakList;  // index of the data-source combo
-    int RestrictionType = rtNone;           // rbnNone, rbnRestrictionSet, rbnSubset
-    std::string RestrictionSetName;         // the restriction-set combo's selection; empty: none
-    std::string SubsetName;                 // the subset file-name edit
-    bool MultiPhase = true;
-    bool AutoResidue = true;
-    bool DemoteUnmatchedStrong = true;
-    bool MatchIntensity = true;
-    bool AllowPatternShift = false;
-    double TwoThetaShift = 0;
-    bool Identify = false;
-    std::int32_t MaxAccepted = 5;
-    std::int32_t MinimumScore = 50;
-    std::int32_t SearchDepth = 10;
-    std::int32_t MinNewLinesPerTotal = 60;
-    std::int32_t MinNewLines = 5;
-    double MinimumScaleFactor = 0.1;
-};
-
 // The limits of the number edits: {minimum, maximum, characters}.
 struct SearchMatchEditLimits {
     double Min;
@@ -65,7 +43,10 @@ public:
     // Exists answers whether a subset file exists (the file system when empty).
     explicit SearchMatchDialogModel(bool ForEdit, FileExists Exists = {});
 
-    SearchMatchControls Controls;
+    // What the option controls show, as a set of their own. The restriction-set selection (empty:
+    // none) and the subset name are kept whatever the restriction type, and a number may lie
+    // beyond its edit's limits; MakeSet gives a set only the name its type uses, within the limits.
+    TPSSearchMatch Controls;
     // The restriction sets the combo offers, in their collection's order.
     TDynamicStringarray RestrictionSetNames;
 

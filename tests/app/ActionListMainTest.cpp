@@ -343,14 +343,14 @@ TEST_F(ActionListTest, IdleUpdateFollowsTheActiveDocument) {
 
     // A busy document: the other window cannot be chosen and document commands wait.
     DocumentWindow* active = main.ActiveDocumentWindow();
-    active->Controller().Doc().Busy = true;
+    active->Controller().Doc().Begin(DocumentActivity::Treatment);
     commands.UpdateAll();
     for (QMdiSubWindow* sub : main.MdiArea().subWindowList())
         EXPECT_EQ(sub->isEnabled(), sub->widget() == active);
     EXPECT_FALSE(Enabled(main, "actCreateNewDoc"));
     EXPECT_FALSE(Enabled(main, "actSaveDoc"));
     EXPECT_TRUE(Enabled(main, "actCloseAllExit"));
-    active->Controller().Doc().Busy = false;
+    active->Controller().Doc().End(DocumentActivity::Treatment);
     commands.UpdateAll();
     for (QMdiSubWindow* sub : main.MdiArea().subWindowList()) EXPECT_TRUE(sub->isEnabled());
     EXPECT_TRUE(Enabled(main, "actCreateNewDoc"));
@@ -393,7 +393,7 @@ TEST_F(ActionListTest, WindowCommandsAndRecentFiles) {
         CloseMenus(main);
     }
     // While the active document is busy no other window and no recent file can be chosen.
-    main.ActiveDocumentWindow()->Controller().Doc().Busy = true;
+    main.ActiveDocumentWindow()->Controller().Doc().Begin(DocumentActivity::Treatment);
     {
         TuxBarSubMenuControl* window = OpenMenu(main, {"&Window"});
         ASSERT_NE(window, nullptr);
@@ -408,7 +408,7 @@ TEST_F(ActionListTest, WindowCommandsAndRecentFiles) {
         for (TuxBarItemLink* l : recentRows) EXPECT_FALSE(l->Item()->Enabled());
         CloseMenus(main);
     }
-    main.ActiveDocumentWindow()->Controller().Doc().Busy = false;
+    main.ActiveDocumentWindow()->Controller().Doc().End(DocumentActivity::Treatment);
     // Choosing the first window activates it.
     {
         TuxBarSubMenuControl* window = OpenMenu(main, {"&Window"});
@@ -613,7 +613,7 @@ TEST_F(ActionListTest, TreatmentCommandsStartTheTreatmentOfTheirName) {
     ASSERT_TRUE(Enabled(main, "actSmoothing"));
     commands.Execute("actSmoothing");
     ASSERT_NE(w->Controller().Processing().RunningTreatment(), nullptr);
-    EXPECT_TRUE(w->Doc().Busy);
+    EXPECT_TRUE(w->Doc().Busy());
     // While it runs the document's other commands wait.
     EXPECT_FALSE(Enabled(main, "actSearchPeaks"));
     EXPECT_FALSE(Enabled(main, "actSaveDoc"));
@@ -647,8 +647,8 @@ TEST_F(ActionListTest, AnchorToolStartsOnADocumentWithTwoScans) {
     commands.UpdateAll();
     ASSERT_TRUE(Enabled(main, "actCombineWithAnchor"));
     commands.Execute("actCombineWithAnchor");
-    EXPECT_TRUE(w->Doc().Busy);
-    EXPECT_TRUE(w->Doc().AnchorToolRunning);
+    EXPECT_TRUE(w->Doc().Busy());
+    EXPECT_EQ(w->Doc().Activity(), DocumentActivity::AnchorTool);
     EXPECT_FALSE(Enabled(main, "actAdjustToAnchor"));
 }
 
@@ -727,7 +727,7 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     EXPECT_EQ(reportCalls[0].SettingsName, "R&D Phases");
     // The batch runs on the active document under its stored name.
     demo->trigger();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return !main.ActiveDocumentWindow()->Doc().Busy; }));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !main.ActiveDocumentWindow()->Doc().Busy(); }));
     EXPECT_EQ(main.ActiveDocumentWindow()->Doc().UndoStack[0].Caption.str(), "Batch A&B Demo");
     // A rebuild replaces the actions instead of adding to them. The batches lead the Batches
     // Toolbar in the order of their names; what the user put there stays after them, also when it

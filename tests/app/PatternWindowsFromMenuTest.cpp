@@ -95,7 +95,7 @@ TEST_F(PatternWindowsFromMenu, RetrieveByCodeLoadsOnlyValidRowsAndUndoes) {
     SearchByNumberWindow* window = w.PatternCommands().CodeWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(doc.Busy);
+    EXPECT_TRUE(doc.Busy());
     EXPECT_FALSE(window->LoadButton()->isEnabled());
     main_->Commands().UpdateAll();
     EXPECT_FALSE(main_->Commands().Action("actLoadRefPatByNumber")->isEnabled());
@@ -119,7 +119,7 @@ TEST_F(PatternWindowsFromMenu, RetrieveByCodeLoadsOnlyValidRowsAndUndoes) {
     EXPECT_EQ(doc.UndoStack[0].Caption, "Load Patterns");
 
     window->reject();
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
     w.Controller().ExecuteUndo();
     EXPECT_TRUE(w.Controller().Doc().SearchParameter.Patterns.empty());
 }
@@ -141,10 +141,10 @@ TEST_F(PatternWindowsFromMenu, AnalyzeAndPatternViewsStayOpenBesideARetrievalWin
             w.PatternCommands().CodeWindow()->reject();
         }
         ASSERT_TRUE(doc.HasVisiblePatterns());
-        ASSERT_FALSE(doc.Busy);
+        ASSERT_FALSE(doc.Busy());
         w.SetView(kViewAnalyze);
         Trigger(*main_, retrieve);
-        ASSERT_TRUE(doc.Busy);
+        ASSERT_TRUE(doc.Busy());
         Trigger(*main_, "actSetPatternView");
         EXPECT_EQ(doc.Views.MainView, kViewPattern);
         Trigger(*main_, "actSetAnalyzeView");
@@ -160,19 +160,19 @@ TEST_F(PatternWindowsFromMenu, AnalyzeAndPatternViewsStayOpenBesideARetrievalWin
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* editor = qobject_cast<EditRestrictionsDialog*>(top); editor && editor->isVisible())
                 editor->findChild<QPushButton*>("cmdClose")->click();
-        EXPECT_TRUE(RunEventLoopUntil([&] { return !doc.Busy; }));
-        EXPECT_FALSE(doc.ModelessDialogOpen);
+        EXPECT_TRUE(RunEventLoopUntil([&] { return !doc.Busy(); }));
+        EXPECT_FALSE(doc.ModelessDialogOpen());
     }
     // The find window is no retrieval window: the views wait until it closes.
     w.PatternCommands().PopupCommand(ListKind::Pattern, "Find...");
-    ASSERT_TRUE(doc.Busy);
+    ASSERT_TRUE(doc.Busy());
     main_->Commands().UpdateAll();
     EXPECT_FALSE(main_->Commands().Action("actSetPatternView")->isEnabled());
     EXPECT_FALSE(tabs.TabEnabled(5));
     clickTab(5);
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
     w.PatternCommands().FindWindow()->reject();
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
 }
 
 TEST_F(PatternWindowsFromMenu, TextSearchLoadsAndTheFindWindowWalksThePatternList) {
@@ -201,14 +201,14 @@ TEST_F(PatternWindowsFromMenu, TextSearchLoadsAndTheFindWindowWalksThePatternLis
     ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
     EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find("No pattern found with"), std::string::npos);
     text->reject();
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
 
     // Find... of the pattern popup: the title names the list, a hit selects its row.
     w.PatternCommands().PopupCommand(ListKind::Pattern, "Find...");
     FindPatternWindow* find = w.PatternCommands().FindWindow();
     ASSERT_NE(find, nullptr);
     EXPECT_EQ(find->windowTitle(), "Find Text in Pattern List");
-    EXPECT_TRUE(doc.Busy);
+    EXPECT_TRUE(doc.Busy());
     find->TextBox()->setEditText("quartz");
     find->FindNext();
     const TSortGrid& grid = w.Panes().Grid(ListKind::Pattern);
@@ -219,7 +219,7 @@ TEST_F(PatternWindowsFromMenu, TextSearchLoadsAndTheFindWindowWalksThePatternLis
     find->FindNext();
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"\"xyz\" not found"});
     find->reject();
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
 }
 
 TEST_F(PatternWindowsFromMenu, LinesViewerFollowsTheListAndGivesBackTheDefaultButtons) {
@@ -357,7 +357,7 @@ TEST_F(PatternWindowsFromMenu, WindowsGoWithTheirDocument) {
     QPointer<QWidget> find = w.PatternCommands().FindWindow();
     ASSERT_TRUE(byCode && find);
     w.Controller().Doc().Modified = false;
-    w.Controller().Doc().Busy = false;  // the close itself is not refused here
+    w.Controller().Doc().End(DocumentActivity::PatternWindow);  // the close itself is not refused here
     main_->MdiArea().closeAllSubWindows();
     EXPECT_TRUE(RunEventLoopUntil([&] { return byCode.isNull() && find.isNull(); }));
 }

@@ -42,7 +42,7 @@ TEST_F(RestrictionsFromMenu, LoadFillsThePatternListAndTheSetsAreKept) {
     ASSERT_EQ(OpenEditors().size(), 1u);
     EditRestrictionsDialog* editor = OpenEditors()[0];
     EXPECT_EQ(editor->windowTitle(), "Retrieve Patterns by Restrictions - [Default]");
-    EXPECT_TRUE(w->Doc().Busy);  // until the editor closes
+    EXPECT_TRUE(w->Doc().Busy());  // until the editor closes
     // A second command brings the same window forward.
     action->trigger();
     ASSERT_EQ(OpenEditors().size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(RestrictionsFromMenu, LoadFillsThePatternListAndTheSetsAreKept) {
 
     editor->findChild<QPushButton*>("cmdClose")->click();
     EXPECT_TRUE(OpenEditors().empty());
-    EXPECT_FALSE(w->Doc().Busy);
+    EXPECT_FALSE(w->Doc().Busy());
     auto stored = TColPSRestrictions::Create();
     EXPECT_EQ(stored->GetCurrentName(), "Untitled");
     EXPECT_EQ(ElementSetToStr(stored->GetAllOfElements()), "O,Al");

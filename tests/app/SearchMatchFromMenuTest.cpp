@@ -106,7 +106,7 @@ protected:
             QTest::mouseClick(run, Qt::LeftButton);
             EXPECT_TRUE(RunEventLoopUntil([&] { return accept->isEnabled(); }));
             QTest::mouseClick(accept, Qt::LeftButton);
-            EXPECT_TRUE(RunEventLoopUntil([&] { return !doc.Busy && doc.PeakTable->NOOFPEAKS > 20; }));
+            EXPECT_TRUE(RunEventLoopUntil([&] { return !doc.Busy() && doc.PeakTable->NOOFPEAKS > 20; }));
             EXPECT_GT(doc.PeakTable->NOOFPEAKS, 20);
         }
         return *w;
@@ -137,7 +137,7 @@ TEST_F(SearchMatchFromMenu, SearchOkAcceptUndoAndCancel) {
 
     TfrmSearchMatch* dialog = OpenDialog(w);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(doc.Busy);
+    EXPECT_TRUE(doc.Busy());
     EXPECT_TRUE(dialog->SearchButton()->isEnabled());
     EXPECT_FALSE(dialog->AcceptButton()->isEnabled());
     EXPECT_EQ(dialog->CloseButton()->text(), "Cancel");
@@ -173,7 +173,7 @@ TEST_F(SearchMatchFromMenu, SearchOkAcceptUndoAndCancel) {
     EXPECT_TRUE(dialog->CloseButton()->isEnabled());
     dialog->AcceptButton()->click();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
     EXPECT_EQ(doc.UndoStack[0].Caption, "Search-Match");
     main_.Commands().UpdateAll();
     EXPECT_TRUE(main_.Commands().Action("actUndo")->text().contains("Search-Match"));
@@ -222,7 +222,7 @@ TEST_F(SearchMatchFromMenu, SearchOkAcceptUndoAndCancel) {
     EXPECT_FALSE(Visible(doc).empty());
     dialog->CloseButton()->click();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
     EXPECT_EQ(doc.Candidates.GetNoOfCandidates(), 0);
     EXPECT_EQ(doc.UndoStack[0].Caption, undoBefore);
 }
@@ -333,7 +333,7 @@ TEST_F(SearchMatchFromMenu, RestrictionSetAndSubsetLimitTheCandidates) {
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Subset file does not exist."});
     EXPECT_EQ(Visible(doc).size(), candidates);
     dialog->CloseButton()->click();
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
 }
 
 // Without included peaks only the profile can be searched; closing gives the controls back.

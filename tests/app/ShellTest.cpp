@@ -116,11 +116,11 @@ TEST_F(ShellTest, DroppedFilesOpenInDropOrder) {
     // then; nor does a drop of no local file.
     QMimeData one;
     one.setUrls({QUrl::fromLocalFile(QString::fromStdString(Scan("sample2.raw")))});
-    windows[2]->Controller().Doc().Busy = true;
+    windows[2]->Controller().Doc().Begin(DocumentActivity::Treatment);
     EXPECT_FALSE(main.DropAccepted(one));
     main.OpenDroppedFiles(one);
     EXPECT_EQ(main.DocumentWindows().size(), 3u);
-    windows[2]->Controller().Doc().Busy = false;
+    windows[2]->Controller().Doc().End(DocumentActivity::Treatment);
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.org/scan.raw"))});
     EXPECT_FALSE(main.DropAccepted(remote));
@@ -161,13 +161,13 @@ TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
     main.OpenFile(Scan("CORUNDUM.RD"));
     DocumentWindow* first = main.ActiveDocumentWindow();
     ASSERT_NE(first, nullptr);
-    first->Controller().Doc().Busy = true;
+    first->Controller().Doc().Begin(DocumentActivity::Treatment);
     main.ReceiveForwardedText(Scan("sample2.udf") + ";/Q;");
     // A relative name is taken in the folder of the start that forwarded it.
     main.ReceiveForwardedText("BT86.raw;", std::string(QV_SHARED_TESTDATA_DIR) + "/scans");
     EXPECT_EQ(main.ReceivedCommandLines().size(), 2);
     EXPECT_EQ(main.DocumentWindows().size(), 1u);
-    first->Controller().Doc().Busy = false;
+    first->Controller().Doc().End(DocumentActivity::Treatment);
     // The idle check runs the queued lines one by one, in arrival order.
     ASSERT_TRUE(RunEventLoopUntil([&] { return main.ReceivedCommandLines().isEmpty() && main.DocumentWindows().size() == 3u; }))
         << main.ReceivedCommandLines().size() << " lines wait, " << main.DocumentWindows().size() << " windows";

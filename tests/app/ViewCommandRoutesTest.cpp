@@ -92,15 +92,15 @@ TEST_F(ViewCommandRoutesTest, CursorModesAxisUnitsAndSwitches) {
     // Text and eraser exclude each other; the main graphics take the mode's cursor.
     Run("actSetTextMode");
     Run("actSetEraserMode");
-    EXPECT_FALSE(doc.TextMode);
-    EXPECT_TRUE(doc.EraserMode);
+    EXPECT_FALSE(doc.TextMode());
+    EXPECT_TRUE(doc.EraserMode());
     Run("actSetEraserMode");
     // The 3D modes: one excludes the other and zoom mode; both checked states follow.
     Run("actSet3DMoveXY");
     Run("actSet3DMoveZ");
     commands.UpdateAll();
-    EXPECT_FALSE(doc.Adjust3DAngle);
-    EXPECT_TRUE(doc.Adjust3DDepth);
+    EXPECT_FALSE(doc.Adjust3DAngle());
+    EXPECT_TRUE(doc.Adjust3DDepth());
     EXPECT_FALSE(doc.ZoomMode);
     EXPECT_TRUE(Checked("actSet3DMoveZ"));
     EXPECT_FALSE(Checked("actSet3DMoveXY"));

@@ -455,7 +455,7 @@ TEST(CommandStateOfDocument, ReadsTheDocumentsQueries) {
     doc.Scans[0].IOBS = {10, 20, 30};
     doc.Scans[0].SCANAXIS = 1;
     doc.Scans[0].DIVSLITTYPE = 1;
-    doc.Busy = true;
+    doc.Begin(DocumentActivity::Treatment);
     GraphicsViewState view;
     view.IsoMouseMode = kIsoRotate;
     s = CommandStateOf(doc, &view);

@@ -168,19 +168,19 @@ TEST_F(DocumentFitting, RefinesInStagesOneCyclePerTurnAndWritesTheResult) {
         auto c = FitDocument(k.withBackground);
         Document& d = c->Doc();
         c->Toolbox().ToggleProfileFitting();
-        EXPECT_TRUE(d.Busy);
-        EXPECT_TRUE(d.ProfileFitting);
+        EXPECT_TRUE(d.Busy());
+        EXPECT_TRUE(d.ProfileFitting());
         EXPECT_EQ(CyclesShown(), 0);  // the start is queued
         std::vector<std::string> seen;
         Drain(*c, [&](int) {
-            if (d.ProfileFitRunning) seen.push_back(Switches(*d.PeakTable));
+            if (d.Busy()) seen.push_back(Switches(*d.PeakTable));
         });
         // Cycles 1 to MAXCYCLES + 1, one per turn; the last turn also wrote the result.
         EXPECT_EQ(CyclesShown(), 11);
         EXPECT_EQ(seen, std::vector<std::string>(k.stages.begin(), k.stages.end() - 1));
         EXPECT_EQ(Switches(*d.PeakTable), k.stages.back());
 
-        EXPECT_FALSE(d.Busy || d.ProfileFitting || d.ProfileFitRunning);
+        EXPECT_FALSE(d.Busy());
         EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
         EXPECT_EQ(d.UndoStack[1].Caption, "");
         EXPECT_EQ(LastHint().rfind("Rp: ", 0), 0u) << LastHint();
@@ -218,12 +218,12 @@ TEST_F(DocumentFitting, SecondToggleStopsAfterTheCurrentCycleAndStillWrites) {
     EXPECT_FALSE(c->CloseQuery());  // the window stays while the fit runs
     EXPECT_TRUE(notifier_.MessageTexts().empty());
     c->Toolbox().ToggleProfileFitting();
-    EXPECT_TRUE(d.Busy);
+    EXPECT_TRUE(d.Busy());
     c->Toolbox().ToggleProfileFitting();  // a stopped fit that has not ended yet starts nothing
-    EXPECT_FALSE(d.ProfileFitting);
+    EXPECT_EQ(d.Activity(), DocumentActivity::ProfileFitStopping);
     EXPECT_EQ(Drain(*c), 1);
     EXPECT_EQ(CyclesShown(), 3);
-    EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
+    EXPECT_FALSE(d.Busy());
     EXPECT_EQ(LastHint().rfind("Rp: ", 0), 0u);
     EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
     EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
@@ -248,7 +248,7 @@ TEST_F(DocumentFitting, AStoppedFitLeavesTheDocumentAsItWas) {
     Drain(*c);
     notifier_.SetCancelRequested(false);
     EXPECT_EQ(CyclesShown(), 3);
-    EXPECT_FALSE(d.Busy || d.ProfileFitting || d.ProfileFitRunning);
+    EXPECT_FALSE(d.Busy());
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, peaks.NOOFPEAKS);
     for (int k = 1; k <= peaks.NOOFPEAKS; ++k) {
         EXPECT_EQ(d.PeakTable->TWOTHETA[k], peaks.TWOTHETA[k]) << k;
@@ -298,7 +298,7 @@ TEST_F(DocumentFitting, UnusableStartPeaksStartNothing) {
         Drain(*c);
         EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{k.warning});
         EXPECT_FALSE(d.CanUndo());
-        EXPECT_FALSE(d.Busy || d.ProfileFitting || d.ProfileFitRunning);
+        EXPECT_FALSE(d.Busy());
         EXPECT_EQ(CyclesShown(), 0);
         EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
     }
@@ -316,7 +316,7 @@ TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
     EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
     EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");  // the snapshot before the fit stays
-    EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
+    EXPECT_FALSE(d.Busy());
     EXPECT_FLOAT_EQ(d.Options.STARTA2A1, 0.5f);
     // The annealing widened peaks on the way; the document has its own peaks back.
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, 3);
@@ -344,7 +344,7 @@ TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {
     EXPECT_EQ(*d.PeakTable, before);
     EXPECT_TRUE(scan.ICALC.empty());
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
-    EXPECT_FALSE(d.Busy || d.ProfileFitRunning);
+    EXPECT_FALSE(d.Busy());
 }
 
 TEST_F(DocumentFitting, PeakDroppedInTheLastCycleLeavesTheKeptPeaksTheirOwnDeviations) {

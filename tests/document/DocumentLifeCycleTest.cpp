@@ -91,13 +91,57 @@ StagingDocument StagedScanFile() {
     staged.Scans[0].NOOFADDITIONALSCANS = 5;  // more than the staging holds
     staged.Scans[0].AVERAGE = 12345;          // stored statistics
     staged.Scans.push_back(MakeScan("/data/second.RD", 12, 0.02f, 51));
-    TPeakTable& peaks = *staged.Peaks;
+    TPeakTable& peaks = *staged.PeakTable;
     peaks.NOOFPEAKS = 3;
     peaks.TWOTHETA[1] = 30;
     peaks.TWOTHETA[2] = 20;
     peaks.TWOTHETA[3] = 25;
-    staged.LabelPeaks = std::make_unique<TPSLabelPeaks>();
+    staged.LabelPeaksSet = std::make_unique<TPSLabelPeaks>();
     return staged;
+}
+
+// Opening takes every record of the staging over, leaves the staging as a new content for the
+// next open, and keeps the document's peak table where a search-match driver refers to it.
+TEST_F(DocumentLifeCycle, OpeningTakesTheWholeContentOverAndKeepsThePeakTablesPlace) {
+    auto c = NewDocument();
+    const Document& d = c->Doc();
+    const TPeakTable* table = d.PeakTable.get();
+    StagingDocument staged = StagedScanFile();
+    staged.Options.BACKCOLOR = 0x123456;
+    staged.FileInfo.AUTHOR = "author";
+    staged.Lettering.Lines.emplace_back();
+    staged.Lettering.Lines.back().Text = "note";
+    staged.Views.SecondaryView = 3;
+    staged.SearchParameter.TMAX = 77;
+    staged.SearchMatchSwitches.TWOTHETASHIFT = 0.25;
+    auto candidate = std::make_unique<TCandidate>();
+    candidate->PDFNumber = 42;
+    staged.Candidates.Add(std::move(candidate));
+    const TPSLabelPeaks* labels = staged.LabelPeaksSet.get();
+
+    c->OpenDocument(staged, ".CAF");
+    EXPECT_EQ(d.PeakTable.get(), table);
+    EXPECT_EQ(d.PeakTable->NOOFPEAKS, 3);
+    EXPECT_EQ(d.Scans.size(), 2u);
+    EXPECT_EQ(d.Options.BACKCOLOR, 0x123456);
+    EXPECT_EQ(d.FileInfo.AUTHOR, "author");
+    ASSERT_EQ(d.Lettering.Lines.size(), 1u);
+    EXPECT_EQ(d.Lettering.Lines[0].Text, "note");
+    EXPECT_EQ(d.Views.SecondaryView, 3);
+    EXPECT_EQ(d.SearchParameter.TMAX, 77);
+    EXPECT_EQ(d.SearchMatchSwitches.TWOTHETASHIFT, 0.25);
+    ASSERT_EQ(d.Candidates.GetNoOfCandidates(), 1);
+    EXPECT_EQ(d.Candidates.Items(0).PDFNumber, 42);
+    EXPECT_EQ(d.LabelPeaksSet.get(), labels);
+
+    ASSERT_EQ(staged.Scans.size(), 1u);
+    EXPECT_TRUE(staged.Scans[0].IOBS.empty());
+    EXPECT_EQ(staged.PeakTable->NOOFPEAKS, 0);
+    EXPECT_TRUE(staged.FileInfo.AUTHOR.empty());
+    EXPECT_TRUE(staged.Lettering.Lines.empty());
+    EXPECT_EQ(staged.SearchParameter.TMAX, 90);
+    EXPECT_EQ(staged.Candidates.GetNoOfCandidates(), 0);
+    EXPECT_FALSE(staged.LabelPeaksSet);
 }
 
 TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOrder) {
@@ -114,7 +158,7 @@ TEST_F(DocumentLifeCycle, AdoptingAScanFileSortsItsPeaksAndADocumentKeepsTheirOr
     EXPECT_EQ(d.Caption, "/data/sample.RD");
     EXPECT_EQ(view_.caption, "/data/sample.RD");
     ASSERT_TRUE(d.LabelPeaksSet);
-    EXPECT_FALSE(staged.LabelPeaks);  // ownership moved
+    EXPECT_FALSE(staged.LabelPeaksSet);  // ownership moved
     // The scans moved too: the staging is left with one default scan for the next open.
     ASSERT_EQ(staged.Scans.size(), 1u);
     EXPECT_TRUE(staged.Scans[0].IOBS.empty());
@@ -243,12 +287,12 @@ TEST_F(DocumentLifeCycle, ClosingAScanFileAsksAboutItsDocumentNameButKeepsItsOwn
 TEST_F(DocumentLifeCycle, ClosingIsRefusedWithoutQuestionWhileAToolRuns) {
     auto c = NewDocument();
     c->Doc().Modified = true;
-    c->Doc().TreatmentRunning = true;
+    c->Doc().Begin(DocumentActivity::Treatment);
     EXPECT_FALSE(c->CloseQuery());
     EXPECT_TRUE(notifier_.MessageTexts().empty());
-    c->Doc().TreatmentRunning = false;
+    c->Doc().End(DocumentActivity::Treatment);
     c->Doc().Modified = false;
-    c->Doc().BatchRunning = true;  // a batch alone does not hold the window
+    c->Doc().Begin(DocumentActivity::Batch);  // a batch alone does not hold the window
     EXPECT_TRUE(c->CloseQuery());
 }
 

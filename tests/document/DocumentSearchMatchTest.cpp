@@ -268,7 +268,7 @@ TEST_F(DocumentSearchMatch, AcceptedRunIsOneUndoStepHoldingTheDocumentFromBefore
     CorundumDocument();
     mainWindow_.statusText = "before";
     OpenDialog();
-    EXPECT_TRUE(doc_->Doc().Busy);
+    EXPECT_TRUE(doc_->Doc().Busy());
     EXPECT_EQ(doc_->Doc().SavedStatusText, "before");
     dialog_->search();
     Document& d = doc_->Doc();
@@ -280,7 +280,7 @@ TEST_F(DocumentSearchMatch, AcceptedRunIsOneUndoStepHoldingTheDocumentFromBefore
     EXPECT_EQ(d.Scans[0].IRESIDUAL, d.Scans[0].IOBS);
     EXPECT_FALSE(d.CanUndo());
     dialog_->closed(true);
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     EXPECT_EQ(d.UndoStack[0].Caption, "Search-Match");
     EXPECT_TRUE(Logged("Search-Match;"));
     ASSERT_FALSE(d.FileInfo.PROCESSHISTORY.empty());
@@ -403,7 +403,7 @@ TEST_F(DocumentSearchMatch, CancelledRunChangesNothingAndAddsNoUndoStep) {
     const Document& d = doc_->Doc();
     EXPECT_EQ(d.Views.MainView, before.MainView);
     EXPECT_EQ(d.Views.SecondaryView, before.SecondaryView);  // the graph the run switched comes back
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
     EXPECT_FALSE(d.CanUndo());
     EXPECT_FALSE(Logged("Search-Match;"));
@@ -446,7 +446,7 @@ TEST_F(DocumentSearchMatch, AStoppedSearchLeavesTheDocumentAsItWas) {
     EXPECT_EQ(lastProgress->maximum, 0) << "no progress left standing";
 
     dialog_->closed(false);
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     EXPECT_FALSE(d.CanUndo());
     EXPECT_FALSE(d.Modified);
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
@@ -456,15 +456,15 @@ TEST_F(DocumentSearchMatch, AStoppedSearchLeavesTheDocumentAsItWas) {
 TEST_F(DocumentSearchMatch, TheDocumentIsBusyExactlyWhileItsDialogIsOpen) {
     CorundumDocument();
     EXPECT_THROW(doc_->Matching().StartSearchMatch([](TSearchMatch&) { throw DataError("no dialog"); }), DataError);
-    EXPECT_FALSE(doc_->Doc().Busy);
+    EXPECT_FALSE(doc_->Doc().Busy());
     OpenDialog();
     ASSERT_NE(dialog_, nullptr);
-    EXPECT_TRUE(doc_->Doc().Busy);
+    EXPECT_TRUE(doc_->Doc().Busy());
     int shown = 0;
     doc_->Matching().StartSearchMatch([&](TSearchMatch&) { ++shown; });
     EXPECT_EQ(shown, 0);
     dialog_->closed(false);
-    EXPECT_FALSE(doc_->Doc().Busy);
+    EXPECT_FALSE(doc_->Doc().Busy());
 }
 
 TEST_F(DocumentSearchMatch, StartRefusesAScanWithMismatchedArraysBeforeAnythingChanges) {
@@ -476,7 +476,7 @@ TEST_F(DocumentSearchMatch, StartRefusesAScanWithMismatchedArraysBeforeAnythingC
     } catch (const AssertionFailure& e) {  // a defect of the scan's arrays, for the error handler
         EXPECT_EQ(e.text(), "StartSearchMatch: Length MP[0].Iobs <> Length MP[0].IobsESD");
     }
-    EXPECT_FALSE(doc_->Doc().Busy);
+    EXPECT_FALSE(doc_->Doc().Busy());
     EXPECT_EQ(dialog_, nullptr);
 }
 

@@ -44,7 +44,7 @@ TEST_F(DocumentTools, CancelledLabellingRestoresTheSettingsWithoutAnUndoStep) {
     c->Toolbox().StartLabelPeaks();
     TLabelPeaks* tool = c->Toolbox().LabelPeaksTool();
     ASSERT_NE(tool, nullptr);
-    EXPECT_TRUE(d.Busy);
+    EXPECT_TRUE(d.Busy());
     d.Modified = false;              // no save question: only the tool may keep the window
     EXPECT_FALSE(c->CloseQuery());  // refused while the tool runs
     EXPECT_TRUE(notifier_.MessageTexts().empty());
@@ -60,7 +60,7 @@ TEST_F(DocumentTools, CancelledLabellingRestoresTheSettingsWithoutAnUndoStep) {
     EXPECT_EQ(LabelValues(d), before);
     EXPECT_EQ(d.LabelPeaksSet->LabelText, "before");
     EXPECT_FALSE(d.CanUndo());
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     EXPECT_FALSE(d.HasClosingBlocker());
 }
 
@@ -178,7 +178,7 @@ TEST_F(DocumentTools, AdjustStartsOnTheScanOfTheSelectedRowWithItsOverlap) {
         tool->Form->cmdCloseClick();
         c->RunQueuedCalls();
         EXPECT_EQ(c->Toolbox().AdjustToAnchorTool(), nullptr);
-        EXPECT_FALSE(c->Doc().Busy);
+        EXPECT_FALSE(c->Doc().Busy());
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(DocumentTools, AdjustPreviewsInTheAnalysisViewAndWritesBackOnAccept) {
     EXPECT_TRUE(d.Scans[0].IPREVIEW.empty());
     EXPECT_EQ(d.UndoStack[0].Caption, "Adjust to Anchor;File nam");
     EXPECT_NE(d.FileInfo.PROCESSLOG.back().find("Scale factor = \"2.000\""), std::string::npos);
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     c->ExecuteUndo();
     EXPECT_EQ(d.Scans[1].IOBS.front(), 100);
 }
@@ -258,7 +258,7 @@ TEST_F(DocumentTools, CombineAsksBeforeDroppingPeaksAndKeepsTheOldAnchor) {
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0], "This action will delete all peaks in the document.\rAre you sure to continue?");
         notifier_.Clear();
-        EXPECT_FALSE(d.Busy);
+        EXPECT_FALSE(d.Busy());
         EXPECT_TRUE(d.Scans[0].IPREVIEW.empty());
         if (answer == mbCancel) {
             EXPECT_EQ(d.Scans.size(), 3u);
@@ -296,7 +296,7 @@ TEST_F(DocumentTools, ToolsNeedAFurtherScanAndAnIdleDocument) {
     two->Toolbox().StartLabelPeaks();
     two->Toolbox().StartAdjustToAnchor(2);  // busy with the labelling
     EXPECT_EQ(two->Toolbox().AdjustToAnchorTool(), nullptr);
-    EXPECT_TRUE(two->Doc().LabelPeaksRunning);
+    EXPECT_EQ(two->Doc().Activity(), DocumentActivity::LabelPeaks);
 }
 
 }  // namespace

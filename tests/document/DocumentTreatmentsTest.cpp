@@ -113,7 +113,7 @@ TEST_F(DocumentTreatments, BatchRunsOneQueuedStepPerTurnAsOneUndoStep) {
 
     ASSERT_TRUE(c->Processing().ExecuteUserBatch("B1"));
     // Nothing of the batch has run yet: the steps wait for the event loop.
-    EXPECT_TRUE(d.Busy);
+    EXPECT_TRUE(d.Busy());
     EXPECT_EQ(d.Scans[0].IOBS, before);
     EXPECT_FALSE(c->Processing().ExecuteUserBatch("B1")) << "a busy document runs no second batch";
     EXPECT_EQ(mainWindow_.undoCaption, "Undo Batch B1");
@@ -121,10 +121,10 @@ TEST_F(DocumentTreatments, BatchRunsOneQueuedStepPerTurnAsOneUndoStep) {
 
     ASSERT_TRUE(loop_.RunOne());  // the smoothing
     EXPECT_NE(d.Scans[0].IOBS, before);
-    EXPECT_TRUE(d.Busy);
+    EXPECT_TRUE(d.Busy());
     EXPECT_EQ(loop_.RunAll(), 3);
-    EXPECT_FALSE(d.Busy);
-    EXPECT_FALSE(d.BatchRunning);
+    EXPECT_FALSE(d.Busy());
+    EXPECT_NE(d.Activity(), DocumentActivity::Batch);
     EXPECT_TRUE(mainWindow_.undoEnabled);
     EXPECT_EQ(mainWindow_.waitDepth, 0);
 
@@ -165,8 +165,8 @@ TEST_F(DocumentTreatments, ACancelledBatchLeavesTheDocumentAsItWas) {
     ASSERT_NE(d.Scans[0].IOBS, scans[0].IOBS);
     notifier_.SetCancelRequested(true);
     loop_.RunAll();
-    EXPECT_FALSE(d.Busy);
-    EXPECT_FALSE(d.BatchRunning);
+    EXPECT_FALSE(d.Busy());
+    EXPECT_NE(d.Activity(), DocumentActivity::Batch);
     EXPECT_EQ(d.Scans[0].IOBS, scans[0].IOBS);
     EXPECT_FALSE(d.LabelPeaksSet) << "the step after the stop did not run";
     EXPECT_EQ(Unstamped(d.FileInfo.PROCESSLOG), Unstamped(log));
@@ -195,7 +195,7 @@ TEST_F(DocumentTreatments, ABatchStoppedInsideAStepLeavesTheDocumentAsItWas) {
     // after the smoothing's second part, before it has written anything back.
     notifier_.SetCancelRequested(true, 2);
     loop_.RunAll();
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     EXPECT_EQ(d.Scans[0].IOBS, scans[0].IOBS);
     EXPECT_FALSE(d.LabelPeaksSet);
     EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
@@ -242,7 +242,7 @@ TEST_F(DocumentTreatments, AStoppedReportLeavesTheDocumentAsItWas) {
     loop_.RunAll();
     notifier_.SetCancelRequested(false);
     EXPECT_EQ(StoppingReport::runs, 2) << "the batch reached its report";
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     EXPECT_EQ(d.Scans[0].IOBS, scans[0].IOBS);
     EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
     EXPECT_FALSE(d.Modified);
@@ -257,7 +257,7 @@ TEST_F(DocumentTreatments, BatchWithoutTreatmentsLogsOnlyStartAndEndAndRefreshes
     c->Doc().StepNotExecuted = true;      // left by an earlier interactive run: not this batch's
     const int changes = view_.changes;
     ASSERT_TRUE(c->Processing().ExecuteUserBatch("Nothing"));
-    EXPECT_FALSE(c->Doc().Busy);
+    EXPECT_FALSE(c->Doc().Busy());
     EXPECT_EQ(Unstamped(c->Doc().FileInfo.PROCESSLOG),
               (std::vector<std::string>{"--- Start batch: Nothing ---;", "--- End batch: Nothing ---;"}));
     EXPECT_GT(view_.changes, changes);
@@ -384,7 +384,7 @@ TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
     ASSERT_TRUE(failure);
     EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error);
     const Document& d = c->Doc();
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     EXPECT_EQ(d.Scans[0].IOBS, before) << "the step after the failing one never ran";
     EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. Search-Match"}));
     EXPECT_FALSE(c->Processing().LastBatchOutcome().Ok);
@@ -395,7 +395,7 @@ TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
     test::StoreUserBatch("Bad2", {{"actBatchWordReport", "W"}});
     c->Processing().ExecuteUserBatch("Bad2");
     EXPECT_THROW(loop_.RunAll(), std::runtime_error);
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
 }
 
 TEST_F(DocumentTreatments, QueuedStepOfAClosedDocumentDoesNothing) {
@@ -428,7 +428,7 @@ TEST_F(DocumentTreatments, StartRefusesScanArraysOfAnotherLengthBeforeAnythingCh
         } catch (const AssertionFailure& e) {
             EXPECT_EQ(e.text(), k.what);
         }
-        EXPECT_FALSE(c->Doc().Busy);
+        EXPECT_FALSE(c->Doc().Busy());
         EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
         EXPECT_FALSE(c->Doc().CanUndo());
         EXPECT_EQ(c->Doc().ScansBackup.size(), 1u);
@@ -453,7 +453,7 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
     TTreatment* t = c->Processing().RunningTreatment();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->FobjTreatmentForm->Settings, &c->Settings());  // the dialog works on the document's settings
-    EXPECT_TRUE(d.Busy);
+    EXPECT_TRUE(d.Busy());
     EXPECT_FALSE(c->CloseQuery()) << "the window refuses to close while a treatment runs";
     d.Closing = false;
     t->FobjTreatmentForm->cmdActionClick();
@@ -465,7 +465,7 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
     EXPECT_EQ(c->Processing().RunningTreatment(), t);
     EXPECT_EQ(loop_.RunAll(), 1);
     EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
 
     EXPECT_EQ(peaks.NOOFPEAKS, 2);
     EXPECT_EQ(peaks.TWOTHETA[2], 30.0f);
@@ -543,7 +543,7 @@ TEST_F(DocumentTreatments, AStoppedTreatmentLeavesTheDocumentAsItWas) {
         }
         loop_.RunAll();
         EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
-        EXPECT_FALSE(d.Busy);
+        EXPECT_FALSE(d.Busy());
         expectUnchanged();
     }
 }
@@ -584,7 +584,7 @@ TEST_F(DocumentTreatments, DialogEventsDuringAComputationWaitForIt) {
     EXPECT_EQ(c->Processing().RunningTreatment(), t);
     loop_.RunAll();
     EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     EXPECT_NE(d.Scans[0].IOBS, before) << "the accept ran once the preview had returned";
     EXPECT_EQ(UndoSteps(*c), 1);
 }
@@ -601,7 +601,7 @@ TEST_F(DocumentTreatments, ClosedWithoutReplacingChangesNothing) {
     EXPECT_TRUE(d.Scans[0].IPREVIEW.empty());
     EXPECT_FALSE(d.CanUndo());
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
 }
 
 TEST_F(DocumentTreatments, TheParameterSetsOfARunAreStoredWhenItHasEnded) {
@@ -716,7 +716,7 @@ TEST_F(DocumentTreatments, TreatmentWithoutEventLoopEndsOnTheControllersQueue) {
     EXPECT_NE(c->Processing().RunningTreatment(), nullptr);
     EXPECT_TRUE(c->RunQueuedCalls());
     EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
-    EXPECT_FALSE(c->Doc().Busy);
+    EXPECT_FALSE(c->Doc().Busy());
     EXPECT_EQ(mainWindow_.undoCaption, "Undo Smooth");
 }
 
@@ -724,8 +724,8 @@ TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
     auto c = NewScanDocument();
     c->Doc().Scans[0].KALPHASTRIPPED = true;  // nothing left to strip: the treatment refuses
     EXPECT_THROW(c->Processing().StartTreatment("actStripKAlpha2"), AssertionFailure);
-    EXPECT_FALSE(c->Doc().Busy);
-    EXPECT_FALSE(c->Doc().TreatmentRunning);
+    EXPECT_FALSE(c->Doc().Busy());
+    EXPECT_NE(c->Doc().Activity(), DocumentActivity::Treatment);
     EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
     EXPECT_TRUE(c->Doc().ScansBackup[0].IOBS.empty());
     c->Processing().StartTreatment("actSmoothing");
@@ -770,7 +770,7 @@ TEST_F(DocumentTreatments, SavedScanOfAMovedGridKeepsItsPositionsAndAFailedAccep
     EXPECT_THROW(c->Processing().RunningTreatment()->FobjTreatmentForm->cmdAcceptClick(), std::runtime_error);
     EXPECT_EQ(loop_.RunAll(), 1);
     EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);
-    EXPECT_FALSE(c->Doc().Busy);
+    EXPECT_FALSE(c->Doc().Busy());
 }
 
 // ---- Commands without a treatment --------------------------------------------------------------
@@ -807,7 +807,7 @@ TEST_F(DocumentTreatments, ClipRangeCutsToTheVisibleRangeAndKeepsPeaksOnItsLimit
     ASSERT_EQ(peaks.NOOFPEAKS, 3);
     EXPECT_EQ(peaks.TWOTHETA[1], 10.0f);
     EXPECT_EQ(peaks.TWOTHETA[3], 60.0f);
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
     EXPECT_EQ(mainWindow_.undoCaption, "Undo Clip Range");
 
     // Clipping again: the visible range is the whole scan, nothing changes.

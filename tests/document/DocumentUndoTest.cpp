@@ -399,7 +399,7 @@ TEST_F(DocumentUndo, ABusyDocumentTakesNoStep) {
     d.PeakTable->NOOFPEAKS = 1;
     c->DoUndoBackUp("second");
     c->ExecuteUndo();
-    d.Busy = true;  // a treatment previews its result
+    d.Begin(DocumentActivity::Treatment);  // a treatment previews its result
     d.PeakTable->NOOFPEAKS = 7;
     c->ExecuteUndo();
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, 7);
@@ -407,7 +407,7 @@ TEST_F(DocumentUndo, ABusyDocumentTakesNoStep) {
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, 7);
     EXPECT_EQ(Captions(c->FillUndoPopup()), (std::vector<std::string>{"first/1", "Undo x Actions/100"}));
     EXPECT_EQ(Captions(c->FillRedoPopup()), (std::vector<std::string>{"second/1", "Redo x Actions/100"}));
-    d.Busy = false;
+    d.End(DocumentActivity::Treatment);
     c->ExecuteUndo();
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, 0);
 }

@@ -272,11 +272,12 @@ TEST_F(ListPanes, PopupItemsEnableByTheirRules) {
         {ListKind::Anchor, "Edit Anchor Scan Data...", 1, 1, 1, true, false},
     };
     for (const Case& c : cases) {
-        D().Busy = c.busy;
+        if (c.busy) D().Begin(DocumentActivity::Treatment);
+        else D().End(DocumentActivity::Treatment);
         ListPopupState s{c.current, c.top, c.bottom};
         EXPECT_EQ(PopupItemEnabled(c.kind, c.item, D(), s), c.want) << c.item << " row " << c.current;
     }
-    D().Busy = false;
+    D().End(DocumentActivity::Treatment);
     EXPECT_THROW(PopupItemEnabled(ListKind::Peak, "No such item", D(), {}), Exception);
 
     // Peak rules that look at the statuses, and the printer.

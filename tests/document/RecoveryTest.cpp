@@ -68,11 +68,11 @@ TEST_F(Recovery, ABusyDocumentKeepsItsEarlierAutosave) {
     d.Modified = true;
     c->SaveTempFile(1);
     const std::string accepted = ReadFileBytes(AutoSaved(1));
-    d.Busy = true;
+    d.Begin(DocumentActivity::Treatment);
     d.Scans[0].IBACKGR.assign(d.Scans[0].IOBS.size(), 7);
     c->SaveTempFile(1);
     EXPECT_EQ(ReadFileBytes(AutoSaved(1)), accepted);
-    d.Busy = false;
+    d.End(DocumentActivity::Treatment);
     c->SaveTempFile(1);
     EXPECT_NE(ReadFileBytes(AutoSaved(1)), accepted);
 }

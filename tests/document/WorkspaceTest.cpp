@@ -105,7 +105,7 @@ TEST_F(WorkspaceTest, ABatchWithSearchMatchAndSaveIdentifiesCorundumAndWritesThe
 TEST_F(WorkspaceTest, ABusyDocumentRunsNoBatchAndSaysSo) {
     Workspace workspace(GetUserSettings());
     auto document = workspace.NewDocument(mainWindow_, chooser_, view_);
-    document->Doc().Busy = true;
+    document->Doc().Begin(DocumentActivity::Treatment);
     const BatchOutcome outcome = workspace.RunBatch(*document, "Default");
     EXPECT_FALSE(outcome.Ok);
     EXPECT_EQ(outcome.Message, "The batch did not run: the document is busy.");

@@ -336,7 +336,7 @@ protected:
         if (status != kStatusOK) return;
         EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, static_cast<std::int32_t>(doc.Scans.size()) - 1);
         for (std::size_t i = 0; i < doc.Scans.size(); ++i) ExpectConsistentScan(doc.Scans[i], i);
-        ExpectConsistentPeaks(*doc.Peaks);
+        ExpectConsistentPeaks(*doc.PeakTable);
     }
 
     void OpenDocument(const std::string& path) {

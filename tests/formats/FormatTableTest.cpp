@@ -176,12 +176,12 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
 
             const std::string file = config.Path("scan" + std::string(type->Extension));
             TMeasurementParameterarray scans(1, original);
-            WriteSource source{scans, staged.Options, *staged.Peaks, staged.FileInfo};
+            WriteSource source{scans, staged.Options, *staged.PeakTable, staged.FileInfo};
             std::int32_t status = 0;
             if (type->Kind == WriteKind::Document) {
                 // The window writes its whole document.
-                ExportCAF(file, *staged.Peaks, scans, staged.Options, staged.Lettering, staged.Views,
-                          staged.Patterns, staged.Switches, staged.Candidates, staged.FileInfo, nullptr, status,
+                ExportCAF(file, *staged.PeakTable, scans, staged.Options, staged.Lettering, staged.Views,
+                          staged.SearchParameter, staged.SearchMatchSwitches, staged.Candidates, staged.FileInfo, nullptr, status,
                           false);
             } else {
                 if (type->Extension == ".XRDML" && original.SCANTYPE.str().empty()) {

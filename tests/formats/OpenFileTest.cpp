@@ -127,7 +127,7 @@ protected:
     void MakeStale() {
         doc.Scans.assign(3, MakeScan());
         doc.Scans[0].NOOFADDITIONALSCANS = 2;
-        MakePeaks(*doc.Peaks);
+        MakePeaks(*doc.PeakTable);
         doc.PeaksUsed = true;  // as a window that adopted staged peaks marks it
         doc.Options.ICALCCOLOR = 12345;
         doc.FileInfo.TITLE = "stale";
@@ -144,7 +144,7 @@ protected:
         EXPECT_EQ(doc.Scans[0], scan);
         TPeakTable peaks;
         InitPeakTable(peaks);
-        EXPECT_EQ(*doc.Peaks, peaks);
+        EXPECT_EQ(*doc.PeakTable, peaks);
         EXPECT_EQ(doc.Options.ICALCCOLOR, templateOptions.ICALCCOLOR);
         EXPECT_TRUE(doc.FileInfo.TITLE.empty());
         EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
@@ -239,8 +239,8 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
         EXPECT_TRUE(doc.FileInfo.PROCESSHISTORY.empty());
         if (c.peaks) {
             // The working scan is simulated from the peaks, monochromatic, 18..32 degrees.
-            EXPECT_EQ(doc.Peaks->NOOFPEAKS, 2);
-            EXPECT_FLOAT_EQ(doc.Peaks->TWOTHETA[2], 30);
+            EXPECT_EQ(doc.PeakTable->NOOFPEAKS, 2);
+            EXPECT_FLOAT_EQ(doc.PeakTable->TWOTHETA[2], 30);
             EXPECT_EQ(s.IOBS.size(), 701u);
             EXPECT_NEAR(s.STARTPOSITION, 18.0, 1e-4);
             EXPECT_NEAR(s.ENDPOSITION, 32.0, 1e-4);
@@ -252,7 +252,7 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
         } else if (std::string(c.file) == "bruker.RAW") {
             EXPECT_EQ(s.IOBS.size(), 876u);
         } else {
-            EXPECT_EQ(doc.Peaks->NOOFPEAKS, std::string(c.file) == "doc.IDF" ? 2 : 0);
+            EXPECT_EQ(doc.PeakTable->NOOFPEAKS, std::string(c.file) == "doc.IDF" ? 2 : 0);
             ASSERT_EQ(s.IOBS.size(), 6u);
             EXPECT_EQ(s.IOBS.front(), 100);
             EXPECT_EQ(s.NOOFDATAPOINTS, 6);
@@ -589,8 +589,8 @@ TEST_F(OpenFileTest, AWavelengthNoRadiationHasCountsAsNotGiven) {
     saved.Options.ICALCCOLOR = 4242;
     std::int32_t written = -1;
     const std::string path = config.Path("wl.CAF");
-    ExportCAF(path, *saved.Peaks, saved.Scans, saved.Options, saved.Lettering, saved.Views, saved.Patterns,
-              saved.Switches, saved.Candidates, saved.FileInfo, nullptr, written);
+    ExportCAF(path, *saved.PeakTable, saved.Scans, saved.Options, saved.Lettering, saved.Views, saved.SearchParameter,
+              saved.SearchMatchSwitches, saved.Candidates, saved.FileInfo, nullptr, written);
     ASSERT_EQ(written, 0);
     ASSERT_EQ(Open(path), 0);
     EXPECT_FLOAT_EQ(doc.Options.RADIATION, cu1);
@@ -674,7 +674,7 @@ TEST_F(OpenLegacyDocument, FoundSectionsBecomeFurtherScansInOrderWithEveryCount)
     ASSERT_EQ(doc.Scans.size(), 3u);
     EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, 2);
     EXPECT_EQ(doc.FileInfo.TITLE, "legacy");
-    EXPECT_EQ(doc.Peaks->NOOFPEAKS, 2);
+    EXPECT_EQ(doc.PeakTable->NOOFPEAKS, 2);
     // The working scan is shown whole, not refused for its two visible points.
     EXPECT_EQ(doc.Scans[0].IOBS, kCounts);
     EXPECT_EQ(doc.Scans[0].NOOFDATAPOINTS, 6);
@@ -734,8 +734,8 @@ TEST_F(OpenFileTest, CifBringsAProfilePeaksOrIsRefused) {
     MakeStale();
     ASSERT_EQ(Open(peaks), 0) << ::testing::PrintToString(notifier.MessageTexts());
     EXPECT_TRUE(notifier.MessageTexts().empty());
-    EXPECT_EQ(doc.Peaks->NOOFPEAKS, 3);
-    EXPECT_FLOAT_EQ(doc.Peaks->TWOTHETA[3], 40);
+    EXPECT_EQ(doc.PeakTable->NOOFPEAKS, 3);
+    EXPECT_FLOAT_EQ(doc.PeakTable->TWOTHETA[3], 40);
     ASSERT_EQ(doc.Scans.size(), 1u);
     EXPECT_EQ(doc.Scans[0].IOBS.size(), 1201u);  // 18..42 in steps of 0.02
     EXPECT_TRUE(doc.Options.MONOCHROM);
@@ -898,22 +898,22 @@ TEST_F(OpenFileTest, DocumentsAndTemplatesOpenWholeAsSaved) {
     StagingDocument saved;
     saved.Scans.assign(2, MakeScan());
     saved.Scans[1].STARTPOSITION = 20;
-    MakePeaks(*saved.Peaks);
+    MakePeaks(*saved.PeakTable);
     saved.Options.ICALCCOLOR = 4242;
     saved.Lettering.Lines.resize(1);
     saved.Lettering.Lines[0].Text = "label";
     saved.FileInfo.TITLE = "saved title";
     std::int32_t written = -1;
     const std::string path = config.Path("doc.CAF");
-    ExportCAF(path, *saved.Peaks, saved.Scans, saved.Options, saved.Lettering, saved.Views, saved.Patterns,
-              saved.Switches, saved.Candidates, saved.FileInfo, nullptr, written);
+    ExportCAF(path, *saved.PeakTable, saved.Scans, saved.Options, saved.Lettering, saved.Views, saved.SearchParameter,
+              saved.SearchMatchSwitches, saved.Candidates, saved.FileInfo, nullptr, written);
     ASSERT_EQ(written, 0);
     MakeStale();
     ASSERT_EQ(Open(path), 0) << ::testing::PrintToString(notifier.MessageTexts());
     ASSERT_EQ(doc.Scans.size(), 2u);
     EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, 1);
     EXPECT_FLOAT_EQ(doc.Scans[1].STARTPOSITION, 20);
-    EXPECT_EQ(doc.Peaks->NOOFPEAKS, 2);
+    EXPECT_EQ(doc.PeakTable->NOOFPEAKS, 2);
     EXPECT_EQ(doc.Options.ICALCCOLOR, 4242);
     ASSERT_EQ(doc.Lettering.Lines.size(), 1u);
     EXPECT_EQ(doc.Lettering.Lines[0].Text, "label");

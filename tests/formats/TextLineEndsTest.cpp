@@ -103,7 +103,7 @@ protected:
         read.Messages = notifier.MessageTexts();
         read.Scans = doc.Scans;
         read.Options = doc.Options;
-        read.Peaks = *doc.Peaks;
+        read.Peaks = *doc.PeakTable;
         read.Title = doc.FileInfo.TITLE.str();
         read.History = doc.FileInfo.PROCESSHISTORY;
         for (const TTextLine& line : doc.Lettering.Lines) read.Lettering.push_back(line.Text);
@@ -184,7 +184,7 @@ TEST_F(TextLineEndsTest, EveryTextFormatReadsTheSameWhateverItsLineEnds) {
         {"doc.IDF", [&](const std::string& p) { ExportIDF(p, peaks, scan, options, info, written); }},
         {"doc.CAF",
          [&](const std::string& p) {
-             ExportCAF(p, peaks, scans, options, saved.Lettering, saved.Views, saved.Patterns, saved.Switches,
+             ExportCAF(p, peaks, scans, options, saved.Lettering, saved.Views, saved.SearchParameter, saved.SearchMatchSwitches,
                        saved.Candidates, info, nullptr, written);
          }},
         {"options.CLT",

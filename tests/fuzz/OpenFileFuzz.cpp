@@ -43,16 +43,16 @@ static_assert(sizeof(StagingMembers) == sizeof(qv::StagingDocument), "RenewStagi
 void RenewStaging(qv::StagingDocument& Staging, const qv::StagingDocument& Fresh) {
     Staging.Scans = Fresh.Scans;
     Staging.Options = Fresh.Options;
-    *Staging.Peaks = *Fresh.Peaks;
+    *Staging.PeakTable = *Fresh.PeakTable;
     Staging.FileInfo = Fresh.FileInfo;
     Staging.Lettering = Fresh.Lettering;
     Staging.Views = Fresh.Views;
-    Staging.Switches = Fresh.Switches;
+    Staging.SearchMatchSwitches = Fresh.SearchMatchSwitches;
     // Left as constructed by a new staging document (and not copyable).
-    QV_FUZZ_CHECK(Fresh.Patterns.Patterns.empty() && Fresh.Candidates.GetNoOfCandidates() == 0 && !Fresh.LabelPeaks);
-    Staging.Patterns = {};
+    QV_FUZZ_CHECK(Fresh.SearchParameter.Patterns.empty() && Fresh.Candidates.GetNoOfCandidates() == 0 && !Fresh.LabelPeaksSet);
+    Staging.SearchParameter = {};
     Staging.Candidates = {};
-    Staging.LabelPeaks.reset();
+    Staging.LabelPeaksSet.reset();
     Staging.PeaksUsed = Fresh.PeaksUsed;
     Staging.Template = Fresh.Template;
     Staging.Resolver = Fresh.Resolver;
@@ -80,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QV_FUZZ_CHECK(!staging.Scans.empty());
     QV_FUZZ_CHECK(staging.Scans[0].NOOFADDITIONALSCANS == static_cast<std::int32_t>(staging.Scans.size()) - 1);
     if (status != kStatusOK) {
-        QV_FUZZ_CHECK(staging.Scans.size() == 1 && staging.Scans[0].IOBS.empty() && staging.Peaks->NOOFPEAKS == 0);
+        QV_FUZZ_CHECK(staging.Scans.size() == 1 && staging.Scans[0].IOBS.empty() && staging.PeakTable->NOOFPEAKS == 0);
         return 0;
     }
     for (const TMeasurementParameter& scan : staging.Scans) fuzz::CheckScanConsistent(scan);
-    fuzz::CheckPeaksConsistent(*staging.Peaks);
+    fuzz::CheckPeaksConsistent(*staging.PeakTable);
     return 0;
 }

@@ -190,7 +190,7 @@ TEST_F(MainGraphicsMouseTest, ThreeDAdjustKeepsItsOptionsInRange) {
     Doc().Views.MainView = kView3D;
     TOptional& o = Doc().Options;
     o.D3DEPTHCUEING = 1, o.D3BOX = 5, o.D3XV = 5, o.D3YV = 5;
-    Doc().Adjust3DDepth = true;
+    Doc().Adjust3DMode = Adjust3D::Depth;
     Drag(500, 500, 500, -100000, false, true);  // depth cueing with Alt, far up
     EXPECT_FLOAT_EQ(o.D3DEPTHCUEING, 10);
     Drag(500, 500, 500, 100000, false, true);
@@ -201,7 +201,7 @@ TEST_F(MainGraphicsMouseTest, ThreeDAdjustKeepsItsOptionsInRange) {
     mouse_->Move(At(510, 490, false, false, true));  // Ctrl: a tenth
     EXPECT_NEAR(o.D3BOX, 1.0, 1e-5);
     mouse_->Up(At(510, 490));
-    Doc().Adjust3DDepth = false, Doc().Adjust3DAngle = true;
+    Doc().Adjust3DMode = Adjust3D::Angle;
     Drag(500, 500, 400, 600);
     EXPECT_FLOAT_EQ(o.D3XV, 0);
     EXPECT_FLOAT_EQ(o.D3YV, 0);
@@ -317,7 +317,7 @@ TEST_F(MainGraphicsMouseTest, ReflectionHintNamesThePeakUnderTheMouse) {
 // ---- Labels --------------------------------------------------------------------------------------
 
 TEST_F(MainGraphicsMouseTest, EditorTextBecomesOneLabelAndOneUndoStepPerLine) {
-    Doc().TextMode = true;
+    Doc().TextCursor = TextTool::Write;
     const MouseFeedback fb = mouse_->Down(At(300, 400));
     ASSERT_TRUE(fb.OpenLabelEditor);
     EXPECT_EQ(mouse_->Editor().EditedIndex, 0);
@@ -343,7 +343,7 @@ TEST_F(MainGraphicsMouseTest, EditedVerticalLabelKeepsItsTopAndStacksRight) {
     TTextLine label;
     label.Text = "up", label.Angle = 90, label.PositionX = 500, label.PositionY = 500, label.FontHeight = -20;
     Doc().Lettering.Lines.push_back(label);
-    Doc().TextMode = true;
+    Doc().TextCursor = TextTool::Write;
     ASSERT_TRUE(mouse_->Down(At(595, 660)).OpenLabelEditor);
     EXPECT_EQ(mouse_->Editor().EditedIndex, 1);
     EXPECT_TRUE(mouse_->Editor().Vertical);
@@ -362,7 +362,7 @@ TEST_F(MainGraphicsMouseTest, ShiftDragCopiesALabelAndPlainDragMovesIt) {
     TTextLine label;
     label.Text = "abc", label.PositionX = 253, label.PositionY = 301;
     Doc().Lettering.Lines.push_back(label);
-    Doc().TextMode = true, Doc().ZoomMode = false;
+    Doc().TextCursor = TextTool::Write, Doc().ZoomMode = false;
     mouse_->Down(At(305, 405, true));
     const MouseFeedback moving = mouse_->Move(At(505, 605, true));
     ASSERT_TRUE(moving.Label.has_value());
@@ -393,15 +393,15 @@ TEST_F(MainGraphicsMouseTest, EraserDeletesTheLabelUnderTheMouse) {
     TTextLine label;
     label.Text = "abc", label.PositionX = 253, label.PositionY = 301;
     Doc().Lettering.Lines.push_back(label);
-    Doc().EraserMode = true;
+    Doc().TextCursor = TextTool::Erase;
     Doc().Modified = false;
     EXPECT_TRUE(mouse_->Down(At(700, 700)).Redraw);  // no label: only the repaint
     EXPECT_EQ(Doc().Lettering.Lines.size(), 1u);
     EXPECT_FALSE(Doc().Modified);
-    Doc().Busy = true;
+    Doc().Begin(DocumentActivity::Treatment);
     mouse_->Down(At(305, 405));
     EXPECT_EQ(Doc().Lettering.Lines.size(), 1u);
-    Doc().Busy = false;
+    Doc().End(DocumentActivity::Treatment);
     mouse_->Down(At(305, 405));
     EXPECT_TRUE(Doc().Lettering.Lines.empty());
     EXPECT_TRUE(Doc().Modified);  // saved with the document: closing must ask
@@ -414,13 +414,13 @@ TEST(LabelModesTest, WriteAndEraseExcludeEachOther) {
     Document d(1);
     ToggleTextMode(d);
     ToggleEraserMode(d);
-    EXPECT_TRUE(d.EraserMode);
-    EXPECT_FALSE(d.TextMode);
+    EXPECT_TRUE(d.EraserMode());
+    EXPECT_FALSE(d.TextMode());
     ToggleTextMode(d);
-    EXPECT_FALSE(d.EraserMode);
+    EXPECT_FALSE(d.EraserMode());
     ToggleTextMode(d);
-    EXPECT_FALSE(d.TextMode);
-    EXPECT_FALSE(d.EraserMode);
+    EXPECT_FALSE(d.TextMode());
+    EXPECT_FALSE(d.EraserMode());
 }
 
 // ---- Data point ----------------------------------------------------------------------------------
@@ -609,8 +609,7 @@ TEST_F(MainGraphicsMouseTest, BasePointDragEndsAtTheReleaseInEveryCursorMode) {
         basePoints_.values = {100, 150, 100};
         Doc().ZoomMode = false;
         Doc().InsertReflectionMode = c.insertPeak;
-        Doc().TextMode = c.text;
-        Doc().EraserMode = c.eraser;
+        Doc().TextCursor = c.text ? TextTool::Write : c.eraser ? TextTool::Erase : TextTool::None;
         Drag(xOf(50), PixelOfCount(150), xOf(50), PixelOfCount(150) - 100);
         EXPECT_FALSE(mouse_->MoveBasePointActive);
         // In eraser mode the move shows no drag, and the point is put down where it was.

@@ -11,6 +11,18 @@ namespace {
 
 constexpr int kLabelsW = 1600, kLabelsH = 1000;
 
+// Both included and excluded peaks, coloured by inclusion, written horizontally.
+TPSLabelPeaks LabelAllPeaks() {
+    TPSLabelPeaks set;
+    set.LabelExcludedPeaks = true;
+    set.AutomaticColor = true;
+    set.AlignmentAngle = 0;
+    set.LabelTypes.reset();
+    set.Font.Name.clear();
+    set.Font.Height = -12;
+    return set;
+}
+
 class PeakLabelsTest : public ::testing::Test {
 protected:
     PeakLabelsTest() : doc(1) {
@@ -43,7 +55,7 @@ protected:
         return out;
     }
     Document doc;
-    PeakLabelSettings settings;
+    TPSLabelPeaks settings = LabelAllPeaks();
     test::FixedMetrics metrics;
 };
 
@@ -57,12 +69,12 @@ TEST_F(PeakLabelsTest, RestrictionsChooseThePeaks) {
     for (const Case& c : {Case{0, -1, {"No. 1", "No. 2", "No. 3", "No. 4"}}, Case{0, 3, {"No. 1", "No. 2", "No. 3"}},
                           Case{1, 2, {"No. 2", "No. 4"}}, Case{1, -1, {"No. 1", "No. 2", "No. 3", "No. 4"}},
                           Case{2, 60, {"No. 2", "No. 4"}}}) {
-        settings.RestrictionType = c.type;
+        settings.RestrictionType = static_cast<TPeakLabelRestriction>(c.type);
         settings.RestrictionValue = c.value;
         EXPECT_EQ(Labels(), c.expected) << c.type << " " << c.value;
     }
     // The first three from the left of the displayed window, wherever it is.
-    settings.RestrictionType = 0, settings.RestrictionValue = 3;
+    settings.RestrictionType = lrFirstPeaks, settings.RestrictionValue = 3;
     doc.Scans[0].STARTPOSITION = 35;
     EXPECT_EQ(Labels(), (TextList{"No. 2", "No. 3", "No. 4"}));
 }
@@ -169,18 +181,18 @@ TEST_F(PeakLabelsTest, TheDocumentsLabelSetDrivesTheLabels) {
     set.Font.Name = "Serif";
     set.Font.Height = -15;
     set.Font.Style.set(fsBold);
-    settings = PeakLabelSettingsFromSet(set);
+    settings = set;
     EXPECT_EQ(Labels(), TextList{"No. 3"});
-    EXPECT_EQ(settings.AlignmentAngle, 45);
-    EXPECT_EQ(settings.Font.PixelHeight, 15);
-    EXPECT_EQ(settings.Font.Color, 0);  // the system's window-text colour draws black
-    EXPECT_TRUE(settings.Font.Bold);
-    EXPECT_EQ(settings.Font.Name, "Serif");
+    SceneFont font = PeakLabelFont(set.Font);
+    EXPECT_EQ(font.PixelHeight, 15);
+    EXPECT_EQ(font.Color, 0);  // the system's window-text colour draws black
+    EXPECT_TRUE(font.Bold);
+    EXPECT_EQ(font.Name, "Serif");
     set.Font.Color = 0x123456;
     set.Font.Height = 20;
-    settings = PeakLabelSettingsFromSet(set);
-    EXPECT_EQ(settings.Font.Color, 0x123456);
-    EXPECT_EQ(settings.Font.PixelHeight, 20);
+    font = PeakLabelFont(set.Font);
+    EXPECT_EQ(font.Color, 0x123456);
+    EXPECT_EQ(font.PixelHeight, 20);
 }
 
 }  // namespace

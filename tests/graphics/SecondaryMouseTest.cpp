@@ -368,7 +368,7 @@ TEST_F(SecondaryPickTest, KAlpha2ItemFollowsThePickedStatuses) {
     // Nothing in the range: no pick.
     EXPECT_FALSE(Band(33, 35).Pick->Any());
     // A busy document picks nothing.
-    doc.Busy = true;
+    doc.Begin(DocumentActivity::Treatment);
     EXPECT_FALSE(Band(30, 50).Pick->Any());
 }
 
@@ -388,7 +388,7 @@ TEST_F(SecondaryPickTest, SetPeaksOnlyInTheDifferencePlotAndFWHMStatistics) {
     }
     doc.Views.SecondaryView = kSecondFWHM;
     EXPECT_FALSE(SetPeaksEnabled(doc, false));
-    doc.Busy = true;
+    doc.Begin(DocumentActivity::Treatment);
     EXPECT_FALSE(SetPeaksEnabled(doc, true));
 }
 
@@ -440,14 +440,14 @@ TEST(CursorModes, ModesExcludeEachOtherAndPickTheCursor) {
     ToggleTextMode(doc);
     EXPECT_EQ(MainGraphicsCursorOf(doc), GraphicsCursorKind::Text);
     ToggleEraserMode(doc);
-    EXPECT_FALSE(doc.TextMode);
+    EXPECT_FALSE(doc.TextMode());
     EXPECT_EQ(MainGraphicsCursorOf(doc), GraphicsCursorKind::Erase);
     ToggleEraserMode(doc);
     // The 3D modes exclude each other and leave zoom mode; switched off, zoom mode returns.
     Toggle3DMoveXYMode(doc);
     EXPECT_EQ(MainGraphicsCursorOf(doc), GraphicsCursorKind::MoveXY);
     Toggle3DMoveZMode(doc);
-    EXPECT_FALSE(doc.Adjust3DAngle);
+    EXPECT_FALSE(doc.Adjust3DAngle());
     EXPECT_FALSE(doc.ZoomMode);
     EXPECT_EQ(MainGraphicsCursorOf(doc), GraphicsCursorKind::MoveZ);
     Toggle3DMoveZMode(doc);
@@ -457,7 +457,7 @@ TEST(CursorModes, ModesExcludeEachOtherAndPickTheCursor) {
     Toggle3DMoveXYMode(doc);
     doc.ZoomMode = false;
     EXPECT_FALSE(ToggleZoomMode(doc));
-    EXPECT_FALSE(doc.Adjust3DAngle);
+    EXPECT_FALSE(doc.Adjust3DAngle());
     EXPECT_TRUE(ToggleSpectralLines(doc) == false && doc.SpectralLinesOn);
     EXPECT_TRUE(ToggleSpectralLines(doc));
 }

@@ -37,7 +37,7 @@ TEST_F(ViewModelTest, MultiScanViewsNeedTwoScansAndAnIdleDocument) {
     doc.Scans.push_back(doc.Scans[0]);
     EXPECT_TRUE(CanShow2DView(doc));
     EXPECT_TRUE(CanShowIsolinesView(doc));
-    doc.Busy = true;
+    doc.Begin(DocumentActivity::Treatment);
     EXPECT_FALSE(CanShow3DView(doc));
     EXPECT_FALSE(CanShowAnalyzeView(doc, false));
     EXPECT_TRUE(CanShowAnalyzeView(doc, true));  // busy only with a modeless dialog
@@ -48,29 +48,32 @@ TEST_F(ViewModelTest, MultiScanViewsNeedTwoScansAndAnIdleDocument) {
 TEST_F(ViewModelTest, AViewTabSwitchesWithDataAndAnIdleDocumentOrARetrievalWindow) {
     doc.SearchParameter.Patterns.emplace_back();
     doc.SearchParameter.Patterns[0].VISIBLE = true;
+    using A = DocumentActivity;
     struct Case {
         const char* what;
         std::uint8_t mode;
-        bool twoScans, busy, modeless, allowed;
+        bool twoScans;
+        A activity;
+        bool allowed;
     };
     const Case cases[] = {
-        {"analyze, idle", kViewAnalyze, false, false, false, true},
-        {"analyze, busy", kViewAnalyze, false, true, false, false},
-        {"analyze, retrieval window", kViewAnalyze, false, true, true, true},
-        {"pattern, retrieval window", kViewPattern, false, true, true, true},
-        {"2D, one scan", kView2D, false, false, false, false},
-        {"2D, two scans", kView2D, true, false, false, true},
-        {"3D, two scans, retrieval window", kView3D, true, true, true, false},
-        {"isolines, two scans, busy", kViewIsolines, true, true, false, false},
+        {"analyze, idle", kViewAnalyze, false, A::Idle, true},
+        {"analyze, busy", kViewAnalyze, false, A::Treatment, false},
+        {"analyze, retrieval window", kViewAnalyze, false, A::PatternWindow, true},
+        {"pattern, retrieval window", kViewPattern, false, A::PatternWindow, true},
+        {"2D, one scan", kView2D, false, A::Idle, false},
+        {"2D, two scans", kView2D, true, A::Idle, true},
+        {"3D, two scans, retrieval window", kView3D, true, A::PatternWindow, false},
+        {"isolines, two scans, busy", kViewIsolines, true, A::Batch, false},
     };
     const TMeasurementParameter scan = doc.Scans[0];
     for (const Case& c : cases) {
         doc.Scans.assign(c.twoScans ? 2 : 1, scan);
-        doc.Busy = c.busy;
-        doc.ModelessDialogOpen = c.modeless;
+        if (c.activity != A::Idle) ASSERT_TRUE(doc.Begin(c.activity)) << c.what;
         EXPECT_EQ(ViewTabSwitchAllowed(doc, c.mode), c.allowed) << c.what;
+        if (c.activity != A::Idle) doc.End(c.activity);
     }
-    doc.Busy = doc.ModelessDialogOpen = false;
+    ASSERT_FALSE(doc.Busy());
     doc.SearchParameter.Patterns[0].VISIBLE = false;
     EXPECT_FALSE(ViewTabSwitchAllowed(doc, kViewPattern));
 }

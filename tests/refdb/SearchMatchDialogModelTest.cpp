@@ -69,6 +69,15 @@ TEST_F(SearchMatchDialogModelTest, SetToControlsAndBack) {
         EXPECT_EQ(back->RestrictionSetName, type == rtRestrictionSet ? "Metals" : "Default");
         EXPECT_EQ(back->SubsetName, type == rtSubset ? "/data/three codes.SUB" : "");
     }
+    // The set shown keeps its stamp; the set made is a new one, stamped when it is stored.
+    TPSSearchMatch stamped = Unusual();
+    stamped.ModificationTime = 40000.5;
+    stamped.ModificationEditor = "editor";
+    SearchMatchDialogModel model = Model();
+    model.Fill(stamped, kNames);
+    const auto made = model.MakeSet("Made");
+    EXPECT_EQ(made->ModificationTime, TPSSearchMatch().ModificationTime);
+    EXPECT_EQ(made->ModificationEditor, TPSSearchMatch().ModificationEditor);
     EXPECT_TRUE(notifier_.Empty());
 }
 
@@ -76,7 +85,7 @@ TEST_F(SearchMatchDialogModelTest, SetToControlsAndBack) {
 // the controls make (the one a search runs with) holds that limit, not the typed number.
 TEST_F(SearchMatchDialogModelTest, NumbersBeyondTheEditLimitsMakeTheLimit) {
     SearchMatchDialogModel model = Model();
-    SearchMatchControls& c = model.Controls;
+    TPSSearchMatch& c = model.Controls;
     c.Identify = true;
     c.MaxAccepted = 0;
     c.MinimumScore = 500;

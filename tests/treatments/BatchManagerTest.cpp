@@ -493,7 +493,7 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
     runner.FOptions = &doc.Options;
-    runner.FPeakTable = doc.Peaks.get();
+    runner.FPeakTable = doc.PeakTable.get();
     std::vector<std::string> logs;
     runner.FOnAfterTreatment = [&logs](TBatchManager& b) { logs.push_back(b.FLogText); };
     runner.RunBatch("Default");
@@ -502,7 +502,7 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
     EXPECT_EQ(logs[0], "Determine Background;Correction method = \"Automatic\";Bending factor = \"4\";"
                        "Use smoothed input data = \"Yes\";Add to net scan = \"Nothing\";");
     EXPECT_EQ(logs[1], "Search Peaks;" + TPSPeakSearch().GetInfo());
-    EXPECT_GT(doc.Peaks->NOOFPEAKS, 10);
+    EXPECT_GT(doc.PeakTable->NOOFPEAKS, 10);
     EXPECT_EQ(runner.FudtScans[0].IBACKGR.size(), counts.size());
     EXPECT_EQ(runner.FudtScans[0].ICALC.size(), counts.size());
     EXPECT_EQ(logs[2], "Convert ADS To FDS;" + TPSConvertADSToFDS().GetInfo());
@@ -531,7 +531,7 @@ TEST_F(BatchTest, DefaultBatchFindsTheCorundumLines) {
     runner.SetScanCount(1);
     CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
     runner.FOptions = &doc.Options;
-    runner.FPeakTable = doc.Peaks.get();
+    runner.FPeakTable = doc.PeakTable.get();
     std::vector<std::string> logs;
     runner.FOnAfterTreatment = [&logs](TBatchManager& b) { logs.push_back(b.FLogText); };
     runner.RunBatch("Default");
@@ -540,7 +540,7 @@ TEST_F(BatchTest, DefaultBatchFindsTheCorundumLines) {
     EXPECT_EQ(logs[1].find("not executed"), std::string::npos) << logs[1];
 
     const TMeasurementParameter& scan = runner.FudtScans[0];
-    const TPeakTable& table = *doc.Peaks;
+    const TPeakTable& table = *doc.PeakTable;
     TDynamicPeaksInfoarray peaks;
     for (std::int32_t i = 1; i <= table.NOOFPEAKS; ++i) {
         TPeaksInfo p;

@@ -160,7 +160,7 @@ TEST_F(StripTest, RealScanInABatchStepBecomesMonochromatic) {
     doc.Options.KA2KA1RATIO = 0.5f;
     const TDynamicIntegerarray counts = scan.IOBS;
     ASSERT_GE(*std::min_element(counts.begin(), counts.end()), 0);
-    TPeakTable& table = *doc.Peaks;
+    TPeakTable& table = *doc.PeakTable;
     table.NOOFPEAKS = 2;
     table.TWOTHETA[1] = 20;
     table.ALPHA2[1] = 1;

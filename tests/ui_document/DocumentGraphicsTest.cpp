@@ -289,13 +289,13 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
         }
     } counter;
     tabs.installEventFilter(&counter);
-    doc.Busy = true;
+    doc.Begin(DocumentActivity::Treatment);
     tabs.repaint();
     const int paintsWhileBusy = counter.paints;
     window->RefreshViewTabs();
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, paintsWhileBusy);  // nothing changed: no repaint
-    doc.Busy = false;
+    doc.End(DocumentActivity::Treatment);
     window->RefreshViewTabs();
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > paintsWhileBusy; }, 60000));
     tabs.removeEventFilter(&counter);

@@ -126,7 +126,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     window.DocumentChanged();
 
     window.Controller().Toolbox().ToggleProfileFitting();
-    EXPECT_TRUE(d.ProfileFitting);
+    EXPECT_TRUE(d.ProfileFitting());
     // The start and the cycles come from the event loop; the R-values window follows them.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.Controller().Toolbox().ProfileFitCycle() >= 4; }, 60000));
     d.Modified = false;  // no save question: only the fit may keep the window
@@ -144,7 +144,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) Keep(screen->grabWindow(0).toImage(), "screen.png");
     EXPECT_GT(CountColour(rvalues, qRgb(255, 0, 0)), 20);  // the Rexp. curve
     EXPECT_GT(CountColour(rvalues, qRgb(0, 0, 255)), 20);  // Rpr.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.ProfileFitRunning; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.Busy(); }, 60000));
     EXPECT_EQ(window.RValuesChart(), nullptr);  // closed with the fit
     EXPECT_EQ(settings.RValueGraphicsWidth, 360);  // kept for the next fit
     EXPECT_EQ(settings.RValueGraphicsHeight, 240);
@@ -210,7 +210,7 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     c.Toolbox().LabelPeaksTool()->Form->cmdCloseClick();
     EXPECT_NE(c.Toolbox().LabelPeaksTool(), nullptr);  // its end is queued
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.Toolbox().LabelPeaksTool() == nullptr; }, 60000));
-    EXPECT_FALSE(d.Busy);
+    EXPECT_FALSE(d.Busy());
 
     c.Toolbox().StartAdjustToAnchor(2);
     ASSERT_NE(c.Toolbox().AdjustToAnchorTool(), nullptr);
@@ -226,7 +226,7 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     ASSERT_NE(c.Toolbox().CombineWithAnchorTool()->Form->View, nullptr);
     c.Toolbox().CombineWithAnchorTool()->Form->cmdCloseClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.Toolbox().CombineWithAnchorTool() == nullptr; }, 60000));
-    EXPECT_FALSE(d.Busy || d.HasClosingBlocker());
+    EXPECT_FALSE(d.Busy() || d.HasClosingBlocker());
     d.Modified = false;
 }
 

@@ -120,9 +120,9 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     runner.SetScanCount(1);
     CopyMeasurementParameter(staged.Scans[0], runner.FudtScans[0]);
     runner.FOptions = &staged.Options;
-    runner.FPeakTable = staged.Peaks.get();
+    runner.FPeakTable = staged.PeakTable.get();
     runner.RunBatch("Default");
-    ASSERT_GT(staged.Peaks->NOOFPEAKS, 5);
+    ASSERT_GT(staged.PeakTable->NOOFPEAKS, 5);
 
     MdiScreen screen;
     QMdiArea& area = screen.area;
@@ -130,7 +130,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
     sub->resize(1000, 700);
     sub->show();
-    ASSERT_TRUE(window->AdoptPeaksAndScan(*staged.Peaks, runner.FudtScans[0]));
+    ASSERT_TRUE(window->AdoptPeaksAndScan(*staged.PeakTable, runner.FudtScans[0]));
 
     ListPanesView& panes = window->Panes();
     TSortGrid& peaks = panes.Grid(ListKind::Peak);
@@ -305,7 +305,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     panes.FillScanList();
 
     // Busy: the scan rules that need an idle document switch off.
-    window->Controller().Doc().Busy = true;
+    window->Controller().Doc().Begin(DocumentActivity::Treatment);
     {
         std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Scan));
         EXPECT_FALSE(FindAction(*menu, QStringLiteral("Toggle visible"))->isEnabled());
@@ -329,7 +329,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     };
     for (ListKind kind : {ListKind::Peak, ListKind::Scan, ListKind::Pattern, ListKind::Candidate, ListKind::Anchor})
         EXPECT_FALSE(popupOpens(kind)) << static_cast<int>(kind);
-    window->Controller().Doc().Busy = false;
+    window->Controller().Doc().End(DocumentActivity::Treatment);
     EXPECT_TRUE(popupOpens(ListKind::Peak));
 
     // "Copy Peaks to new Document": a third window with the peaks and the profile simulated from

@@ -111,7 +111,7 @@ TEST(MainGraphicsMouseWindow, GesturesOnThePaintBox) {
     EXPECT_EQ(main.readout[0], "");
 
     // Write-text mode: a click opens the label editor, whose OK places every line.
-    doc.TextMode = true;
+    doc.TextCursor = TextTool::Write;
     window.RunEditTextDialog = [](TfrmEditText& Dialog) {
         Dialog.Memo().setPlainText(QStringLiteral("Corundum\nAl2O3"));
         Dialog.FCancelled = false;
@@ -127,7 +127,7 @@ TEST(MainGraphicsMouseWindow, GesturesOnThePaintBox) {
     window.RunEditTextDialog = [](TfrmEditText&) { return false; };
     Press(view, QPoint(w / 2, h / 2));
     EXPECT_EQ(doc.Lettering.Lines.size(), 2u);
-    doc.TextMode = false;
+    doc.TextCursor = TextTool::None;
 
     // Select mode: a dragged data point shows its count live in the anchor-scan list and keeps
     // the count of the release height.

@@ -206,10 +206,10 @@ TEST_F(PatternPanes, DoubleClickShowsTheCardOrAcceptsByTheSetting) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&panes().Grid(ListKind::Pattern), &enter);
     EXPECT_EQ(shownCards, (std::vector<std::string>{code, code}));
-    doc().Busy = true;
+    doc().Begin(DocumentActivity::Treatment);
     panes().ShowSelectedPattern();
     panes().ShowCandidatePattern();
-    doc().Busy = false;
+    doc().End(DocumentActivity::Treatment);
     EXPECT_EQ(shownCards.size(), 2u);
 }
 

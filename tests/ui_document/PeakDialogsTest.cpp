@@ -309,10 +309,10 @@ TEST(PeakDialogs, ThePeakListReachesTheCommandsByPopupKeysAndTheMainWindow) {
     EXPECT_EQ(window->findChildren<SetPeakStatusDialog*>().size(), 1);
 
     // While the document is busy the keys do nothing.
-    doc.Busy = true;
+    doc.Begin(DocumentActivity::Treatment);
     QTest::keyClick(&grid, Qt::Key_Delete);
     EXPECT_EQ(doc.PeakTable->NOOFPEAKS, 2);
-    doc.Busy = false;
+    doc.End(DocumentActivity::Treatment);
 }
 
 }  // namespace

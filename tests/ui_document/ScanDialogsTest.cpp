@@ -282,9 +282,9 @@ TEST(ScanDialogs, ScanListPopupAndKeysReachTheCommands) {
     EXPECT_TRUE(rowNames(2).contains(QStringLiteral("Dupl_second"))) << rowNames(2).toStdString();
     scans.verticalHeader()->moveSection(1, 0);  // onto the working scan
     EXPECT_EQ(names(), (std::vector<std::string>{before[0], before[2], before[1]}));
-    window->Controller().Doc().Busy = true;
+    window->Controller().Doc().Begin(DocumentActivity::Treatment);
     scans.verticalHeader()->moveSection(1, 2);
-    window->Controller().Doc().Busy = false;
+    window->Controller().Doc().End(DocumentActivity::Treatment);
     EXPECT_EQ(names(), (std::vector<std::string>{before[0], before[2], before[1]}));
     scans.verticalHeader()->moveSection(1, 2);  // and back
     EXPECT_EQ(names(), before);
@@ -310,11 +310,11 @@ TEST(ScanDialogs, ScanListPopupAndKeysReachTheCommands) {
     EXPECT_EQ(window->Doc().Scans.size(), 2u);
     EXPECT_EQ(window->Doc().UndoStack[0].Caption, "Remove Scan");
     // Not while the document is busy.
-    window->Controller().Doc().Busy = true;
+    window->Controller().Doc().Begin(DocumentActivity::Treatment);
     scans.selectRow(1);
     QApplication::sendEvent(&scans, &del);
     EXPECT_EQ(window->Doc().Scans.size(), 2u);
-    window->Controller().Doc().Busy = false;
+    window->Controller().Doc().End(DocumentActivity::Treatment);
 
     // The peak list's "Simulate Scan from Peaks" > "All Peaks" adds the simulated scan.
     TPeakTable& peaks = *window->Controller().Doc().PeakTable;

@@ -77,7 +77,7 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isVisible());
     const Document& doc = controller.Doc();
-    EXPECT_TRUE(doc.Busy);
+    EXPECT_TRUE(doc.Busy());
     TSearchMatch& driver = *controller.SearchMatch();
     test::RecordingObserver hourglass;
     std::vector<bool> shown;
@@ -92,7 +92,7 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
     ASSERT_TRUE(dialog->AcceptButton()->isEnabled());
     QTest::mouseClick(dialog->AcceptButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
     ASSERT_GT(doc.Candidates.GetNoOfVisibleCandidates(), 0);
     EXPECT_EQ(doc.UndoStack[0].Caption, "Search-Match");
     // The candidate pane shows the candidates; corundum is one of them.

@@ -95,7 +95,7 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
     form.cmdAcceptClick();
     EXPECT_EQ(controller.Processing().RunningTreatment(), background) << "freed only on the event loop";
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller.Processing().RunningTreatment() == nullptr; }, 60000));
-    EXPECT_FALSE(doc.Busy);
+    EXPECT_FALSE(doc.Busy());
     EXPECT_TRUE(doc.Scans[0].BACKGROUNDSUBTRACTED);
     EXPECT_NE(doc.Scans[0].IOBS, counts);
     window->Graphics()->PaintMainGraphics();
@@ -109,7 +109,7 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
         EXPECT_FALSE(e);
         ended = true;
     }));
-    EXPECT_TRUE(doc.Busy);
+    EXPECT_TRUE(doc.Busy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 60000));
     EXPECT_GT(doc.PeakTable->NOOFPEAKS, 5);
     EXPECT_EQ(doc.UndoStack[0].Caption, "Batch Default");

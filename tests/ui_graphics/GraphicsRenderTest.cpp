@@ -69,7 +69,7 @@ protected:
         doc.Scans = staging.Scans;
         CalculateScanStatistics(doc.Scans[0]);
         doc.Options = staging.Options;
-        *doc.PeakTable = *staging.Peaks;
+        *doc.PeakTable = *staging.PeakTable;
         doc.Views = {kViewAnalyze, 5};
         doc.Options.PEAKDISPLAY = 0;
         doc.Options.LINE = true;
@@ -129,12 +129,17 @@ TEST_F(RenderTest, CorundumShowsFramePlotAreaScanAndPeaks) {
     doc.Options.INPEAKSCOLOR = 0x008000;
     doc.Options.EXPEAKSCOLOR = 0x808080;
     GenerateProfile(doc, true);
-    PeakLabelSettings labels;
+    TPSLabelPeaks labels;
+    labels.LabelExcludedPeaks = true;
+    labels.AutomaticColor = true;
+    labels.LabelTypes.reset();
     labels.LabelTypes.set(1);  // position
-    labels.RestrictionType = 1;
+    labels.RestrictionType = lrMostIntensePeaks;
     labels.RestrictionValue = 8;
     labels.AlignmentAngle = 90;
-    labels.Font.PixelHeight = 11;
+    labels.Font.Name.clear();
+    labels.Font.Color = 0;
+    labels.Font.Height = -11;
     QImage image(1600, 1000, QImage::Format_RGB32);
     MainGraphicsExtras extras;
     extras.Labels = &labels;

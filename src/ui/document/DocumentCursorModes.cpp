@@ -15,8 +15,8 @@ namespace qv {
 
 void DocumentWindow::LeaveCursorEditModes() {
     Document& doc = controller_->Doc();
-    if (doc.TextMode) qv::ToggleTextMode(doc);
-    if (doc.EraserMode) qv::ToggleEraserMode(doc);
+    if (doc.TextMode()) qv::ToggleTextMode(doc);
+    if (doc.EraserMode()) qv::ToggleEraserMode(doc);
     UpdateCursors();
 }
 
@@ -32,7 +32,7 @@ void DocumentWindow::FocusPeakList() {
     place.TabShown = page < 0 || pages->isTabVisible(page);
     place.PageActive = page < 0 || pages->currentIndex() == page;
     place.PagesVisible = page < 0 ? dockSite_ != nullptr && dockSite_->PaneShown(PaneId::PeakList) : pages->isVisible();
-    if (!PeakListMayTakeFocus(place, controller_->Doc().Busy)) return;
+    if (!PeakListMayTakeFocus(place, controller_->Doc().Busy())) return;
     if (!grid.hasFocus()) grid.setFocus();
 }
 

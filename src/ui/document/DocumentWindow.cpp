@@ -162,8 +162,8 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
             case kView3D: return CanShow3DView(doc);
             case kView2D: return CanShow2DView(doc);
             case kViewCompare: return CanShowCompareView(doc);
-            case kViewAnalyze: return CanShowAnalyzeView(doc, doc.ModelessDialogOpen);
-            default: return CanShowPatternView(doc, doc.ModelessDialogOpen);
+            case kViewAnalyze: return CanShowAnalyzeView(doc, doc.ModelessDialogOpen());
+            default: return CanShowPatternView(doc, doc.ModelessDialogOpen());
         }
     };
     tabs_->ChangeAllowed = [this](int index) { return ViewTabSwitchAllowed(controller_->Doc(), ViewTabBar::ModeOfTab(index)); };

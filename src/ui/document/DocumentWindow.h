@@ -134,7 +134,7 @@ public:
     // candidate), the same on screen and in every output.
     SecondGraphRequest SecondGraphSelection() const;
     // The peak-label settings of the document's label-peaks set, as the graphics draw them.
-    const PeakLabelSettings* CurrentPeakLabels() { return sources_->PeakLabels(); }
+    const TPSLabelPeaks* CurrentPeakLabels() { return sources_->PeakLabels(); }
     // What the graphics draw besides the document (labels, base points, explained points).
     DocumentGraphicsSources& GraphicsSources() { return *sources_; }
 

@@ -144,7 +144,7 @@ void ListPanesView::OpenPatternCard(const TReferencePattern& Pattern) {
 void ListPanesView::ShowCandidatePattern() {
     const Document& doc = controller_.Doc();
     const std::int32_t index = CurrentCandidateIndex();
-    if (doc.Candidates.GetNoOfVisibleCandidates() == 0 || doc.Busy || index < 0) return;
+    if (doc.Candidates.GetNoOfVisibleCandidates() == 0 || doc.Busy() || index < 0) return;
     const TCandidate& candidate = doc.Candidates.Items(index);
     if (candidate.Pattern) OpenPatternCard(*candidate.Pattern);
 }
@@ -154,7 +154,7 @@ void ListPanesView::ShowSelectedPattern() {
     const Document& doc = controller_.Doc();
     const int row = Grid(ListKind::Pattern).Row();
     const auto& items = doc.SearchParameter.Patterns;
-    if (items.empty() || doc.Busy || row < 1 || row > static_cast<int>(items.size())) return;
+    if (items.empty() || doc.Busy() || row < 1 || row > static_cast<int>(items.size())) return;
     if (const auto& pattern = items[static_cast<std::size_t>(row - 1)].Pattern) OpenPatternCard(*pattern);
 }
 
@@ -176,7 +176,7 @@ QMimeData* ListPanesView::CreateDragData(ListKind Source) const {
 
 bool ListPanesView::CanDrop(ListKind Target, const QMimeData* Data) const {
     const Document& doc = controller_.Doc();
-    if (!Data || doc.Busy) return false;
+    if (!Data || doc.Busy()) return false;
     const QByteArray payload = Data->data(kRowMime);
     if (Target == ListKind::Pattern)
         return payload == DragPayload(this, ListKind::Candidate) && CurrentCandidateIndex() >= 0;

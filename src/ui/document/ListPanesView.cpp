@@ -126,7 +126,7 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     // filled again (From = To moves nothing).
     Grid(ListKind::Scan).SetRowMoving(true);
     connect(&Grid(ListKind::Scan), &TSortGrid::OnRowMoved, this, [this](int From, int To) {
-        controller_.ScanList().MoveScanRow(From, controller_.Doc().Busy ? From : To);
+        controller_.ScanList().MoveScanRow(From, controller_.Doc().Busy() ? From : To);
     });
     if (QItemSelectionModel* selection = Grid(ListKind::Scan).selectionModel())
         connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { emit SelectedScansChanged(); });
@@ -276,7 +276,7 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
     connect(grid, &TSortGrid::OnColumnMoved, this, [this, Kind](int from, int to) { ColumnMoved(Kind, from, to); });
     if (Kind == ListKind::Peak || Kind == ListKind::Anchor)
         connect(grid, &QAbstractItemView::doubleClicked, this, [this, Kind] {
-            if (RunListItem && !controller_.Doc().Busy)
+            if (RunListItem && !controller_.Doc().Busy())
                 RunListItem(Kind, Kind == ListKind::Peak ? "Edit Peak Parameters..." : "Edit Anchor Scan Data...");
         });
     connect(grid, &TSortGrid::OnColumnWidthsChanged, this, [this, Kind] { StoreLayout(Kind); });
@@ -492,7 +492,7 @@ void ListPanesView::GridPressed(ListKind Kind, int Col, int Row) {
         doc.Modified = true;
         Grid(Kind).viewport()->update();
         emit VisibilityChanged();
-    } else if (Kind == ListKind::Candidate && !doc.Busy && Row >= 1 && Row <= static_cast<int>(candidateIndex_.size())) {
+    } else if (Kind == ListKind::Candidate && !doc.Busy() && Row >= 1 && Row <= static_cast<int>(candidateIndex_.size())) {
         selectedCandidate_ = doc.Candidates.Items(candidateIndex_[static_cast<std::size_t>(Row - 1)]).PDFNumber;
     }
 }
@@ -631,7 +631,7 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
             // Delete hides the current candidate; Enter shows its pattern.
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Delete) {
-                if (!controller_.Doc().Busy && CurrentCandidateIndex() >= 0) HideCandidate();
+                if (!controller_.Doc().Busy() && CurrentCandidateIndex() >= 0) HideCandidate();
                 return true;
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -650,7 +650,7 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
             else if (kind == ListKind::Peak && key == Qt::Key_Delete) item = "Delete Peak";
             else if (kind == ListKind::Peak && key == Qt::Key_Insert) item = "Add Peak...";
             if (item) {
-                if (RunListItem && !controller_.Doc().Busy) RunListItem(kind, item);
+                if (RunListItem && !controller_.Doc().Busy()) RunListItem(kind, item);
                 return true;
             }
         }
@@ -860,7 +860,7 @@ void ListPanesView::AddSimulateFromPeaks(QMenu& Menu, const ListPopupState& Stat
 void ListPanesView::EditCurrentScan() {
     const Document& doc = controller_.Doc();
     const int row = Grid(ListKind::Scan).Row();
-    if (row < 1 || row > doc.LastScanIndex() + 1 || doc.Busy || !doc.HasScanData()) return;
+    if (row < 1 || row > doc.LastScanIndex() + 1 || doc.Busy() || !doc.HasScanData()) return;
     emit EditScanParametersRequested(row - 1);
 }
 
@@ -870,7 +870,7 @@ bool ListPanesView::ScanListKey(int Key) {
         return true;
     }
     if (Key == Qt::Key_Delete) {
-        if (!controller_.Doc().Busy) {
+        if (!controller_.Doc().Busy()) {
             const auto [top, bottom] = SelectedRows(Grid(ListKind::Scan));
             controller_.ScanList().RemoveScans(top, bottom);
         }

@@ -50,7 +50,7 @@ TEditPeakParametersRules PeakRules(const Document& d, const TPeakTable& Peaks, s
 void EditCurrentPeak(PeakListWindowRef Window) {
     const Document& d = Window.Doc();
     const int row = Window.Panes().Grid(ListKind::Peak).Row();
-    if (!d.HasPeaks() || row < 1 || d.Busy) return;
+    if (!d.HasPeaks() || row < 1 || d.Busy()) return;
     const std::int32_t peak = std::min(row, d.PeakTable->NOOFPEAKS);
     TEditPeakParametersRules rules = PeakRules(d, *d.PeakTable, peak);
     rules.MatchingRefCodes = MatchedBy(Window, peak);
@@ -60,7 +60,7 @@ void EditCurrentPeak(PeakListWindowRef Window) {
 }
 
 void AddPeakWithDialog(PeakListWindowRef Window) {
-    if (Window.Doc().Busy) return;
+    if (Window.Doc().Busy()) return;
     PeakListCommands commands = Commands(Window);
     const std::optional<AddPeakProposal> proposal = commands.ProposeAddPeak();
     if (!proposal) return;
@@ -76,7 +76,7 @@ void AddPeakWithDialog(PeakListWindowRef Window) {
 
 void SetPeakStatusWithDialog(PeakListWindowRef Window) {
     const Document& d = Window.Doc();
-    if (d.Busy) return;
+    if (d.Busy()) return;
     auto* dialog = Window.Parent().findChild<SetPeakStatusDialog*>(QString(), Qt::FindDirectChildrenOnly);
     if (!dialog) dialog = new SetPeakStatusDialog(&Window.Parent());
     TSetPeakStatusRules& rules = dialog->Rules;
@@ -92,7 +92,7 @@ void SetPeakStatusWithDialog(PeakListWindowRef Window) {
 
 void EditAnchorScanData(PeakListWindowRef Window) {
     const Document& d = Window.Doc();
-    if (d.Busy || d.Scans[0].IOBS.empty()) return;
+    if (d.Busy() || d.Scans[0].IOBS.empty()) return;
     const auto [first, last] = Window.Panes().SelectedRowRange(ListKind::Anchor);
     const int points = static_cast<int>(d.Scans[0].IOBS.size());
     if (first > points) return;
@@ -105,7 +105,7 @@ void EditAnchorScanData(PeakListWindowRef Window) {
 }
 
 void RunPeakListItem(PeakListWindowRef Window, ListKind Kind, const std::string& Caption) {
-    if (Window.Doc().Busy) return;
+    if (Window.Doc().Busy()) return;
     if (Kind == ListKind::Anchor) {
         if (Caption == "Edit Anchor Scan Data...") EditAnchorScanData(Window);
         return;

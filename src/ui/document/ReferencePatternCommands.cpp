@@ -75,18 +75,21 @@ ReferencePatternCommands::~ReferencePatternCommands() {
 void ReferencePatternCommands::SetBusy(bool Busy) {
     Document& d = controller_.Doc();
     if (Busy) {
-        d.Busy = true;
+        // Held as the find kind until a retrieval window shows (UpdateRetrievalOpen).
+        if (!d.Busy()) d.Begin(DocumentActivity::FindWindow);
         return;
     }
     const bool open = restrictionsOpen_ || (byCode_ && byCode_->isVisible()) || (byText_ && byText_->isVisible()) ||
                       (find_ && find_->isVisible());
-    if (!open) d.Busy = false;
+    if (!open && !d.End(DocumentActivity::PatternWindow)) d.End(DocumentActivity::FindWindow);
     UpdateRetrievalOpen();
 }
 
 void ReferencePatternCommands::UpdateRetrievalOpen() {
-    controller_.Doc().ModelessDialogOpen =
-        restrictionsOpen_ || (byCode_ && byCode_->isVisible()) || (byText_ && byText_->isVisible());
+    Document& d = controller_.Doc();
+    const bool retrieval = restrictionsOpen_ || (byCode_ && byCode_->isVisible()) || (byText_ && byText_->isVisible());
+    if (retrieval && d.Activity() == DocumentActivity::FindWindow) d.Begin(DocumentActivity::PatternWindow);
+    if (!retrieval && d.Activity() == DocumentActivity::PatternWindow) d.Begin(DocumentActivity::FindWindow);
 }
 
 void ReferencePatternCommands::Closed() {

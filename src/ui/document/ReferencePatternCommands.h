@@ -60,7 +60,8 @@ public:
 
 private:
     void SetBusy(bool Busy);
-    // Document::ModelessDialogOpen follows the retrieval windows (the find window is not one).
+    // The document's pattern-window activity follows the retrieval windows: the modeless kind
+    // while one of them is open, else the find kind (the find window is not one of them).
     void UpdateRetrievalOpen();
     void Closed();
     std::int32_t SelectedPatternRow() const;

@@ -180,7 +180,7 @@ QMenu* SecondGraphicsMouse::CreatePopup() {
     const Document& doc = window_.Controller->Doc();
     const GraphicsViewState& state = window_.Graphics()->State();
     auto* menu = new QMenu(&view_);
-    const bool picked = state.PeaksPicked && !doc.Busy;
+    const bool picked = state.PeaksPicked && !doc.Busy();
     QAction* del = menu->addAction(QStringLiteral("Delete  Peak"), this, [this] { RunPeakCommand("Delete"); });
     del->setEnabled(picked);
     QMenu* set = menu->addMenu(QStringLiteral("Set Peak(s)"));
@@ -208,7 +208,7 @@ QMenu* SecondGraphicsMouse::CreatePopup() {
 void SecondGraphicsMouse::RunPeakCommand(const char* Item) {
     Document& doc = window_.Controller->Doc();
     GraphicsViewState& state = window_.Graphics()->State();
-    if (doc.Busy) return;
+    if (doc.Busy()) return;
     const std::string item = Item;
     PeakListCommands commands(*window_.Controller, *window_.View);
     const TMeasurementParameter& s = doc.Scans[0];

@@ -25,7 +25,7 @@ namespace qv {
 // labels), the base points of a running background correction (screen only) and the row of the
 // candidate grid.
 struct MainGraphicsExtras {
-    const PeakLabelSettings* Labels = nullptr;
+    const TPSLabelPeaks* Labels = nullptr;
     const BackgroundBasePoints* BasePoints = nullptr;
     std::int32_t SelectedCandidate = -1;
     // The rows selected in the scan list (1-based; none when the first is above the last).

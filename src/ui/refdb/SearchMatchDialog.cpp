@@ -315,8 +315,8 @@ void TfrmSearchMatch::SaveFormControls(const std::string& Name) {
 }
 
 void TfrmSearchMatch::ReadControls() {
-    SearchMatchControls& c = model_.Controls;
-    c.DataSource = std::max(0, cmbSelectDataSource_->currentIndex());
+    TPSSearchMatch& c = model_.Controls;
+    c.DataSource = static_cast<EnmDataSource>(std::clamp(cmbSelectDataSource_->currentIndex(), 0, 2));
     c.RestrictionSetName = R(cmbRestrictionSetNames_->currentText());
     c.SubsetName = FileNameOf(edtSubsetName_->text());
     c.MultiPhase = rbnMultiPhase_->isChecked();
@@ -335,7 +335,7 @@ void TfrmSearchMatch::ReadControls() {
 }
 
 void TfrmSearchMatch::Render() {
-    const SearchMatchControls& c = model_.Controls;
+    const TPSSearchMatch& c = model_.Controls;
     {
         const QSignalBlocker block(cmbRestrictionSetNames_);
         cmbRestrictionSetNames_->clear();
@@ -398,9 +398,9 @@ void TfrmSearchMatch::UserChanged() {
 }
 
 void TfrmSearchMatch::EditLeft() {
-    const SearchMatchControls before = model_.Controls;
+    const TPSSearchMatch before = model_.Controls;
     ReadControls();
-    const SearchMatchControls& now = model_.Controls;
+    const TPSSearchMatch& now = model_.Controls;
     const bool changed = before.SubsetName != now.SubsetName || before.TwoThetaShift != now.TwoThetaShift ||
                          before.MaxAccepted != now.MaxAccepted || before.MinimumScore != now.MinimumScore ||
                          before.SearchDepth != now.SearchDepth || before.MinNewLinesPerTotal != now.MinNewLinesPerTotal ||
