@@ -98,7 +98,7 @@ void RunCorundumBatch(benchmark::State& state, const std::string& Batch,
     qv::TReferenceDatabase database;
     database.SetDatabaseName(qv::GetUserSettings().DatabasePath);
     qv::bench::DocumentHost host;
-    qv::FileOpener opener(host);
+    qv::FileOpener opener(host, qv::MainDatabaseReferences(), qv::GetUserSettings());
     std::int32_t candidates = 0;
     std::size_t accepted = 0;
     for (auto _ : state) {

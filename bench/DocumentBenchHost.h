@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/DocumentController.h"
+#include "core/UserSettings.h"
 #include "document/FileOpener.h"
 
 namespace qv::bench {
@@ -15,7 +16,7 @@ public:
         windows.clear();
         views.clear();
         views.push_back(std::make_unique<DocumentView>());
-        windows.push_back(std::make_unique<DocumentController>(*this, chooser, *views.back()));
+        windows.push_back(std::make_unique<DocumentController>(*this, chooser, *views.back(), GetUserSettings()));
         return windows.back().get();
     }
     DocumentFileChooser chooser;

@@ -21,7 +21,7 @@ int ViewTabIndex(std::uint8_t MainView) {
     }
 }
 
-Document::Document(std::int32_t windowNumber)
+Document::Document(std::int32_t windowNumber, const TUserSettings& Settings)
     : PeakTable(std::make_unique<TPeakTable>()),
       PeakTableBackup(std::make_unique<TPeakTable>()),
       Scans(1),
@@ -29,15 +29,15 @@ Document::Document(std::int32_t windowNumber)
       WindowNumber(windowNumber) {
     InitViewModes(Views);
     InitFileInfo(FileInfo);
-    InitPeakTable(*PeakTable);
-    InitPeakTable(*PeakTableBackup);
+    InitPeakTable(*PeakTable, Settings);
+    InitPeakTable(*PeakTableBackup, Settings);
     TSearchParameter cleared;
     cleared.TMAX = 90;
     cleared.TMAXORG = 90;
     SearchParameter = std::move(cleared);
-    InitOptional(Options);
-    InitMeasurementParameter(Scans[0]);
-    InitMeasurementParameter(ScansBackup[0]);
+    InitOptional(Options, Settings);
+    InitMeasurementParameter(Scans[0], Settings);
+    InitMeasurementParameter(ScansBackup[0], Settings);
     InitSearchMatchScoreParameters(SearchMatchSwitches);
 }
 
@@ -158,9 +158,9 @@ void Document::BackupDocument() {
     ViewModesBackup = Views;
 }
 
-void Document::ClearScansBackup() {
+void Document::ClearScansBackup(const TUserSettings& Settings) {
     ScansBackup.resize(1);
-    InitMeasurementParameter(ScansBackup[0]);
+    InitMeasurementParameter(ScansBackup[0], Settings);
 }
 
 void CopyCandidates(const TColCandidate& source, TColCandidate& dest) {

@@ -121,16 +121,13 @@ void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches) {
 
 // ---- Life cycle --------------------------------------------------------------------------------
 
-DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view)
-    : DocumentController(mainWindow, chooser, view, GetUserSettings()) {}
-
 DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
                                        TUserSettings& Settings)
     : mainWindow_(mainWindow),
       chooser_(chooser),
       view_(view),
       settings_(Settings),
-      doc_(std::make_unique<Document>(mainWindow.NextWindowNumber())),
+      doc_(std::make_unique<Document>(mainWindow.NextWindowNumber(), Settings)),
       undoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       tools_(std::make_unique<ToolState>()),
@@ -142,13 +139,13 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
     Document& d = *doc_;
     const std::string now = NowText();
     d.FileInfo.FILEOPENTIME = now;
-    d.FileInfo.AUTHOR = GetCurrentUserName();
+    d.FileInfo.AUTHOR = GetCurrentUserName(settings_);
     d.FileInfo.COMPANY = GetRegisteredOrganization();
     d.Scans[0].FILECREATETIME = now;
-    d.Scans[0].FILECREATOR = GetCurrentUserName();
+    d.Scans[0].FILECREATOR = GetCurrentUserName(settings_);
     d.Caption = ResText(Res::DocUntitled) + std::to_string(d.WindowNumber) + ".CAF";
     d.Scans[0].SCANNAME = d.Caption;
-    ApplyNormalTemplate(d.Options);
+    ApplyNormalTemplate(d.Options, settings_);
     TakeCurrentSearchMatchSwitches(d.SearchMatchSwitches);
     view_.SetCaption(d.Caption);
 }
@@ -187,7 +184,7 @@ void DocumentController::OpenDocument(StagingDocument& Staged, const std::string
         Staged.Scans.resize(further + 1);
         d.Scans = std::move(Staged.Scans);
         Staged.Scans.assign(1, TMeasurementParameter{});
-        InitMeasurementParameter(Staged.Scans[0]);
+        InitMeasurementParameter(Staged.Scans[0], settings_);
         // A measured scan tells whether the radiation is monochromatic. A document without one (a
         // template, or a document saved before any scan came in) keeps the flag it was given.
         if (d.HasScanData()) d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
@@ -311,11 +308,11 @@ void DocumentController::ApplyTemplate() {
 void DocumentController::AddHistoryLine(const std::string& Text) {
     std::string line = WithoutStamp(Text);
     if (line.find('"') == std::string::npos) line = QuoteParameterValues(line);
-    doc_->FileInfo.PROCESSHISTORY.push_back(AppendModificationStamp(line, true));
+    doc_->FileInfo.PROCESSHISTORY.push_back(AppendModificationStamp(line, true, settings_));
 }
 
 void DocumentController::AddProcessLogLine(const std::string& Text) {
-    doc_->FileInfo.PROCESSLOG.push_back(AppendModificationStamp(WithoutStamp(Text), false));
+    doc_->FileInfo.PROCESSLOG.push_back(AppendModificationStamp(WithoutStamp(Text), false, settings_));
 }
 
 // ---- Undo and redo -----------------------------------------------------------------------------
@@ -330,10 +327,10 @@ void DocumentController::WriteDocument(const std::string& FileName, std::int32_t
 namespace {
 
 // Stamps of the last modification in the working scan.
-void StampModification(TMeasurementParameter& scan, const std::string& caption) {
+void StampModification(TMeasurementParameter& scan, const std::string& caption, const TUserSettings& settings) {
     scan.LASTMODACTION = caption;
     scan.LASTMODDATETIME = NowText();
-    scan.LASTEDITOR = GetCurrentUserName();
+    scan.LASTEDITOR = GetCurrentUserName(settings);
     scan.LASTCOMPUTER = GetComputerNameText();
 }
 
@@ -357,7 +354,7 @@ void DocumentController::TakeUndoStep(const std::string& Caption,
         CopyCandidates(d.Candidates, (*undoExtras_)[0].Candidates);
     }
     ResetRedoSet();
-    StampModification(d.Scans[0], text25(Caption).str());
+    StampModification(d.Scans[0], text25(Caption).str(), settings_);
     d.Modified = true;
 }
 
@@ -398,7 +395,7 @@ void DocumentController::NewRedoCaption() {
 
 bool DocumentController::ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras) {
     Document& d = *doc_;
-    StagingDocument read;
+    StagingDocument read(settings_);
     read.Scans[0].SCANNAME = FileName;
     std::int32_t status = 0;
     std::vector<Message> messages;
@@ -615,7 +612,7 @@ bool DocumentController::SaveDocument() {
     WaitCursor wait(mainWindow_);
     const std::string previousSavedName = d.FileInfo.LASTSAVEDNAME;
     const float previousVersion = d.FileInfo.VERSION;
-    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
+    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName(settings_);
     d.FileInfo.VERSION = previousVersion + 1;
     std::int32_t status = 0;
     WriteDocument(name, status, true);
@@ -744,7 +741,7 @@ bool DocumentController::SaveAs() {
         d.FileInfo.VERSION = previousVersion;
     };
     if (!optionsOnly) {
-        d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
+        d.FileInfo.LASTSAVEDNAME = GetCurrentUserName(settings_);
         d.FileInfo.VERSION = 1;
     }
     std::int32_t status = 0;
@@ -910,7 +907,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
         notSaved(ResText(Res::DocPathNotFound));
         return;
     }
-    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
+    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName(settings_);
     d.FileInfo.VERSION = 1;
     {
         WaitCursor wait(mainWindow_);
@@ -918,7 +915,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
         std::string error;
         if (ext == ".XRDML") {
             try {
-                TXMLConverter converter(scans, d.Options);
+                TXMLConverter converter(scans, d.Options, ReaderDefaults());
                 converter.ExportToFile(name, 0);
             } catch (const std::exception& e) {
                 error = e.what();
@@ -950,8 +947,8 @@ bool DocumentController::SaveDefectCopy(const std::string& ErrorText) {
     AddProcessLogLine(ErrorText + ";");
     const std::string ownName = d.Scans[0].SCANNAME;
     const std::string savedName = d.FileInfo.LASTSAVEDNAME;
-    d.Scans[0].SCANNAME = DefectFileName(ownName);
-    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
+    d.Scans[0].SCANNAME = DefectFileName(settings_, ownName);
+    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName(settings_);
     std::int32_t status = 0;
     WriteDocument(d.Scans[0].SCANNAME, status, false);
     if (status == 0) {

@@ -52,11 +52,10 @@ public:
     // ".CAF", stamps, options from the template "Normal.CLT" (written with the defaults when
     // missing), search-match switches from the defaults.
     // The document works with Settings (the workspace's; they must outlive the controller): its
-    // folders, undo depth, save and search-match choices, and what its runs keep.
+    // folders, undo depth, save and search-match choices, the defaults of a new document (author,
+    // file creator, instrument and radiation, the Normal template) and what its runs keep.
     DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
                        TUserSettings& Settings);
-    // The same on the program's user settings, for a controller made outside a workspace.
-    DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view);
     // Frees the document; the main window's Undo and Redo actions say "Can't Undo" and "Can't
     // Redo".
     ~DocumentController();

@@ -107,7 +107,7 @@ void DocumentToolbox::LabelPeaksChanged() {
     set.RestrictionType = tool->GetRestrictionType();
     set.RestrictionValue = tool->GetRestrictionValue();
     set.ModificationTime = GetClock().Now();
-    set.ModificationEditor = GetCurrentUserName();
+    set.ModificationEditor = GetCurrentUserName(settings_);
     d.Modified = true;
     view_.Redraw();
 }
@@ -320,7 +320,7 @@ void DocumentToolbox::EndAnchorTool() {
     TMeasurementParameter& scan = d.Scans[0];
     scan.IPREVIEW.clear();
     scan.PREVIEWSTART = scan.PREVIEWSTEP = scan.PREVIEWEND = 0;
-    d.ClearScansBackup();
+    d.ClearScansBackup(settings_);
     tools_->Adjust.reset();
     tools_->Combine.reset();
     d.AnchorToolRunning = false;
@@ -402,7 +402,7 @@ void DocumentToolbox::WMCombineWithAnchorFinished() {
             scan.IRESIDUAL.clear();
             scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
             scan.ADDON = 0;
-            d.ClearScansBackup();
+            d.ClearScansBackup(settings_);
             d.PeakTable->NOOFPEAKS = 0;
             if (searchMatch_) searchMatch_->ClearCandidates();
             d.Candidates.Clear();

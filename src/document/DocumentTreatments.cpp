@@ -170,7 +170,7 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
     } catch (...) {
         // The run never started: the document is as it was and not left busy.
         work.Treatment.reset();
-        d.ClearScansBackup();
+        d.ClearScansBackup(settings_);
         d.Busy = false;
         d.TreatmentRunning = false;
         owner_.NewUndoCaption();
@@ -349,7 +349,7 @@ void DocumentProcessing::AcceptTreatmentResults(TTreatment& Treatment) {
         if (!d.ScansBackup.empty()) scan.IBACKGR = d.ScansBackup[0].IBACKGR;
     }
     scan.IPREVIEW.clear();
-    d.ClearScansBackup();
+    d.ClearScansBackup(settings_);
     RefreshAfterScanChange();
 }
 
@@ -669,7 +669,7 @@ void DocumentProcessing::BatchLabelPeaks(const std::string& SetName) {
     std::unique_ptr<TParameterSet> copy = selected.CopyAs(selected.Name);
     d.LabelPeaksSet.reset(static_cast<TPSLabelPeaks*>(copy.release()));
     d.LabelPeaksSet->ModificationTime = GetClock().Now();
-    d.LabelPeaksSet->ModificationEditor = GetCurrentUserName();
+    d.LabelPeaksSet->ModificationEditor = GetCurrentUserName(settings_);
     owner_.AddProcessLogLine(ResText(Res::DocLabelPeaks) + ";");
     view_.Redraw();
 }

@@ -69,17 +69,17 @@ std::string ImportStatusText(const std::string& FileName);
 
 // The scan of "Copy Peaks to new Document": a profile simulated from Peaks (monochromatic, with
 // the anode of Scan) that takes the instrument of Scan, named Name and marked as calculated from
-// a peak list.
+// a peak list. The defaults of the scan and of the simulation are those of Settings.
 TMeasurementParameter ScanSimulatedFromPeaks(TPeakTable& Peaks, const TMeasurementParameter& Scan,
-                                             const std::string& Name);
+                                             const std::string& Name, const TUserSettings& Settings);
 
 class FileOpener {
 public:
     // Documents find their reference patterns through Resolver (the workspace gives the one on
-    // its database); it must outlive the opener.
-    explicit FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver = MainDatabaseReferences());
-    // The same with the settings the opening follows (automatic processing, maximum counts,
-    // scan colours, the recent-file list and the last folder); they must outlive the opener.
+    // its database); it must outlive the opener. Settings are those the opening follows (the
+    // defaults of what is read, the Normal template, the author and file creator, automatic
+    // processing, maximum counts, scan colours, the recent-file list and the last folder); they
+    // must outlive the opener.
     FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings);
 
     // Reads FileName into the staging document and hands it on as Mode says. The outcome is

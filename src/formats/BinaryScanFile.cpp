@@ -485,12 +485,8 @@ void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementPara
 
 // ---- Reading -------------------------------------------------------------------------------
 
-[[maybe_unused]] constexpr ScanReader kImportBinaryScanSignature = &ImportBinaryScan;
 static_assert(std::is_same_v<decltype(&ExportBinaryScan), ScanWriter>);
 
-void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    ImportBinaryScan(Scan, Options, UserReaderDefaults(), Status);
-}
 
 void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults,
                       std::int32_t& Status) {

@@ -40,8 +40,10 @@ struct TemplateCache {
 // lives on the heap, and it is only cleared again after a read that used it.
 struct StagingDocument {
     // One default scan (NOOFADDITIONALSCANS 0), default options, an empty peak table, cleared
-    // file information, lettering, view modes, switches, patterns and candidates.
+    // file information, lettering, view modes, switches, patterns and candidates; the defaults
+    // those take from settings are the ones of Settings (the factory's without them).
     StagingDocument();
+    explicit StagingDocument(const TUserSettings& Settings);
 
     TMeasurementParameterarray Scans;
     TOptional Options;

@@ -101,7 +101,6 @@ bool RefCodeListContains(const TRefCodeList& List, std::int32_t PDFNumber) {
 
 // ---- Creation ---------------------------------------------------------------------------------
 
-TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine) : TSearchMatch(std::move(Engine), GetUserSettings()) {}
 
 TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings) : settings_(Settings) {
     try {

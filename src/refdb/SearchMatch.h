@@ -81,8 +81,7 @@ public:
     // Creates the driver around Engine (our engine when null): LockUpdates(true), Initialize(0).
     // A failure raises ESearchMatch code 2 "Could not initialize the Search-Match Component.".
     // Accepted patterns take their colours from the colour wheel of Settings, which must outlive
-    // the driver; without Settings, from the program's user settings.
-    explicit TSearchMatch(std::unique_ptr<ISM> Engine = nullptr);
+    // the driver.
     TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings);
     ~TSearchMatch();
     TSearchMatch(const TSearchMatch&) = delete;

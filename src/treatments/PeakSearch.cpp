@@ -73,7 +73,8 @@ std::unique_ptr<TParameterSet> TPSPeakSearch::CopyAs(const std::string& Name) co
 TPeakSearch::TPeakSearch() {
     FobjColParameterSet = TColPSPeakSearch::CreateBuiltIn();
     FNoKAlpha2 = false;
-    InitPeakTable(FPeakTable);
+    // Cleared with the factory defaults: the inputs of a run replace the whole table.
+    InitPeakTable(FPeakTable, kDefaultEtaParameter, TInstrumentDefaults{});
 }
 
 const TColPSPeakSearch& TPeakSearch::Sets() const { return static_cast<const TColPSPeakSearch&>(*FobjColParameterSet); }

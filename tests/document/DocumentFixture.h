@@ -97,7 +97,7 @@ public:
 // A scan of n points from start in steps of step, counts 100 + i.
 inline TMeasurementParameter MakeScan(const std::string& name, float start, float step, int n) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = name;
     scan.STARTPOSITION = scan.STARTPOSITIONORG = start;
     scan.STEP = step;
@@ -123,7 +123,7 @@ protected:
     }
 
     std::unique_ptr<DocumentController> NewDocument() {
-        return std::make_unique<DocumentController>(mainWindow_, chooser_, view_);
+        return std::make_unique<DocumentController>(mainWindow_, chooser_, view_, GetUserSettings());
     }
     std::string Path(const std::string& name) const { return config_.Path(name); }
     std::string Out(const std::string& name) const { return config_.Path("out/" + name); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../common/UserBatches.h"
+#include "core/UserSettings.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
 #include "core/RefCode.h"
@@ -44,7 +45,7 @@ TMeasurementParameter FlatScan(int n, std::int32_t Level) {
 
 TOptional CuOptions(bool Monochromatic) {
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     options.RADIATION = kLambda;
     options.KALPHA2 = 1.544426f;
     options.KA2KA1RATIO = 0.5f;
@@ -182,7 +183,7 @@ public:
 class DocumentSearchMatch : public DocumentTest {
 protected:
     DocumentSearchMatch() {
-        doc_ = std::make_unique<DocumentController>(mainWindow_, chooser_, views_);
+        doc_ = std::make_unique<DocumentController>(mainWindow_, chooser_, views_, GetUserSettings());
     }
     ~DocumentSearchMatch() override { doc_.reset(); }
 
@@ -765,7 +766,7 @@ public:
     DriverWindowHost(MainWindowServices& Main, DocumentFileChooser& Chooser, TReferenceDatabase& Database)
         : main_(Main), chooser_(Chooser), database_(Database) {}
     DocumentController* NewDocumentWindow() override {
-        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, view_));
+        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, view_, GetUserSettings()));
         windows.back()->Matching().CreateSearchMatch(database_);
         return windows.back().get();
     }
@@ -794,7 +795,7 @@ TEST_F(DocumentSearchMatch, ASearchedDocumentReopensWithItsFigures) {
 
     ScopedReferenceDatabase main(database_);  // the reader resolves the codes in the main database
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host);
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings());
     opener.OpenFile(Out("searched.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);
@@ -848,7 +849,7 @@ TEST_F(DocumentSearchMatch, ATypedScaleFactorIsSavedWithTheDocument) {
 
     ScopedReferenceDatabase main(database_);
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host);
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings());
     opener.OpenFile(Out("typed.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);
@@ -875,7 +876,7 @@ TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithou
     {
         ScopedReferenceDatabase main(none);
         DriverWindowHost host(mainWindow_, chooser_, none);
-        FileOpener opener(host);
+        FileOpener opener(host, MainDatabaseReferences(), GetUserSettings());
         notifier_.Clear();
         opener.OpenFile(Out("accepted.CAF"), OpenMode::NewWindow);
         ASSERT_EQ(opener.StagedStatus, 0);
@@ -915,7 +916,7 @@ TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithou
 
     ScopedReferenceDatabase main(database_);
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host);
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings());
     opener.OpenFile(Out("kept.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);

@@ -79,7 +79,7 @@ protected:
 
     Measured Load(const std::string& file) {
         StagingDocument staging;
-        const std::int32_t status = OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging);
+        const std::int32_t status = OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging, GetUserSettings());
         EXPECT_EQ(status, 0) << file;
         Measured m;
         CopyMeasurementParameter(staging.Scans[0], m.scan);
@@ -113,7 +113,7 @@ protected:
         document.options = m.options;
         runner.FOptions = &document.options;
         runner.FPeakTable = &document.peaks;
-        TSearchMatch driver;
+        TSearchMatch driver(nullptr, GetUserSettings());
         document.Wire(driver, &database_);
         driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
         std::string log;
@@ -178,7 +178,7 @@ protected:
         batch.SetItem(0, {"actCorrectBackground", "Default"});
         batch.SetItem(1, {"actSearchPeaks", "Default"});
         runner.RunUserBatch(batch);
-        TSearchMatch driver;
+        TSearchMatch driver(nullptr, GetUserSettings());
         document.Wire(driver, &database_);
         driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
         driver.ScanOrPeaksChanged(runner.FudtScans[0]);

@@ -196,8 +196,8 @@ protected:
     Driver() {
         auto fake = std::make_unique<RecordingEngine>();
         engine = fake.get();
-        driver = std::make_unique<TSearchMatch>(std::move(fake));
-        InitOptional(options);
+        driver = std::make_unique<TSearchMatch>(std::move(fake), GetUserSettings());
+        InitOptional(options, GetUserSettings());
         options.RADIATION = 1.540598f;
         options.KALPHA2 = 1.544426f;
         options.KA2KA1RATIO = 0.5f;
@@ -241,12 +241,12 @@ protected:
 TEST_F(Driver, CreationLocksAndInitialisesTheEngine) {
     auto fake = std::make_unique<RecordingEngine>();
     RecordingEngine* e = fake.get();
-    TSearchMatch d(std::move(fake));
+    TSearchMatch d(std::move(fake), GetUserSettings());
     EXPECT_EQ(e->calls, (std::vector<std::string>{"LockUpdates(1)", "Initialize(0)"}));
     auto failing = std::make_unique<RecordingEngine>();
     failing->failing.insert("Initialize");
     try {
-        TSearchMatch broken(std::move(failing));
+        TSearchMatch broken(std::move(failing), GetUserSettings());
         FAIL();
     } catch (const ESearchMatch& error) {
         EXPECT_EQ(error.Code, 2);
@@ -257,7 +257,7 @@ TEST_F(Driver, CreationLocksAndInitialisesTheEngine) {
 
 TEST_F(Driver, ScanHandover) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.STARTPOSITIONORG = 10;
     scan.STEP = 0.5f;
     scan.IOBS = {100, 400, 900};
@@ -364,7 +364,7 @@ TEST_F(Driver, CurrentSetGoesIntoTheSearchOptionsAndTheEngine) {
 
 TEST_F(Driver, PhiScansAreNotHandedOverNorRun) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANAXIS = 5;
     scan.IOBS = {1, 2, 3};
     driver->ScanOrPeaksChanged(scan);
@@ -747,7 +747,7 @@ protected:
         });
         Wire(driver, &database);
         TMeasurementParameter scan;
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         driver.ScanOrPeaksChanged(scan);
     }
 
@@ -755,7 +755,7 @@ protected:
     TReferenceDatabase database;
     std::vector<std::string> truth;
     std::string corundum;
-    TSearchMatch driver;
+    TSearchMatch driver{nullptr, GetUserSettings()};
 };
 
 TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
@@ -900,12 +900,12 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
     TBatchManager runner;
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD";
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     std::int32_t status = -1;
-    ImportBinaryScan(scan, options, status);
+    ImportBinaryScan(scan, options, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
     options.RADIATION = 1.540598f;
     options.KALPHA2 = 1.544426f;
@@ -922,7 +922,7 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
         set.AllowPatternShift = true;
     });
 
-    TSearchMatch driver;
+    TSearchMatch driver(nullptr, GetUserSettings());
     document.Wire(driver, &database);
     const TSearchParameter& accepted = document.accepted;
     driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
@@ -961,7 +961,7 @@ TEST(SearchMatchTwenty, TheFirstExtraMovesUpInOurEngine) {
     ASSERT_GE(database.GetNoOfPatterns(), 23);
     auto owned = CreateSearchMatchEngine();
     ISM& engine = *owned;
-    TSearchMatch driver(std::move(owned));
+    TSearchMatch driver(std::move(owned), GetUserSettings());
     test::SearchMatchDocument document;
     document.Wire(driver, &database);
     for (std::int32_t r = 1; r <= 23; ++r) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../common/CorundumQuality.h"
+#include "core/UserSettings.h"
 #include "../common/TestData.h"
 #include "../common/UserBatches.h"
 #include "TreatmentsFixture.h"
@@ -477,7 +478,7 @@ TEST_F(BatchTest, KAlpha2WriteBackRule) {
 
 TEST_F(BatchTest, DefaultBatchOnARealScan) {
     StagingDocument doc;
-    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
 
@@ -524,7 +525,7 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
 // the round robin finds the corundum lines as the engine alone does.
 TEST_F(BatchTest, DefaultBatchFindsTheCorundumLines) {
     StagingDocument doc;
-    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), doc), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     TBatchManager runner;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "treatments/CorrectBackground.h"
+#include "core/UserSettings.h"
 
 #include <cmath>
 #include <string>
@@ -23,7 +24,7 @@ protected:
         RegisterTreatmentClasses();
         RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
                                      [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(); });
-        InitPeakTable(*table_);
+        InitPeakTable(*table_, GetUserSettings());
     }
 
     // 100 points from 10 degrees, step 0.1, counts 37 + i (the lowest is 37).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "../common/ExpectRaises.h"
+#include "core/UserSettings.h"
 #include "../common/TestData.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
@@ -145,7 +146,7 @@ TEST_F(StripTest, RefusalsAndPeaks) {
 
 TEST_F(StripTest, RealScanInABatchStepBecomesMonochromatic) {
     StagingDocument doc;
-    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     TBatchManager runner;
