@@ -13,6 +13,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/DocumentBenchHost.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
 #include "document/ListPanes.h"
@@ -83,7 +84,7 @@ void BM_OpenScanIntoDocument100k(benchmark::State& state) {
     qv::ScopedNotifier scoped(quiet);
     const std::string path = WriteLargeScan(folder);
     qv::bench::DocumentHost host;
-    qv::FileOpener opener(host, qv::MainDatabaseReferences(), qv::GetUserSettings());
+    qv::FileOpener opener(host, qv::MainDatabaseReferences(), qv::GetUserSettings(), qv::UserRegistry());
     for (auto _ : state) {
         opener.OpenFile(path, qv::OpenMode::NewWindow);
         if (opener.StagedStatus != 0 || host.windows.empty() ||

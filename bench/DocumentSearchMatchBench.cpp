@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/DocumentBenchHost.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "core/Anodes.h"
 #include "core/RefCode.h"
@@ -73,7 +74,7 @@ void BM_FillSearchMatchListsAfterSwitch(benchmark::State& state) {
     qv::bench::DocumentHost host;
     qv::DocumentController* controller = nullptr;
     ListFillingView view(controller);
-    qv::DocumentController c(host, host.chooser, view, qv::GetUserSettings());
+    qv::DocumentController c(host, host.chooser, view, qv::GetUserSettings(), qv::UserRegistry());
     controller = &c;
     qv::Document& d = c.Doc();
     d.Options.RADIATION = kLambda;

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "document/DocumentController.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "graphics/MainGraphicsMouse.h"
 #include "ui/graphics/MouseOverlay.h"
@@ -44,7 +45,7 @@ void BM_MainGraphicsMouseMove(benchmark::State& state) {
     MainWindowServices main;
     DocumentFileChooser chooser;
     DocumentView view;
-    DocumentController controller(main, chooser, view, qv::GetUserSettings());
+    DocumentController controller(main, chooser, view, qv::GetUserSettings(), qv::UserRegistry());
     FillScan(controller.Doc(), static_cast<int>(state.range(0)));
     MainGraphicsMouse mouse(controller);
     constexpr int W = 1600, H = 1000;

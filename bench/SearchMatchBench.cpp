@@ -172,6 +172,7 @@ BENCHMARK(BM_ScoresAfterAcceptance)->Unit(benchmark::kMillisecond);
 #include "bench/BenchSupport.h"
 #include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "refdb/SearchMatch.h"
 
@@ -230,7 +231,7 @@ void BM_WholeRun(benchmark::State& state) {
     set->Name = "Bench";
     std::int32_t candidates = 0;
     for (auto _ : state) {
-        qv::TSearchMatch driver(nullptr, qv::GetUserSettings());
+        qv::TSearchMatch driver(nullptr, qv::GetUserSettings(), qv::UserRegistry());
         qv::TSearchMatchScoreParameters switches;
         qv::TSearchParameter accepted;
         driver.Database = &database;

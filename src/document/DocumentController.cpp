@@ -104,8 +104,8 @@ void KeepBakCopy(const std::string& fileName) {
 
 // The switches of a new document: the six flags and the 2-theta shift of the search-match
 // parameter set used last; range tracking starts off.
-void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches) {
-    const auto sets = TColPSSearchMatch::Create();
+void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches, const SettingsStore& store) {
+    const auto sets = TColPSSearchMatch::CreateFrom(store);
     const TPSSearchMatch& set = sets->GetCurrentSet();
     switches.ALLOWPATTERNSHIFT = set.AllowPatternShift;
     switches.AUTORESIDUE = set.AutoResidue;
@@ -122,11 +122,12 @@ void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches) {
 // ---- Life cycle --------------------------------------------------------------------------------
 
 DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
-                                       TUserSettings& Settings)
+                                       TUserSettings& Settings, SettingsStore& Store)
     : mainWindow_(mainWindow),
       chooser_(chooser),
       view_(view),
       settings_(Settings),
+      store_(Store),
       doc_(std::make_unique<Document>(mainWindow.NextWindowNumber(), Settings)),
       undoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
@@ -146,7 +147,7 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
     d.Caption = ResText(Res::DocUntitled) + std::to_string(d.WindowNumber) + ".CAF";
     d.Scans[0].SCANNAME = d.Caption;
     ApplyNormalTemplate(d.Options, settings_);
-    TakeCurrentSearchMatchSwitches(d.SearchMatchSwitches);
+    TakeCurrentSearchMatchSwitches(d.SearchMatchSwitches, store_);
     view_.SetCaption(d.Caption);
 }
 
@@ -561,14 +562,14 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     const std::string file = AutoSaveFileName(settings_, Number);
     WriteDocument(file, status, false);
     if (status != 0) return;  // nothing to recover from; the writer has told why
-    SettingsStore& store = UserRegistry();
+    SettingsStore& store = store_;
     store.WriteInteger("AutoSave", "Number Temp Files", mainWindow_.DocumentWindowCount());
     store.WriteString("AutoSave", "CLTempFile#" + std::to_string(Number), d.Scans[0].SCANNAME.str());
     // A fresh folder that serves this run in place of the usual one is found again only by name.
     store.WriteString("AutoSave", "Temp Folder", FolderOf(file));
     // The record must be on disk for a recovery after a crash.
     try {
-        SaveUserRegistry();
+        SaveSettingsStore(store);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -873,7 +874,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     TMeasurementParameterarray& scans = *Batch.Scans;
     const TUserSettings& settings = settings_;
     const std::string ext = settings.BatchSaveAsXRDML ? ".XRDML" : ".CAF";
-    const auto sets = TColPSSaveDocAs::Create();
+    const auto sets = TColPSSaveDocAs::CreateFrom(store_);
     sets->SelectParameterSet(SetName);
     std::string folder = sets->GetUseFileOpenFolder() ? settings.LastDirectory : sets->GetSaveFolder();
     folder = WithTrailingSeparator(folder);

@@ -69,7 +69,7 @@ void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
         auto& tool = tools_->LabelPeaks;
         tool = std::make_unique<TLabelPeaks>();
         // The stored sets come in here and go back when the tool has ended (WMLabelPeaksFinished).
-        tool->LoadParameterSets(UserRegistry());
+        tool->LoadParameterSets(owner_.Store());
         tool->OnChange = [this](TLabelPeaks&) { LabelPeaksChanged(); };
         tool->PeakCount = d.PeakTable->NOOFPEAKS;
         tool->AnimationRect = AnimationRect;
@@ -117,7 +117,7 @@ void DocumentToolbox::WMLabelPeaksFinished() {
     std::unique_ptr<TLabelPeaks> tool = std::move(tools_->LabelPeaks);
     if (!tool) return;
     try {
-        if (tool->StoreParameterSets(UserRegistry())) SaveUserRegistry();
+        if (tool->StoreParameterSets(owner_.Store())) SaveSettingsStore(owner_.Store());
     } catch (const IOError& e) {
         ShowError(e.what());  // the tool has ended all the same
     }

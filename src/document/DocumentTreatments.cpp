@@ -40,6 +40,7 @@ namespace qv {
 // A user batch while it runs: the runner (on copies of the scans, on the document's options and
 // peak table), the status text to put back and the caller's end.
 struct DocumentProcessing::BatchRun {
+    explicit BatchRun(SettingsStore& Store) : Runner(Store) {}
     DocumentProcessing* Owner = nullptr;
     TBatchManager Runner;
     std::string Name;
@@ -153,7 +154,7 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
         work.Treatment = treatmentClass->Create();
         TTreatment& t = *work.Treatment;
         // The stored sets come in here and go back when the run has ended (WMTreatmentFinished).
-        t.LoadParameterSets(UserRegistry());
+        t.LoadParameterSets(owner_.Store());
         if (auto* background = dynamic_cast<TCorrectBackground*>(&t))
             background->FOnBasePointsChanged = [this](TCorrectBackground&) { TreatmentRedraw(); };
         t.FMenuRect = mainWindow_.ActionMenuRect(ActionName);
@@ -366,7 +367,7 @@ void DocumentProcessing::WMTreatmentFinished() {
     if (work_ && work_->Treatment) {
         // The run has ended: its parameter sets (edited in the dialog or not) are stored.
         const std::unique_ptr<TTreatment> ended = std::move(work_->Treatment);
-        StoreTreatmentParameterSets(*ended, nullptr);
+        StoreTreatmentParameterSets(*ended, owner_.Store());
     }
     d.Busy = false;
     d.TreatmentRunning = false;
@@ -473,7 +474,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     lastBatch_ = BatchOutcome{};
     d.Busy = true;
     d.BatchRunning = true;
-    auto run = std::make_shared<BatchRun>();
+    auto run = std::make_shared<BatchRun>(owner_.Store());
     run->Owner = this;
     run->Name = Name;
     run->StatusBefore = mainWindow_.StatusPanelText();
@@ -663,7 +664,7 @@ void DocumentProcessing::BatchStepDone(TBatchManager& Runner) {
 void DocumentProcessing::BatchLabelPeaks(const std::string& SetName) {
     Document& d = *doc_;
     d.LabelPeaksSet.reset();
-    const auto sets = TColPSLabelPeaks::Create();
+    const auto sets = TColPSLabelPeaks::CreateFrom(owner_.Store());
     sets->SelectParameterSet(SetName);  // an unknown name selects "Default"
     const TPSLabelPeaks& selected = sets->CurrentLabelSet();
     std::unique_ptr<TParameterSet> copy = selected.CopyAs(selected.Name);

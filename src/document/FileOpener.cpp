@@ -87,8 +87,9 @@ struct FileOpener::WaitState {
     }
 };
 
-FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings)
-    : Staged(Settings), host_(Host), resolver_(Resolver), settings_(Settings) {}
+FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings,
+                       SettingsStore& Store)
+    : Staged(Settings), host_(Host), resolver_(Resolver), settings_(Settings), store_(Store) {}
 
 void FileOpener::ResetStaging(bool KeepView) {
     // The open-file dispatch resets the rest (the peak table only when a read used it).
@@ -205,7 +206,7 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     if (!historyLines_) historyLines_.emplace();
     scan.STARTPOSITIONORG = scan.STARTPOSITION;
     scan.ENDPOSITIONORG = scan.ENDPOSITION;
-    TBatchManager runner;
+    TBatchManager runner(store_);
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
     runner.FPeakTable = Staged.Peaks.get();

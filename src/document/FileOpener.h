@@ -22,6 +22,8 @@
 
 namespace qv {
 
+class SettingsStore;
+
 class TBatchManager;
 class TUserSettings;
 
@@ -79,8 +81,8 @@ public:
     // its database); it must outlive the opener. Settings are those the opening follows (the
     // defaults of what is read, the Normal template, the author and file creator, automatic
     // processing, maximum counts, scan colours, the recent-file list and the last folder); they
-    // must outlive the opener.
-    FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings);
+    // must outlive the opener. The automatic processing reads its parameter sets from Store.
+    FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings, SettingsStore& Store);
 
     // Reads FileName into the staging document and hands it on as Mode says. The outcome is
     // StagedStatus: 0 opened; otherwise the failure has been reported (a refusal by this class
@@ -139,6 +141,7 @@ private:
     // The resolver through which documents find their patterns.
     ReferenceResolver& resolver_;
     TUserSettings& settings_;
+    SettingsStore& store_;
     std::optional<std::vector<std::string>> historyLines_;
     std::vector<TBatchItem> lastBatch_;
     // Said in the status bar once the open has ended: the scans whose point count the automatic

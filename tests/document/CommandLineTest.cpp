@@ -381,7 +381,7 @@ protected:
         DocumentController* NewDocumentWindow() override { return nullptr; }
     };
     InsertHost host_;
-    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings()};
+    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry()};
 };
 
 TEST_F(InsertOrOpen, FirstInsertLoadsLaterOnesAppend) {

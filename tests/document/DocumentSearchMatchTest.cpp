@@ -183,7 +183,7 @@ public:
 class DocumentSearchMatch : public DocumentTest {
 protected:
     DocumentSearchMatch() {
-        doc_ = std::make_unique<DocumentController>(mainWindow_, chooser_, views_, GetUserSettings());
+        doc_ = std::make_unique<DocumentController>(mainWindow_, chooser_, views_, GetUserSettings(), UserRegistry());
     }
     ~DocumentSearchMatch() override { doc_.reset(); }
 
@@ -261,7 +261,7 @@ protected:
         return GetUserSettings();
     }
     // The workspace as the program makes it at start: its database is the program's own.
-    Workspace workspace_{FreshDatabasePath()};
+    Workspace workspace_{FreshDatabasePath(), UserRegistry()};
     TReferenceDatabase& database_ = workspace_.Database();
     CountingView views_;
     std::unique_ptr<DocumentController> doc_;
@@ -766,7 +766,7 @@ public:
     DriverWindowHost(MainWindowServices& Main, DocumentFileChooser& Chooser, TReferenceDatabase& Database)
         : main_(Main), chooser_(Chooser), database_(Database) {}
     DocumentController* NewDocumentWindow() override {
-        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, view_, GetUserSettings()));
+        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, view_, GetUserSettings(), UserRegistry()));
         windows.back()->Matching().CreateSearchMatch(database_);
         return windows.back().get();
     }
@@ -795,7 +795,7 @@ TEST_F(DocumentSearchMatch, ASearchedDocumentReopensWithItsFigures) {
 
     ScopedReferenceDatabase main(database_);  // the reader resolves the codes in the main database
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings());
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
     opener.OpenFile(Out("searched.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);
@@ -849,7 +849,7 @@ TEST_F(DocumentSearchMatch, ATypedScaleFactorIsSavedWithTheDocument) {
 
     ScopedReferenceDatabase main(database_);
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings());
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
     opener.OpenFile(Out("typed.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);
@@ -876,7 +876,7 @@ TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithou
     {
         ScopedReferenceDatabase main(none);
         DriverWindowHost host(mainWindow_, chooser_, none);
-        FileOpener opener(host, MainDatabaseReferences(), GetUserSettings());
+        FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
         notifier_.Clear();
         opener.OpenFile(Out("accepted.CAF"), OpenMode::NewWindow);
         ASSERT_EQ(opener.StagedStatus, 0);
@@ -916,7 +916,7 @@ TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithou
 
     ScopedReferenceDatabase main(database_);
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings());
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
     opener.OpenFile(Out("kept.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);

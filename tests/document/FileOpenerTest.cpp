@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "../common/RefusedFiles.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "../common/TestData.h"
 #include "DocumentFixture.h"
@@ -31,7 +32,7 @@ public:
     DocumentController* ActiveDocument() override { return windows.empty() ? nullptr : windows.back().get(); }
     DocumentController* NewDocumentWindow() override {
         views.push_back(std::make_unique<FakeView>());
-        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, *views.back(), GetUserSettings()));
+        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, *views.back(), GetUserSettings(), UserRegistry()));
         return windows.back().get();
     }
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
@@ -89,7 +90,7 @@ protected:
     }
 
     FakeHost host_{mainWindow_, chooser_};
-    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings()};
+    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry()};
 };
 
 TEST_F(FileOpenerTest, ScanFileOpensIntoANewWindowWithLinesRecentFileAndLastDirectory) {

@@ -2,6 +2,7 @@
 // their order, the status-bar texts of the events, the closing and reopening of the program's
 // database (searches before and after a run), the stop, and the test for an older database.
 #include "refdb/ConversionDriver.h"
+#include "core/SettingsStore.h"
 
 #include <filesystem>
 #include <fstream>
@@ -197,7 +198,7 @@ TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
     ASSERT_TRUE(driver_.Convert(PDF2()));
     ASSERT_TRUE(database_.IsOpen());
     GetUserSettings().DatabasePath = target_;
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     InitMeasurementParameter(scan, GetUserSettings());
@@ -211,7 +212,7 @@ TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
     document.options.KA2KA1RATIO = 0.5f;
     test::AddEnginePeaks(scan, document.options, document.peaks);
     test::StoreSearchMatchSet("Converted", [](TPSSearchMatch& set) { set.Identify = true; });
-    TSearchMatch search(nullptr, GetUserSettings());
+    TSearchMatch search(nullptr, GetUserSettings(), UserRegistry());
     document.Wire(search, &database_);
     search.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
     runner.FOptions = &document.options;

@@ -2,6 +2,7 @@
 // (groups, the last card, line ends), the codens and the subfile list, its errors, and the
 // generated card files of data/refdata converted and searched.
 #include "refdb/PDF2Converter.h"
+#include "core/SettingsStore.h"
 
 #include <array>
 #include <sys/stat.h>
@@ -465,7 +466,7 @@ TEST_F(PDF2Run, GeneratedPatternsConvertToASearchableDatabase) {
 
     // Search-match of the round-robin corundum scan ranks corundum first.
     GetUserSettings().DatabasePath = Target();
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     InitMeasurementParameter(scan, GetUserSettings());
@@ -482,7 +483,7 @@ TEST_F(PDF2Run, GeneratedPatternsConvertToASearchableDatabase) {
     document.options = options2;
     test::AddEnginePeaks(scan, options2, document.peaks);
     test::StoreSearchMatchSet("Converted", [](TPSSearchMatch& set) { set.Identify = true; });
-    TSearchMatch driver(nullptr, GetUserSettings());
+    TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
     document.Wire(driver, &db);
     driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
     driver.ScanOrPeaksChanged(scan);

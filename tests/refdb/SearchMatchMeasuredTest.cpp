@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/SettingsStore.h"
 #include "SearchMatchDocument.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -106,14 +107,14 @@ protected:
 
     // Background, peak search and search-match with identification, as a user batch runs them.
     Outcome Identify(const Measured& m, const std::string& SetName = "Identify") {
-        TBatchManager runner;
+        TBatchManager runner{UserRegistry()};
         runner.SetScanCount(1);
         CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
         test::SearchMatchDocument document;
         document.options = m.options;
         runner.FOptions = &document.options;
         runner.FPeakTable = &document.peaks;
-        TSearchMatch driver(nullptr, GetUserSettings());
+        TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
         document.Wire(driver, &database_);
         driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
         std::string log;
@@ -166,7 +167,7 @@ protected:
         std::int32_t matched = 0, total = 0;
     };
     std::vector<Loaded> LoadPatterns(const Measured& m, const std::vector<std::string>& names) {
-        TBatchManager runner;
+        TBatchManager runner{UserRegistry()};
         runner.SetScanCount(1);
         CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
         test::SearchMatchDocument document;
@@ -178,7 +179,7 @@ protected:
         batch.SetItem(0, {"actCorrectBackground", "Default"});
         batch.SetItem(1, {"actSearchPeaks", "Default"});
         runner.RunUserBatch(batch);
-        TSearchMatch driver(nullptr, GetUserSettings());
+        TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
         document.Wire(driver, &database_);
         driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
         driver.ScanOrPeaksChanged(runner.FudtScans[0]);

@@ -1,4 +1,5 @@
 #include "refdb/SearchMatch.h"
+#include "core/SettingsStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,7 @@ protected:
     Driver() {
         auto fake = std::make_unique<RecordingEngine>();
         engine = fake.get();
-        driver = std::make_unique<TSearchMatch>(std::move(fake), GetUserSettings());
+        driver = std::make_unique<TSearchMatch>(std::move(fake), GetUserSettings(), UserRegistry());
         InitOptional(options, GetUserSettings());
         options.RADIATION = 1.540598f;
         options.KALPHA2 = 1.544426f;
@@ -241,12 +242,12 @@ protected:
 TEST_F(Driver, CreationLocksAndInitialisesTheEngine) {
     auto fake = std::make_unique<RecordingEngine>();
     RecordingEngine* e = fake.get();
-    TSearchMatch d(std::move(fake), GetUserSettings());
+    TSearchMatch d(std::move(fake), GetUserSettings(), UserRegistry());
     EXPECT_EQ(e->calls, (std::vector<std::string>{"LockUpdates(1)", "Initialize(0)"}));
     auto failing = std::make_unique<RecordingEngine>();
     failing->failing.insert("Initialize");
     try {
-        TSearchMatch broken(std::move(failing), GetUserSettings());
+        TSearchMatch broken(std::move(failing), GetUserSettings(), UserRegistry());
         FAIL();
     } catch (const ESearchMatch& error) {
         EXPECT_EQ(error.Code, 2);
@@ -755,7 +756,7 @@ protected:
     TReferenceDatabase database;
     std::vector<std::string> truth;
     std::string corundum;
-    TSearchMatch driver{nullptr, GetUserSettings()};
+    TSearchMatch driver{nullptr, GetUserSettings(), UserRegistry()};
 };
 
 TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
@@ -897,7 +898,7 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
     GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
     TReferenceDatabase database;
     database.SetDatabaseName(GetUserSettings().DatabasePath);
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     InitMeasurementParameter(scan, GetUserSettings());
@@ -922,7 +923,7 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
         set.AllowPatternShift = true;
     });
 
-    TSearchMatch driver(nullptr, GetUserSettings());
+    TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
     document.Wire(driver, &database);
     const TSearchParameter& accepted = document.accepted;
     driver.OnPrepare = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
@@ -961,7 +962,7 @@ TEST(SearchMatchTwenty, TheFirstExtraMovesUpInOurEngine) {
     ASSERT_GE(database.GetNoOfPatterns(), 23);
     auto owned = CreateSearchMatchEngine();
     ISM& engine = *owned;
-    TSearchMatch driver(std::move(owned), GetUserSettings());
+    TSearchMatch driver(std::move(owned), GetUserSettings(), UserRegistry());
     test::SearchMatchDocument document;
     document.Wire(driver, &database);
     for (std::int32_t r = 1; r <= 23; ++r) {

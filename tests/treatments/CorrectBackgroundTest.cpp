@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "treatments/CorrectBackground.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 
 #include <cmath>
@@ -305,7 +306,7 @@ TEST_F(CorrectBackgroundTest, SetStoredFromTheManualPageKeepsAComputedMethod) {
     form.cmdCloseClick();
     // The next run opens on that set, stored by the owner when the run ended and loaded by it
     // when the next began.
-    StoreTreatmentParameterSets(*t, nullptr);
+    StoreTreatmentParameterSets(*t, UserRegistry());
     t.reset();
     auto next = Filled(Rising());
     next->LoadParameterSets(UserRegistry());
@@ -342,7 +343,7 @@ TEST_F(CorrectBackgroundTest, InconsistentWidthsFindNoBasePointsAndTheStepIsNotE
         sets->SaveToRegistry();
     }
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager batch;
+    TBatchManager batch{UserRegistry()};
     batch.SetScanCount(1);
     batch.FudtScans[0] = Rising();
     batch.FudtScans[0].IBACKGR.assign(100, 5);
@@ -404,7 +405,7 @@ TEST_F(CorrectBackgroundTest, DialogOffersSubtractAndReplaceOnlyWithBasePoints) 
 
 TEST_F(CorrectBackgroundTest, BatchStepsDetermineOrSubtract) {
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager batch;
+    TBatchManager batch{UserRegistry()};
     batch.SetScanCount(1);
     batch.FudtScans[0] = Rising();
     batch.FOptions = &options_;

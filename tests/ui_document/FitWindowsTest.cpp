@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetHelpers.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "WindowEnvironment.h"
 #include "core/EnumTables.h"
@@ -97,7 +98,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     area.resize(1200, 800);
     area.show();
     Host host(area, env);
-    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings());
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
     opener.OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", OpenMode::NewWindow);
     ASSERT_NE(host.window, nullptr);
     DocumentWindow& window = *host.window;

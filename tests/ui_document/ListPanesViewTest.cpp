@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetHelpers.h"
+#include "core/SettingsStore.h"
 #include "WindowEnvironment.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -116,7 +117,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staged, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(staged.Scans[0], runner.FudtScans[0]);
     runner.FOptions = &staged.Options;
