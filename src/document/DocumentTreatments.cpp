@@ -491,6 +491,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
         runner.FOptions = &d.Options;
         runner.FPeakTable = d.PeakTable.get();
         runner.FProfileShape = settings_.EtaParameter;
+        runner.FSettings = &settings_;
         runner.FOnAfterTreatment = [this](TBatchManager& sender) { BatchTreatmentLogged(sender); };
         runner.FOnAfterStep = [this](TBatchManager& sender) { BatchStepDone(sender); };
         runner.FOnLabelPeaks = [this](const std::string& set) { BatchLabelPeaks(set); };

@@ -213,6 +213,7 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     Staged.PeaksUsed = true;  // the batch may change the table
     runner.FOptions = &Staged.Options;
     runner.FProfileShape = settings.EtaParameter;
+    runner.FSettings = &settings_;
     runner.FOnAfterTreatment = [this](TBatchManager& sender) { AutoProcessingStepDone(sender); };
     runner.RunUserBatch(batch);
     const std::size_t before = scan.IOBS.size();

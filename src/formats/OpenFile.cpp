@@ -169,15 +169,17 @@ void CompleteRadiation(const TOptional& Before, const TMeasurementParameter& Sca
     if (Options.RADIATION != Before.RADIATION) {
         const std::uint8_t anode = WavelengthToAnodeMaterial(Options.RADIATION);
         if (anode >= 1 && anode <= 9) {
-            float kAlpha1 = 0, kAlpha2 = 0, kBeta = 0;
-            GetAnodeWavelengths(anode, kAlpha1, kAlpha2, kBeta);
-            if (Options.KALPHA2 == Before.KALPHA2) Options.KALPHA2 = kAlpha2;
-            if (Options.KBETA == Before.KBETA) Options.KBETA = kBeta;
+            const TubeWavelengths lines = AnodeWavelengths(anode, User);
+            if (Options.KALPHA2 == Before.KALPHA2) Options.KALPHA2 = lines.KAlpha2;
+            if (Options.KBETA == Before.KBETA) Options.KBETA = lines.KBeta;
         }
     } else if (const std::uint8_t anode = KnownAnodeOrOther(Scan.ANODEMATERIAL);
                !Scan.IOBS.empty() && anode != WavelengthToAnodeMaterial(Options.RADIATION)) {
         Options.RADIATIONTYPE = anode;
-        GetAnodeWavelengths(anode, Options.RADIATION, Options.KALPHA2, Options.KBETA);
+        const TubeWavelengths lines = AnodeWavelengths(anode, User);
+        Options.RADIATION = lines.KAlpha1;
+        Options.KALPHA2 = lines.KAlpha2;
+        Options.KBETA = lines.KBeta;
     }
     if (Before.MONOCHROM && !Scan.IOBS.empty() && !Scan.PRIMMONOCHROM && !Scan.KALPHASTRIPPED) {
         if (Options.KA2KA1RATIO == 0) Options.KA2KA1RATIO = User.KAlpha2KAlpha1Ratio;

@@ -71,6 +71,9 @@ public:
     TPeakTable* FPeakTable = nullptr;      // the document's; not owned
     // The store given at construction. Not owned.
     SettingsStore& FParameterStore;
+    // The settings of the runner's owner (the workspace's), handed to each treatment step; a
+    // step without them takes the program's. Not owned.
+    TUserSettings* FSettings = nullptr;
     // The profile shape (η) of the peaks the steps make: the runner's "ETA Parameter".
     float FProfileShape = kDefaultEtaParameter;
 
