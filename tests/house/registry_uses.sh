@@ -10,26 +10,18 @@ set -eu
 root=$1
 allow=$2
 
+. "$(dirname "$0")/allow_list.sh"
+
 found=$(mktemp)
-expected=$(mktemp)
-trap 'rm -f "$found" "$found.lines" "$expected"' EXIT
+trap 'rm -f "$found" "$found.counts" "$found.expected"' EXIT
 
 # Calls in code, not in comments.
 grep -rnE '(^|[^A-Za-z0-9_])(Save)?UserRegistry[[:space:]]*\(' "$root/src" --include='*.h' --include='*.cpp' |
     sed "s|^$root/||" |
     grep -vE '^[^:]*:[0-9]+:[[:space:]]*//' |
-    grep -vE '^src/app/|^src/core/SettingsStore\.(h|cpp):' >"$found.lines" || true
-cut -d: -f1 "$found.lines" | sort | uniq -c | awk '{print $2, $1}' >"$found"
-grep -vE '^[[:space:]]*(#|$)' "$allow" | awk '{print $1, $2}' | sort >"$expected"
+    grep -vE '^src/app/|^src/core/SettingsStore\.(h|cpp):' >"$found" || true
 
-if ! diff -u "$expected" "$found" >/dev/null; then
-    echo "Calls of the global settings store outside app/ and core/SettingsStore.* differ from the allow-list ($allow)."
-    echo "Take the store from the workspace (or whoever made the object) instead; lines '+' are new calls:"
-    diff -u "$expected" "$found" | sed -n '3,$p' | grep -E '^[-+]' || true
-    echo "Calls in those files:"
-    for file in $(diff "$expected" "$found" | sed -n 's/^[<>] \([^ ]*\) .*/\1/p' | sort -u); do
-        grep "^$file:" "$found.lines" || true
-    done
-    exit 1
-fi
-echo "$(wc -l <"$found") files still call the global settings store, as allowed."
+compare_with_allow_list "$found" "$allow" \
+    "Calls of the global settings store outside app/ and core/SettingsStore.* differ from the allow-list" \
+    "Take the store from the workspace (or whoever made the object) instead" "Calls" || exit 1
+echo "$(wc -l <"$found.counts") files still call the global settings store, as allowed."
