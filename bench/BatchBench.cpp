@@ -17,6 +17,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/DocumentBenchHost.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
 #include "params/SaveDocAsSet.h"
@@ -98,7 +99,7 @@ void RunCorundumBatch(benchmark::State& state, const std::string& Batch,
     qv::TReferenceDatabase database;
     database.SetDatabaseName(qv::GetUserSettings().DatabasePath);
     qv::bench::DocumentHost host;
-    qv::FileOpener opener(host);
+    qv::FileOpener opener(host, qv::MainDatabaseReferences(), qv::GetUserSettings(), qv::UserRegistry());
     std::int32_t candidates = 0;
     std::size_t accepted = 0;
     for (auto _ : state) {

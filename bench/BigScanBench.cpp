@@ -44,7 +44,7 @@ constexpr int kPoints = 1000001;  // 5 to 105 degrees in steps of 0.0001
 
 qv::TMeasurementParameter CorundumLikeScan() {
     qv::TMeasurementParameter scan;
-    qv::InitMeasurementParameter(scan);
+    qv::InitMeasurementParameter(scan, qv::GetUserSettings());
     scan.STARTPOSITION = scan.STARTPOSITIONORG = 5.0f;
     scan.STEP = 0.0001f;
     scan.ENDPOSITION = scan.ENDPOSITIONORG = 105.0f;
@@ -74,7 +74,7 @@ const qv::bench::TempFolder& ScanFiles() {
         const qv::ScopedNotifier scoped(quiet);
         const qv::TMeasurementParameter scan = CorundumLikeScan();
         qv::TOptional options;
-        qv::InitOptional(options);
+        qv::InitOptional(options, qv::GetUserSettings());
         // Two columns, position and count, as x-y exports write them.
         {
             std::string text;

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "bench/BenchSupport.h"
+#include "core/UserSettings.h"
 #include "core/DocumentOptions.h"
 #include "core/NumberText.h"
 #include "formats/BrukerAsciiFile.h"
@@ -24,7 +25,7 @@ void BM_ImportUXD_BT86(benchmark::State& state) {
     // Position and count of every point.
     qv::bench::TimeScanReader(
         state, qv::bench::SharedScan("BT86_.UXD"), 2374,
-        [&](qv::TMeasurementParameterarray& scans, std::int32_t& status) { qv::ImportUXD(scans[0], options, status); },
+        [&](qv::TMeasurementParameterarray& scans, std::int32_t& status) { qv::ImportUXD(scans[0], options, qv::UserReaderDefaults(qv::GetUserSettings()), status); },
         2 * 2374);
 }
 BENCHMARK(BM_ImportUXD_BT86)->Unit(benchmark::kMicrosecond);
@@ -48,7 +49,7 @@ void BM_ImportUXD_MillionCounts(benchmark::State& state) {
     qv::TOptional options;
     qv::bench::TimeScanReader(
         state, path, kLargeCounts,
-        [&](qv::TMeasurementParameterarray& scans, std::int32_t& status) { qv::ImportUXD(scans[0], options, status); },
+        [&](qv::TMeasurementParameterarray& scans, std::int32_t& status) { qv::ImportUXD(scans[0], options, qv::UserReaderDefaults(qv::GetUserSettings()), status); },
         kLargeCounts);
 }
 BENCHMARK(BM_ImportUXD_MillionCounts)->Unit(benchmark::kMillisecond);

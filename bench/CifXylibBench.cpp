@@ -137,7 +137,7 @@ void BM_CifOurs(benchmark::State& state, const std::string& path) {
     qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
     static qv::TPeakTable peaks;
-    qv::InitPeakTable(peaks);
+    qv::InitPeakTable(peaks, qv::GetUserSettings());
     std::size_t points = 0;
     for (auto _ : state) {
         qv::TMeasurementParameter scan;
@@ -162,7 +162,7 @@ void BM_OpenFile(benchmark::State& state, const std::string& path) {
     qv::StagingDocument doc;
     std::size_t points = 0;
     for (auto _ : state) {
-        if (qv::OpenFile(path, doc) != 0 || doc.Scans[0].IOBS.empty()) state.SkipWithError("opening failed");
+        if (qv::OpenFile(path, doc, qv::GetUserSettings()) != 0 || doc.Scans[0].IOBS.empty()) state.SkipWithError("opening failed");
         points = doc.Scans[0].IOBS.size();
         benchmark::DoNotOptimize(doc.Scans[0].IOBS.data());
     }

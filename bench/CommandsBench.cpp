@@ -3,12 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "commands/Commands.h"
+#include "core/UserSettings.h"
 #include "document/Document.h"
 
 namespace {
 
 void BM_CommandStateOfDocument(benchmark::State& state) {
-    qv::Document doc(1);
+    qv::Document doc(1, qv::GetUserSettings());
     doc.Scans[0].IOBS.assign(5000, 100);
     for (auto _ : state) benchmark::DoNotOptimize(qv::CommandStateOf(doc, nullptr));
 }

@@ -13,6 +13,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/DocumentBenchHost.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/FileOpener.h"
 #include "document/ListPanes.h"
@@ -30,7 +31,7 @@ void UseEmptyConfig() {
 
 void BM_FillPeakList4096(benchmark::State& state) {
     UseEmptyConfig();
-    qv::Document doc(1);
+    qv::Document doc(1, qv::GetUserSettings());
     doc.Scans[0].SCANSTEPTIME = 1;
     qv::TPeakTable& p = *doc.PeakTable;
     p.NOOFPEAKS = qv::kMaxPeaks;
@@ -47,7 +48,7 @@ BENCHMARK(BM_FillPeakList4096)->Unit(benchmark::kMillisecond);
 
 void BM_FillCandidateList10000(benchmark::State& state) {
     UseEmptyConfig();
-    qv::Document doc(1);
+    qv::Document doc(1, qv::GetUserSettings());
     for (int i = 0; i < 10000; ++i) {
         auto c = std::make_unique<qv::TCandidate>();
         c->PDFNumber = 1000000 + i;
@@ -83,7 +84,7 @@ void BM_OpenScanIntoDocument100k(benchmark::State& state) {
     qv::ScopedNotifier scoped(quiet);
     const std::string path = WriteLargeScan(folder);
     qv::bench::DocumentHost host;
-    qv::FileOpener opener(host);
+    qv::FileOpener opener(host, qv::MainDatabaseReferences(), qv::GetUserSettings(), qv::UserRegistry());
     for (auto _ : state) {
         opener.OpenFile(path, qv::OpenMode::NewWindow);
         if (opener.StagedStatus != 0 || host.windows.empty() ||
@@ -103,7 +104,7 @@ namespace {
 // compacted in one pass and the stored maximum height recomputed.
 void BM_DeletePeakRows4000Of4096(benchmark::State& state) {
     qv::TPeakTable full;
-    qv::InitPeakTable(full);
+    qv::InitPeakTable(full, qv::GetUserSettings());
     full.NOOFPEAKS = qv::kMaxPeaks;
     for (int i = 1; i <= qv::kMaxPeaks; ++i) {
         full.TWOTHETA[i] = 5.0f + 0.015f * static_cast<float>(i);

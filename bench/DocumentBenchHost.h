@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "document/DocumentController.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "document/FileOpener.h"
 
 namespace qv::bench {
@@ -15,7 +17,7 @@ public:
         windows.clear();
         views.clear();
         views.push_back(std::make_unique<DocumentView>());
-        windows.push_back(std::make_unique<DocumentController>(*this, chooser, *views.back()));
+        windows.push_back(std::make_unique<DocumentController>(*this, chooser, *views.back(), GetUserSettings(), UserRegistry()));
         return windows.back().get();
     }
     DocumentFileChooser chooser;

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "bench/DocumentBenchHost.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "core/Anodes.h"
 #include "core/RefCode.h"
 #include "document/ListPanes.h"
@@ -72,7 +74,7 @@ void BM_FillSearchMatchListsAfterSwitch(benchmark::State& state) {
     qv::bench::DocumentHost host;
     qv::DocumentController* controller = nullptr;
     ListFillingView view(controller);
-    qv::DocumentController c(host, host.chooser, view);
+    qv::DocumentController c(host, host.chooser, view, qv::GetUserSettings(), qv::UserRegistry());
     controller = &c;
     qv::Document& d = c.Doc();
     d.Options.RADIATION = kLambda;
@@ -82,7 +84,7 @@ void BM_FillSearchMatchListsAfterSwitch(benchmark::State& state) {
     d.Options.TIPWIDTHTOFWHM = 1.0f;
 
     qv::TMeasurementParameter& scan = d.Scans[0];
-    qv::InitMeasurementParameter(scan);
+    qv::InitMeasurementParameter(scan, qv::GetUserSettings());
     const float step = 0.0009f;
     scan.STARTPOSITION = scan.STARTPOSITIONORG = 10.0f;
     scan.ENDPOSITION = scan.ENDPOSITIONORG = 10.0f + step * (kPoints - 1);

@@ -1,5 +1,6 @@
 // Reading a binary scan file is what opening a measurement costs before any treatment runs.
 #include "bench/BenchSupport.h"
+#include "core/UserSettings.h"
 #include "core/DocumentOptions.h"
 #include "formats/BinaryScanFile.h"
 
@@ -15,7 +16,7 @@ void BM_ImportBinaryScan7251(benchmark::State& state) {
     const std::string path = folder.Ok() ? WriteRdFile(folder) : std::string();
     qv::TOptional options;
     qv::bench::TimeScanReader(state, path, 7251, [&](qv::TMeasurementParameterarray& scans, std::int32_t& status) {
-        qv::ImportBinaryScan(scans[0], options, status);
+        qv::ImportBinaryScan(scans[0], options, qv::UserReaderDefaults(qv::GetUserSettings()), status);
     });
 }
 BENCHMARK(BM_ImportBinaryScan7251)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/MeasurementParameter.h"
+#include "core/UserSettings.h"
 #include "core/DocumentOptions.h"
 #include "document/Document.h"
 #include "refdb/ReferencePattern.h"
@@ -25,7 +26,7 @@ namespace {
 
 void FillDocument(Document& doc, int points, int peaks) {
     TMeasurementParameter& s = doc.Scans[0];
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, qv::GetUserSettings());
     s.STARTPOSITION = s.STARTPOSITIONORG = 5;
     s.STEP = 0.0015f;
     s.ENDPOSITION = s.ENDPOSITIONORG = 5 + s.STEP * static_cast<float>(points - 1);
@@ -67,7 +68,7 @@ using bench::Application;
 
 void BM_PaintAnalyzeView(benchmark::State& state) {
     Application();
-    Document doc(1);
+    Document doc(1, qv::GetUserSettings());
     FillDocument(doc, static_cast<int>(state.range(0)), 200);
     QImage image(1600, 1000, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -80,7 +81,7 @@ BENCHMARK(BM_PaintAnalyzeView)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benc
 // The difference plot and the zoom overview of the same scans into a 1600 x 300 image.
 void BM_PaintSecondGraphics(benchmark::State& state) {
     Application();
-    Document doc(1);
+    Document doc(1, qv::GetUserSettings());
     FillDocument(doc, static_cast<int>(state.range(0)), 200);
     doc.Views.SecondaryView = static_cast<std::uint8_t>(state.range(1));
     doc.Options.DIFFSCALE = true;
@@ -100,7 +101,7 @@ BENCHMARK(BM_PaintSecondGraphics)
 // The multi-scan views: 10 scans of 10^5 points (2D, 3D solid, compare) into 1600 x 1000.
 void BM_PaintMultiScanView(benchmark::State& state) {
     Application();
-    Document doc(1);
+    Document doc(1, qv::GetUserSettings());
     FillDocument(doc, 100000, 200);
     for (int k = 1; k < 10; ++k) {
         doc.Scans.push_back(doc.Scans[0]);
@@ -123,7 +124,7 @@ BENCHMARK(BM_PaintMultiScanView)->Arg(kView2D)->Arg(kView3D)->Arg(kViewCompare)-
 // (the pattern view) and 1600 x 300 (the additional graphics).
 void BM_PaintPatternGraphs(benchmark::State& state) {
     Application();
-    Document doc(1);
+    Document doc(1, qv::GetUserSettings());
     FillDocument(doc, 1000000, 200);
     TMeasurementParameter& s = doc.Scans[0];
     s.IRESIDUAL = s.IOBS;
@@ -158,7 +159,7 @@ BENCHMARK(BM_PaintPatternGraphs)->Arg(-1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(
 // on a 1600 x 1000 image.
 void BM_PrintPreviewLayout(benchmark::State& state) {
     Application();
-    Document doc(1);
+    Document doc(1, qv::GetUserSettings());
     FillDocument(doc, 100000, 200);
     GraphicsMetafiles pictures;
     GraphicsPageContent content;

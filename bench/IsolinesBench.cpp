@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/MeasurementParameter.h"
+#include "core/UserSettings.h"
 #include "document/Document.h"
 #include "graphics/IsoView.h"
 #include "ui/graphics/IsoChartWidget.h"
@@ -25,7 +26,7 @@ void FillScans(Document& doc, int scans, int points) {
     doc.Scans.resize(static_cast<std::size_t>(scans));
     for (int k = 0; k < scans; ++k) {
         TMeasurementParameter& s = doc.Scans[static_cast<std::size_t>(k)];
-        InitMeasurementParameter(s);
+        InitMeasurementParameter(s, qv::GetUserSettings());
         s.SCANVISIBLE = true;
         s.STARTPOSITION = s.STARTPOSITIONORG = 10;
         s.STEP = 0.005f;
@@ -62,7 +63,7 @@ struct NoHost : IsoViewHost {
 // Arg: 0 zones and contour lines in the plane, 1 shaded and meshed surface with zones.
 void BM_IsolinesLoadAndDraw(benchmark::State& state) {
     Application();
-    Document doc(1);
+    Document doc(1, qv::GetUserSettings());
     FillScans(doc, 100, 10000);
     const bool surface = state.range(0) == 1;
     doc.Options.ISOZONED = true;

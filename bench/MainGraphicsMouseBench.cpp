@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include "document/DocumentController.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "graphics/MainGraphicsMouse.h"
 #include "ui/graphics/MouseOverlay.h"
 #include "GuiApplication.h"
@@ -20,7 +22,7 @@ namespace {
 
 void FillScan(Document& doc, int points) {
     TMeasurementParameter& s = doc.Scans[0];
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, qv::GetUserSettings());
     s.STARTPOSITION = s.STARTPOSITIONORG = 5;
     s.STEP = 0.0001f;
     s.ENDPOSITION = s.ENDPOSITIONORG = 5 + s.STEP * static_cast<float>(points - 1);
@@ -43,7 +45,7 @@ void BM_MainGraphicsMouseMove(benchmark::State& state) {
     MainWindowServices main;
     DocumentFileChooser chooser;
     DocumentView view;
-    DocumentController controller(main, chooser, view);
+    DocumentController controller(main, chooser, view, qv::GetUserSettings(), qv::UserRegistry());
     FillScan(controller.Doc(), static_cast<int>(state.range(0)));
     MainGraphicsMouse mouse(controller);
     constexpr int W = 1600, H = 1000;

@@ -77,18 +77,18 @@ std::string PathOf(const char* Name) {
 
 const std::vector<RealFile>& RealFiles() {
     static const std::vector<RealFile> files = {
-        {"Sample2.rd", 876, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, st); }},
-        {"CORUNDUM.RD", 7251, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, st); }},
+        {"Sample2.rd", 876, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
+        {"CORUNDUM.RD", 7251, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
         {"BT86.raw", 2374, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
         {"sample2.raw", 876, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
         {"format1.raw", 101, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
         {kGeneratedGsas, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportGSASRAW(s[0], st); }},
         {kGeneratedListing, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportXYFile(".DAT", s[0], st); }},
-        {"BT86_.UXD", 2374, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, st); }},
-        {"sample2.uxd", 876, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, st); }},
-        {"sample2.udf", 876, [](auto& s, auto& st) { qv::ImportUDF(s[0], g_options, st); }},
-        {"schema15-sample.xrdml", 196, [](auto& s, auto& st) { qv::ImportXML(s, g_options, st); }},
-        {"XRD-918-16_10.xrdml", 5027, [](auto& s, auto& st) { qv::ImportXML(s, g_options, st); }},
+        {"BT86_.UXD", 2374, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
+        {"sample2.uxd", 876, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
+        {"sample2.udf", 876, [](auto& s, auto& st) { qv::ImportUDF(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
+        {"schema15-sample.xrdml", 196, [](auto& s, auto& st) { qv::ImportXML(s, g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
+        {"XRD-918-16_10.xrdml", 5027, [](auto& s, auto& st) { qv::ImportXML(s, g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
         {"1517474.cif", 3296,
          [](auto& s, auto& st) {
              bool peaks = false, profile = false;
@@ -114,8 +114,8 @@ void BM_DirectReader(benchmark::State& state) {
     state.SetLabel(file.Name);
     qv::SilentNotifier quiet;
     const qv::ScopedNotifier scoped(quiet);
-    qv::InitOptional(g_options);
-    qv::InitPeakTable(g_peaks);
+    qv::InitOptional(g_options, qv::GetUserSettings());
+    qv::InitPeakTable(g_peaks, qv::GetUserSettings());
     qv::bench::TimeScanReader(state, PathOf(file.Name), file.Points, file.Read);
 }
 
@@ -133,7 +133,7 @@ void BM_OpenFile(benchmark::State& state) {
     }
     qv::StagingDocument doc;
     for (auto _ : state) {
-        const std::int32_t status = qv::OpenFile(path, doc);
+        const std::int32_t status = qv::OpenFile(path, doc, qv::GetUserSettings());
         if (status != 0 || doc.Scans[0].IOBS.size() != file.Points) state.SkipWithError("opening failed");
         benchmark::DoNotOptimize(doc.Scans[0].IOBS.data());
     }

@@ -56,10 +56,10 @@ struct ReportBenchDocument {
         ::setenv("QUORVANTA_CONFIG_DIR", folder.string().c_str(), 1);
         ReleaseUserRegistry();
         scans.resize(1);
-        InitMeasurementParameter(scans[0]);
+        InitMeasurementParameter(scans[0], qv::GetUserSettings());
         scans[0].SCANNAME = "/data/bench.rd";
         scans[0].IOBS.assign(7000, 500);
-        InitPeakTable(*peaks);
+        InitPeakTable(*peaks, qv::GetUserSettings());
         peaks->NOOFPEAKS = 200;
         for (int i = 1; i <= 200; ++i) {
             peaks->TWOTHETA[i] = 10.0f + 0.5f * static_cast<float>(i);

@@ -172,6 +172,7 @@ BENCHMARK(BM_ScoresAfterAcceptance)->Unit(benchmark::kMillisecond);
 #include "bench/BenchSupport.h"
 #include "core/DocumentOptions.h"
 #include "core/PeakTable.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "refdb/SearchMatch.h"
 
@@ -195,13 +196,13 @@ void BM_WholeRun(benchmark::State& state) {
 
     const Full f = FullLines(777);
     qv::TOptional options;
-    qv::InitOptional(options);
+    qv::InitOptional(options, qv::GetUserSettings());
     options.RADIATION = static_cast<float>(kLambda);
     options.KALPHA2 = 1.544426f;
     options.KA2KA1RATIO = 0.5f;
     qv::TPeakTable peaks;
     qv::TMeasurementParameter scan;
-    qv::InitMeasurementParameter(scan);
+    qv::InitMeasurementParameter(scan, qv::GetUserSettings());
     scan.STARTPOSITIONORG = 10;
     scan.STEP = 0.02f;
     scan.IOBS.assign(5000, 100);
@@ -230,7 +231,7 @@ void BM_WholeRun(benchmark::State& state) {
     set->Name = "Bench";
     std::int32_t candidates = 0;
     for (auto _ : state) {
-        qv::TSearchMatch driver;
+        qv::TSearchMatch driver(nullptr, qv::GetUserSettings(), qv::UserRegistry());
         qv::TSearchMatchScoreParameters switches;
         qv::TSearchParameter accepted;
         driver.Database = &database;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "bench/BenchSupport.h"
+#include "core/UserSettings.h"
 #include "core/DocumentOptions.h"
 #include "core/NumberText.h"
 #include "formats/XmlConverter.h"
@@ -12,10 +13,10 @@ namespace {
 
 void ReadXml(benchmark::State& state, const std::string& path, std::size_t points) {
     qv::TOptional options;
-    qv::InitOptional(options);
+    qv::InitOptional(options, qv::GetUserSettings());
     qv::bench::TimeScanReader(
         state, path, points,
-        [&](qv::TMeasurementParameterarray& scans, std::int32_t& status) { qv::ImportXML(scans, options, status); },
+        [&](qv::TMeasurementParameterarray& scans, std::int32_t& status) { qv::ImportXML(scans, options, qv::UserReaderDefaults(qv::GetUserSettings()), status); },
         static_cast<std::int64_t>(points));
 }
 

@@ -471,6 +471,7 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
     TPeriodicTablePicker picker(&main_);
     TfrmDocumentSettings dialog(&Window, picker);
     Document& doc = Window.Controller().Doc();
+    dialog.Rules.Settings = &Window.Controller().Settings();
     dialog.Rules.Options = doc.Options;
     dialog.Rules.RadiationFixed = doc.Scans[0].IOBS.size() > 1;
     // The dialog opens on the page it was left on in this window.

@@ -93,7 +93,7 @@ constexpr int kLongestExposureWaitMs = 500;
 TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, QWidget* parent)
     : QMainWindow(parent),
       arguments_(Arguments),
-      ownedWorkspace_(Space ? nullptr : std::make_unique<Workspace>(GetUserSettings())),
+      ownedWorkspace_(Space ? nullptr : std::make_unique<Workspace>(GetUserSettings(), UserRegistry())),
       workspace_(Space ? Space : ownedWorkspace_.get()),
       chooser_(this) {
     InitialiseAppResources();

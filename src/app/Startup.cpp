@@ -59,7 +59,7 @@ void InitialiseProgram() {
     InitialiseUserSettings();
     // The workspace with the program's one reference database (it opens on first use); the
     // readers of documents find their reference patterns in it too.
-    TheWorkspace() = std::make_unique<Workspace>(GetUserSettings());
+    TheWorkspace() = std::make_unique<Workspace>(GetUserSettings(), UserRegistry());
     // The documents' reports: the rich text into the results window, the word-processor document.
     TheWorkspace()->SetReportFactory(ProgramReport);
 }

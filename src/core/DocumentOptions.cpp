@@ -7,7 +7,7 @@
 
 namespace qv {
 
-void InitOptional(TOptional& Options) { InitOptional(Options, GetUserSettings().InstrumentDefaults); }
+void InitOptional(TOptional& Options, const TUserSettings& Settings) { InitOptional(Options, Settings.InstrumentDefaults); }
 
 void InitOptional(TOptional& Options, const TInstrumentDefaults& Defaults) {
     const TInstrumentDefaults& defaults = Defaults;

@@ -14,6 +14,7 @@
 namespace qv {
 
 struct TInstrumentDefaults;
+class TUserSettings;
 
 // Legend columns of the pattern and scan views, in display order.
 using PatternListEntries = std::vector<EnmPatternListEntry>;
@@ -112,10 +113,9 @@ struct TOptional {
 
 // Sets every field to its default, except CUTINTENSITY, which keeps its value. The radiation
 // (monochromator flag, the three wavelengths, the Kalpha2/Kalpha1 ratio and the anode code of
-// the Kalpha1 wavelength) comes from the user's instrument defaults at the moment of the call,
-// or from Defaults.
-void InitOptional(TOptional& Options);
+// the Kalpha1 wavelength) comes from Defaults, or from the instrument defaults of Settings.
 void InitOptional(TOptional& Options, const TInstrumentDefaults& Defaults);
+void InitOptional(TOptional& Options, const TUserSettings& Settings);
 
 // Deep copy of every field (font name and both legend lists are copied, never shared).
 void CopyOptional(const TOptional& Source, TOptional& Dest);

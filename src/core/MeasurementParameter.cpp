@@ -5,8 +5,7 @@
 
 namespace qv {
 
-void InitMeasurementParameter(TMeasurementParameter& scan) {
-    const TUserSettings& settings = GetUserSettings();
+void InitMeasurementParameter(TMeasurementParameter& scan, const TUserSettings& settings) {
     InitMeasurementParameter(scan, settings.InstrumentDefaults, settings.GetWheelColor(0));
 }
 

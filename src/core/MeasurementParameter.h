@@ -18,6 +18,7 @@
 namespace qv {
 
 struct TInstrumentDefaults;
+class TUserSettings;
 
 struct TMeasurementParameter {
     std::int32_t NOOFBASEPOINTSNEW = 0;  // carried to and from the document file only
@@ -111,9 +112,9 @@ using TMeasurementParameterarray = std::vector<TMeasurementParameter>;
 // previous scan survives), then NOOFADDITIONALSCANS 0 (a fresh record is a document of one scan),
 // DIFFRNUMBER -1, visible, solid line, the instrument defaults of the user settings (slits, time
 // per step, temperature, radius, lengths, anode from the default Kalpha1, monochromator, scan
-// axis), line colour = wheel colour 0, fill colour aqua, no second axis (12), PSD length 2.0 and PSD mode none. The second form
-// takes the instrument defaults and the line colour from its arguments.
-void InitMeasurementParameter(TMeasurementParameter& scan);
+// axis), line colour = wheel colour 0, fill colour aqua, no second axis (12), PSD length 2.0 and PSD mode none, all of
+// settings. The second form takes the instrument defaults and the line colour from its arguments.
+void InitMeasurementParameter(TMeasurementParameter& scan, const TUserSettings& settings);
 void InitMeasurementParameter(TMeasurementParameter& scan, const TInstrumentDefaults& defaults,
                               std::int32_t lineColor);
 

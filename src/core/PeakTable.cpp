@@ -53,8 +53,7 @@ void QuickSortPeaks(TPeakTable& t, std::int32_t l, std::int32_t r) {
 
 }  // namespace
 
-void InitPeakTable(TPeakTable& table) {
-    const TUserSettings& settings = GetUserSettings();
+void InitPeakTable(TPeakTable& table, const TUserSettings& settings) {
     InitPeakTable(table, settings.EtaParameter, settings.InstrumentDefaults);
 }
 

@@ -14,6 +14,7 @@
 namespace qv {
 
 struct TInstrumentDefaults;
+class TUserSettings;
 
 inline constexpr std::int32_t kMaxPeaks = 4096;
 
@@ -101,9 +102,9 @@ struct TPeakTable {
 // Clears the table: header, maxima, REFINEHWB and REFINEASYM to 0/false (the other refinement
 // switches keep their values) and every one of the 4096 entries to its cleared values (SHAPE
 // the "ETA Parameter" setting, ALPHA2 1 with monochromatic radiation else 3, H/K/L 100,
-// INCLUDED true, the rest 0/false). The second form takes the shape and the monochromator flag
-// of the instrument defaults from its arguments.
-void InitPeakTable(TPeakTable& table);
+// INCLUDED true, the rest 0/false), all of settings. The second form takes the shape and the
+// monochromator flag of the instrument defaults from its arguments.
+void InitPeakTable(TPeakTable& table, const TUserSettings& settings);
 void InitPeakTable(TPeakTable& table, float shape, const TInstrumentDefaults& defaults);
 
 // Gives entry i (1..4096) the cleared values of InitPeakTable, with the given shape and Kalpha

@@ -556,6 +556,14 @@ void SaveUserRegistry() {
 
 std::string DamagedSettingsFileName(const std::string& FileName) { return FileName + ".damaged"; }
 
+void SaveSettingsStore(SettingsStore& Store) {
+    if (UserStore().get() == &Store) {
+        SaveUserRegistry();
+        return;
+    }
+    if (!Store.FileName().empty() && Store.Modified()) Store.Save();
+}
+
 void ReleaseUserRegistry() { UserStore().reset(); }
 
 }  // namespace qv

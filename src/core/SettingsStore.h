@@ -183,6 +183,9 @@ SettingsStore& UserRegistry();
 // failures raise IOError. A file that was damaged or unreadable at the open is first renamed to
 // DamagedSettingsFileName (replacing an older one), so that it is not lost.
 void SaveUserRegistry();
+// Writes Store after a change: the user store as SaveUserRegistry does; any other store to its
+// file when it has one and changed (a store without a file stays in memory).
+void SaveSettingsStore(SettingsStore& Store);
 std::string DamagedSettingsFileName(const std::string& FileName);
 // While set, SaveUserRegistry writes nothing: a copy that runs beside the copy that owns the
 // settings file (UserSettings.h, RunBesideRunningCopy) leaves the file to it.

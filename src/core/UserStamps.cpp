@@ -16,10 +16,12 @@ std::string GetWindowsUserName() {
     return name;
 }
 
-std::string GetCurrentUserName() {
-    const std::string& full = GetUserSettings().FullUserName;
+std::string GetCurrentUserName(const TUserSettings& Settings) {
+    const std::string& full = Settings.FullUserName;
     return full.empty() ? GetWindowsUserName() : full;
 }
+
+std::string GetCurrentUserName() { return GetCurrentUserName(GetUserSettings()); }
 
 std::string GetComputerNameText() { return GetIdentity().ComputerName(); }
 
@@ -30,17 +32,17 @@ std::string GetRegisteredOrganization() {
 
 std::string StampDateTimeText(DateTimeValue value) { return DisplayDateTimeText(value); }
 
-std::string AppendModificationStamp(const std::string& text, bool quoted) {
+std::string AppendModificationStamp(const std::string& text, bool quoted, const TUserSettings& settings) {
     const std::string quote = quoted ? "\"" : "";
     return text + ResText(Res::ModificationTime) + " = " + quote + StampDateTimeText(GetClock().Now()) + quote + ";" +
-           ResText(Res::ModificationEditor) + " = " + quote + GetCurrentUserName() + quote + ";";
+           ResText(Res::ModificationEditor) + " = " + quote + GetCurrentUserName(settings) + quote + ";";
 }
 
 constexpr std::string_view kDefectSuffix = "_Defect.CAF";
 
-std::string DefectFileName(const std::string& documentName) {
+std::string DefectFileName(const TUserSettings& settings, const std::string& documentName) {
     const std::string base = BareFileName(documentName);
-    return TempFolderOf(GetUserSettings()) + base + std::string(kDefectSuffix);
+    return TempFolderOf(settings) + base + std::string(kDefectSuffix);
 }
 
 bool IsDefectFileName(std::string_view name) { return name.ends_with(kDefectSuffix); }

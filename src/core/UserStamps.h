@@ -9,12 +9,17 @@
 
 namespace qv {
 
+class TUserSettings;
+
 // The log-on name of the operating-system user (Identity service), trimmed; the resource text
 // "Unknown User" when it is empty or "#".
 std::string GetWindowsUserName();
 
-// The user setting "Full User Name" when it is not empty, else GetWindowsUserName(). Used for
-// stamps, headers and the modification editor.
+// The setting "Full User Name" of Settings when it is not empty, else GetWindowsUserName(). Used
+// for stamps, headers and the modification editor.
+std::string GetCurrentUserName(const TUserSettings& Settings);
+// The same on the program's user settings, for the writers and parameter sets that take no
+// settings of their own.
 std::string GetCurrentUserName();
 
 // The computer name of the operating system (Identity service).
@@ -29,15 +34,15 @@ std::string GetRegisteredOrganization();
 // (DisplayDateTimeText). These texts are shown and stored as they are, never read back.
 std::string StampDateTimeText(DateTimeValue value);
 
-// Text followed by <Modification time> " = " <now> ";" <Modification editor> " = " <user> ";".
-// With quoted, each of the two values is enclosed in double quotes. The time is
-// GetClock().Now() in the form of StampDateTimeText.
-std::string AppendModificationStamp(const std::string& text, bool quoted);
+// Text followed by <Modification time> " = " <now> ";" <Modification editor> " = " <user> ";",
+// the user being GetCurrentUserName(settings). With quoted, each of the two values is enclosed in
+// double quotes. The time is GetClock().Now() in the form of StampDateTimeText.
+std::string AppendModificationStamp(const std::string& text, bool quoted, const TUserSettings& settings);
 
-// The temporary folder of the user settings (the system's temporary folder while the settings
-// hold none), then the document's file name without folder and extension, "_Defect" and ".CAF".
-// Both "/" and "\" count as folder separators.
-std::string DefectFileName(const std::string& documentName);
+// The temporary folder of settings (the system's temporary folder while they hold none), then
+// the document's file name without folder and extension, "_Defect" and ".CAF". Both "/" and "\"
+// count as folder separators.
+std::string DefectFileName(const TUserSettings& settings, const std::string& documentName);
 // True for a name (without folder) that DefectFileName gives.
 bool IsDefectFileName(std::string_view name);
 

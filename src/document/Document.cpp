@@ -55,10 +55,13 @@ bool Document::HasClosingBlocker() const {
     }
 }
 
-Document::Document(std::int32_t windowNumber)
-    : PeakTableBackup(std::make_unique<TPeakTable>()), ScansBackup(1), WindowNumber(windowNumber) {
-    InitPeakTable(*PeakTableBackup);
-    InitMeasurementParameter(ScansBackup[0]);
+Document::Document(std::int32_t windowNumber, const TUserSettings& Settings)
+    : DocumentContent(Settings),
+      PeakTableBackup(std::make_unique<TPeakTable>()),
+      ScansBackup(1),
+      WindowNumber(windowNumber) {
+    InitPeakTable(*PeakTableBackup, Settings);
+    InitMeasurementParameter(ScansBackup[0], Settings);
 }
 
 bool Document::HasIncludedPeaks() const {
@@ -178,9 +181,9 @@ void Document::BackupDocument() {
     ViewModesBackup = Views;
 }
 
-void Document::ClearScansBackup() {
+void Document::ClearScansBackup(const TUserSettings& Settings) {
     ScansBackup.resize(1);
-    InitMeasurementParameter(ScansBackup[0]);
+    InitMeasurementParameter(ScansBackup[0], Settings);
 }
 
 void CopyCandidates(const TColCandidate& source, TColCandidate& dest) {

@@ -73,7 +73,8 @@ public:
     // A record with the values of a window at creation: one default scan, cleared peak table,
     // file information and options, views analyze / zoom overview, empty lists and stacks.
     // DocumentController::Create fills in the rest (name, stamps, template).
-    explicit Document(std::int32_t windowNumber);
+    // The defaults of a new document (instrument, radiation, peak profile) are those of Settings.
+    Document(std::int32_t windowNumber, const TUserSettings& Settings);
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -195,7 +196,7 @@ public:
 
     // Backup copies that treatments and anchor tools work against; ClearScansBackup ends them.
     void BackupDocument();
-    void ClearScansBackup();
+    void ClearScansBackup(const TUserSettings& Settings);
 
 private:
     DocumentActivity activity_ = DocumentActivity::Idle;

@@ -103,8 +103,8 @@ void KeepBakCopy(const std::string& fileName) {
 
 // The switches of a new document: the six flags and the 2-theta shift of the search-match
 // parameter set used last; range tracking starts off.
-void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches) {
-    const auto sets = TColPSSearchMatch::Create();
+void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches, const SettingsStore& store) {
+    const auto sets = TColPSSearchMatch::CreateFrom(store);
     const TPSSearchMatch& set = sets->GetCurrentSet();
     switches.ALLOWPATTERNSHIFT = set.AllowPatternShift;
     switches.AUTORESIDUE = set.AutoResidue;
@@ -120,16 +120,14 @@ void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches) {
 
 // ---- Life cycle --------------------------------------------------------------------------------
 
-DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view)
-    : DocumentController(mainWindow, chooser, view, GetUserSettings()) {}
-
 DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
-                                       TUserSettings& Settings)
+                                       TUserSettings& Settings, SettingsStore& Store)
     : mainWindow_(mainWindow),
       chooser_(chooser),
       view_(view),
       settings_(Settings),
-      doc_(std::make_unique<Document>(mainWindow.NextWindowNumber())),
+      store_(Store),
+      doc_(std::make_unique<Document>(mainWindow.NextWindowNumber(), Settings)),
       undoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       tools_(std::make_unique<ToolState>()),
@@ -141,14 +139,14 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
     Document& d = *doc_;
     const std::string now = NowText();
     d.FileInfo.FILEOPENTIME = now;
-    d.FileInfo.AUTHOR = GetCurrentUserName();
+    d.FileInfo.AUTHOR = GetCurrentUserName(settings_);
     d.FileInfo.COMPANY = GetRegisteredOrganization();
     d.Scans[0].FILECREATETIME = now;
-    d.Scans[0].FILECREATOR = GetCurrentUserName();
+    d.Scans[0].FILECREATOR = GetCurrentUserName(settings_);
     d.Caption = ResText(Res::DocUntitled) + std::to_string(d.WindowNumber) + ".CAF";
     d.Scans[0].SCANNAME = d.Caption;
-    ApplyNormalTemplate(d.Options);
-    TakeCurrentSearchMatchSwitches(d.SearchMatchSwitches);
+    ApplyNormalTemplate(d.Options, settings_);
+    TakeCurrentSearchMatchSwitches(d.SearchMatchSwitches, store_);
     view_.SetCaption(d.Caption);
 }
 
@@ -312,11 +310,11 @@ void DocumentController::ApplyTemplate() {
 void DocumentController::AddHistoryLine(const std::string& Text) {
     std::string line = WithoutStamp(Text);
     if (line.find('"') == std::string::npos) line = QuoteParameterValues(line);
-    doc_->FileInfo.PROCESSHISTORY.push_back(AppendModificationStamp(line, true));
+    doc_->FileInfo.PROCESSHISTORY.push_back(AppendModificationStamp(line, true, settings_));
 }
 
 void DocumentController::AddProcessLogLine(const std::string& Text) {
-    doc_->FileInfo.PROCESSLOG.push_back(AppendModificationStamp(WithoutStamp(Text), false));
+    doc_->FileInfo.PROCESSLOG.push_back(AppendModificationStamp(WithoutStamp(Text), false, settings_));
 }
 
 // ---- Undo and redo -----------------------------------------------------------------------------
@@ -331,10 +329,10 @@ void DocumentController::WriteDocument(const std::string& FileName, std::int32_t
 namespace {
 
 // Stamps of the last modification in the working scan.
-void StampModification(TMeasurementParameter& scan, const std::string& caption) {
+void StampModification(TMeasurementParameter& scan, const std::string& caption, const TUserSettings& settings) {
     scan.LASTMODACTION = caption;
     scan.LASTMODDATETIME = NowText();
-    scan.LASTEDITOR = GetCurrentUserName();
+    scan.LASTEDITOR = GetCurrentUserName(settings);
     scan.LASTCOMPUTER = GetComputerNameText();
 }
 
@@ -358,7 +356,7 @@ void DocumentController::TakeUndoStep(const std::string& Caption,
         CopyCandidates(d.Candidates, (*undoExtras_)[0].Candidates);
     }
     ResetRedoSet();
-    StampModification(d.Scans[0], text25(Caption).str());
+    StampModification(d.Scans[0], text25(Caption).str(), settings_);
     d.Modified = true;
 }
 
@@ -399,7 +397,7 @@ void DocumentController::NewRedoCaption() {
 
 bool DocumentController::ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras) {
     Document& d = *doc_;
-    StagingDocument read;
+    StagingDocument read(settings_);
     read.Scans[0].SCANNAME = FileName;
     std::int32_t status = 0;
     std::vector<Message> messages;
@@ -565,14 +563,14 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     const std::string file = AutoSaveFileName(settings_, Number);
     WriteDocument(file, status, false);
     if (status != 0) return;  // nothing to recover from; the writer has told why
-    SettingsStore& store = UserRegistry();
+    SettingsStore& store = store_;
     store.WriteInteger("AutoSave", "Number Temp Files", mainWindow_.DocumentWindowCount());
     store.WriteString("AutoSave", "CLTempFile#" + std::to_string(Number), d.Scans[0].SCANNAME.str());
     // A fresh folder that serves this run in place of the usual one is found again only by name.
     store.WriteString("AutoSave", "Temp Folder", FolderOf(file));
     // The record must be on disk for a recovery after a crash.
     try {
-        SaveUserRegistry();
+        SaveSettingsStore(store);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -616,7 +614,7 @@ bool DocumentController::SaveDocument() {
     WaitCursor wait(mainWindow_);
     const std::string previousSavedName = d.FileInfo.LASTSAVEDNAME;
     const float previousVersion = d.FileInfo.VERSION;
-    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
+    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName(settings_);
     d.FileInfo.VERSION = previousVersion + 1;
     std::int32_t status = 0;
     WriteDocument(name, status, true);
@@ -745,7 +743,7 @@ bool DocumentController::SaveAs() {
         d.FileInfo.VERSION = previousVersion;
     };
     if (!optionsOnly) {
-        d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
+        d.FileInfo.LASTSAVEDNAME = GetCurrentUserName(settings_);
         d.FileInfo.VERSION = 1;
     }
     std::int32_t status = 0;
@@ -877,7 +875,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     TMeasurementParameterarray& scans = *Batch.Scans;
     const TUserSettings& settings = settings_;
     const std::string ext = settings.BatchSaveAsXRDML ? ".XRDML" : ".CAF";
-    const auto sets = TColPSSaveDocAs::Create();
+    const auto sets = TColPSSaveDocAs::CreateFrom(store_);
     sets->SelectParameterSet(SetName);
     std::string folder = sets->GetUseFileOpenFolder() ? settings.LastDirectory : sets->GetSaveFolder();
     folder = WithTrailingSeparator(folder);
@@ -911,7 +909,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
         notSaved(ResText(Res::DocPathNotFound));
         return;
     }
-    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
+    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName(settings_);
     d.FileInfo.VERSION = 1;
     {
         WaitCursor wait(mainWindow_);
@@ -919,7 +917,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
         std::string error;
         if (ext == ".XRDML") {
             try {
-                TXMLConverter converter(scans, d.Options);
+                TXMLConverter converter(scans, d.Options, ReaderDefaults());
                 converter.ExportToFile(name, 0);
             } catch (const std::exception& e) {
                 error = e.what();
@@ -951,8 +949,8 @@ bool DocumentController::SaveDefectCopy(const std::string& ErrorText) {
     AddProcessLogLine(ErrorText + ";");
     const std::string ownName = d.Scans[0].SCANNAME;
     const std::string savedName = d.FileInfo.LASTSAVEDNAME;
-    d.Scans[0].SCANNAME = DefectFileName(ownName);
-    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName();
+    d.Scans[0].SCANNAME = DefectFileName(settings_, ownName);
+    d.FileInfo.LASTSAVEDNAME = GetCurrentUserName(settings_);
     std::int32_t status = 0;
     WriteDocument(d.Scans[0].SCANNAME, status, false);
     if (status == 0) {

@@ -33,6 +33,8 @@
 
 namespace qv {
 
+class SettingsStore;
+
 struct StagingDocument;
 struct WriterEntry;
 class CompletionDispatcher;
@@ -53,11 +55,12 @@ public:
     // ".CAF", stamps, options from the template "Normal.CLT" (written with the defaults when
     // missing), search-match switches from the defaults.
     // The document works with Settings (the workspace's; they must outlive the controller): its
-    // folders, undo depth, save and search-match choices, and what its runs keep.
+    // folders, undo depth, save and search-match choices, the defaults of a new document (author,
+    // file creator, instrument and radiation, the Normal template) and what its runs keep.
+    // Store is the workspace's settings store (it must outlive the controller): the parameter
+    // sets and user batches the document's work reads and keeps, the autosave record.
     DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
-                       TUserSettings& Settings);
-    // The same on the program's user settings, for a controller made outside a workspace.
-    DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view);
+                       TUserSettings& Settings, SettingsStore& Store);
     // Frees the document; the main window's Undo and Redo actions say "Can't Undo" and "Can't
     // Redo".
     ~DocumentController();
@@ -67,6 +70,7 @@ public:
     Document& Doc() { return *doc_; }
     const Document& Doc() const { return *doc_; }
     TUserSettings& Settings() const { return settings_; }
+    SettingsStore& Store() const override { return store_; }
 
     // --- Life cycle ---------------------------------------------------------------------------
     // Adopts a document the main window has read: its scans, file information, lettering,
@@ -202,6 +206,7 @@ private:
     DocumentFileChooser& chooser_;
     DocumentView& view_;
     TUserSettings& settings_;
+    SettingsStore& store_;
     std::unique_ptr<Document> doc_;
     // The accepted patterns and candidates of each snapshot, kept beside its file so that a
     // snapshot reads back whole whatever the reference database holds; index = stack slot.

@@ -14,6 +14,7 @@ class Document;
 class DocumentMatching;
 class DocumentView;
 class MainWindowServices;
+class SettingsStore;
 class TSearchMatch;
 class TUserSettings;
 struct BatchSaveContext;
@@ -47,6 +48,8 @@ public:
     // own queue when the view has none).
     virtual CompletionDispatcher& Queue() = 0;
     virtual DocumentMatching& Matching() = 0;
+    // The settings store the workspace hands down (parameter sets, batches, the autosave record).
+    virtual SettingsStore& Store() const = 0;
 
 protected:
     ~DocumentOwner() = default;

@@ -41,6 +41,7 @@ namespace qv {
 // A user batch while it runs: the runner (on copies of the scans, on the document's options and
 // peak table), the status text to put back and the caller's end.
 struct DocumentProcessing::BatchRun {
+    explicit BatchRun(SettingsStore& Store) : Runner(Store) {}
     DocumentProcessing* Owner = nullptr;
     TBatchManager Runner;
     std::string Name;
@@ -142,7 +143,7 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
         work.Treatment = treatmentClass->Create();
         TTreatment& t = *work.Treatment;
         // The stored sets come in here and go back when the run has ended (WMTreatmentFinished).
-        t.LoadParameterSets(UserRegistry());
+        t.LoadParameterSets(owner_.Store());
         if (auto* background = dynamic_cast<TCorrectBackground*>(&t))
             background->FOnBasePointsChanged = [this](TCorrectBackground&) { TreatmentRedraw(); };
         t.FMenuRect = mainWindow_.ActionMenuRect(ActionName);
@@ -159,7 +160,7 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
     } catch (...) {
         // The run never started: the document is as it was and not left busy.
         work.Treatment.reset();
-        d.ClearScansBackup();
+        d.ClearScansBackup(settings_);
         d.End(DocumentActivity::Treatment);
         owner_.NewUndoCaption();
         throw;
@@ -337,7 +338,7 @@ void DocumentProcessing::AcceptTreatmentResults(TTreatment& Treatment) {
         if (!d.ScansBackup.empty()) scan.IBACKGR = d.ScansBackup[0].IBACKGR;
     }
     scan.IPREVIEW.clear();
-    d.ClearScansBackup();
+    d.ClearScansBackup(settings_);
     RefreshAfterScanChange();
 }
 
@@ -354,7 +355,7 @@ void DocumentProcessing::WMTreatmentFinished() {
     if (work_ && work_->Treatment) {
         // The run has ended: its parameter sets (edited in the dialog or not) are stored.
         const std::unique_ptr<TTreatment> ended = std::move(work_->Treatment);
-        StoreTreatmentParameterSets(*ended, nullptr);
+        StoreTreatmentParameterSets(*ended, owner_.Store());
     }
     d.End(DocumentActivity::Treatment);
     owner_.NewUndoCaption();
@@ -463,7 +464,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     d.StepsNotApplicable.clear();
     lastBatch_ = BatchOutcome{};
     d.Begin(DocumentActivity::Batch);
-    auto run = std::make_shared<BatchRun>();
+    auto run = std::make_shared<BatchRun>(owner_.Store());
     run->Owner = this;
     run->Name = Name;
     run->StatusBefore = mainWindow_.StatusPanelText();
@@ -480,6 +481,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
         runner.FOptions = &d.Options;
         runner.FPeakTable = d.PeakTable.get();
         runner.FProfileShape = settings_.EtaParameter;
+        runner.FSettings = &settings_;
         runner.FOnAfterTreatment = [this](TBatchManager& sender) { BatchTreatmentLogged(sender); };
         runner.FOnAfterStep = [this](TBatchManager& sender) { BatchStepDone(sender); };
         runner.FOnLabelPeaks = [this](const std::string& set) { BatchLabelPeaks(set); };
@@ -652,13 +654,13 @@ void DocumentProcessing::BatchStepDone(TBatchManager& Runner) {
 void DocumentProcessing::BatchLabelPeaks(const std::string& SetName) {
     Document& d = *doc_;
     d.LabelPeaksSet.reset();
-    const auto sets = TColPSLabelPeaks::Create();
+    const auto sets = TColPSLabelPeaks::CreateFrom(owner_.Store());
     sets->SelectParameterSet(SetName);  // an unknown name selects "Default"
     const TPSLabelPeaks& selected = sets->CurrentLabelSet();
     std::unique_ptr<TParameterSet> copy = selected.CopyAs(selected.Name);
     d.LabelPeaksSet.reset(static_cast<TPSLabelPeaks*>(copy.release()));
     d.LabelPeaksSet->ModificationTime = GetClock().Now();
-    d.LabelPeaksSet->ModificationEditor = GetCurrentUserName();
+    d.LabelPeaksSet->ModificationEditor = GetCurrentUserName(settings_);
     owner_.AddProcessLogLine(ResText(Res::DocLabelPeaks) + ";");
     view_.Redraw();
 }

@@ -60,7 +60,7 @@ void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
         auto& tool = tools_->LabelPeaks;
         tool = std::make_unique<TLabelPeaks>();
         // The stored sets come in here and go back when the tool has ended (WMLabelPeaksFinished).
-        tool->LoadParameterSets(UserRegistry());
+        tool->LoadParameterSets(owner_.Store());
         tool->OnChange = [this](TLabelPeaks&) { LabelPeaksChanged(); };
         tool->PeakCount = d.PeakTable->NOOFPEAKS;
         tool->AnimationRect = AnimationRect;
@@ -97,7 +97,7 @@ void DocumentToolbox::LabelPeaksChanged() {
     set.RestrictionType = tool->GetRestrictionType();
     set.RestrictionValue = tool->GetRestrictionValue();
     set.ModificationTime = GetClock().Now();
-    set.ModificationEditor = GetCurrentUserName();
+    set.ModificationEditor = GetCurrentUserName(settings_);
     d.Modified = true;
     view_.Redraw();
 }
@@ -107,7 +107,7 @@ void DocumentToolbox::WMLabelPeaksFinished() {
     std::unique_ptr<TLabelPeaks> tool = std::move(tools_->LabelPeaks);
     if (!tool) return;
     try {
-        if (tool->StoreParameterSets(UserRegistry())) SaveUserRegistry();
+        if (tool->StoreParameterSets(owner_.Store())) SaveSettingsStore(owner_.Store());
     } catch (const IOError& e) {
         ShowError(e.what());  // the tool has ended all the same
     }
@@ -307,7 +307,7 @@ void DocumentToolbox::EndAnchorTool() {
     TMeasurementParameter& scan = d.Scans[0];
     scan.IPREVIEW.clear();
     scan.PREVIEWSTART = scan.PREVIEWSTEP = scan.PREVIEWEND = 0;
-    d.ClearScansBackup();
+    d.ClearScansBackup(settings_);
     tools_->Adjust.reset();
     tools_->Combine.reset();
     d.End(DocumentActivity::AnchorTool);
@@ -388,7 +388,7 @@ void DocumentToolbox::WMCombineWithAnchorFinished() {
             scan.IRESIDUAL.clear();
             scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
             scan.ADDON = 0;
-            d.ClearScansBackup();
+            d.ClearScansBackup(settings_);
             d.PeakTable->NOOFPEAKS = 0;
             if (searchMatch_) searchMatch_->ClearCandidates();
             d.Candidates.Clear();

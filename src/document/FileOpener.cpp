@@ -87,18 +87,16 @@ struct FileOpener::WaitState {
     }
 };
 
-FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver)
-    : FileOpener(Host, Resolver, GetUserSettings()) {}
-
-FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings)
-    : host_(Host), resolver_(Resolver), settings_(Settings) {}
+FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings,
+                       SettingsStore& Store)
+    : Staged(Settings), host_(Host), resolver_(Resolver), settings_(Settings), store_(Store) {}
 
 void FileOpener::ResetStaging(bool KeepView) {
     // The open-file dispatch resets the rest (the peak table only when a read used it).
     InitFileInfo(Staged.FileInfo);
-    InitOptional(Staged.Options);
+    InitOptional(Staged.Options, settings_);
     if (Staged.Scans.empty()) Staged.Scans.resize(1);
-    InitMeasurementParameter(Staged.Scans[0]);
+    InitMeasurementParameter(Staged.Scans[0], settings_);
     Staged.Scans[0].NOOFADDITIONALSCANS = 0;
     InitViewModes(Staged.Views);
     InitSearchMatchScoreParameters(Staged.SearchMatchSwitches);
@@ -113,17 +111,17 @@ void FileOpener::ResetStaging(bool KeepView) {
 void FileOpener::StampFileInfo() {
     InitFileInfo(Staged.FileInfo);
     Staged.FileInfo.FILEOPENTIME = DateTimeToText(GetClock().Now());
-    Staged.FileInfo.AUTHOR = GetCurrentUserName();
+    Staged.FileInfo.AUTHOR = GetCurrentUserName(settings_);
     Staged.FileInfo.COMPANY = GetRegisteredOrganization();
 }
 
 void FileOpener::AddLogLine(const std::string& Text) {
-    Staged.FileInfo.PROCESSLOG.push_back(AppendModificationStamp(CutBeforeStamp(Text), false));
+    Staged.FileInfo.PROCESSLOG.push_back(AppendModificationStamp(CutBeforeStamp(Text), false, settings_));
 }
 
 void FileOpener::AddHistoryLine(const std::string& Text) {
     if (!historyLines_) historyLines_.emplace();
-    historyLines_->push_back(AppendModificationStamp(Text, true));
+    historyLines_->push_back(AppendModificationStamp(Text, true, settings_));
 }
 
 void FileOpener::AutoProcessingStepDone(TBatchManager& Sender) {
@@ -134,7 +132,7 @@ void FileOpener::AutoProcessingStepDone(TBatchManager& Sender) {
         return;
     }
     if (!historyLines_) historyLines_.emplace();
-    historyLines_->push_back(AppendModificationStamp(text, true));
+    historyLines_->push_back(AppendModificationStamp(text, true, settings_));
     const std::size_t semicolon = text.find(';');
     AddLogLine(semicolon == std::string::npos ? text : text.substr(0, semicolon + 1));
 }
@@ -156,7 +154,7 @@ bool FileOpener::ReadByExtension(const std::string& FileName, const std::string&
     // The dispatch resets its staging document as the mode asks and reads every kind of file:
     // scans, peak lists (simulated into a scan), documents and templates.
     TOptional defaults;
-    InitOptional(defaults);
+    InitOptional(defaults, settings_);
     const TOptional* start = nullptr;  // the template "Normal.CLT"
     if (Mode == OpenMode::IntoActive) {
         // The caller has put the window's accepted patterns and lettering in place.
@@ -167,7 +165,7 @@ bool FileOpener::ReadByExtension(const std::string& FileName, const std::string&
     }
     Staged.Resolver = &resolver_;
     Staged.ChooseCifBlocks = host_.CifBlockChooser();
-    StagedStatus = qv::OpenFile(FileName, Staged, start);
+    StagedStatus = qv::OpenFile(FileName, Staged, settings_, start);
     // A document brings its file information; any other file starts a new one.
     const bool document = Extension == ".CAF" || Extension == ".IDF";
     if (!document) StampFileInfo();
@@ -193,7 +191,7 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     TPSUserBatch batch;
     batch.Name = ResText(Res::MainTempBatchName);
     batch.ModificationTime = GetClock().Now();
-    batch.ModificationEditor = GetCurrentUserName();
+    batch.ModificationEditor = GetCurrentUserName(settings_);
     batch.Description = ResText(Res::MainTempBatchDescription);
     std::vector<TBatchItem> steps;
     if (interpolate) steps.push_back({"actInterpolatePSDStepSize", settings.StepSizeInterpolationParameterSetName});
@@ -208,13 +206,14 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     if (!historyLines_) historyLines_.emplace();
     scan.STARTPOSITIONORG = scan.STARTPOSITION;
     scan.ENDPOSITIONORG = scan.ENDPOSITION;
-    TBatchManager runner;
+    TBatchManager runner(store_);
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
     runner.FPeakTable = Staged.PeakTable.get();
     Staged.PeaksUsed = true;  // the batch may change the table
     runner.FOptions = &Staged.Options;
     runner.FProfileShape = settings.EtaParameter;
+    runner.FSettings = &settings_;
     runner.FOnAfterTreatment = [this](TBatchManager& sender) { AutoProcessingStepDone(sender); };
     runner.RunUserBatch(batch);
     const std::size_t before = scan.IOBS.size();
@@ -267,23 +266,23 @@ void FileOpener::Finish(const std::string& FileName, const std::string& Extensio
     }
     historyLines_.reset();
     settings.LastDirectory = FolderOf(FileName);
-    if (Extension != ".CAF") Staged.Scans[0].FILECREATOR = GetCurrentUserName().substr(0, 79);
+    if (Extension != ".CAF") Staged.Scans[0].FILECREATOR = GetCurrentUserName(settings_).substr(0, 79);
     if (window) window->OpenDocument(Staged, Extension);
 }
 
 TMeasurementParameter ScanSimulatedFromPeaks(TPeakTable& Peaks, const TMeasurementParameter& Scan,
-                                             const std::string& Name) {
+                                             const std::string& Name, const TUserSettings& Settings) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, Settings);
     scan.NOOFADDITIONALSCANS = 0;
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, Settings);
     options.MONOCHROM = true;
     options.KA2KA1RATIO = 0;
     options.RADIATIONTYPE = Scan.ANODEMATERIAL;
     scan.ANODEMATERIAL = Scan.ANODEMATERIAL;
     scan.PRIMMONOCHROM = true;
-    PeaksToProfile(scan, options, Peaks, true);
+    PeaksToProfile(scan, options, Peaks, true, ProfileSimulationSettings::Of(Settings));
     scan.DATETIME = DateTimeToText(GetClock().Now()).substr(0, 79);
     scan.SCANNAME = Name;
     scan.RAWDATAORG = 30;  // calculated from a peak list
@@ -305,7 +304,7 @@ void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& P
     TMeasurementParameter scan;
     {
         WaitState wait(host_);
-        scan = ScanSimulatedFromPeaks(Peaks, Scan, Target);
+        scan = ScanSimulatedFromPeaks(Peaks, Scan, Target, settings_);
     }
     if (DocumentController* window = host_.NewDocumentWindow()) AdoptPeaksAndScan(*window, Peaks, scan);
 }

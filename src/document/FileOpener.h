@@ -22,6 +22,8 @@
 
 namespace qv {
 
+class SettingsStore;
+
 class TBatchManager;
 class TUserSettings;
 
@@ -69,18 +71,18 @@ std::string ImportStatusText(const std::string& FileName);
 
 // The scan of "Copy Peaks to new Document": a profile simulated from Peaks (monochromatic, with
 // the anode of Scan) that takes the instrument of Scan, named Name and marked as calculated from
-// a peak list.
+// a peak list. The defaults of the scan and of the simulation are those of Settings.
 TMeasurementParameter ScanSimulatedFromPeaks(TPeakTable& Peaks, const TMeasurementParameter& Scan,
-                                             const std::string& Name);
+                                             const std::string& Name, const TUserSettings& Settings);
 
 class FileOpener {
 public:
     // Documents find their reference patterns through Resolver (the workspace gives the one on
-    // its database); it must outlive the opener.
-    explicit FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver = MainDatabaseReferences());
-    // The same with the settings the opening follows (automatic processing, maximum counts,
-    // scan colours, the recent-file list and the last folder); they must outlive the opener.
-    FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings);
+    // its database); it must outlive the opener. Settings are those the opening follows (the
+    // defaults of what is read, the Normal template, the author and file creator, automatic
+    // processing, maximum counts, scan colours, the recent-file list and the last folder); they
+    // must outlive the opener. The automatic processing reads its parameter sets from Store.
+    FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings, SettingsStore& Store);
 
     // Reads FileName into the staging document and hands it on as Mode says. The outcome is
     // StagedStatus: 0 opened; otherwise the failure has been reported (a refusal by this class
@@ -139,6 +141,7 @@ private:
     // The resolver through which documents find their patterns.
     ReferenceResolver& resolver_;
     TUserSettings& settings_;
+    SettingsStore& store_;
     std::optional<std::vector<std::string>> historyLines_;
     std::vector<TBatchItem> lastBatch_;
     // Said in the status bar once the open has ended: the scans whose point count the automatic

@@ -87,7 +87,7 @@ bool DocumentScanList::InsertMeasurement(FileOpener& Opener, const std::string& 
             ShowError(e.what());
             return false;
         }
-        staged.CREATEPARAMS = AppendModificationStamp(params, true);
+        staged.CREATEPARAMS = AppendModificationStamp(params, true, owner_.Settings());
         owner_.AddProcessLogLine(conversion + ";");
     }
     if (d.Scans.size() == 1) {

@@ -57,7 +57,7 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
             // refused in plain words before anything is resampled.
             CheckGridSteps(s.STEP, work.STEP);
             CombineScansOnGrid(work, s, s, false, true, TCalibrationSet{}, kGridWavelength, 0.0f, doc.Options.RADIATION);
-            s.CREATEPARAMS = AppendModificationStamp(params, true);
+            s.CREATEPARAMS = AppendModificationStamp(params, true, Controller.Settings());
         } catch (const std::exception& e) {
             ShowError(e.what());
             return false;

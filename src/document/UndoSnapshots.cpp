@@ -48,7 +48,6 @@ void Pop(const TUserSettings& settings, std::span<TBackRedoSet> stack, std::int3
 int BackRedoDepth(const TUserSettings& Settings) {
     return std::clamp<int>(Settings.NumberOfBackRedoSteps, 1, kBackRedoStackSize);
 }
-int BackRedoDepth() { return BackRedoDepth(GetUserSettings()); }
 
 std::string UndoFileName(const TUserSettings& Settings, std::int32_t windowNumber, int step) {
     return SnapshotFileName(Settings, "CLUndo", windowNumber, step);
@@ -56,8 +55,6 @@ std::string UndoFileName(const TUserSettings& Settings, std::int32_t windowNumbe
 std::string RedoFileName(const TUserSettings& Settings, std::int32_t windowNumber, int step) {
     return SnapshotFileName(Settings, "CLRedo", windowNumber, step);
 }
-std::string UndoFileName(std::int32_t windowNumber, int step) { return UndoFileName(GetUserSettings(), windowNumber, step); }
-std::string RedoFileName(std::int32_t windowNumber, int step) { return RedoFileName(GetUserSettings(), windowNumber, step); }
 
 void PushUndoStack(const TUserSettings& Settings, std::span<TBackRedoSet> stack, std::int32_t windowNumber) {
     Push(Settings, stack, windowNumber, UndoFileName);
@@ -70,18 +67,6 @@ void PopUndoStack(const TUserSettings& Settings, std::span<TBackRedoSet> stack, 
 }
 void PopRedoStack(const TUserSettings& Settings, std::span<TBackRedoSet> stack, std::int32_t windowNumber) {
     Pop(Settings, stack, windowNumber, RedoFileName);
-}
-void PushUndoStack(std::span<TBackRedoSet> stack, std::int32_t windowNumber) {
-    PushUndoStack(GetUserSettings(), stack, windowNumber);
-}
-void PushRedoStack(std::span<TBackRedoSet> stack, std::int32_t windowNumber) {
-    PushRedoStack(GetUserSettings(), stack, windowNumber);
-}
-void PopUndoStack(std::span<TBackRedoSet> stack, std::int32_t windowNumber) {
-    PopUndoStack(GetUserSettings(), stack, windowNumber);
-}
-void PopRedoStack(std::span<TBackRedoSet> stack, std::int32_t windowNumber) {
-    PopRedoStack(GetUserSettings(), stack, windowNumber);
 }
 
 }  // namespace qv

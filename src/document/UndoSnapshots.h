@@ -29,30 +29,22 @@ using BackRedoStack = std::array<TBackRedoSet, kBackRedoStackSize>;
 
 // The depth: "Number of Back/Redo steps" of Settings, limited to 1..kBackRedoStackSize.
 int BackRedoDepth(const TUserSettings& Settings);
-int BackRedoDepth();  // of the program's user settings
 
 // Name of undo or redo snapshot file `step` (1 = newest) of document window `windowNumber`, in
 // the temporary folder of Settings.
 std::string UndoFileName(const TUserSettings& Settings, std::int32_t windowNumber, int step);
 std::string RedoFileName(const TUserSettings& Settings, std::int32_t windowNumber, int step);
-// The same in the temporary folder of the program's user settings.
-std::string UndoFileName(std::int32_t windowNumber, int step);
-std::string RedoFileName(std::int32_t windowNumber, int step);
 
 // Make room for a new step: every entry moves one place down (the last one is lost; entry 0 keeps
 // its content until the caller overwrites it), and for n = depth - 1 down to 1 file n is renamed
 // to file n + 1 (replacing it). The caller then writes file 1 and fills entry 0.
 void PushUndoStack(const TUserSettings& Settings, std::span<TBackRedoSet> stack, std::int32_t windowNumber);
 void PushRedoStack(const TUserSettings& Settings, std::span<TBackRedoSet> stack, std::int32_t windowNumber);
-void PushUndoStack(std::span<TBackRedoSet> stack, std::int32_t windowNumber);  // program's settings
-void PushRedoStack(std::span<TBackRedoSet> stack, std::int32_t windowNumber);
 
 // Remove the newest step after it was used: the entries from index depth on are cleared, every
 // entry moves one place up and the last entry becomes empty; for n = 1 to depth - 1 file n is
 // deleted and file n + 1 renamed to file n.
 void PopUndoStack(const TUserSettings& Settings, std::span<TBackRedoSet> stack, std::int32_t windowNumber);
 void PopRedoStack(const TUserSettings& Settings, std::span<TBackRedoSet> stack, std::int32_t windowNumber);
-void PopUndoStack(std::span<TBackRedoSet> stack, std::int32_t windowNumber);  // program's settings
-void PopRedoStack(std::span<TBackRedoSet> stack, std::int32_t windowNumber);
 
 }  // namespace qv

@@ -39,8 +39,9 @@ DatabaseFolderChoice ChooseDatabaseFolder(const std::string& Stored) {
     return {stored, false};
 }
 
-Workspace::Workspace(TUserSettings& Settings)
+Workspace::Workspace(TUserSettings& Settings, SettingsStore& Store)
     : settings_(Settings),
+      store_(Store),
       database_(std::make_unique<TReferenceDatabase>()),
       installed_(std::make_unique<ScopedReferenceDatabase>(*database_)),
       resolver_(std::make_unique<MainDatabaseResolver>(*database_)),
@@ -90,9 +91,9 @@ void Workspace::DocumentRelease::operator()(DocumentController* Document) const 
 namespace {
 
 std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, TUserSettings& Settings,
-                                                 MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
-                                                 DocumentView& View) {
-    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings);
+                                                 SettingsStore& Store, MainWindowServices& MainWindow,
+                                                 DocumentFileChooser& Chooser, DocumentView& View) {
+    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings, Store);
     try {
         controller->Matching().CreateSearchMatch(Database);
     } catch (const Exception& e) {
@@ -105,7 +106,7 @@ std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, T
 
 Workspace::DocumentHandle Workspace::NewDocument(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
                                                  DocumentView& View) {
-    documents_.push_back(MakeDocument(*database_, settings_, MainWindow, Chooser, View));
+    documents_.push_back(MakeDocument(*database_, settings_, store_, MainWindow, Chooser, View));
     if (reportFactory_) documents_.back()->Processing().SetReportFactory(reportFactory_);
     return DocumentHandle(documents_.back().get(), DocumentRelease(self_));
 }
@@ -129,7 +130,7 @@ std::vector<DocumentController*> Workspace::Documents() const {
 // ---- Opening files --------------------------------------------------------------------------------
 
 FileOpener& Workspace::Opener() {
-    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_, settings_);
+    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_, settings_, store_);
     return *opener_;
 }
 
@@ -140,7 +141,7 @@ DocumentController* Workspace::ActiveDocument() {
 
 DocumentController* Workspace::NewDocumentWindow() {
     if (windowHost_) return windowHost_->NewDocumentWindow();
-    documents_.push_back(MakeDocument(*database_, settings_, headlessMain_, headlessChooser_, headlessView_));
+    documents_.push_back(MakeDocument(*database_, settings_, store_, headlessMain_, headlessChooser_, headlessView_));
     if (reportFactory_) documents_.back()->Processing().SetReportFactory(reportFactory_);
     return documents_.back().get();
 }

@@ -23,6 +23,7 @@ namespace qv {
 class MainDatabaseResolver;
 class ScopedReferenceDatabase;
 class TReferenceDatabase;
+class SettingsStore;
 class TUserSettings;
 
 // The folder the reference database opens on, for the stored "Database path": that folder when
@@ -45,14 +46,16 @@ public:
     // Creates the reference database on the folder of Settings' "Database path" (see
     // ChooseDatabaseFolder; a fallback is announced with one warning naming the stored folder)
     // and makes it the main reference database (MainReferenceDatabase) while the workspace
-    // lives. Settings stay owned by the caller and must outlive the workspace.
-    explicit Workspace(TUserSettings& Settings);
+    // lives. Settings and Store (the settings store the documents read and keep their parameter
+    // sets, user batches and records in) stay owned by the caller and must outlive the workspace.
+    Workspace(TUserSettings& Settings, SettingsStore& Store);
     // Closes every document still open (their drivers read the database), then the database.
     ~Workspace() override;
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
     TUserSettings& Settings() { return settings_; }
+    SettingsStore& Store() { return store_; }
     TReferenceDatabase& Database() { return *database_; }
     // How documents read here and by the windows find their reference patterns: in Database().
     ReferenceResolver& Resolver();
@@ -119,6 +122,7 @@ private:
     std::function<bool(CifBlockSelection&)> CifBlockChooser() override;
 
     TUserSettings& settings_;
+    SettingsStore& store_;
     std::unique_ptr<TReferenceDatabase> database_;
     // The readers of documents find their reference patterns in the same database.
     std::unique_ptr<ScopedReferenceDatabase> installed_;

@@ -40,12 +40,8 @@ double Squared(double x) { return x * x; }
 
 // ---- Reading -------------------------------------------------------------------------------
 
-[[maybe_unused]] constexpr PeakReader kImportBinaryPeaksSignature = &ImportBinaryPeaks;
 static_assert(std::is_same_v<decltype(&ExportBinaryPeaks), PeakWriter>);
 
-void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status) {
-    ImportBinaryPeaks(Scan, Options, Peaks, UserReaderDefaults(), Status);
-}
 
 void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, const ReaderDefaults& Defaults,
                        std::int32_t& Status) {

@@ -24,7 +24,6 @@ inline constexpr std::size_t kBinaryPeakRecordSize = 12;
 // not read) and the instrument fields of the scan and the options. A file without peaks warns
 // "No peaks found in file." and keeps status 0. A header or a record cut short gives status 99
 // and a message.
-void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status);
 void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, const ReaderDefaults& Defaults,
                        std::int32_t& Status);
 

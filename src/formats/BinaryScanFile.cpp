@@ -360,8 +360,8 @@ void ReadCommonHeaderFields(const TBinaryScanHeader& h, const BlankHeaderFields&
     // Anode; codes above 5 change nothing.
     if (h.Anode <= kUserWavelengthsAnode) {
         const std::uint8_t material = h.Anode < kUserWavelengthsAnode ? kAnodeMaterials[h.Anode] : kAnodeOther;
-        float k1 = 0, k2 = 0, kb = 0;
-        GetAnodeWavelengths(material, k1, k2, kb);
+        const TubeWavelengths lines = AnodeWavelengths(material, defaults);
+        const float k1 = lines.KAlpha1, k2 = lines.KAlpha2, kb = lines.KBeta;
         Options.RADIATION = k1;
         Options.KALPHA2 = k2;
         Options.KBETA = kb;
@@ -485,12 +485,8 @@ void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementPara
 
 // ---- Reading -------------------------------------------------------------------------------
 
-[[maybe_unused]] constexpr ScanReader kImportBinaryScanSignature = &ImportBinaryScan;
 static_assert(std::is_same_v<decltype(&ExportBinaryScan), ScanWriter>);
 
-void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    ImportBinaryScan(Scan, Options, UserReaderDefaults(), Status);
-}
 
 void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults,
                       std::int32_t& Status) {

@@ -105,7 +105,6 @@ std::int32_t DecodeBinaryCount(std::uint16_t Word);
 // Reads the .RD, .SD or .FP file named by Scan.SCANNAME (RAWDATAORG 19, 20 or 23 by the
 // extension). Refusals: a file shorter than its header or than the header's point count, or
 // a range without a computable point count, give status 99 and a message.
-void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
 void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults,
                       std::int32_t& Status);
 

@@ -219,7 +219,6 @@ void ReadUxd(std::istream& F, const TInstrumentDefaults& defaults, TMeasurementP
 // ---- Reading -------------------------------------------------------------------------------
 
 static_assert(std::is_same_v<decltype(&ImportLST), ScanReaderWithoutOptions>);
-[[maybe_unused]] constexpr ScanReader kImportUXDSignature = &ImportUXD;
 
 void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgLST, 2, Status, [&](std::istream& F) {
@@ -230,9 +229,6 @@ void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status) {
     });
 }
 
-void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    ImportUXD(Scan, Options, UserReaderDefaults(), Status);
-}
 
 void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgUXD, 2, Status,

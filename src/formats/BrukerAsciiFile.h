@@ -34,7 +34,6 @@ void ImportLST(TMeasurementParameter& Scan, std::int32_t& Status);
 // "_STEPSIZE" are above 0. A value after the header that is not a number gives
 // "Error, while reading file <name>." and status 999; fewer than 2 points give
 // "No data points found in the file." and status 999.
-void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
 void ImportUXD(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status);
 
 }  // namespace qv

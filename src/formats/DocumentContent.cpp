@@ -2,12 +2,28 @@
 
 #include <utility>
 
+#include "core/SettingsStore.h"
+
 namespace qv {
 
-DocumentContent::DocumentContent() : Scans(1), PeakTable(std::make_unique<TPeakTable>()) {
-    InitMeasurementParameter(Scans[0]);
-    InitOptional(Options);
-    InitPeakTable(*PeakTable);
+namespace {
+
+// The settings of a fresh installation: every key at its default.
+TUserSettings FactorySettings() {
+    TUserSettings settings;
+    SettingsStore none;
+    settings.ReadFrom(none, false);
+    return settings;
+}
+
+}  // namespace
+
+DocumentContent::DocumentContent() : DocumentContent(FactorySettings()) {}
+
+DocumentContent::DocumentContent(const TUserSettings& Settings) : Scans(1), PeakTable(std::make_unique<TPeakTable>()) {
+    InitMeasurementParameter(Scans[0], Settings);
+    InitOptional(Options, Settings);
+    InitPeakTable(*PeakTable, Settings);
     InitFileInfo(FileInfo);
     InitViewModes(Views);
     ClearPatternList(SearchParameter);

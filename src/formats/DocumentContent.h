@@ -9,6 +9,7 @@
 #include "core/DocumentRecords.h"
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
+#include "core/UserSettings.h"
 #include "params/LabelPeaksSet.h"
 
 namespace qv {
@@ -20,8 +21,10 @@ namespace qv {
 struct DocumentContent {
     // One default scan (NOOFADDITIONALSCANS 0), default options, an empty peak table, cleared
     // file information, lettering, view modes, switches, accepted patterns (2-theta range 0..90)
-    // and candidates; no label-peaks set.
+    // and candidates; no label-peaks set. The defaults those take from settings are the ones of
+    // Settings (the factory's without them).
     DocumentContent();
+    explicit DocumentContent(const TUserSettings& Settings);
     DocumentContent(DocumentContent&&) = default;
     DocumentContent& operator=(DocumentContent&&) = default;
 

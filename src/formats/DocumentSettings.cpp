@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Anodes.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "formats/TemplateFile.h"
@@ -20,10 +21,11 @@ int ComboIndexOfAnode(std::uint8_t code) {
     return kAnodeComboOther;
 }
 
-// The defaults of every field (the user's radiation included).
+// The defaults of the fields other than the radiation (the radiation is the factory's here: the
+// resets that take these leave the radiation alone).
 TOptional Defaults() {
     TOptional o;
-    InitOptional(o);
+    InitOptional(o, TInstrumentDefaults{});
     return o;
 }
 
@@ -200,7 +202,8 @@ void TDocumentSettingsRules::ResetLegendsAndGrids() {
 }
 
 void TDocumentSettingsRules::ResetWavelength() {
-    const TInstrumentDefaults& user = GetUserSettings().InstrumentDefaults;
+    QV_ASSERT(Settings != nullptr, "TDocumentSettingsRules: no settings");
+    const TInstrumentDefaults& user = Settings->InstrumentDefaults;
     const float oldKa1 = KAlpha1, oldKa2 = KAlpha2, oldRatio = Ratio;
     Ratio = user.KAlpha2KAlpha1Ratio;
     Monochrom = user.MonochromRadiation;
@@ -268,7 +271,8 @@ bool TDocumentSettingsRules::SaveToNormalTemplate() {
         return false;
     Apply();
     std::int32_t status = 0;
-    ExportCLT(NormalTemplateFileName(), Options, status);
+    QV_ASSERT(Settings != nullptr, "TDocumentSettingsRules: no settings");
+    ExportCLT(NormalTemplateFileName(*Settings), Options, status);
     return status == 0;
 }
 

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+class TUserSettings;
+
 // An element picked in the periodic table, with its X-ray lines in angstrom.
 struct TPickedElement {
     int AtomicNumber = 0;
@@ -37,6 +39,9 @@ inline constexpr const char* kAnodeComboTexts[] = {
 
 class TDocumentSettingsRules {
 public:
+    // The settings of the document's workspace: the radiation a reset takes and the Normal
+    // template. Must be set before those are used.
+    const TUserSettings* Settings = nullptr;
     TOptional Options;
     bool RadiationFixed = false;  // the working scan has more than one point
     // Kalpha1, Kalpha2 or the ratio changed since Show (typed, another anode, the periodic table,

@@ -288,7 +288,7 @@ void ReadLegacyDocument(StagingDocument& Doc, const ReaderDefaults& Defaults, st
     const std::int32_t announced = std::min(Doc.Scans[0].NOOFADDITIONALSCANS, kMaxAppendedIdfScans);
     for (std::int32_t n = 1; n <= announced; ++n) {
         TMeasurementParameter scan;
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, Defaults.Instrument, Defaults.LineColor);
         scan.SCANNAME = fileName;
         bool found = false;
         ImportIDFAdditionalScans(scan, static_cast<std::uint8_t>(n + 1), found, Status);

@@ -90,9 +90,7 @@ void ReadListingCounts(std::istream& F, TMeasurementParameter& Scan) {
 
 }  // namespace
 
-[[maybe_unused]] constexpr ScanReaderWithoutOptions kImportLISSignature = &ImportLIS;
 
-void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status) { ImportLIS(Scan, UserReaderDefaults(), Status); }
 
 void ImportLIS(TMeasurementParameter& Scan, const ReaderDefaults& Defaults, std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgLIS, 2, Status, [&](std::istream& F) {

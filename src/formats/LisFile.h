@@ -16,7 +16,6 @@ namespace qv {
 // counts read. Fewer than 2 counts warn "No data points found in the file." with status 999; a
 // listing without its "File angle range" line, or whose range or step is no number, gives "Error,
 // while reading file <name>." and 999.
-void ImportLIS(TMeasurementParameter& Scan, std::int32_t& Status);
 void ImportLIS(TMeasurementParameter& Scan, const ReaderDefaults& Defaults, std::int32_t& Status);
 
 }  // namespace qv

@@ -14,6 +14,8 @@
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "numerics/SimulatedProfile.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
@@ -133,7 +135,7 @@ void RefuseOpen(Res Text, std::int32_t& Status) {
 
 // A file that brings peaks and no scan: the document becomes monochromatic with the anode of
 // its wavelength, and the working scan is simulated from the peaks.
-void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, const TInstrumentDefaults& Defaults,
+void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, const ReaderDefaults& Defaults,
                       std::int32_t& Status) {
     TOptional& options = Doc.Options;
     TMeasurementParameter& scan = Doc.Scans[0];
@@ -144,14 +146,14 @@ void ProfileFromPeaks(StagingDocument& Doc, bool FromPeakBackgrounds, const TIns
     scan.ANODEMATERIAL = anode;
     scan.PRIMMONOCHROM = true;
     try {
-        PeaksToProfile(scan, options, *Doc.PeakTable, FromPeakBackgrounds);
+        PeaksToProfile(scan, options, *Doc.PeakTable, FromPeakBackgrounds, Defaults.Simulation);
     } catch (const Exception& e) {
         // "No scan can be simulated from these peaks." (or a float failure of the simulation).
         ShowWarning(e.what());
         Status = kStatusRefused;
         return;
     }
-    CheckReadScans(Doc.Scans, Status, Defaults);
+    CheckReadScans(Doc.Scans, Status, Defaults.Instrument);
 }
 
 // What a scan or peak file leaves out of the radiation, when the options started from a template
@@ -167,15 +169,17 @@ void CompleteRadiation(const TOptional& Before, const TMeasurementParameter& Sca
     if (Options.RADIATION != Before.RADIATION) {
         const std::uint8_t anode = WavelengthToAnodeMaterial(Options.RADIATION);
         if (anode >= 1 && anode <= 9) {
-            float kAlpha1 = 0, kAlpha2 = 0, kBeta = 0;
-            GetAnodeWavelengths(anode, kAlpha1, kAlpha2, kBeta);
-            if (Options.KALPHA2 == Before.KALPHA2) Options.KALPHA2 = kAlpha2;
-            if (Options.KBETA == Before.KBETA) Options.KBETA = kBeta;
+            const TubeWavelengths lines = AnodeWavelengths(anode, User);
+            if (Options.KALPHA2 == Before.KALPHA2) Options.KALPHA2 = lines.KAlpha2;
+            if (Options.KBETA == Before.KBETA) Options.KBETA = lines.KBeta;
         }
     } else if (const std::uint8_t anode = KnownAnodeOrOther(Scan.ANODEMATERIAL);
                !Scan.IOBS.empty() && anode != WavelengthToAnodeMaterial(Options.RADIATION)) {
         Options.RADIATIONTYPE = anode;
-        GetAnodeWavelengths(anode, Options.RADIATION, Options.KALPHA2, Options.KBETA);
+        const TubeWavelengths lines = AnodeWavelengths(anode, User);
+        Options.RADIATION = lines.KAlpha1;
+        Options.KALPHA2 = lines.KAlpha2;
+        Options.KBETA = lines.KBeta;
     }
     if (Before.MONOCHROM && !Scan.IOBS.empty() && !Scan.PRIMMONOCHROM && !Scan.KALPHASTRIPPED) {
         if (Options.KA2KA1RATIO == 0) Options.KA2KA1RATIO = User.KAlpha2KAlpha1Ratio;
@@ -204,14 +208,14 @@ void KeepUsableWavelengths(const TOptional& Before, StagingDocument& Doc) {
 }
 
 // What the reader brought must be usable (FormatDescriptor.h, ContentKind).
-void CheckContent(ContentKind Gives, StagingDocument& Doc, const TInstrumentDefaults& Defaults, std::int32_t& Status) {
+void CheckContent(ContentKind Gives, StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
     switch (Gives) {
         case ContentKind::Document:
         case ContentKind::Options: return;
-        case ContentKind::Scans: CheckReadScans(Doc.Scans, Status, Defaults); return;
+        case ContentKind::Scans: CheckReadScans(Doc.Scans, Status, Defaults.Instrument); return;
         case ContentKind::ScansOrPeaks:
             if (!Doc.Scans[0].IOBS.empty()) {
-                CheckReadScans(Doc.Scans, Status, Defaults);
+                CheckReadScans(Doc.Scans, Status, Defaults.Instrument);
                 return;
             }
             if (Doc.PeakTable->NOOFPEAKS < 1) {
@@ -241,20 +245,20 @@ struct ResetState {
     TLettering Lettering;
 };
 
-void ClearPeaks(StagingDocument& Doc) {
+void ClearPeaks(StagingDocument& Doc, const TUserSettings& Settings) {
     if (!Doc.PeakTable) {
         Doc.PeakTable = std::make_unique<TPeakTable>();
         Doc.PeaksUsed = true;
     }
     if (!Doc.PeaksUsed) return;
-    InitPeakTable(*Doc.PeakTable);
+    InitPeakTable(*Doc.PeakTable, Settings);
     Doc.PeaksUsed = false;
 }
 
-void Restore(const ResetState& Reset, StagingDocument& Doc) {
+void Restore(const ResetState& Reset, StagingDocument& Doc, const TUserSettings& Settings) {
     Doc.Scans.assign(1, Reset.Scan);
     Doc.Options = Reset.Options;
-    ClearPeaks(Doc);
+    ClearPeaks(Doc, Settings);
     InitFileInfo(Doc.FileInfo);
     InitViewModes(Doc.Views);
     InitSearchMatchScoreParameters(Doc.SearchMatchSwitches);
@@ -264,25 +268,26 @@ void Restore(const ResetState& Reset, StagingDocument& Doc) {
     Doc.Lettering.Dragging = false;
 }
 
-void ResetStaging(StagingDocument& Doc, const TOptional* ActiveOptions, ResetState& Reset) {
-    InitMeasurementParameter(Reset.Scan);
-    InitOptional(Doc.Options);
+void ResetStaging(StagingDocument& Doc, const TUserSettings& Settings, const TOptional* ActiveOptions,
+                  ResetState& Reset) {
+    InitMeasurementParameter(Reset.Scan, Settings);
+    InitOptional(Doc.Options, Settings);
     if (ActiveOptions) CopyOptional(*ActiveOptions, Doc.Options);
-    else ApplyNormalTemplate(Doc.Options, Doc.Template);
+    else ApplyNormalTemplate(Doc.Options, Doc.Template, Settings);
     Reset.Options = Doc.Options;
     // Opened into the active document: its lettering and accepted patterns stay. The accepted
     // patterns change only when a whole document was read, so a failed read leaves them.
     if (ActiveOptions) CopyLettering(Doc.Lettering, Reset.Lettering);
     else ClearPatternList(Doc.SearchParameter);
-    Restore(Reset, Doc);
+    Restore(Reset, Doc, Settings);
 }
 
 // ---- Reading -------------------------------------------------------------------------------
 
 bool BringsPeaks(ContentKind Gives) { return Gives != ContentKind::Scans && Gives != ContentKind::Options; }
 
-std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetState& Reset, std::string& Bytes,
-                      const FormatDescriptor*& Format) {
+std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, const ReaderDefaults& Defaults,
+                      ResetState& Reset, std::string& Bytes, const FormatDescriptor*& Format) {
     std::int32_t status = kStatusOK;
     std::string fileName = FileName;
     std::string extension = UpperExtensionOf(fileName);
@@ -322,14 +327,13 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
     }
     // Legacy documents hold a peak table too.
     Doc.PeaksUsed = Doc.PeaksUsed || BringsPeaks(format->Gives) || format == &kIdfFormat;
-    // The user's defaults, read once for the whole open.
-    const ReaderDefaults defaults = UserReaderDefaults();
+    const ReaderDefaults& defaults = Defaults;
     if (loaded && whole && format->Parse != nullptr) format->Parse(Doc, defaults, FileBytes{bytes}, status);
     else format->Read(Doc, defaults, status);
     // Documents, templates and legacy documents bring their whole radiation as saved.
     const bool options = format->Gives == ContentKind::Document || format->Gives == ContentKind::Options ||
                          format == &kIdfFormat;
-    if (status == kStatusOK) CheckContent(format->Gives, Doc, defaults.Instrument, status);
+    if (status == kStatusOK) CheckContent(format->Gives, Doc, defaults, status);
     if (status == kStatusOK) KeepUsableWavelengths(Reset.Options, Doc);
     if (status == kStatusOK && !options && !Doc.Scans.empty())
         CompleteRadiation(Reset.Options, Doc.Scans[0], defaults.Instrument, Doc.Options);
@@ -342,16 +346,19 @@ std::int32_t ReadFile(const std::string& FileName, StagingDocument& Doc, ResetSt
 
 // ---- Opening -------------------------------------------------------------------------------
 
-std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging, const TOptional* ActiveOptions) {
+std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging, const TUserSettings& Settings,
+                      const TOptional* ActiveOptions) {
     ResetState reset;
-    ResetStaging(Staging, ActiveOptions, reset);
+    ResetStaging(Staging, Settings, ActiveOptions, reset);
+    // The defaults of the settings, taken once for the whole open.
+    const ReaderDefaults defaults = UserReaderDefaults(Settings);
     std::string bytes;
     const FormatDescriptor* format = nullptr;
     std::int32_t status = kStatusOK;
     {
         RefusalWords words(GetNotifier());
         ScopedNotifier scope(words);
-        status = ReadFile(FileName, Staging, reset, bytes, format);
+        status = ReadFile(FileName, Staging, defaults, reset, bytes, format);
         // A refused or unreadable content (not a file the system could not open: its message names
         // the file already) ends with the file's name and what it looks like.
         const bool refused = status == kStatusRefused || status == kStatusReadFailed;
@@ -359,7 +366,7 @@ std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging, con
         words.Flush(refused && words.Holds() ? RefusalLine(name.empty() ? FileName : name, bytes, format)
                                             : std::string());
     }
-    if (status != kStatusOK) Restore(reset, Staging);
+    if (status != kStatusOK) Restore(reset, Staging, Settings);
     return status;
 }
 

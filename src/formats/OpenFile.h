@@ -19,6 +19,9 @@ namespace qv {
 // (ScanFileConventions.h): 0 read; the OS code when the file could not be opened; 99 refused;
 // 999 a text reader failed. Every failure has been reported through the Notifier.
 //
+// Every default (the instrument, the profile, the template folder of "Normal.CLT") is the one of
+// Settings, the settings of whoever opens the file.
+//
 // Before the reader runs, Staging is reset: one scan record with its defaults (and no further
 // scans), the options with their defaults replaced by ActiveOptions when the file is opened
 // into the active document, else by those of the template "Normal.CLT" (created with the
@@ -45,7 +48,7 @@ namespace qv {
 // When the result is not 0, Staging is left exactly as the reset made it (SCANNAME naming the
 // file once its full path was known), whatever the reader had read before it failed. An
 // exception that is no reader failure (an assertion failure, a bug) passes through unchanged.
-std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging,
+std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging, const TUserSettings& Settings,
                       const TOptional* ActiveOptions = nullptr);
 
 }  // namespace qv

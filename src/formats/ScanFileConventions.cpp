@@ -297,13 +297,9 @@ bool HasScanData(const TMeasurementParameter& Scan) {
            HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP) >= 0;
 }
 
-ReaderDefaults UserReaderDefaults() {
-    const TUserSettings& settings = GetUserSettings();
-    return {settings.InstrumentDefaults, settings.HwbParameter, settings.EtaParameter, settings.DatabasePath};
-}
-
-bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status) {
-    return CheckReadScans(Scans, Status, GetUserSettings().InstrumentDefaults);
+ReaderDefaults UserReaderDefaults(const TUserSettings& Settings) {
+    return {Settings.InstrumentDefaults, Settings.GetWheelColor(0), Settings.HwbParameter, Settings.EtaParameter,
+            ProfileSimulationSettings::Of(Settings), Settings.DatabasePath};
 }
 
 bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, const TInstrumentDefaults& Defaults) {
@@ -321,9 +317,6 @@ bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, con
     return true;
 }
 
-bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status) {
-    return CheckReadScan(Scan, Status, GetUserSettings().InstrumentDefaults);
-}
 
 bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status, const TInstrumentDefaults& Defaults) {
     const std::int64_t headerCount = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);

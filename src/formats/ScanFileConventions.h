@@ -39,8 +39,11 @@
 #include "core/UserSettings.h"
 #include "core/SystemUtil.h"  // IOErrorMessage
 #include "core/TextLines.h"
+#include "numerics/SimulatedProfile.h"
 
 namespace qv {
+
+class TUserSettings;
 
 // ---- Status codes --------------------------------------------------------------------------
 
@@ -68,18 +71,21 @@ inline constexpr std::uint8_t kRawDataOrgMDI = 36;
 
 // ---- Defaults of the readers ----------------------------------------------------------------
 
-// What readers fill in where a file gives nothing: the instrument defaults of the user settings
-// and the profile defaults of peaks without one. Readers take them as a parameter (their
-// signatures show every input); the readers of the common signatures are thin wrappers that pass
-// UserReaderDefaults().
+// What readers fill in where a file gives nothing: the instrument defaults of the settings the
+// opening follows and the profile defaults of peaks without one. Readers take them as a
+// parameter (their signatures show every input); UserReaderDefaults gives those of a settings
+// object. Default-constructed: the factory values.
 struct ReaderDefaults {
     TInstrumentDefaults Instrument;
+    std::int32_t LineColor = 0;  // wheel colour 0: the line colour of a new scan
     float HwbParameter = 0;  // "HWB Parameter": the FWHM of a peak without one
     float EtaParameter = 0;  // "ETA Parameter": the profile shape of a peak file's peaks
+    // How a file of peaks without a scan has its scan simulated.
+    ProfileSimulationSettings Simulation;
     // "Database path": named by a document read without a reference database.
     std::string DatabasePath;
 };
-ReaderDefaults UserReaderDefaults();
+ReaderDefaults UserReaderDefaults(const TUserSettings& Settings);
 
 // ---- Signatures ----------------------------------------------------------------------------
 
@@ -260,8 +266,7 @@ std::int64_t HeaderPointCount(double Start, double End, double Step);
 // "Header information will be used." and resizes IOBS to the header count (zeros appended),
 // and with it each of ICALC, IBACKGR, IOBSESD and IRESIDUAL that is not empty;
 // last the whole scan is made visible (ResetVisibleRange). Status stays 0; result true.
-bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status);
-// The same with the time per step given (CheckReadScan passes the user's).
+// The default time per step is the one of Defaults.
 bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status, const TInstrumentDefaults& Defaults);
 
 // Whether a scan passes the refusal rules of CheckReadScan (step, points, range), without a
@@ -272,7 +277,6 @@ bool HasScanData(const TMeasurementParameter& Scan);
 // file); a further scan that has no scan data (a two-point XML scan, an empty last range) is
 // left out rather than refusing the scans that have data. NOOFADDITIONALSCANS of the working
 // scan counts the further scans kept.
-bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status);
 bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, const TInstrumentDefaults& Defaults);
 
 }  // namespace qv

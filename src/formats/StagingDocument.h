@@ -33,6 +33,10 @@ struct TemplateCache {
 // was used, the template cache, the reference lookup and the structure choice of a CIF. The
 // peak table is only cleared again after a read that used it.
 struct StagingDocument : DocumentContent {
+    // A content whose defaults are the ones of Settings (the factory's without them).
+    StagingDocument() = default;
+    explicit StagingDocument(const TUserSettings& Settings) : DocumentContent(Settings) {}
+
     // Whether the peak table may hold more than a cleared table: set by every read of a file
     // that brings peaks, cleared by the reset that clears the table. Whoever else changes the
     // table (a window adopting the staged peaks) sets it, so that the next open clears it.

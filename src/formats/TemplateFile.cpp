@@ -74,20 +74,20 @@ void ImportCLT(const std::string& FileName, TOptional& Options, std::int32_t& St
     }
 }
 
-std::string NormalTemplateFileName() {
+std::string NormalTemplateFileName(const TUserSettings& Settings) {
     // No folder set is the user's settings folder: never the working folder, which a relative
     // name would take.
-    const std::string& folder = GetUserSettings().TemplateDirectory;
+    const std::string& folder = Settings.TemplateDirectory;
     return (Trim(folder).empty() ? UserConfigFolder() : WithTrailingSeparator(folder)) + "Normal.CLT";
 }
 
-void ApplyNormalTemplate(TOptional& Options) {
+void ApplyNormalTemplate(TOptional& Options, const TUserSettings& Settings) {
     TemplateCache cache;
-    ApplyNormalTemplate(Options, cache);
+    ApplyNormalTemplate(Options, cache, Settings);
 }
 
-void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache) {
-    const std::string fileName = NormalTemplateFileName();
+void ApplyNormalTemplate(TOptional& Options, TemplateCache& Cache, const TUserSettings& Settings) {
+    const std::string fileName = NormalTemplateFileName(Settings);
     // Found unchanged a moment ago, and not written by this program since: taken as it is. A
     // clock that went back asks the file system again.
     const std::uint64_t written = templatesWritten.load();

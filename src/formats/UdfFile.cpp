@@ -334,12 +334,8 @@ std::string GeneratorRangeAndTimeLines(const TMeasurementParameter& Scan) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-[[maybe_unused]] constexpr ScanReader kImportUDFSignature = &ImportUDF;
 static_assert(std::is_same_v<decltype(&ExportUDF), ScanWriter>);
 
-void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    ImportUDF(Scan, Options, UserReaderDefaults(), Status);
-}
 
 void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgUDF, 2, Status, [&](std::istream& F) { ReadUdf(F, Scan, Options, Defaults.Instrument); });

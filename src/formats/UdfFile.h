@@ -35,7 +35,6 @@ namespace qv {
 // points found in the file." with status 999; a range without a computable point count (zero
 // step) or a range value that is no number gives "Error, while reading file <name>." and 999.
 // Reading stops at the closing "/" or the end of the file: a cut file gives the counts it holds.
-void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
 void ImportUDF(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status);
 
 // Writes the scan as a .UDF file; the wavelengths are those of the scan's anode.

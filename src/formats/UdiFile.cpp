@@ -95,12 +95,8 @@ std::int64_t RelativeIntensity(float height, float base) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-[[maybe_unused]] constexpr PeakReader kImportUDISignature = &ImportUDI;
 static_assert(std::is_same_v<decltype(&ExportUDI), PeakWriter>);
 
-void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status) {
-    ImportUDI(Scan, Options, Peaks, UserReaderDefaults(), Status);
-}
 
 void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, const ReaderDefaults& Defaults,
                std::int32_t& Status) {

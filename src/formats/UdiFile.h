@@ -19,7 +19,6 @@ namespace qv {
 // list ends with a "/" line or with the file, whose last line is read too. At most 4096 peaks;
 // lines whose position or intensity is no number are skipped. No peak: warning "No peaks found
 // in file." and status 999.
-void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, std::int32_t& Status);
 void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peaks, const ReaderDefaults& Defaults,
                std::int32_t& Status);
 

@@ -75,12 +75,14 @@ std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + IntToStr(val
 
 // ---- Construction --------------------------------------------------------------------------
 
-TXMLConverter::TXMLConverter(TMeasurementParameterarray& Scans, const TOptional& Options)
+TXMLConverter::TXMLConverter(TMeasurementParameterarray& Scans, const TOptional& Options,
+                             const ReaderDefaults& Defaults)
     : kAlpha1_(Options.RADIATION),
       kAlpha2_(Options.KALPHA2),
       kBeta_(Options.KBETA),
       kAlpha2KAlpha1Ratio_(Options.KA2KA1RATIO),
       scans_(Scans),
+      defaults_(Defaults),
       parser_(CreateXRDMeasurements()) {}
 
 TXMLConverter::~TXMLConverter() = default;
@@ -307,7 +309,7 @@ bool IsNonAmbientFile(const std::string& fileName) {
 
 void TXMLConverter::ResetScans() {
     scans_.assign(1, TMeasurementParameter{});
-    InitMeasurementParameter(scans_[0]);
+    InitMeasurementParameter(scans_[0], defaults_.Instrument, defaults_.LineColor);
 }
 
 void TXMLConverter::ImportFromFile(const std::string& FileName) {
@@ -345,7 +347,7 @@ void TXMLConverter::ImportFromFile(const std::string& FileName) {
 void TXMLConverter::XRDMeasurementsToMP(const std::string& FileName, TMeasurementParameterarray& Scans,
                                         IXRDMeasurements& Root) {
     TMeasurementParameter R;
-    InitMeasurementParameter(R);
+    InitMeasurementParameter(R, defaults_.Instrument, defaults_.LineColor);
     R.SCANNAME = FileName;
     R.RAWDATAORG = kRawDataOrgXML;
 
@@ -854,10 +856,11 @@ void TXMLConverter::MPToNonAmbientPoints(TMeasurementParameter P, INonAmbientPoi
 
 namespace {
 // The converter's read alone; the opener checks the scans itself (CheckContent).
-void ReadXml(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status) {
+void ReadXml(TMeasurementParameterarray& Scans, TOptional& Options, const ReaderDefaults& Defaults,
+             std::int32_t& Status) {
     Status = kStatusOK;
     const std::string fileName = Scans.empty() ? std::string() : Scans[0].SCANNAME.str();
-    TXMLConverter converter(Scans, Options);
+    TXMLConverter converter(Scans, Options, Defaults);
     try {
         converter.ImportFromFile(fileName);
     } catch (const IOError& e) {
@@ -870,19 +873,20 @@ void ReadXml(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t
 }
 }  // namespace
 
-void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status) {
-    ReadXml(Scans, Options, Status);
+void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, const ReaderDefaults& Defaults,
+               std::int32_t& Status) {
+    ReadXml(Scans, Options, Defaults, Status);
     if (Status != kStatusOK) return;
-    if (!CheckReadScans(Scans, Status)) {
+    if (!CheckReadScans(Scans, Status, Defaults.Instrument)) {
         Scans.assign(1, TMeasurementParameter{});
-        InitMeasurementParameter(Scans[0]);
+        InitMeasurementParameter(Scans[0], Defaults.Instrument, Defaults.LineColor);
     }
 }
 
 void ExportXML(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status) {
     TMeasurementParameterarray scans(1);
     scans[0] = std::move(Scan);
-    TXMLConverter converter(scans, Options);
+    TXMLConverter converter(scans, Options, ReaderDefaults());
     try {
         converter.ExportToFile(FileName, 0);
         Status = kStatusOK;
@@ -900,7 +904,7 @@ namespace {
 // monochromator the document keeps its own Kalpha2/Kalpha1 ratio (from the template or the
 // active document); only a document without one takes the user's default.
 void ReadXmlFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
-    ReadXml(Doc.Scans, Doc.Options, Status);
+    ReadXml(Doc.Scans, Doc.Options, Defaults, Status);
     if (Status != kStatusOK) return;
     const TMeasurementParameter& scan = Doc.Scans[0];
     TOptional& options = Doc.Options;
@@ -915,7 +919,7 @@ void ReadXmlFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int3
 // The save-as writer of an XML measurement: scan Index of all the document's scans. A failure
 // throws (the converter has no status).
 void WriteXmlMeasurement(const std::string& FileName, WriteSource& Source, std::size_t Index, std::int32_t&) {
-    TXMLConverter converter(Source.Scans, Source.Options);
+    TXMLConverter converter(Source.Scans, Source.Options, ReaderDefaults());
     converter.ExportToFile(FileName, static_cast<std::int32_t>(Index));
 }
 }  // namespace

@@ -36,14 +36,16 @@
 #include "core/DynamicArrays.h"
 #include "core/MeasurementParameter.h"
 #include "engines/XrdMeasurements.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
 class TXMLConverter {
 public:
     // Keeps a reference to Scans (the import resizes and fills it in place; the export reads
-    // one element) and copies the four wavelengths of Options, which only the export uses.
-    TXMLConverter(TMeasurementParameterarray& Scans, const TOptional& Options);
+    // one element) and copies the four wavelengths of Options, which only the export uses. An
+    // imported scan starts from Defaults (an export reads none).
+    TXMLConverter(TMeasurementParameterarray& Scans, const TOptional& Options, const ReaderDefaults& Defaults);
     ~TXMLConverter();
     TXMLConverter(const TXMLConverter&) = delete;
     TXMLConverter& operator=(const TXMLConverter&) = delete;
@@ -147,6 +149,7 @@ private:
     double kBeta_ = 0;
     double kAlpha2KAlpha1Ratio_ = 0;
     TMeasurementParameterarray& scans_;
+    ReaderDefaults defaults_;
     std::unique_ptr<IXRDMeasurements> parser_;
 };
 
@@ -157,7 +160,8 @@ private:
 // could not be opened, 99 for every refusal (reported with the converter's message); after a
 // refusal Scans holds one default scan. The options are not changed: the caller takes the
 // anode and monochromator of the document from scan 0.
-void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status);
+void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, const ReaderDefaults& Defaults,
+               std::int32_t& Status);
 
 // Writes the scan as an .XRDML file with the wavelengths of Options. Status 0, the OS code
 // when the file could not be written, 99 for any other failure (reported with its message).

@@ -58,11 +58,6 @@ ProfileSimulationSettings ProfileSimulationSettings::Of(const TUserSettings& Set
 }
 
 void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
-                    bool FromPeakBackgrounds) {
-    PeaksToProfile(Scan, Options, Peaks, FromPeakBackgrounds, ProfileSimulationSettings::Of(GetUserSettings()));
-}
-
-void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
                     bool FromPeakBackgrounds, const ProfileSimulationSettings& Settings) {
     const ProfileSimulationSettings& settings = Settings;
     const std::int32_t n = Peaks.NOOFPEAKS;

@@ -27,8 +27,7 @@ class TUserSettings;
 //    twins, PEAKHEIGHTMAX and AREAMAXORG, the ORG positions and point counts and ADDON 0.
 // Counts are kept within the int32 range. Raises Exception "No scan can be simulated from these
 // peaks." (nothing changed) for an empty table, a step that is not positive, or a grid of more
-// than a million points. The settings named are those of Settings (without it: of the user
-// settings).
+// than a million points. The settings named are those of Settings.
 struct ProfileSimulationSettings {
     float Step2Theta = 0;            // "Step 2Theta"
     std::int32_t BackgroundCounts = 0;  // "Background Counts"
@@ -39,7 +38,5 @@ struct ProfileSimulationSettings {
 };
 void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
                     bool FromPeakBackgrounds, const ProfileSimulationSettings& Settings);
-void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeakTable& Peaks,
-                    bool FromPeakBackgrounds);
 
 }  // namespace qv

@@ -101,9 +101,9 @@ bool RefCodeListContains(const TRefCodeList& List, std::int32_t PDFNumber) {
 
 // ---- Creation ---------------------------------------------------------------------------------
 
-TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine) : TSearchMatch(std::move(Engine), GetUserSettings()) {}
 
-TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings) : settings_(Settings) {
+TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings, const SettingsStore& Store)
+    : settings_(Settings), store_(Store) {
     try {
         engine_ = Engine ? std::move(Engine) : CreateSearchMatchEngine();
         engine_->LockUpdates(true);
@@ -221,7 +221,7 @@ double TSearchMatch::GetFeatureWidth() {
 
 void TSearchMatch::ApplyCurrentParameterSet() {
     // A collection of its own: the one of an open dialog stays untouched.
-    const auto sets = TColPSSearchMatch::Create();
+    const auto sets = TColPSSearchMatch::CreateFrom(store_);
     StepStarted(SearchMatchObserver::Step::ApplyParameterSet);
     ApplySet(sets->GetCurrentSet());
 }
@@ -492,7 +492,7 @@ bool TSearchMatch::CheckPreconditions() {
 void TSearchMatch::ExecuteBatch(const std::string& SetName) {
     if (!CheckPreconditions()) return;
     Interactive = false;
-    ParameterSets = TColPSSearchMatch::Create();
+    ParameterSets = TColPSSearchMatch::CreateFrom(store_);
     try {
         if (ParameterSets->SelectParameterSet(SetName)) {
             SearchMatchNewCandidateList();
@@ -513,7 +513,7 @@ void TSearchMatch::Execute() {
     Guarded(12, ErrorText("Execute"), [&] {
         Interactive = true;
         SaveSearchOptions();
-        ParameterSets = TColPSSearchMatch::Create();
+        ParameterSets = TColPSSearchMatch::CreateFrom(store_);
         AssignCandidates(CandidatesBackup, Candidates);
         CopyPatternList(*PatternList, PatternListBackup);
     });

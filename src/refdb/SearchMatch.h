@@ -29,6 +29,8 @@
 
 namespace qv {
 
+class SettingsStore;
+
 class TReferenceDatabase;
 class TReferencePattern;
 class TSearchMatch;
@@ -84,9 +86,8 @@ public:
     // Creates the driver around Engine (our engine when null): LockUpdates(true), Initialize(0).
     // A failure raises ESearchMatch code 2 "Could not initialize the Search-Match Component.".
     // Accepted patterns take their colours from the colour wheel of Settings, which must outlive
-    // the driver; without Settings, from the program's user settings.
-    explicit TSearchMatch(std::unique_ptr<ISM> Engine = nullptr);
-    TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings);
+    // the driver. The search-match parameter sets are read from Store, which must outlive it too.
+    TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings, const SettingsStore& Store);
     ~TSearchMatch();
     TSearchMatch(const TSearchMatch&) = delete;
     TSearchMatch& operator=(const TSearchMatch&) = delete;
@@ -215,6 +216,7 @@ private:
 
     std::unique_ptr<ISM> engine_;
     const TUserSettings& settings_;
+    const SettingsStore& store_;
 };
 
 // The "Matched by" column of the peak list read from a driver: the reference numbers of the

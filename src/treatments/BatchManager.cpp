@@ -30,7 +30,7 @@ void TBatchManager::RunBatch(const std::string& BatchName) {
 void TBatchManager::BeginBatch(const std::string& BatchName) {
     FBatchName = BatchName;
     FSubtractBackground = false;
-    std::unique_ptr<TColPSUserBatch> batches = TColPSUserBatch::Create();
+    std::unique_ptr<TColPSUserBatch> batches = TColPSUserBatch::CreateFrom(FParameterStore);
     batches->SelectParameterSet(BatchName);  // an unknown name runs "Default"
     steps_.clear();
     nextStep_ = 0;
@@ -101,7 +101,8 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
     std::unique_ptr<TTreatment> treatment;
     try {
         treatment = cls->Create();
-        treatment->LoadParameterSets(FParameterStore ? *FParameterStore : UserRegistry());
+        treatment->LoadParameterSets(FParameterStore);
+        treatment->FSettings = FSettings;
         FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground, FProfileShape});
     } catch (const Exception&) {
         // A treatment that cannot even be set up (a stored set it cannot read, say) is a step
@@ -123,13 +124,9 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
     }
 }
 
-void StoreTreatmentParameterSets(const TTreatment& Treatment, SettingsStore* Store) {
-    if (Store) {
-        Treatment.StoreParameterSets(*Store);
-        return;
-    }
+void StoreTreatmentParameterSets(const TTreatment& Treatment, SettingsStore& Store) {
     try {
-        if (Treatment.StoreParameterSets(UserRegistry())) SaveUserRegistry();
+        if (Treatment.StoreParameterSets(Store)) SaveSettingsStore(Store);
     } catch (const IOError& e) {
         // The step has run; a settings file that cannot be written is reported, not a failed step.
         ShowError(e.what());

@@ -19,6 +19,11 @@ namespace qv {
 
 class TBatchManager {
 public:
+    // The stored user batches are read from Store; each treatment step loads its parameter sets
+    // from it before it runs and stores them back after it ran (SaveSettingsStore when they
+    // changed). Store must outlive the runner.
+    explicit TBatchManager(SettingsStore& Store) : FParameterStore(Store) {}
+
     using NotifyEvent = std::function<void(TBatchManager& Sender)>;
     // Runs one step; the argument is the step's parameter-set name. Unassigned: the step does
     // nothing.
@@ -64,10 +69,11 @@ public:
     TMeasurementParameterarray FudtScans;  // element 0 is the one treated
     TOptional* FOptions = nullptr;         // the document's; not owned
     TPeakTable* FPeakTable = nullptr;      // the document's; not owned
-    // Where each treatment step loads its parameter sets from before it runs and stores them
-    // after it ran; the user's settings store (written at once when it changed) when none is
-    // given. Not owned.
-    SettingsStore* FParameterStore = nullptr;
+    // The store given at construction. Not owned.
+    SettingsStore& FParameterStore;
+    // The settings of the runner's owner (the workspace's), handed to each treatment step; a
+    // step without them takes the program's. Not owned.
+    TUserSettings* FSettings = nullptr;
     // The profile shape (η) of the peaks the steps make: the runner's "ETA Parameter".
     float FProfileShape = kDefaultEtaParameter;
 
@@ -83,9 +89,9 @@ private:
 // background and calculated arrays, the peaks when the treatment has any, and the slit type; then
 // the class's WriteBackClassResults hook.
 void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets);
-// After a step: the treatment's parameter sets go into Store, or into the user's settings store
-// (written at once when it changed; a write that fails is reported) when Store is null.
-void StoreTreatmentParameterSets(const TTreatment& Treatment, SettingsStore* Store);
+// After a step: the treatment's parameter sets go into Store, which is written at once when they
+// changed it (SaveSettingsStore; a write that fails is reported).
+void StoreTreatmentParameterSets(const TTreatment& Treatment, SettingsStore& Store);
 
 // The treatment's ESD, background and calculated arrays, each where it is not empty, into Scan.
 void TakeTreatmentArrays(const TTreatment& Treatment, TMeasurementParameter& Scan);

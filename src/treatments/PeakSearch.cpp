@@ -73,7 +73,8 @@ std::unique_ptr<TParameterSet> TPSPeakSearch::CopyAs(const std::string& Name) co
 TPeakSearch::TPeakSearch() {
     FobjColParameterSet = TColPSPeakSearch::CreateBuiltIn();
     FNoKAlpha2 = false;
-    InitPeakTable(FPeakTable);
+    // Cleared with the factory defaults: the inputs of a run replace the whole table.
+    InitPeakTable(FPeakTable, kDefaultEtaParameter, TInstrumentDefaults{});
 }
 
 const TColPSPeakSearch& TPeakSearch::Sets() const { return static_cast<const TColPSPeakSearch&>(*FobjColParameterSet); }
@@ -176,7 +177,12 @@ void TPeakSearch::TransferPeaks() {
         t.INCLUDED[p] = true;
     }
     if (FOptions.MONOCHROM) return;
-    AssignKAlphaPeaks(1, t, FOptions, FStartPositionOrg, FEndPositionOrg, FStepOrg);
+    // The instrument defaults of the settings the runner handed over (a search made without them
+    // takes the program's).
+    if (FSettings)
+        AssignKAlphaPeaks(1, t, FOptions, FStartPositionOrg, FEndPositionOrg, FStepOrg, FSettings->InstrumentDefaults);
+    else
+        AssignKAlphaPeaks(1, t, FOptions, FStartPositionOrg, FEndPositionOrg, FStepOrg);
     bool partnerSeen = false;
     for (std::int32_t p = 1; p <= t.NOOFPEAKS; ++p) {
         if (t.ALPHA2[p] == 2) partnerSeen = true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/Commands.h"
+#include "core/UserSettings.h"
 #include "document/Document.h"
 #include "treatments/SorvelActions.h"
 
@@ -446,7 +447,7 @@ TEST(PerDefinitionActions, NamesAndRules) {
 }
 
 TEST(CommandStateOfDocument, ReadsTheDocumentsQueries) {
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     doc.Views.MainView = kViewAnalyze;
     DocumentCommandState s = CommandStateOf(doc, nullptr);
     EXPECT_FALSE(s.HasScanData);

@@ -23,7 +23,7 @@ TEST_F(OptionalRecord, InitTakesTheRadiationFromTheUserSettingsAtTheCall) {
     d.MonochromRadiation = true;
 
     TOptional o;
-    InitOptional(o);
+    InitOptional(o, GetUserSettings());
     EXPECT_EQ(o.RADIATION, 0.7093187f);
     EXPECT_EQ(o.KALPHA2, 0.713609f);
     EXPECT_EQ(o.KBETA, 0.632305f);
@@ -33,7 +33,7 @@ TEST_F(OptionalRecord, InitTakesTheRadiationFromTheUserSettingsAtTheCall) {
 
     d.KAlpha1Wavelength = 1.0f;  // no known anode
     d.MonochromRadiation = false;
-    InitOptional(o);
+    InitOptional(o, GetUserSettings());
     EXPECT_EQ(o.RADIATION, 1.0f);
     EXPECT_FALSE(o.MONOCHROM);
     EXPECT_EQ(o.RADIATIONTYPE, 10);
@@ -42,7 +42,7 @@ TEST_F(OptionalRecord, InitTakesTheRadiationFromTheUserSettingsAtTheCall) {
 TEST_F(OptionalRecord, InitResetsEverythingButTheZoomChoice) {
     GetUserSettings().InstrumentDefaults.KAlpha1Wavelength = 1.540598f;
     TOptional fresh;
-    InitOptional(fresh);
+    InitOptional(fresh, GetUserSettings());
     EXPECT_FALSE(fresh.CUTINTENSITY);
     EXPECT_TRUE(fresh.LINE);
     EXPECT_EQ(fresh.ICALCCOLOR, 0xFF0000);
@@ -65,7 +65,7 @@ TEST_F(OptionalRecord, InitResetsEverythingButTheZoomChoice) {
     used.PATVIEWTEXTS = {leAuthor, leScore};
     used.SCANVIEWTEXTS.clear();
     used.D3BOX = 3;
-    InitOptional(used);
+    InitOptional(used, GetUserSettings());
     TOptional expected = fresh;
     expected.CUTINTENSITY = true;
     EXPECT_EQ(used, expected);
@@ -73,7 +73,7 @@ TEST_F(OptionalRecord, InitResetsEverythingButTheZoomChoice) {
 
 TEST_F(OptionalRecord, CopyOwnsItsTextAndLists) {
     TOptional source;
-    InitOptional(source);
+    InitOptional(source, GetUserSettings());
     source.BFONTNAME = "Verdana";
     source.SCANVIEWTEXTS = {seMaxCts, seMinCts};
     source.CUTINTENSITY = true;

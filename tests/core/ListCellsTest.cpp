@@ -1,4 +1,5 @@
 #include "core/ListCells.h"
+#include "core/UserSettings.h"
 
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ public:
 class PeakCells : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitPeakTable(peaks);
+        InitPeakTable(peaks, GetUserSettings());
         peaks.NOOFPEAKS = 2;
         peaks.PEAKHEIGHTMAX = 200;
         const int i = 2;
@@ -160,7 +161,7 @@ TEST_F(PeakCells, IndexOutsideTheTableFailsItsAssertion) {
 
 class ScanCells : public ::testing::Test {
 protected:
-    void SetUp() override { InitMeasurementParameter(scan); }
+    void SetUp() override { InitMeasurementParameter(scan, GetUserSettings()); }
     test::TempConfig config;  // InitMeasurementParameter reads the user settings
     TMeasurementParameter scan;
 };

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(MeasurementParameterTest, InitGivesDefaultsAndKeepsNothingOfThePreviousScan) {
     TMeasurementParameter s = test::FilledScan();
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, GetUserSettings());
 
     // The defaults of a new scan.
     EXPECT_EQ(s.NOOFADDITIONALSCANS, 0);
@@ -85,7 +85,7 @@ TEST_F(MeasurementParameterTest, InitFollowsTheUserInstrumentDefaults) {
     GetUserSettings().SetWheelColor(0, 0x123456);
 
     TMeasurementParameter s;
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, GetUserSettings());
     EXPECT_TRUE(s.PRIMMONOCHROM);
     EXPECT_EQ(s.ANODEMATERIAL, 2);
     EXPECT_EQ(s.SCANAXIS, 4);
@@ -93,7 +93,7 @@ TEST_F(MeasurementParameterTest, InitFollowsTheUserInstrumentDefaults) {
     EXPECT_EQ(s.MPLINECOLOR, 0x123456);
 
     d.KAlpha1Wavelength = 1.6f;  // no known anode
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, GetUserSettings());
     EXPECT_EQ(s.ANODEMATERIAL, 10);
 }
 

@@ -36,7 +36,7 @@ TEST_F(PeakTableTest, InitClearsEveryEntryAndKeepsTheFitSwitches) {
     t.REFINEHWB = t.REFINEASYM = true;
     t.REFINEB1 = t.REFINEAREA = t.REFINEWIDTH = true;
     for (std::int32_t i : {1, 2048, 4096}) test::FillPeakEntry(t, i, i);
-    InitPeakTable(t);
+    InitPeakTable(t, GetUserSettings());
 
     TPeakTable expected;  // all zero ...
     expected.SHAPE.fill(0.6f);  // ... but the "ETA Parameter" default
@@ -52,7 +52,7 @@ TEST_F(PeakTableTest, InitClearsEveryEntryAndKeepsTheFitSwitches) {
 
     GetUserSettings().InstrumentDefaults.MonochromRadiation = true;
     GetUserSettings().EtaParameter = 0.45f;
-    InitPeakTable(t);
+    InitPeakTable(t, GetUserSettings());
     EXPECT_EQ(t.ALPHA2[1], 1);
     EXPECT_EQ(t.ALPHA2[4096], 1);
     EXPECT_EQ(t.SHAPE[4096], 0.45f);
@@ -116,7 +116,7 @@ TEST_F(PeakTableTest, SortOfAFullTableIsAPermutationInAscendingOrder) {
 
 TEST_F(PeakTableTest, SortStaysInsideTheValidPeaks) {
     TPeakTable& t = *table_;
-    InitPeakTable(t);
+    InitPeakTable(t, GetUserSettings());
     t.NOOFPEAKS = 4;
     const float positions[] = {30, 10, 40, 20};
     for (std::int32_t i = 1; i <= 4; ++i) {

@@ -51,21 +51,21 @@ TEST(UserStamps, ModificationStampQuotedAndUnquoted) {
     ScopedClock useClock(clock);
     FixedIdentity identity("bob", "lab-pc");
     ScopedIdentity useIdentity(identity);
-    EXPECT_EQ(AppendModificationStamp("Method = Fast;", false),
+    EXPECT_EQ(AppendModificationStamp("Method = Fast;", false, GetUserSettings()),
               "Method = Fast;Modification time = 2008-01-02 13:04:05;Modification editor = bob;");
-    EXPECT_EQ(AppendModificationStamp("", true),
+    EXPECT_EQ(AppendModificationStamp("", true, GetUserSettings()),
               "Modification time = \"2008-01-02 13:04:05\";Modification editor = \"bob\";");
     // The time is shown in the user's format once the program installed it.
     ScopedDisplayDateTimeFormatter localFormat(
         [](DateTimeValue t) { return "02.01.08 13:04 (" + std::to_string(static_cast<long>(t)) + ")"; });
-    EXPECT_EQ(AppendModificationStamp("", false),
+    EXPECT_EQ(AppendModificationStamp("", false, GetUserSettings()),
               "Modification time = 02.01.08 13:04 (39449);Modification editor = bob;");
 }
 
 TEST(UserStamps, DefectFileNameLiesInTheTemporaryFolder) {
     TempConfig config;
     // Before the settings know a temporary folder, the system's is used.
-    EXPECT_EQ(DefectFileName("/data/Quartz.CAF"), TempFolder() + "Quartz_Defect.CAF");
+    EXPECT_EQ(DefectFileName(GetUserSettings(), "/data/Quartz.CAF"), TempFolder() + "Quartz_Defect.CAF");
     GetUserSettings().TempFolder = config.Folder();
     const struct {
         const char* document;
@@ -76,7 +76,7 @@ TEST(UserStamps, DefectFileNameLiesInTheTemporaryFolder) {
         {"/data/run.2/Quartz.old.caf", "Quartz.old_Defect.CAF"},
         {"/data/run.2/Untitled", "Untitled_Defect.CAF"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DefectFileName(c.document), config.Folder() + c.name) << c.document;
+    for (const auto& c : cases) EXPECT_EQ(DefectFileName(GetUserSettings(), c.document), config.Folder() + c.name) << c.document;
 }
 
 }  // namespace

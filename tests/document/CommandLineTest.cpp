@@ -2,6 +2,7 @@
 #include <set>
 
 #include "../common/ExpectRaises.h"
+#include "core/UserSettings.h"
 #include "../common/TestData.h"
 #include "DocumentFixture.h"
 #include "core/Errors.h"
@@ -380,7 +381,7 @@ protected:
         DocumentController* NewDocumentWindow() override { return nullptr; }
     };
     InsertHost host_;
-    FileOpener opener_{host_};
+    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry()};
 };
 
 TEST_F(InsertOrOpen, FirstInsertLoadsLaterOnesAppend) {

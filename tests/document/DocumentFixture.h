@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/SettingsStore.h"
 #include "core/Clock.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -97,7 +98,7 @@ public:
 // A scan of n points from start in steps of step, counts 100 + i.
 inline TMeasurementParameter MakeScan(const std::string& name, float start, float step, int n) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = name;
     scan.STARTPOSITION = scan.STARTPOSITIONORG = start;
     scan.STEP = step;
@@ -123,7 +124,7 @@ protected:
     }
 
     std::unique_ptr<DocumentController> NewDocument() {
-        return std::make_unique<DocumentController>(mainWindow_, chooser_, view_);
+        return std::make_unique<DocumentController>(mainWindow_, chooser_, view_, GetUserSettings(), UserRegistry());
     }
     std::string Path(const std::string& name) const { return config_.Path(name); }
     std::string Out(const std::string& name) const { return config_.Path("out/" + name); }

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "DocumentFixture.h"
+#include "core/UserSettings.h"
 #include "core/Anodes.h"
 #include "core/SettingsStore.h"
 #include "formats/StagingDocument.h"
@@ -45,16 +46,16 @@ TEST_F(DocumentLifeCycle, NewDocumentsAreNumberedPerSessionAndStartEmpty) {
 }
 
 TEST_F(DocumentLifeCycle, MissingNormalTemplateIsWrittenAndItsValuesReachTheNextDocument) {
-    const std::string normal = NormalTemplateFileName();
+    const std::string normal = NormalTemplateFileName(GetUserSettings());
     ASSERT_FALSE(Exists(normal));
     TOptional defaults;
-    InitOptional(defaults);
+    InitOptional(defaults, GetUserSettings());
     auto first = NewDocument();
     ASSERT_TRUE(Exists(normal));
     EXPECT_EQ(first->Doc().Options.BACKCOLOR, defaults.BACKCOLOR);
 
     TOptional changed;
-    InitOptional(changed);
+    InitOptional(changed, GetUserSettings());
     changed.BACKCOLOR = 0x123456;
     std::int32_t status = -1;
     ExportCLT(normal, changed, status);
@@ -298,7 +299,7 @@ TEST_F(DocumentLifeCycle, ClosingIsRefusedWithoutQuestionWhileAToolRuns) {
 
 TEST_F(DocumentLifeCycle, ApplyingATemplateKeepsTheRadiationOfAScan) {
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     options.RADIATION = 2.2897f;
     options.RADIATIONTYPE = 3;
     options.BACKCOLOR = 0x00FF00;
@@ -370,7 +371,7 @@ TEST_F(DocumentLifeCycle, NewDocumentsTakeTheSwitchesOfTheLastUsedSearchMatchSet
 }
 
 TEST(DocumentExtent, PeaksAndVisiblePatternsWidenTheAngularExtent) {
-    Document d(1);
+    Document d(1, GetUserSettings());
     d.Options.RADIATION = 1.5406f;
     d.PeakTable->NOOFPEAKS = 2;
     d.PeakTable->TWOTHETA[1] = 30;
@@ -401,7 +402,7 @@ TEST(DocumentExtent, PeaksAndVisiblePatternsWidenTheAngularExtent) {
 }
 
 TEST(DocumentExtent, MultiScanIntensityRangesCoverOnlyTheCommonWindow) {
-    Document d(1);
+    Document d(1, GetUserSettings());
     d.Scans[0] = MakeScan("a", 10, 1, 5);  // 10..14, counts 100..104
     d.Scans.push_back(MakeScan("b", 12, 1, 5));  // 12..16
     d.Scans[1].IOBS = {7, 3, 9, 1, 5};
@@ -434,7 +435,7 @@ TEST(DocumentExtent, MultiScanIntensityRangesCoverOnlyTheCommonWindow) {
 }
 
 TEST(DocumentExtent, GridOfATinyStepUnderAWideScanStopsAtTheLargestPointCount) {
-    Document d(1);
+    Document d(1, GetUserSettings());
     d.Scans[0] = MakeScan("tiny", 4.98f, 1e-7f, 876);
     d.Scans.push_back(MakeScan("wide", 4.98f, 130, 876));  // up to 113755 degrees
     d.Rescale3D();
@@ -456,14 +457,14 @@ TEST(DocumentRecord, ViewTabsAndBackups) {
     for (const auto& [mode, tab] : tabs) EXPECT_EQ(ViewTabIndex(mode), tab) << int(mode);
 
     test::TempConfig config;
-    Document d(1);
+    Document d(1, GetUserSettings());
     d.Scans.push_back(MakeScan("b.RD", 10, 0.02f, 3));
     d.Views.MainView = kView3D;
     d.BackupDocument();
     EXPECT_EQ(d.ScansBackup.size(), 2u);
     EXPECT_EQ(d.ScansBackup[1].SCANNAME, "b.RD");
     EXPECT_EQ(d.ViewModesBackup.MainView, kView3D);
-    d.ClearScansBackup();
+    d.ClearScansBackup(GetUserSettings());
     ASSERT_EQ(d.ScansBackup.size(), 1u);
     EXPECT_TRUE(d.ScansBackup[0].IOBS.empty());
 }

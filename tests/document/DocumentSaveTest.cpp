@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "../common/FullDisk.h"
+#include "core/UserSettings.h"
 #include "DocumentFixture.h"
 #include "core/Paths.h"
 #include "core/SettingsStore.h"
@@ -242,7 +243,7 @@ TEST_F(DocumentSave, SavingAsATemplateOrAPictureLeavesTheDocumentUnsaved) {
     EXPECT_EQ(d.Scans[0].SCANNAME, Out("scan.CAF"));
     EXPECT_EQ(d.Caption, Out("scan.CAF"));
     TOptional read;
-    InitOptional(read);
+    InitOptional(read, GetUserSettings());
     std::int32_t status = -1;
     ImportCLT(Out("look.CLT"), read, status);
     ASSERT_EQ(status, 0);
@@ -402,7 +403,7 @@ TEST_F(DocumentSave, PicturesAreOneFileOrTwoWithTheSecondaryPane) {
 
     // Without graphics a picture cannot be made, and the user is told.
     DocumentView headless;
-    DocumentController bare(mainWindow_, chooser_, headless);
+    DocumentController bare(mainWindow_, chooser_, headless, GetUserSettings(), UserRegistry());
     bare.Doc().Modified = true;
     notifier_.Clear();
     ChooseSaveAs(Out("none.PDF"), 15);

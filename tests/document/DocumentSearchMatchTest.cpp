@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../common/UserBatches.h"
+#include "core/UserSettings.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
 #include "core/RefCode.h"
@@ -44,7 +45,7 @@ TMeasurementParameter FlatScan(int n, std::int32_t Level) {
 
 TOptional CuOptions(bool Monochromatic) {
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     options.RADIATION = kLambda;
     options.KALPHA2 = 1.544426f;
     options.KA2KA1RATIO = 0.5f;
@@ -175,7 +176,7 @@ public:
 class DocumentSearchMatch : public DocumentTest {
 protected:
     DocumentSearchMatch() {
-        doc_ = std::make_unique<DocumentController>(mainWindow_, chooser_, views_);
+        doc_ = std::make_unique<DocumentController>(mainWindow_, chooser_, views_, GetUserSettings(), UserRegistry());
     }
     ~DocumentSearchMatch() override { doc_.reset(); }
 
@@ -256,7 +257,7 @@ protected:
         return GetUserSettings();
     }
     // The workspace as the program makes it at start: its database is the program's own.
-    Workspace workspace_{FreshDatabasePath()};
+    Workspace workspace_{FreshDatabasePath(), UserRegistry()};
     TReferenceDatabase& database_ = workspace_.Database();
     CountingView views_;
     std::unique_ptr<DocumentController> doc_;
@@ -758,7 +759,7 @@ public:
     DriverWindowHost(MainWindowServices& Main, DocumentFileChooser& Chooser, TReferenceDatabase& Database)
         : main_(Main), chooser_(Chooser), database_(Database) {}
     DocumentController* NewDocumentWindow() override {
-        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, view_));
+        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, view_, GetUserSettings(), UserRegistry()));
         windows.back()->Matching().CreateSearchMatch(database_);
         return windows.back().get();
     }
@@ -787,7 +788,7 @@ TEST_F(DocumentSearchMatch, ASearchedDocumentReopensWithItsFigures) {
 
     ScopedReferenceDatabase main(database_);  // the reader resolves the codes in the main database
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host);
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
     opener.OpenFile(Out("searched.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);
@@ -841,7 +842,7 @@ TEST_F(DocumentSearchMatch, ATypedScaleFactorIsSavedWithTheDocument) {
 
     ScopedReferenceDatabase main(database_);
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host);
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
     opener.OpenFile(Out("typed.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);
@@ -868,7 +869,7 @@ TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithou
     {
         ScopedReferenceDatabase main(none);
         DriverWindowHost host(mainWindow_, chooser_, none);
-        FileOpener opener(host);
+        FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
         notifier_.Clear();
         opener.OpenFile(Out("accepted.CAF"), OpenMode::NewWindow);
         ASSERT_EQ(opener.StagedStatus, 0);
@@ -908,7 +909,7 @@ TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithou
 
     ScopedReferenceDatabase main(database_);
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host);
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
     opener.OpenFile(Out("kept.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);

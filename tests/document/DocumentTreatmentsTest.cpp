@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../common/TestData.h"
+#include "core/UserSettings.h"
 #include "../common/UserBatches.h"
 #include "DocumentFixture.h"
 #include "core/Errors.h"
@@ -658,7 +659,7 @@ TEST_F(DocumentTreatments, PeakSearchClosedWithoutReplacingRestoresPeaksAndBackg
     auto c = NewDocument();
     c->SetCompletionDispatcher(&loop_);
     StagingDocument staged;
-    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), staged), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), staged, GetUserSettings()), 0);
     Document& d = c->Doc();
     CopyMeasurementParameter(staged.Scans[0], d.Scans[0]);
     d.Options.RADIATION = staged.Options.RADIATION;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "DocumentFixture.h"
+#include "core/UserSettings.h"
 #include "core/SettingsStore.h"
 #include "refdb/ReferencePattern.h"
 
@@ -16,7 +17,7 @@ class DocumentUndo : public DocumentTest {
 protected:
     int UndoFiles(std::int32_t window) const {
         int files = 0;
-        for (int n = 1; n <= kBackRedoStackSize; ++n) files += Exists(UndoFileName(window, n)) ? 1 : 0;
+        for (int n = 1; n <= kBackRedoStackSize; ++n) files += Exists(UndoFileName(GetUserSettings(), window, n)) ? 1 : 0;
         return files;
     }
     static std::vector<std::string> Captions(const std::vector<UndoMenuItem>& items) {
@@ -240,7 +241,7 @@ TEST_F(DocumentUndo, AutosaveWritesOnlyModifiedDocumentsAndClosingDeletesTheFile
     notifier_.Answer(mbNo);
     ASSERT_TRUE(second->CloseQuery());
     EXPECT_FALSE(Exists(DocumentController::AutoSaveFileName(GetUserSettings(), 2)));
-    EXPECT_FALSE(Exists(UndoFileName(second->Doc().WindowNumber, 1)));
+    EXPECT_FALSE(Exists(UndoFileName(GetUserSettings(), second->Doc().WindowNumber, 1)));
 }
 
 // The failure of an autosave is shown in a message box, whose event loop lets the next ticks of
@@ -342,8 +343,8 @@ TEST_F(DocumentUndo, ClosingRemovesAllSnapshotsOfTheWindowAndOnlyThose) {
     ASSERT_TRUE(first->CloseQuery());
     const std::int32_t window = first->Doc().WindowNumber;
     for (int n = 1; n <= kBackRedoStackSize; ++n) {
-        EXPECT_FALSE(Exists(UndoFileName(window, n))) << n;
-        EXPECT_FALSE(Exists(RedoFileName(window, n))) << n;
+        EXPECT_FALSE(Exists(UndoFileName(GetUserSettings(), window, n))) << n;
+        EXPECT_FALSE(Exists(RedoFileName(GetUserSettings(), window, n))) << n;
     }
     EXPECT_EQ(UndoFiles(second->Doc().WindowNumber), 6);
     GetUserSettings().NumberOfBackRedoSteps = 10;

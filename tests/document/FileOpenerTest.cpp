@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "../common/RefusedFiles.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "../common/TestData.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
@@ -30,7 +32,7 @@ public:
     DocumentController* ActiveDocument() override { return windows.empty() ? nullptr : windows.back().get(); }
     DocumentController* NewDocumentWindow() override {
         views.push_back(std::make_unique<FakeView>());
-        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, *views.back()));
+        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, *views.back(), GetUserSettings(), UserRegistry()));
         return windows.back().get();
     }
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }
@@ -88,7 +90,7 @@ protected:
     }
 
     FakeHost host_{mainWindow_, chooser_};
-    FileOpener opener_{host_};
+    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry()};
 };
 
 TEST_F(FileOpenerTest, ScanFileOpensIntoANewWindowWithLinesRecentFileAndLastDirectory) {
@@ -201,7 +203,7 @@ TEST_F(FileOpenerTest, HeaderAnnouncingOneMorePointWarnsAndAppendsAZeroCount) {
     TMeasurementParameter scan = MakeScan("short", 10.0f, 0.02f, 812);
     scan.ENDPOSITION = 26.24f;
     std::int32_t status = 0;
-    ASSERT_TRUE(CheckReadScan(scan, status));
+    ASSERT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(notifier_.MessageTexts(),
               std::vector<std::string>{"Read number of data points (812) and header information (813 ) is "
                                        "inconsistent.\nHeader information will be used."});
@@ -406,14 +408,14 @@ class FileOpenerRadiationTest : public FileOpenerTest {
 protected:
     FileOpenerRadiationTest() {
         std::filesystem::create_directories(GetUserSettings().TemplateDirectory);
-        InitOptional(molybdenum_);
+        InitOptional(molybdenum_, GetUserSettings());
         molybdenum_.RADIATIONTYPE = 2;
         GetAnodeWavelengths(2, molybdenum_.RADIATION, molybdenum_.KALPHA2, molybdenum_.KBETA);
         molybdenum_.MONOCHROM = true;
         molybdenum_.KA2KA1RATIO = 0;
         molybdenum_.STARTA2A1 = 0;
         std::int32_t status = -1;
-        ExportCLT(NormalTemplateFileName(), molybdenum_, status);
+        ExportCLT(NormalTemplateFileName(GetUserSettings()), molybdenum_, status);
         EXPECT_EQ(status, 0);
         GetUserSettings().InstrumentDefaults.KAlpha2KAlpha1Ratio = 0.45f;
     }
@@ -437,7 +439,7 @@ protected:
 // opened again. A scan decides for the document that holds it.
 TEST_F(FileOpenerRadiationTest, OnlyAScanDecidesWhetherTheOpenedDocumentIsMonochromatic) {
     EXPECT_TRUE(host_.NewDocumentWindow()->Doc().Options.MONOCHROM);
-    EXPECT_TRUE(OpenedOptions(NormalTemplateFileName()).MONOCHROM);
+    EXPECT_TRUE(OpenedOptions(NormalTemplateFileName(GetUserSettings())).MONOCHROM);
 
     DocumentController* empty = host_.NewDocumentWindow();
     chooser_.saveAs.push_back(SaveAsChoice{Out("empty.CAF"), 1});
@@ -494,7 +496,7 @@ TEST_F(FileOpenerRadiationTest, WhatAScanFileLeavesOutOfItsRadiationFitsTheFile)
 
 TEST_F(FileOpenerTest, PeaksGoToANewDocumentOnlyForTheNewDocumentTarget) {
     TPeakTable peaks;
-    InitPeakTable(peaks);
+    InitPeakTable(peaks, GetUserSettings());
     peaks.NOOFPEAKS = 2;
     peaks.TWOTHETA[1] = 25.6f, peaks.PEAKHEIGHT[1] = 1000, peaks.FWHM[1] = 0.1f;
     peaks.TWOTHETA[2] = 35.2f, peaks.PEAKHEIGHT[2] = 400, peaks.FWHM[2] = 0.1f;

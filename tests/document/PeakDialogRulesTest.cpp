@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/DocumentOptions.h"
+#include "core/UserSettings.h"
 #include "core/EnumTables.h"
 #include "document/LegendItems.h"
 #include "document/PeakDialogRules.h"
@@ -14,7 +15,7 @@ namespace {
 // Heights 100, 4, 50, 4.99, 5 (relative 100 %, 4 %, 50 %, 4.99 %, 5 %), every peak excluded first.
 TPeakTable StatusTable() {
     TPeakTable t;
-    InitPeakTable(t);
+    InitPeakTable(t, GetUserSettings());
     const float heights[] = {100, 4, 50, 4.99f, 5};
     for (float h : heights) {
         const std::int32_t i = ++t.NOOFPEAKS;
@@ -101,7 +102,7 @@ TEST(SetPeakStatusRulesTest, DescriptionQuotesItsValues) {
 
 TEST(SetPeakStatusRulesTest, AnEmptyOrFlatTableEvaluatesWithoutDividingByZero) {
     TSetPeakStatusRules rules;
-    InitPeakTable(rules.Peaks);
+    InitPeakTable(rules.Peaks, GetUserSettings());
     rules.Ok();
     EXPECT_EQ(rules.Peaks.NOOFPEAKS, 0);
     rules.Peaks.NOOFPEAKS = 2;  // both heights 0: every relative intensity is 0
@@ -114,7 +115,7 @@ TEST(SetPeakStatusRulesTest, AnEmptyOrFlatTableEvaluatesWithoutDividingByZero) {
 
 TEditPeakParametersRules PeakRules(std::uint8_t axis) {
     TEditPeakParametersRules r;
-    InitPeakTable(r.Peaks);
+    InitPeakTable(r.Peaks, GetUserSettings());
     r.Peaks.NOOFPEAKS = 3;
     for (std::int32_t i = 1; i <= 3; ++i) {
         r.Peaks.TWOTHETA[i] = 20.0f * static_cast<float>(i);

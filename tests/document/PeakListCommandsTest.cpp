@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DocumentFixture.h"
+#include "core/UserSettings.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "document/AnchorScanEdit.h"
@@ -27,7 +28,7 @@ protected:
         Document& d = c->Doc();
         d.Scans[0] = MakeScan("sample.rd", 10, 0.02f, 2001);
         TPeakTable& t = *d.PeakTable;
-        InitPeakTable(t);
+        InitPeakTable(t, GetUserSettings());
         for (const PeakInput& s : inputs) {
             const std::int32_t i = ++t.NOOFPEAKS;
             t.TWOTHETA[i] = s.position;
@@ -78,7 +79,7 @@ TEST_F(PeakListCommandsTest, DeletingRowsRenumbersTheRestAndLowersTheStoredMaxim
 
 TEST_F(PeakListCommandsTest, CompactingKeepsEveryFieldOfTheRemainingPeaksInOrder) {
     TPeakTable t;
-    InitPeakTable(t);
+    InitPeakTable(t, GetUserSettings());
     t.NOOFPEAKS = 6;
     for (std::int32_t i = 1; i <= 6; ++i) t.TWOTHETA[i] = static_cast<float>(i), t.H[i] = i * 10, t.MATCHED[i] = i % 2 == 0;
     EXPECT_EQ(CompactPeakTable(t, {true, false, true, true, false}), 3);  // entry 6 lies beyond the marks: kept

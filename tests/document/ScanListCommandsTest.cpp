@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "DocumentFixture.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "core/Anodes.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/NumberText.h"
@@ -73,7 +75,7 @@ protected:
     }
 
     Host host_;
-    FileOpener opener_{host_};
+    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry()};
 };
 
 // ---- Inserting ------------------------------------------------------------------------------------

@@ -26,16 +26,16 @@ protected:
 
     // What the document window does for a new undo step.
     void TakeStep(const std::string& caption) {
-        PushUndoStack(stack_, kWindow);
-        WriteFileBytes(UndoFileName(kWindow, 1), caption);
-        stack_[0] = TBackRedoSet{caption, UndoFileName(kWindow, 1), "scan " + caption};
+        PushUndoStack(GetUserSettings(), stack_, kWindow);
+        WriteFileBytes(UndoFileName(GetUserSettings(), kWindow, 1), caption);
+        stack_[0] = TBackRedoSet{caption, UndoFileName(GetUserSettings(), kWindow, 1), "scan " + caption};
     }
 
     // Contents of undo files 1..n; "-" for a missing file.
     std::string Files(int n) const {
         std::string all;
         for (int k = 1; k <= n; ++k) {
-            const std::string name = UndoFileName(kWindow, k);
+            const std::string name = UndoFileName(GetUserSettings(), kWindow, k);
             all += (fs::exists(name) ? ReadFileBytes(name) : "-") + (k < n ? "," : "");
         }
         return all;
@@ -52,8 +52,8 @@ protected:
 };
 
 TEST_F(UndoSnapshots, FileNamesFollowWindowKindAndStep) {
-    EXPECT_EQ(UndoFileName(3, 1), config_.Folder() + "C3CLUndo1.TMP");
-    EXPECT_EQ(RedoFileName(12, 40), config_.Folder() + "C12CLRedo40.TMP");
+    EXPECT_EQ(UndoFileName(GetUserSettings(), 3, 1), config_.Folder() + "C3CLUndo1.TMP");
+    EXPECT_EQ(RedoFileName(GetUserSettings(), 12, 40), config_.Folder() + "C12CLRedo40.TMP");
 }
 
 // Two copies of the program running side by side (on two settings folders, so neither hands
@@ -96,13 +96,13 @@ TEST_F(UndoSnapshots, DepthThreeKeepsTheThreeNewestFiles) {
     TakeStep("d");
     EXPECT_EQ(Files(4), "d,c,b,-");
     EXPECT_EQ(Captions(5), "d,c,b,a,");
-    EXPECT_EQ(stack_[0].FileName, UndoFileName(kWindow, 1));
+    EXPECT_EQ(stack_[0].FileName, UndoFileName(GetUserSettings(), kWindow, 1));
 }
 
 TEST_F(UndoSnapshots, PushKeepsEntryZeroUntilTheCallerOverwritesIt) {
     SetDepth(10);
     TakeStep("a");
-    PushUndoStack(stack_, kWindow);
+    PushUndoStack(GetUserSettings(), stack_, kWindow);
     EXPECT_EQ(Captions(3), "a,a,");
     EXPECT_EQ(stack_[1].DocumentName, "scan a");
 }
@@ -110,23 +110,23 @@ TEST_F(UndoSnapshots, PushKeepsEntryZeroUntilTheCallerOverwritesIt) {
 TEST_F(UndoSnapshots, PopDropsTheNewestStepAndClearsEntriesBeyondTheDepth) {
     SetDepth(3);
     for (const char* step : {"a", "b", "c", "d"}) TakeStep(step);
-    PopUndoStack(stack_, kWindow);
+    PopUndoStack(GetUserSettings(), stack_, kWindow);
     EXPECT_EQ(Files(3), "c,b,-");
     // The fourth entry (beyond the depth) had no file any more: it is gone, not moved up.
     EXPECT_EQ(Captions(4), "c,b,,");
-    PopUndoStack(stack_, kWindow);
-    PopUndoStack(stack_, kWindow);
+    PopUndoStack(GetUserSettings(), stack_, kWindow);
+    PopUndoStack(GetUserSettings(), stack_, kWindow);
     EXPECT_EQ(Files(3), "-,-,-");
     EXPECT_EQ(Captions(2), ",");
 }
 
 TEST_F(UndoSnapshots, PopWithDepthOneOnlyShiftsTheEntries) {
     SetDepth(1);
-    WriteFileBytes(UndoFileName(kWindow, 1), "one");
-    WriteFileBytes(UndoFileName(kWindow, 2), "two");
+    WriteFileBytes(UndoFileName(GetUserSettings(), kWindow, 1), "one");
+    WriteFileBytes(UndoFileName(GetUserSettings(), kWindow, 2), "two");
     stack_[0].Caption = "x";
     stack_[1].Caption = "y";
-    PopUndoStack(stack_, kWindow);
+    PopUndoStack(GetUserSettings(), stack_, kWindow);
     EXPECT_EQ(Files(2), "one,two");
     EXPECT_EQ(Captions(2), ",");
 }
@@ -134,7 +134,7 @@ TEST_F(UndoSnapshots, PopWithDepthOneOnlyShiftsTheEntries) {
 TEST_F(UndoSnapshots, FullStackPopLeavesTheLastEntryEmpty) {
     SetDepth(40);
     for (int k = 0; k < kBackRedoStackSize; ++k) stack_[k].Caption = "s" + std::to_string(k);
-    PopUndoStack(stack_, kWindow);
+    PopUndoStack(GetUserSettings(), stack_, kWindow);
     EXPECT_EQ(stack_[0].Caption, "s1");
     EXPECT_EQ(stack_[38].Caption, "s39");
     EXPECT_EQ(stack_[39].Caption, "");
@@ -147,27 +147,27 @@ TEST_F(UndoSnapshots, DepthOutsideItsRangeIsLimited) {
     } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {10, 10}, {40, 40}, {1000, 40}};
     for (const auto& c : cases) {
         SetDepth(c.setting);
-        EXPECT_EQ(BackRedoDepth(), c.depth) << c.setting;
-        PushUndoStack(stack_, kWindow);
-        PopUndoStack(stack_, kWindow);
+        EXPECT_EQ(BackRedoDepth(GetUserSettings()), c.depth) << c.setting;
+        PushUndoStack(GetUserSettings(), stack_, kWindow);
+        PopUndoStack(GetUserSettings(), stack_, kWindow);
     }
     // Depth 40 never names a 41st file.
     SetDepth(1000);
-    WriteFileBytes(UndoFileName(kWindow, 40), "oldest");
-    PushUndoStack(stack_, kWindow);
-    EXPECT_FALSE(fs::exists(UndoFileName(kWindow, 41)));
+    WriteFileBytes(UndoFileName(GetUserSettings(), kWindow, 40), "oldest");
+    PushUndoStack(GetUserSettings(), stack_, kWindow);
+    EXPECT_FALSE(fs::exists(UndoFileName(GetUserSettings(), kWindow, 41)));
 }
 
 TEST_F(UndoSnapshots, RedoStackUsesItsOwnFiles) {
     SetDepth(3);
-    WriteFileBytes(UndoFileName(kWindow, 1), "undo");
-    WriteFileBytes(RedoFileName(kWindow, 1), "redo");
-    PushRedoStack(stack_, kWindow);
-    EXPECT_EQ(ReadFileBytes(RedoFileName(kWindow, 2)), "redo");
-    EXPECT_FALSE(fs::exists(RedoFileName(kWindow, 1)));
+    WriteFileBytes(UndoFileName(GetUserSettings(), kWindow, 1), "undo");
+    WriteFileBytes(RedoFileName(GetUserSettings(), kWindow, 1), "redo");
+    PushRedoStack(GetUserSettings(), stack_, kWindow);
+    EXPECT_EQ(ReadFileBytes(RedoFileName(GetUserSettings(), kWindow, 2)), "redo");
+    EXPECT_FALSE(fs::exists(RedoFileName(GetUserSettings(), kWindow, 1)));
     EXPECT_EQ(Files(2), "undo,-");
-    PopRedoStack(stack_, kWindow);
-    EXPECT_EQ(ReadFileBytes(RedoFileName(kWindow, 1)), "redo");
+    PopRedoStack(GetUserSettings(), stack_, kWindow);
+    EXPECT_EQ(ReadFileBytes(RedoFileName(GetUserSettings(), kWindow, 1)), "redo");
     EXPECT_EQ(Files(2), "undo,-");
 }
 

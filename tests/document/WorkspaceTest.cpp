@@ -4,6 +4,9 @@
 #include "document/Workspace.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +17,11 @@
 #include "../common/UserBatches.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentFile.h"
+#include "formats/TemplateFile.h"
+#include "params/UserBatch.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
 #include "refdb/SearchMatchParameters.h"
@@ -51,7 +57,7 @@ protected:
 
 // The headless job on a fresh installation: nothing sets a database folder.
 TEST_F(WorkspaceTest, ABatchWithSearchMatchAndSaveIdentifiesCorundumAndWritesTheDocument) {
-    Workspace workspace(GetUserSettings());
+    Workspace workspace(GetUserSettings(), UserRegistry());
     EXPECT_EQ(workspace.Database().GetDatabaseName(), ExampleDatabaseFolder());
     const std::string scan = config_.Path("CORUNDUM.RD");
     std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
@@ -103,7 +109,7 @@ TEST_F(WorkspaceTest, ABatchWithSearchMatchAndSaveIdentifiesCorundumAndWritesThe
 
 // A batch that cannot start is no success either.
 TEST_F(WorkspaceTest, ABusyDocumentRunsNoBatchAndSaysSo) {
-    Workspace workspace(GetUserSettings());
+    Workspace workspace(GetUserSettings(), UserRegistry());
     auto document = workspace.NewDocument(mainWindow_, chooser_, view_);
     document->Doc().Begin(DocumentActivity::Treatment);
     const BatchOutcome outcome = workspace.RunBatch(*document, "Default");
@@ -130,7 +136,7 @@ TEST_F(WorkspaceTest, DocumentsBelongToTheWorkspaceAndWindowsHoldThem) {
     const std::string scan = config_.Path("CORUNDUM.RD");
     std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
     WindowHost host;
-    auto workspace = std::make_unique<Workspace>(GetUserSettings());
+    auto workspace = std::make_unique<Workspace>(GetUserSettings(), UserRegistry());
     host.space = workspace.get();
 
     // Without a host the workspace keeps what it opens; a refused file makes no document.
@@ -176,7 +182,7 @@ TEST_F(WorkspaceTest, DocumentsBelongToTheWorkspaceAndWindowsHoldThem) {
 TEST_F(WorkspaceTest, AStaleDatabasePathFallsBackToTheExampleDatabaseWithOneWarning) {
     const std::string stale = config_.Path("old-install/ExampleDb/");
     GetUserSettings().DatabasePath = stale;
-    Workspace workspace(GetUserSettings());
+    Workspace workspace(GetUserSettings(), UserRegistry());
     EXPECT_EQ(workspace.Database().GetDatabaseName(), ExampleDatabaseFolder());
     ASSERT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
     EXPECT_NE(notifier_.Messages(MsgKind::Warning)[0].text.find(stale), std::string::npos);
@@ -208,7 +214,7 @@ TEST_F(WorkspaceTest, AStaleDatabasePathFallsBackToTheExampleDatabaseWithOneWarn
 // and logs the step as not executed, and the document stays monochromatic. The step does not
 // apply to such a scan, which is no failure of the batch: its notice names the step and why.
 TEST_F(WorkspaceTest, AKAlpha2StepLeavesANeutronScanAlone) {
-    Workspace workspace(GetUserSettings());
+    Workspace workspace(GetUserSettings(), UserRegistry());
     const std::string scan = config_.Path("1517474.cif");
     std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/1517474.cif", scan);
     test::StoreUserBatch("Strip", {{"actStripKAlpha2", "Default"}});
@@ -236,7 +242,7 @@ TEST_F(WorkspaceTest, AKAlpha2StepLeavesANeutronScanAlone) {
 // workspace's one warning, and a save keeps them.
 TEST_F(WorkspaceTest, ADocumentOpenedWithAStaleDatabasePathKeepsItsAcceptedPatterns) {
     GetUserSettings().DatabasePath = config_.Path("old-install/ExampleDb/");
-    Workspace workspace(GetUserSettings());
+    Workspace workspace(GetUserSettings(), UserRegistry());
     ASSERT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
     const std::string scan = config_.Path("CORUNDUM.RD");
     std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
@@ -271,6 +277,140 @@ TEST_F(WorkspaceTest, ADocumentOpenedWithAStaleDatabasePathKeepsItsAcceptedPatte
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Minerals(again->Doc().SearchParameter), std::vector<std::string>{"Corundum"});
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+}
+
+// A workspace made on settings of its own works with them, not with the program's: each row
+// gives the two settings different values, and new documents and opened files follow the
+// workspace's.
+TEST_F(WorkspaceTest, NewAndOpenedDocumentsFollowTheWorkspacesSettings) {
+    const std::string scan = config_.Path("CORUNDUM.RD");
+    std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
+    // A template folder of each settings with a Normal template of its own scale.
+    const auto templateFolder = [this](const std::string& Name, std::uint8_t Scale) {
+        const std::string folder = config_.Path(Name + "/");
+        std::filesystem::create_directories(folder);
+        TOptional options;
+        InitOptional(options, GetUserSettings());
+        options.INTENSCALE = Scale;
+        std::int32_t status = -1;
+        ExportCLT(folder + "Normal.CLT", options, status);
+        EXPECT_EQ(status, 0);
+        return folder;
+    };
+    struct Row {
+        const char* name;
+        std::function<void(TUserSettings& Global, TUserSettings& Own)> differ;
+        std::function<void(const Document& New, const Document& Opened)> check;
+    };
+    const Row rows[] = {
+        {"author",
+         [](TUserSettings& global, TUserSettings& own) {
+             global.FullUserName = "Global Author";
+             own.FullUserName = "Own Author";
+         },
+         [](const Document& created, const Document& opened) {
+             EXPECT_EQ(created.FileInfo.AUTHOR.str(), "Own Author");
+             EXPECT_EQ(opened.FileInfo.AUTHOR.str(), "Own Author");
+         }},
+        {"file creator",
+         [](TUserSettings& global, TUserSettings& own) {
+             global.FullUserName = "Global Creator";
+             own.FullUserName = "Own Creator";
+         },
+         [](const Document& created, const Document& opened) {
+             EXPECT_EQ(created.Scans[0].FILECREATOR.str(), "Own Creator");
+             EXPECT_EQ(opened.Scans[0].FILECREATOR.str(), "Own Creator");
+         }},
+        {"default wavelength",
+         [this](TUserSettings& global, TUserSettings& own) {
+             // Empty template folders: the Normal template is made from each one's defaults.
+             global.TemplateDirectory = config_.Path("global-empty/");
+             own.TemplateDirectory = config_.Path("own-empty/");
+             own.InstrumentDefaults.KAlpha1Wavelength = 0.70932f;  // molybdenum
+             own.InstrumentDefaults.KAlpha2Wavelength = 0.71361f;
+             own.InstrumentDefaults.KBetaWavelength = 0.63230f;
+         },
+         [this](const Document& created, const Document&) {
+             EXPECT_FLOAT_EQ(created.Options.RADIATION, 0.70932f);
+             EXPECT_FLOAT_EQ(created.Options.KALPHA2, 0.71361f);
+             EXPECT_FALSE(std::filesystem::exists(config_.Path("global-empty/Normal.CLT")));
+         }},
+        {"template folder",
+         [&templateFolder](TUserSettings& global, TUserSettings& own) {
+             global.TemplateDirectory = templateFolder("global-templates", 1);
+             own.TemplateDirectory = templateFolder("own-templates", 3);
+         },
+         [](const Document& created, const Document& opened) {
+             EXPECT_EQ(created.Options.INTENSCALE, 3);
+             EXPECT_EQ(opened.Options.INTENSCALE, 3);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        InitialiseUserSettings();
+        TUserSettings own = GetUserSettings();
+        SettingsStore store;
+        row.differ(GetUserSettings(), own);
+        Workspace workspace(own, store);
+        auto created = workspace.NewDocument(mainWindow_, chooser_, view_);
+        DocumentController* opened = workspace.Open(scan);
+        ASSERT_NE(opened, nullptr);
+        row.check(created->Doc(), opened->Doc());
+    }
+}
+
+// The workspace's settings store is where its documents' work reads and keeps parameter sets and
+// batches: a batch of background, peak search and search-match on a workspace with a store of
+// its own finds its batch and its search-match set there, and leaves the program's settings file
+// exactly as it was.
+TEST_F(WorkspaceTest, ABatchOnAPrivateStoreLeavesTheProgramsSettingsFileAsItWas) {
+    const std::string scan = config_.Path("CORUNDUM.RD");
+    std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
+    // The program's store holds a batch of the same name that would run something else.
+    test::StoreUserBatch("Job", {{"actSearchPeaks", "Default"}});
+    SaveUserRegistry();
+    const std::string globalFile = UserSettingsFileName();
+    const auto bytes = [](const std::string& File) {
+        std::ifstream in(File, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes(globalFile);
+    ASSERT_FALSE(before.empty());
+
+    SettingsStore store(config_.Path("private/Settings.ini"));
+    {
+        auto sets = TColPSSearchMatch::CreateFrom(store);
+        auto set = std::make_unique<TPSSearchMatch>();
+        set->Name = "Identify";
+        set->Identify = true;
+        set->AllowPatternShift = true;
+        sets->StoreParameterSet(std::move(set));
+        sets->SaveTo(store);
+        auto batches = TColPSUserBatch::CreateFrom(store);
+        auto batch = std::make_unique<TPSUserBatch>();
+        batch->Name = "Job";
+        const std::vector<TBatchItem> steps = {
+            {"actCorrectBackground", "Default"}, {"actSearchPeaks", "Default"}, {"actSearchMatch", "Identify"}};
+        batch->SetItemCount(static_cast<int>(steps.size()));
+        for (std::size_t i = 0; i < steps.size(); ++i) batch->SetItem(static_cast<int>(i), steps[i]);
+        batches->StoreParameterSet(std::move(batch));
+        batches->SaveTo(store);
+    }
+    TUserSettings own = GetUserSettings();
+    {
+        Workspace workspace(own, store);
+        DocumentController* document = workspace.Open(scan);
+        ASSERT_NE(document, nullptr);
+        const BatchOutcome outcome = workspace.RunBatch(*document, "Job");
+        EXPECT_TRUE(outcome.Ok) << outcome.FailedStep << ": " << outcome.Message;
+        const Document& d = document->Doc();
+        EXPECT_NE(d.Scans[0].IBACKGR.size(), 0u);
+        EXPECT_GT(d.PeakTable->NOOFPEAKS, 20);
+        EXPECT_EQ(Minerals(d.SearchParameter), std::vector<std::string>{"Corundum"});
+    }
+    // Whatever the run had put into the program's store would be written now.
+    SaveUserRegistry();
+    EXPECT_EQ(bytes(globalFile), before);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engines/PeakSearchEngine.h"
+#include "core/UserSettings.h"
 
 #include <algorithm>
 #include <numbers>
@@ -292,18 +293,18 @@ TEST(PeakSearchEngine, OddScansGiveSoundResults) {
 
 Scan ReadRd(const std::string& name) {
     TMeasurementParameter m;
-    InitMeasurementParameter(m);
+    InitMeasurementParameter(m, GetUserSettings());
     m.SCANNAME = test::SharedScan(name);
     TOptional options;
     std::int32_t status = -1;
-    ImportBinaryScan(m, options, status);
+    ImportBinaryScan(m, options, UserReaderDefaults(GetUserSettings()), status);
     EXPECT_EQ(status, 0);
     return {m.IOBS, m.STARTPOSITION, m.STEP, m.ENDPOSITION};
 }
 
 Scan ReadRaw(const std::string& name) {
     TMeasurementParameterarray scans(1);
-    InitMeasurementParameter(scans[0]);
+    InitMeasurementParameter(scans[0], GetUserSettings());
     scans[0].SCANNAME = test::SharedScan(name);
     TOptional options;
     std::int32_t status = -1;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "SearchMatchLibrary.h"
+#include "core/UserSettings.h"
 #include "core/MeasurementParameter.h"
 #include "core/DocumentOptions.h"
 #include "engines/PeakSearchDLLWrapper.h"
@@ -171,11 +172,11 @@ TEST_F(SearchMatchQuality, MixturesRankTheirPhasesFirst) {
 
 TEST_F(SearchMatchQuality, CorundumScanFindsCorundumFirst) {
     TMeasurementParameter m;
-    InitMeasurementParameter(m);
+    InitMeasurementParameter(m, GetUserSettings());
     m.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD";
     TOptional options;
     std::int32_t status = -1;
-    ImportBinaryScan(m, options, status);
+    ImportBinaryScan(m, options, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
 
     // The peak search with its default set determines the background too.

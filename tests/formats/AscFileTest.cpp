@@ -1,4 +1,5 @@
 #include "formats/AscFile.h"
+#include "core/UserSettings.h"
 
 #include <filesystem>
 #include <string>
@@ -91,7 +92,7 @@ TEST_F(AscFile, SeifertWithoutUsableRangeReadsNoPoint) {
     };
     for (const std::string& text : cases) {
         notifier.Clear();
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         scan.NOOFDATAPOINTS = 50;  // the reader does not rely on the caller's reset
         ReadSeifert(WriteText("none.asc", text));
         EXPECT_EQ(status, kStatusReadFailed) << text;
@@ -108,7 +109,7 @@ TEST_F(AscFile, SeifertLyingRangesAndBadCountsAreReadErrors) {
     };
     for (const std::string& range : cases) {
         notifier.Clear();
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         const std::string path =
             WriteText("lying.asc", SeifertHeader() + JoinLines({kSeifertPowderDataMarker, range, "1", "2", "3"}));
         ReadSeifert(path);
@@ -161,7 +162,7 @@ TEST_F(AscFile, ExportWritesFixedColumnsAndReadsBack) {
     const std::string text = ReadFileBytes(path);
     EXPECT_EQ(text, "  5.000        7\r\n  5.020      123\r\n  5.040 99999999\r\n  5.060 -9999999\r\n\r\n");
 
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     ReadPlain(path);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{7, 123, 99999999, -9999999}));

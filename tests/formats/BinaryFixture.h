@@ -70,8 +70,8 @@ protected:
         d.KAlpha2KAlpha1Ratio = 0.5f;
         s.EtaParameter = 0.6f;
         s.HwbParameter = 0.12f;
-        InitMeasurementParameter(scan);
-        InitOptional(options);
+        InitMeasurementParameter(scan, GetUserSettings());
+        InitOptional(options, GetUserSettings());
     }
 
     std::string Write(const std::string& name, const Bytes& bytes) {

@@ -1,4 +1,5 @@
 #include "formats/BinaryPeakFile.h"
+#include "core/UserSettings.h"
 
 #include <filesystem>
 #include <string>
@@ -28,7 +29,7 @@ class BinaryPeakFile : public test::BinaryFileTest {
 protected:
     void SetUp() override {
         BinaryFileTest::SetUp();
-        InitPeakTable(peaks);
+        InitPeakTable(peaks, GetUserSettings());
         options.TIPWIDTHTOFWHM = 1.5f;
     }
     // A peak file of the given records behind a header of zeros with the kind "DI".
@@ -48,7 +49,7 @@ protected:
     }
     void Read(const std::string& path) {
         scan.SCANNAME = path;
-        ImportBinaryPeaks(scan, options, peaks, status);
+        ImportBinaryPeaks(scan, options, peaks, UserReaderDefaults(GetUserSettings()), status);
     }
 
     TPeakTable peaks;
@@ -57,7 +58,7 @@ protected:
 TEST_F(BinaryPeakFile, RecordsBecomePeaks) {
     for (const bool monochrom : {false, true}) {
         SCOPED_TRACE(monochrom);
-        InitPeakTable(peaks);
+        InitPeakTable(peaks, GetUserSettings());
         options.MONOCHROM = monochrom;
         Read(Write("p.di", PeakFile({{5340, 40, 1000, 100, 123}, {8000, 400, 1, 0, 0}})));
         ASSERT_EQ(status, 0);
@@ -169,11 +170,11 @@ TEST_F(BinaryPeakFile, WrittenPeaksReadBack) {
     EXPECT_EQ(GetU16(file, 250 + 10), 9);
 
     TPeakTable back;
-    InitPeakTable(back);
+    InitPeakTable(back, GetUserSettings());
     TMeasurementParameter backScan;
-    InitMeasurementParameter(backScan);
+    InitMeasurementParameter(backScan, GetUserSettings());
     backScan.SCANNAME = path;
-    ImportBinaryPeaks(backScan, options, back, status);
+    ImportBinaryPeaks(backScan, options, back, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(back.NOOFPEAKS, 2);
     EXPECT_FLOAT_EQ(back.TWOTHETA[1], 20.1f);

@@ -1,4 +1,5 @@
 #include "formats/BinaryScanFile.h"
+#include "core/UserSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ class BinaryScanFile : public BinaryFileTest {
 protected:
     void Read(const std::string& path) {
         scan.SCANNAME = path;
-        ImportBinaryScan(scan, options, status);
+        ImportBinaryScan(scan, options, UserReaderDefaults(GetUserSettings()), status);
     }
     void AppendWords(Bytes& b, const std::vector<std::uint16_t>& words) {
         for (const std::uint16_t w : words) {
@@ -143,7 +144,7 @@ TEST_F(BinaryScanFile, RealFilesReadAsMeasured) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         Read(SharedScan(c.file));
         ASSERT_EQ(status, 0);
         EXPECT_TRUE(notifier.Empty());
@@ -161,7 +162,7 @@ TEST_F(BinaryScanFile, RealFilesReadAsMeasured) {
         EXPECT_EQ(scan.DIFFRNUMBER, 1);
         EXPECT_EQ(scan.SCANTYPE, c.scanType);
         // The opener accepts them as they are.
-        EXPECT_TRUE(CheckReadScan(scan, status));
+        EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
         EXPECT_TRUE(notifier.Empty());
     }
 }
@@ -199,7 +200,7 @@ TEST_F(BinaryScanFile, BlankFilledHeaderFieldsAreNotGiven) {
 
     // A blank time with a date given keeps the date alone.
     PutU16(b, 122, static_cast<std::uint16_t>((2001 - 1900) * 512 + 3 * 32 + 4));
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     Read(Write("date.RD", b));
     ASSERT_EQ(status, 0);
     EXPECT_EQ(scan.DATETIME, "3/4/2001");
@@ -213,7 +214,7 @@ TEST_F(BinaryScanFile, DefaultsComeFromTheCallerNotTheSettings) {
     PutU8(b, 87, 0);  // automatic divergence slit
     AppendWords(b, {10, 20, 30});
     const std::string path = Write("defaults.RD", b);
-    ReaderDefaults defaults = UserReaderDefaults();
+    ReaderDefaults defaults = UserReaderDefaults(GetUserSettings());
     defaults.Instrument.DivergenceSlitSizeDegree = 0.375f;
     defaults.Instrument.TimePerStep = 7.5f;
     ASSERT_NE(GetUserSettings().InstrumentDefaults.DivergenceSlitSizeDegree, 0.375f);
@@ -325,11 +326,11 @@ TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
     EXPECT_EQ(GetU16(file, 250 + 2), 14);
 
     TMeasurementParameter back;
-    InitMeasurementParameter(back);
+    InitMeasurementParameter(back, GetUserSettings());
     back.SCANNAME = path;
     TOptional backOptions;
-    InitOptional(backOptions);
-    ImportBinaryScan(back, backOptions, status);
+    InitOptional(backOptions, GetUserSettings());
+    ImportBinaryScan(back, backOptions, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(back.IOBS, (std::vector<std::int32_t>{0, 2, 10000, 1, kMaxBinaryScanCount, 12343}));
     EXPECT_EQ(back.STARTPOSITION, 10);
@@ -373,7 +374,7 @@ TEST_F(BinaryScanFile, ContinuousScanKeepsItsPositions) {
     EXPECT_NEAR(GetF64(file, 230), 80.0, 1e-5);
     EXPECT_EQ(GetU16(file, 130), 2000);
 
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     Read(path);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(scan.SCANTYPE, "CONTINUOUS");
@@ -420,7 +421,7 @@ TEST_F(BinaryScanFile, DataEndingBeforeTheRangeAreKeptWithAWarning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         notifier.Clear();
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         Bytes b = RangeHeader(0.02, 10, c.end);
         AppendWords(b, std::vector<std::uint16_t>(c.words, 30));
         b.push_back(1);  // a half word at the end is no point
@@ -434,7 +435,7 @@ TEST_F(BinaryScanFile, DataEndingBeforeTheRangeAreKeptWithAWarning) {
         EXPECT_EQ(notifier.MessageTexts()[0].rfind("The data end before the range of the header", 0), 0u);
         // The opener takes them as they are.
         notifier.Clear();
-        EXPECT_TRUE(CheckReadScan(scan, status));
+        EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
         EXPECT_TRUE(notifier.Empty());
     }
 }
@@ -463,7 +464,7 @@ TEST_F(BinaryScanFile, DamagedFilesAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         notifier.Clear();
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         const std::string path = Write("bad.rd", c.bytes);
         Read(path);
         EXPECT_EQ(status, 99);

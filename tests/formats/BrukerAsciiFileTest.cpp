@@ -1,4 +1,5 @@
 #include "formats/BrukerAsciiFile.h"
+#include "core/UserSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -53,7 +54,7 @@ protected:
     }
     void ReadUxd(const std::string& path) {
         scan.SCANNAME = path;
-        ImportUXD(scan, options, status);
+        ImportUXD(scan, options, UserReaderDefaults(GetUserSettings()), status);
     }
     void ReadUxdText(const std::string& text) { ReadUxd(WriteText("scan.uxd", text)); }
     void ReadLst(const std::string& path) {
@@ -85,13 +86,13 @@ TEST_F(BrukerAscii, UxdFilesGiveTheCountsOfTheirBinaryTwins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uxd);
         TMeasurementParameterarray twin(1);
-        InitMeasurementParameter(twin[0]);
+        InitMeasurementParameter(twin[0], GetUserSettings());
         twin[0].SCANNAME = SharedScan(c.raw);
         TOptional twinOptions;
         ImportBrukerRAW(twin, twinOptions, status);
         ASSERT_EQ(status, 0);
 
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         scan.GENERATORSET = "old generator";
         scan.OPERATOR = "old operator";
         ReadUxd(SharedScan(c.uxd));
@@ -119,7 +120,7 @@ TEST_F(BrukerAscii, UxdFilesGiveTheCountsOfTheirBinaryTwins) {
         EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, c.stepTime);
         EXPECT_EQ(scan.ANODEMATERIAL, 1);
         EXPECT_EQ(options.RADIATIONTYPE, 1);
-        EXPECT_TRUE(CheckReadScan(scan, status));
+        EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
         EXPECT_TRUE(notifier.Empty());
     }
 }
@@ -140,7 +141,7 @@ TEST_F(BrukerAscii, UxdStepCountLimitsThePoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         ReadUxdText(Uxd(c.header, "_COUNTS", UxdCountLines(120)));
         ASSERT_EQ(status, 0);
         ASSERT_EQ(scan.IOBS.size(), c.points);
@@ -165,7 +166,7 @@ TEST_F(BrukerAscii, UxdCountsAreTruncatedInEveryDataLayout) {
     for (const std::string eol : {"\r\n", "\n"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.key) + (eol == "\n" ? " LF" : " CR LF"));
-            InitMeasurementParameter(scan);
+            InitMeasurementParameter(scan, GetUserSettings());
             std::string data = c.data;
             if (eol == "\n") std::erase(data, '\r');
             ReadUxdText(Uxd({}, c.key, data, eol));
@@ -233,7 +234,7 @@ TEST_F(BrukerAscii, UxdGeneratorNeedsVoltageAndCurrent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.generator);
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         scan.GENERATORSET = "45 kV, 40 mA";
         ReadUxdText(Uxd(c.header, "_COUNTS", "1 2 3"));
         ASSERT_EQ(status, 0);
@@ -259,7 +260,7 @@ TEST_F(BrukerAscii, UxdWithoutUsableRangeReadsNoCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         notifier.Clear();
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         ReadUxdText(c.text);
         EXPECT_EQ(status, 999);
         EXPECT_LE(scan.IOBS.size(), 1u);
@@ -272,7 +273,7 @@ TEST_F(BrukerAscii, UxdValueThatIsNoNumberIsAReadError) {
     for (const char* key : {"_COUNTS", "_2THETACPS"}) {
         SCOPED_TRACE(key);
         notifier.Clear();
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         const std::string path = WriteText("bad.uxd", Uxd({}, key, "10.0 12\r\n10,02 13\r\n"));
         ReadUxd(path);
         EXPECT_EQ(status, 999);
@@ -310,7 +311,7 @@ TEST_F(BrukerAscii, LstReadsFourGroupsPerLineUntilTheFirstEmptyGroup) {
     EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
     EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.18f);
     EXPECT_TRUE(notifier.Empty());
-    EXPECT_TRUE(CheckReadScan(scan, status));
+    EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(scan.IOBS.size(), 10u);
 }
 
@@ -342,7 +343,7 @@ TEST_F(BrukerAscii, LstRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         notifier.Clear();
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         const std::string path = WriteText("bad.lst", c.text);
         ReadLst(path);
         EXPECT_EQ(status, 999);

@@ -1,4 +1,5 @@
 #include "formats/BrukerRawFile.h"
+#include "core/UserSettings.h"
 
 #include <algorithm>
 #include <bit>
@@ -165,7 +166,7 @@ protected:
     // given are as they were.
     auto ReadFresh() {
         return [this](const std::string& path) {
-            InitMeasurementParameter(scan);
+            InitMeasurementParameter(scan, GetUserSettings());
             Read(path);
             return status;
         };
@@ -193,7 +194,7 @@ TEST_F(BrukerRaw, RealFilesReadAsMeasured) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         Read(SharedScan(c.file));
         ASSERT_EQ(status, 0);
         ASSERT_EQ(scans.size(), 1u);
@@ -212,7 +213,7 @@ TEST_F(BrukerRaw, RealFilesReadAsMeasured) {
         EXPECT_EQ(*std::max_element(s.IOBS.begin(), s.IOBS.end()), c.ymax);
         EXPECT_EQ(Sum(s.IOBS), c.sum);
         // The range the reader sets matches its counts: the opener takes the scan unchanged.
-        EXPECT_TRUE(CheckReadScan(s, status));
+        EXPECT_TRUE(CheckReadScan(s, status, GetUserSettings().InstrumentDefaults));
         EXPECT_EQ(s.IOBS.size(), c.n);
         EXPECT_TRUE(notifier.Empty());
     }
@@ -304,7 +305,7 @@ TEST_F(BrukerRaw, ThreeRangesFillThreeRecordsSharingTheFileHeader) {
         EXPECT_EQ(s.GENERATORSET, r.generator);
         EXPECT_EQ(s.IOBS[0], r.y0);
         EXPECT_EQ(Sum(s.IOBS), r.sum);
-        EXPECT_TRUE(CheckReadScan(s, status));
+        EXPECT_TRUE(CheckReadScan(s, status, GetUserSettings().InstrumentDefaults));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "formats/CifExport.h"
+#include "core/UserSettings.h"
 
 #include <memory>
 #include <string>
@@ -25,8 +26,8 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 class CifExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitPeakTable(*peaks_);
-        InitMeasurementParameter(scan_);
+        InitPeakTable(*peaks_, GetUserSettings());
+        InitMeasurementParameter(scan_, GetUserSettings());
         scan_.STARTPOSITIONORG = 10.0f;
         scan_.STEP = 0.02f;
         scan_.ENDPOSITIONORG = 10.1f;
@@ -34,7 +35,7 @@ protected:
         scan_.ICALC = {90, 2, 5, 8, 11, 6};
         scan_.IBACKGR = {1, 1, 2, 2, 3, 3};
         scan_.DATETIME = "12.05.2001 10:00";
-        InitOptional(options_);
+        InitOptional(options_, GetUserSettings());
         options_.RADIATION = 1.540598f;
         options_.KA2KA1RATIO = 0.5f;
         TPeakTable& p = *peaks_;
@@ -127,9 +128,9 @@ TEST_F(CifExportTest, ReadsBackThroughTheImport) {
     EXPECT_TRUE(Has(text, "      9(3)       0.11111       2       .\r\n"));
 
     TPeakTable peaks;
-    InitPeakTable(peaks);
+    InitPeakTable(peaks, GetUserSettings());
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = path;
     std::int32_t status = -1;
     bool peaksFound = false;
@@ -147,7 +148,7 @@ TEST_F(CifExportTest, ReadsBackThroughTheImport) {
     EXPECT_FLOAT_EQ(peaks.TWOTHETA[2], 36.54f);
     EXPECT_FLOAT_EQ(peaks.TWOTHETA[3], 50.14f);
     EXPECT_FLOAT_EQ(peaks.FWHM[3], 0.4f);
-    EXPECT_TRUE(CheckReadScan(scan, status));
+    EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(notifier_.MessageTexts().empty()) << ::testing::PrintToString(notifier_.MessageTexts());
 }

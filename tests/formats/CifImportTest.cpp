@@ -1,4 +1,5 @@
 #include "formats/CifImport.h"
+#include "core/UserSettings.h"
 
 #include <algorithm>
 #include <memory>
@@ -55,8 +56,8 @@ protected:
     Result Import(const std::string& path, float tipWidthToFwhm = 2.0f, bool noDialog = true, std::uint8_t taken = 0,
                   const CifSelectDialog& dialog = {}) {
         Result r;
-        InitPeakTable(*r.Peaks);
-        InitMeasurementParameter(r.Scan);
+        InitPeakTable(*r.Peaks, GetUserSettings());
+        InitMeasurementParameter(r.Scan, GetUserSettings());
         r.Scan.SCANNAME = path;
         ImportCIF(*r.Peaks, r.Scan, r.Status, tipWidthToFwhm, noDialog, false, r.PeaksFound, r.ProfileFound, taken,
                   dialog);
@@ -99,7 +100,7 @@ TEST_F(CifImportTest, RealPowderFilesReadTheirProfiles) {
         ASSERT_EQ(r.Scan.IBACKGR.size(), 3296u);  // read under the dictionary name
         EXPECT_EQ(r.Scan.IBACKGR[0], 833);
         EXPECT_EQ(r.Scan.RAWDATAORG, kRawDataOrgCIF);
-        EXPECT_TRUE(CheckReadScan(r.Scan, r.Status));
+        EXPECT_TRUE(CheckReadScan(r.Scan, r.Status, GetUserSettings().InstrumentDefaults));
         EXPECT_EQ(r.Status, 0);
     }
     {
@@ -121,7 +122,7 @@ TEST_F(CifImportTest, RealPowderFilesReadTheirProfiles) {
         EXPECT_EQ(r.Scan.ICALC.back(), 0);
         ASSERT_EQ(r.Scan.IBACKGR.size(), 3300u);
         EXPECT_EQ(r.Scan.IBACKGR.front(), 102);  // 101.9
-        EXPECT_TRUE(CheckReadScan(r.Scan, r.Status));
+        EXPECT_TRUE(CheckReadScan(r.Scan, r.Status, GetUserSettings().InstrumentDefaults));
         EXPECT_TRUE(notifier_.MessageTexts().empty()) << ::testing::PrintToString(notifier_.MessageTexts());
         EXPECT_TRUE(ShowedInfo("Parsing file: ALUMINA.cif !"));
         EXPECT_TRUE(ShowedInfo("Searching block name: ALUMINA_p~ !"));
@@ -242,8 +243,8 @@ TEST_F(CifImportTest, FilesThatCannotBeListedAreRefused) {
 TEST_F(CifImportTest, CancelledDialogLeavesScanAndPeaksAsTheyWere) {
     const std::string path = Write(Block("p", PeakLoop(3) + ProfileLoop(5)), "kept.cif");
     Result r;
-    InitPeakTable(*r.Peaks);
-    InitMeasurementParameter(r.Scan);
+    InitPeakTable(*r.Peaks, GetUserSettings());
+    InitMeasurementParameter(r.Scan, GetUserSettings());
     r.Scan.SCANNAME = path;
     r.Scan.IOBS = {7, 8, 9};
     r.Scan.NOOFDATAPOINTS = 3;
@@ -311,7 +312,7 @@ TEST_F(CifImportTest, ProfilesOfMoreThanThreeRowsAreTaken) {
     EXPECT_FLOAT_EQ(r.Scan.STARTPOSITIONORG, 10.0f);
     EXPECT_FLOAT_EQ(r.Scan.ENDPOSITIONORG, 10.3f);
     EXPECT_FLOAT_EQ(r.Scan.STEP, 0.1f);
-    EXPECT_TRUE(CheckReadScan(r.Scan, r.Status));
+    EXPECT_TRUE(CheckReadScan(r.Scan, r.Status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(r.Status, 0);
 }
 

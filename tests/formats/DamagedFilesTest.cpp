@@ -159,7 +159,7 @@ private:
 
 TMeasurementParameter SampleScan() {
     TMeasurementParameter s;
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, GetUserSettings());
     s.STARTPOSITION = s.STARTPOSITIONORG = 10;
     s.STEP = 0.02f;
     s.NOOFDATAPOINTS = s.NOOFDATAPOINTSORG = 24;
@@ -175,7 +175,7 @@ TMeasurementParameter SampleScan() {
 }
 
 void SamplePeaks(TPeakTable& p) {
-    InitPeakTable(p);
+    InitPeakTable(p, GetUserSettings());
     p.NOOFPEAKS = 3;
     const float positions[] = {20.5f, 26.64f, 36.54f};
     for (std::int32_t i = 1; i <= 3; ++i) {
@@ -200,7 +200,7 @@ protected:
         s.EtaParameter = 0.6f;
         s.HwbParameter = 0.1f;
         s.BackgroundCounts = 600;
-        InitOptional(options_);
+        InitOptional(options_, GetUserSettings());
         fs::create_directories(config_.Path("in"));
         fs::create_directories(config_.Path("out"));
     }
@@ -330,7 +330,7 @@ protected:
 
     void OpenThroughDispatch(const std::string& path) {
         StagingDocument doc;
-        const std::int32_t status = OpenFile(path, doc, &options_);
+        const std::int32_t status = OpenFile(path, doc, GetUserSettings(), &options_);
         ExpectFailureStatus(status);
         ASSERT_FALSE(doc.Scans.empty());
         if (status != kStatusOK) return;
@@ -341,9 +341,9 @@ protected:
 
     void OpenDocument(const std::string& path) {
         auto peaks = std::make_unique<TPeakTable>();
-        InitPeakTable(*peaks);
+        InitPeakTable(*peaks, GetUserSettings());
         TMeasurementParameterarray scans(1);
-        InitMeasurementParameter(scans[0]);
+        InitMeasurementParameter(scans[0], GetUserSettings());
         scans[0].SCANNAME = path;
         TOptional options = options_;
         TLettering lettering;
@@ -413,7 +413,7 @@ TEST_F(DamagedFiles, FilesOfOurWritersSurviveDamage) {
     for (const Sample& s : samples) {
         if (s.name.ends_with(".CAF") || s.name.ends_with(".CLT")) continue;
         StagingDocument doc;
-        EXPECT_EQ(OpenFile(In(s.name), doc, &options_), 0) << s.name << ::testing::PrintToString(notifier_.MessageTexts());
+        EXPECT_EQ(OpenFile(In(s.name), doc, GetUserSettings(), &options_), 0) << s.name << ::testing::PrintToString(notifier_.MessageTexts());
     }
     DamageAll(samples, kSeed + 1);
 }

@@ -1,4 +1,5 @@
 #include "formats/DfaFile.h"
+#include "core/UserSettings.h"
 
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ TEST_F(DfaFile, ReadsACountForEveryPositionFromStartToEnd) {
     EXPECT_EQ(scan.RAWDATAORG, 5);
 
     // Count lines beyond the last position are not read.
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     Read(WriteText("long.dfa", DfaHeader("10", "20", "0.02") + CountLines(505)));
     EXPECT_EQ(status, 0);
     ASSERT_EQ(scan.IOBS.size(), 501u);
@@ -71,7 +72,7 @@ TEST_F(DfaFile, FileEndingEarlyEndsTheScanAtItsLastCount) {
     EXPECT_FLOAT_EQ(scan.ENDPOSITION, 19.98f);
 
     // A header promising a million points over a file of three counts allocates nothing more.
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     Read(WriteText("lying.dfa", DfaHeader("0", "1000", "0.001") + CountLines(3)));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{100, 101, 102}));
@@ -100,7 +101,7 @@ TEST_F(DfaFile, ReadErrors) {
     };
     test::ExpectRefused(notifier, config.Path("bad.dfa"), cases,
                         [this](const std::string& path) {
-                            InitMeasurementParameter(scan);
+                            InitMeasurementParameter(scan, GetUserSettings());
                             Read(path);
                             return status;
                         },

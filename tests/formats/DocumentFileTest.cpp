@@ -41,11 +41,11 @@ struct Doc {
 // The records as the open command prepares them: defaults, the file name in the first scan.
 Doc Defaults(const std::string& fileName) {
     Doc d;
-    InitPeakTable(*d.Peaks);
+    InitPeakTable(*d.Peaks, GetUserSettings());
     d.Scans.resize(1);
-    InitMeasurementParameter(d.Scans[0]);
+    InitMeasurementParameter(d.Scans[0], GetUserSettings());
     d.Scans[0].SCANNAME = fileName;
-    InitOptional(d.Options);
+    InitOptional(d.Options, GetUserSettings());
     InitViewModes(d.Views);
     ClearPatternList(d.Search);
     InitSearchMatchScoreParameters(d.Score);
@@ -55,7 +55,7 @@ Doc Defaults(const std::string& fileName) {
 
 TMeasurementParameter MakeDocumentScan(int n) {
     TMeasurementParameter s;
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, GetUserSettings());
     s.SCANNAME = "/data/scan" + std::to_string(n) + ".xrdml";
     s.STARTPOSITIONORG = 10.5f + static_cast<float>(n);
     s.STEP = 0.02f;

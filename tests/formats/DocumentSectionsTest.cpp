@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/RecordBuilders.h"
+#include "core/UserSettings.h"
 #include "../common/TempConfig.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
@@ -26,7 +27,7 @@ protected:
 
 TMeasurementParameter SmallScan() {
     TMeasurementParameter s;
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, GetUserSettings());
     s.SCANNAME = "scan.RD";
     s.STARTPOSITION = 12.34567f;
     s.STARTPOSITIONORG = 12.34567f;
@@ -48,7 +49,7 @@ std::string BlockText(const TMeasurementParameter& scan) {
 TMeasurementParameter ReadBlock(const std::string& text) {
     std::istringstream in(text);
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     ImportMeasuring(in, scan);
     return scan;
 }
@@ -74,7 +75,7 @@ TEST_F(DocumentSections, ScanWithObservedCountsOnly) {
 
     std::istringstream in(text + "NEXT\r\n");
     TMeasurementParameter read;
-    InitMeasurementParameter(read);
+    InitMeasurementParameter(read, GetUserSettings());
     read.ICALC = {1};
     ImportMeasuring(in, read);
     EXPECT_EQ(ReadDocLine(in), "NEXT");  // the block ends after "[BACKGROUNDSUBTRACTED] "
@@ -129,7 +130,7 @@ TEST_F(DocumentSections, ScanBlockNumberLinesAsStoredAndReadBack) {
               "[IMAXVISIBLE]         19\r\n");
     std::istringstream in(text);
     TMeasurementParameter read;
-    InitMeasurementParameter(read);
+    InitMeasurementParameter(read, GetUserSettings());
     ImportMeasuring(in, read);
     for (const auto& [name, got, want] : {std::tuple{"IMIN", read.IMIN, scan.IMIN}, {"ADDON3D", read.ADDON3D, scan.ADDON3D},
                                           {"NOOFADDITIONALSCANS", read.NOOFADDITIONALSCANS, scan.NOOFADDITIONALSCANS},
@@ -198,7 +199,7 @@ TEST_F(DocumentSections, SampleAndInstrumentLinesAsStoredAndReadBack) {
               texts + "[LINECOLOR]            1\r\n" + instrument + "[PRIMMONOCHROM]            0\r\n");
 
     TMeasurementParameter fromIdf;
-    InitMeasurementParameter(fromIdf);
+    InitMeasurementParameter(fromIdf, GetUserSettings());
     std::istringstream idfIn(idf.str());
     ImportIdfScanSection(idfIn, fromIdf, false);
     for (const TMeasurementParameter& read : {ReadBlock(text), fromIdf}) {
@@ -280,7 +281,7 @@ TEST_F(DocumentSections, TitleTextsAndOlderBlocks) {
     older.erase(at, older.find("\r\n", at) + 2 - at);
     std::istringstream in(older);
     TMeasurementParameter read;
-    InitMeasurementParameter(read);
+    InitMeasurementParameter(read, GetUserSettings());
     read.STEPAXISVALUE = 7.25f;
     ImportMeasuring(in, read);
     EXPECT_EQ(read.STEPAXISVALUE, 7.25f);
@@ -305,7 +306,7 @@ class PeakSection : public DocumentSections {
 protected:
     void SetUp() override {
         table_ = std::make_unique<TPeakTable>();
-        InitPeakTable(*table_);
+        InitPeakTable(*table_, GetUserSettings());
     }
     std::string Text(const TPeakTable& peaks) {
         std::ostringstream out;
@@ -315,7 +316,7 @@ protected:
     // Reads the section into a fresh cleared table.
     std::unique_ptr<TPeakTable> Read(const std::string& text) {
         auto read = std::make_unique<TPeakTable>();
-        InitPeakTable(*read);
+        InitPeakTable(*read, GetUserSettings());
         std::istringstream in(text);
         ImportPeakSection(in, *read);
         return read;
@@ -329,7 +330,7 @@ TEST_F(PeakSection, TableWithoutPeaksWritesTheHeaderOnly) {
     for (char c : text) lines += c == '\n';
     EXPECT_EQ(lines, 12u);
     auto read = std::make_unique<TPeakTable>();
-    InitPeakTable(*read);
+    InitPeakTable(*read, GetUserSettings());
     read->TWOTHETA[1] = 33;  // entries above NOOFPEAKS keep what the table held
     std::istringstream in(text);
     ImportPeakSection(in, *read);

@@ -31,7 +31,8 @@ class DocumentSettings : public ::testing::Test {
 protected:
     DocumentSettings() {
         GetUserSettings().TemplateDirectory = config_.Folder();
-        InitOptional(rules_.Options);
+        rules_.Settings = &GetUserSettings();
+        InitOptional(rules_.Options, GetUserSettings());
         rules_.Options.RADIATIONTYPE = 1;  // copper
         rules_.Options.KA2KA1RATIO = 0.5f;
         rules_.Options.MONOCHROM = false;
@@ -242,7 +243,7 @@ TEST_F(DocumentSettings, SaveToNormalTemplateAsksFirst) {
     notifier_.Answer(mbOK);
     EXPECT_TRUE(rules_.SaveToNormalTemplate());
     TOptional read;
-    InitOptional(read);
+    InitOptional(read, GetUserSettings());
     std::int32_t status = -1;
     ImportCLT(normal, read, status);
     EXPECT_EQ(status, 0);

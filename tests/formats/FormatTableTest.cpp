@@ -110,8 +110,8 @@ protected:
         TextScanFileTest::SetUp();
         GetUserSettings().TemplateDirectory = config.Folder();
         TOptional defaults;
-        InitOptional(defaults);
-        ApplyNormalTemplate(defaults);  // creates Normal.CLT with the defaults
+        InitOptional(defaults, GetUserSettings());
+        ApplyNormalTemplate(defaults, GetUserSettings());  // creates Normal.CLT with the defaults
     }
 };
 
@@ -155,7 +155,7 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
         if (name == "README.md") continue;
         SCOPED_TRACE(name);
         StagingDocument staged;
-        ASSERT_EQ(OpenFile(test::SharedScan(name), staged), 0);
+        ASSERT_EQ(OpenFile(test::SharedScan(name), staged, GetUserSettings()), 0);
         const TMeasurementParameter original = staged.Scans[0];
         const std::size_t n = original.IOBS.size();
         const auto lastPoint = [n](const TMeasurementParameter& s) {
@@ -204,7 +204,7 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
 
             StagingDocument back;
             notifier.Clear();
-            if (OpenFile(file, back) != 0) {
+            if (OpenFile(file, back, GetUserSettings()) != 0) {
                 ADD_FAILURE() << "not read back: " << ::testing::PrintToString(notifier.MessageTexts());
                 continue;
             }

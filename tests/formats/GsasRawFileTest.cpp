@@ -1,4 +1,5 @@
 #include "formats/GsasRawFile.h"
+#include "core/UserSettings.h"
 
 #include <filesystem>
 #include <numeric>
@@ -46,7 +47,7 @@ protected:
         ExportGSASRAW(path, scan, options, status);
         ASSERT_EQ(status, 0);
         written = ReadFileBytes(path);
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         Read(path);
     }
     std::string path;
@@ -149,7 +150,7 @@ TEST_F(GsasRawFile, CreateFailureReportsTheSystemCode) {
 TEST_F(GsasRawFile, PairRecordsGiveFiveCountsEach) {
     const std::string pairs = "     10.     3.2     20.     4.5     30.     5.5     40.     6.3     50.     7.1";
     for (const std::string& bank : {Bank("10", "2", "ESD"), Bank("10", "2", "")}) {
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         Read(WriteText("pairs.raw", JoinLines({"pairs", bank, pairs, pairs})));
         EXPECT_EQ(status, 0) << bank;
         EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{10, 20, 30, 40, 50, 10, 20, 30, 40, 50})) << bank;
@@ -165,7 +166,7 @@ TEST_F(GsasRawFile, ReadingStopsAtTheStatedCountAndSkipsBlankFields) {
 
     // A header promising far more counts than the file holds sizes nothing: the counts read
     // make the scan.
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     Read(WriteText("lying.raw", JoinLines({"t", Bank("99999999", "1"), "       1       2       3"})));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{1, 2, 3}));
@@ -188,7 +189,7 @@ TEST_F(GsasRawFile, HeaderFailures) {
     };
     for (const Case& c : cases) {
         notifier.Clear();
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         const std::string path = WriteText("bad.raw", JoinLines({"title", c.bank, "       1       2"}));
         // A bank line without the constant-step word still passes the format test.
         if (c.bank.find("CONST") == std::string::npos) {

@@ -51,10 +51,10 @@ protected:
 
     Staging Defaults(const std::string& fileName) {
         Staging s;
-        InitPeakTable(*s.Peaks);
-        InitMeasurementParameter(s.Scan);
+        InitPeakTable(*s.Peaks, GetUserSettings());
+        InitMeasurementParameter(s.Scan, GetUserSettings());
         s.Scan.SCANNAME = fileName;
-        InitOptional(s.Options);
+        InitOptional(s.Options, GetUserSettings());
         s.Options.TIPWIDTHTOFWHM = 1.2f;
         InitFileInfo(s.Info);
         return s;
@@ -75,7 +75,7 @@ protected:
 
     static TMeasurementParameter MakeScan() {
         TMeasurementParameter s;
-        InitMeasurementParameter(s);
+        InitMeasurementParameter(s, GetUserSettings());
         s.SCANNAME = "/data/quartz.rd";
         s.NOOFBASEPOINTSNEW = 7;
         s.DIVIDER = 2;
@@ -131,7 +131,7 @@ protected:
     }
 
     static void MakePeaks(TPeakTable& p) {
-        InitPeakTable(p);
+        InitPeakTable(p, GetUserSettings());
         p.ADDON = 1;
         p.RPROFILE = 5.25f;
         p.RWPROFILE = 7.5f;
@@ -188,7 +188,7 @@ protected:
 
     static TOptional MakeOptions() {
         TOptional o;
-        InitOptional(o);
+        InitOptional(o, GetUserSettings());
         o.CROSS = true;
         o.LINE = false;
         o.SCALE = true;
@@ -292,7 +292,7 @@ TEST_F(IdfFileTest, TheSimulationProfileIsTheWritersNotTheProgramsSettings) {
 
 TEST_F(IdfFileTest, ScanSectionNumberLinesAsStoredAndReadBack) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.NOOFBASEPOINTSNEW = 1; scan.DIVIDER = 2; scan.BASEPOINTS = 3; scan.STARTPOSITION = 12.34567f;
     scan.STARTPOSITIONORG = 12.25f; scan.STEP = 0.05f; scan.ENDPOSITION = 13.5f; scan.ENDPOSITIONORG = 14.75f;
     scan.SCANTIME = 99.5f; scan.NOOFDATAPOINTS = 3; scan.ADDON = 1; scan.SCANNAME = "scan.RD"; scan.AVERAGE = 5.5f;
@@ -368,7 +368,7 @@ TEST_F(IdfFileTest, ScanSectionNumberLinesAsStoredAndReadBack) {
         EXPECT_EQ(text.substr(0, text.find("[IOBS]")), number == 0 ? kWorking : kAppended);
         std::istringstream in(text.substr(text.find("\r\n") + 2));
         TMeasurementParameter read;
-        InitMeasurementParameter(read);
+        InitMeasurementParameter(read, GetUserSettings());
         ImportIdfScanSection(in, read, number != 0);
         EXPECT_EQ(read.IMIN, -4);
         EXPECT_EQ(read.NOOFADDITIONALSCANS, 17);
@@ -510,7 +510,7 @@ TEST_F(IdfFileTest, AppendedSectionsAreFoundByNumber) {
 
     const auto readSection = [&](std::uint8_t number, bool& found) {
         TMeasurementParameter s;
-        InitMeasurementParameter(s);
+        InitMeasurementParameter(s, GetUserSettings());
         s.SCANNAME = path;
         s.SCANVISIBLE = false;
         s.TITEL = {"stale"};
@@ -572,7 +572,7 @@ TEST_F(IdfFileTest, TitlesRoundTripInTheWorkingScanAndInAppendedSections) {
         EXPECT_EQ(working.Scan.TITEL, titles);
 
         TMeasurementParameter appended;
-        InitMeasurementParameter(appended);
+        InitMeasurementParameter(appended, GetUserSettings());
         appended.SCANNAME = path;
         appended.TITEL = {"stale"};
         bool found = false;
@@ -589,7 +589,7 @@ TEST_F(IdfFileTest, SectionHeadersMatchOnTheirFirstSixteenCharacters) {
              {"[MEASURING 2]", false}, {"[MEASURING2] x", false}, {"[MEASURING20]", false}}) {
         SCOPED_TRACE(header);
         TMeasurementParameter s;
-        InitMeasurementParameter(s);
+        InitMeasurementParameter(s, GetUserSettings());
         s.SCANNAME = Fixture("h.idf", "[MEASURING]\n" + header + "\n" + body);
         bool wasFound = !found;
         std::int32_t status = -1;
@@ -680,7 +680,7 @@ TEST_F(IdfFileTest, PeakHeightsAndTipWidthsAreDerived) {
 TEST_F(IdfFileTest, EmptyPeakTableWritesEmptyListsAndReadsBackEmpty) {
     const std::string path = config_.Path("empty.idf");
     TPeakTable peaks;
-    InitPeakTable(peaks);
+    InitPeakTable(peaks, GetUserSettings());
     std::int32_t status = -1;
     ExportIDF(path, peaks, MakeScan(), MakeOptions(), MakeInfo(), status);
     ASSERT_EQ(status, 0);
@@ -758,7 +758,7 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
                                    std::string("[DATENORG] 5\n[IOBS]\n1 2 3 \n")}) {
         notifier_.Clear();
         TMeasurementParameter s;
-        InitMeasurementParameter(s);
+        InitMeasurementParameter(s, GetUserSettings());
         s.SCANNAME = Fixture("bad2.idf", "[MEASURING]\n[MEASURING2]\n" + body);
         bool found = true;
         std::int32_t status = -1;
@@ -790,7 +790,7 @@ TEST_F(IdfFileTest, FilesThatCannotBeOpenedOrCreatedReportTheSystemText) {
 
     notifier_.Clear();
     TPeakTable peaks;
-    InitPeakTable(peaks);
+    InitPeakTable(peaks, GetUserSettings());
     ExportIDF(config_.Path("no/folder.idf"), peaks, MakeScan(), MakeOptions(), MakeInfo(), status);
     EXPECT_NE(status, 0);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{FileErrorMessage(status, config_.Path("no/folder.idf"))});
@@ -815,7 +815,7 @@ TEST_F(IdfFileTest, FileWithoutSectionsChangesOnlyTheCountListsAndPositions) {
     EXPECT_EQ(*r.Peaks, *before.Peaks);
     // The opener then refuses it: the scan has no points.
     std::int32_t status = 0;
-    EXPECT_FALSE(CheckReadScan(r.Scan, status));
+    EXPECT_FALSE(CheckReadScan(r.Scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(status, 99);
 }
 

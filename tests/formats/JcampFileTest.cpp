@@ -50,8 +50,8 @@ std::string ValueOf(const std::string& text, const std::string& label) {
 class JcampFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitMeasurementParameter(scan);
-        InitOptional(options);
+        InitMeasurementParameter(scan, GetUserSettings());
+        InitOptional(options, GetUserSettings());
     }
 
     // Reads a file holding `text` (written as it stands).
@@ -61,8 +61,8 @@ protected:
         Read(path);
     }
     void Read(const std::string& path) {
-        InitMeasurementParameter(scan);
-        InitOptional(options);
+        InitMeasurementParameter(scan, GetUserSettings());
+        InitOptional(options, GetUserSettings());
         scan.SCANNAME = path;
         ImportJCAMP(scan, options, status);
     }
@@ -70,7 +70,7 @@ protected:
     // A scan of `counts` from 10 degrees in steps of 0.02, as a document holds it.
     static TMeasurementParameter MakeScan(const std::vector<std::int32_t>& counts) {
         TMeasurementParameter s;
-        InitMeasurementParameter(s);
+        InitMeasurementParameter(s, GetUserSettings());
         s.IOBS = counts;
         s.STEP = 0.02f;
         s.STARTPOSITIONORG = 10.0f;
@@ -138,7 +138,7 @@ TEST_F(JcampFile, ScanRoundTripKeepsCountsPositionsAndTitles) {
     EXPECT_FLOAT_EQ(options.KALPHA2, 1.54443f);
     EXPECT_EQ(options.RADIATIONTYPE, 1);  // Cu from the wavelength
     EXPECT_EQ(scan.ANODEMATERIAL, 1);
-    EXPECT_TRUE(CheckReadScan(scan, status));
+    EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
 
     // A scan without titles reads back with the file name only.
     s.TITEL.clear();
@@ -279,7 +279,7 @@ class JcampPeaks : public JcampFile {
 protected:
     void SetUp() override {
         JcampFile::SetUp();
-        InitPeakTable(peaks);
+        InitPeakTable(peaks, GetUserSettings());
         peaks.NOOFPEAKS = 4;
         for (int i = 1; i <= 4; ++i) {
             peaks.TWOTHETA[i] = 20.0f + static_cast<float>(i);
@@ -382,7 +382,7 @@ TEST_F(JcampFile, DataLinesOfAnyLengthBlankLinesAndLfLineEnds) {
 TEST_F(JcampFile, PlainDialectReadsItsLabels) {
     GetUserSettings().InstrumentDefaults.MeasurementTemperature = 25;
     TMeasurementParameter defaults;
-    InitMeasurementParameter(defaults);
+    InitMeasurementParameter(defaults, GetUserSettings());
     ReadText("labels.jdx",
              "##TITLE= \r\n##JCAMP-DX= 4.24\r\n##TEMPERATURE= 99.00\r\n##DATE= 2001-05-12\r\n"
              "##$DIVERGENCE SLIT= 0.50\r\n##$ILLUMINATION LENGTH= 12.00\r\n##$RECEIVING SLIT= 0.20\r\n"
@@ -405,7 +405,7 @@ TEST_F(JcampFile, PlainDialectReadsItsLabels) {
 
 TEST_F(JcampFile, SpacedDialect) {
     TMeasurementParameter defaults;
-    InitMeasurementParameter(defaults);
+    InitMeasurementParameter(defaults, GetUserSettings());
     ReadText("spaced.jdx",
              "## TITLE= Sample A\r\n## JCAMP-DX= 4.24 $$ vendor\r\n##TEMPERATURE= 99.50\r\n"
              "##$DIVERGENCE SLIT= Automatic\r\n##$ILLUMINATION= 15\r\n##$SPINNING= YES\r\n"

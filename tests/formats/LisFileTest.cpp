@@ -1,4 +1,5 @@
 #include "formats/LisFile.h"
+#include "core/UserSettings.h"
 
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ class LisFile : public test::TextScanFileTest {
 protected:
     void Read(const std::string& path) {
         scan.SCANNAME = path;
-        ImportLIS(scan, status);
+        ImportLIS(scan, UserReaderDefaults(GetUserSettings()), status);
     }
 };
 
@@ -77,7 +78,7 @@ TEST_F(LisFile, ReadsHeaderAndCountColumns) {
     EXPECT_FLOAT_EQ(scan.IRRADIATEDLENGTH, 12.0f);
     EXPECT_FLOAT_EQ(scan.DIVSLIT, 0.75f);
     EXPECT_EQ(scan.RECSLIT, 0);
-    EXPECT_TRUE(CheckReadScan(scan, status));
+    EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
 }
 
 TEST_F(LisFile, ClearsTheHeaderTextsButKeepsWhatTheListingDoesNotHold) {
@@ -130,7 +131,7 @@ TEST_F(LisFile, Refusals) {
     for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});
     test::ExpectRefused(notifier, config.Path("bad.lis"), refused,
                         [this](const std::string& path) {
-                            InitMeasurementParameter(scan);
+                            InitMeasurementParameter(scan, GetUserSettings());
                             Read(path);
                             return status;
                         },

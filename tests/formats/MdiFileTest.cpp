@@ -1,4 +1,5 @@
 #include "formats/MdiFile.h"
+#include "core/UserSettings.h"
 
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@ protected:
 TEST_F(MdiFile, ReadsDateTitleParametersAndCounts) {
     for (const std::string eol : {"\r\n", "\n"}) {
         SCOPED_TRACE(eol.size());
-        InitMeasurementParameter(scan);
-        InitOptional(options);
+        InitMeasurementParameter(scan, GetUserSettings());
+        InitOptional(options, GetUserSettings());
         Read(WriteText("scan.mdi", JoinLines({"03/14/05 @ 10:05 DIF Quartz", " 5.00 0.02 1.0 Cu 1.5406 5.10 6",
                                               " 100 200.4 300.5", "   401.5", "500 600"},
                                              eol)));
@@ -48,7 +49,7 @@ TEST_F(MdiFile, ReadsDateTitleParametersAndCounts) {
         EXPECT_FLOAT_EQ(options.RADIATION, 1.540598f);
         EXPECT_FLOAT_EQ(options.KALPHA2, 1.544426f);
         EXPECT_FLOAT_EQ(options.KBETA, 1.39225f);
-        EXPECT_TRUE(CheckReadScan(scan, status));
+        EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     }
 }
 
@@ -65,7 +66,7 @@ TEST_F(MdiFile, FewerCountsThanAnnouncedEndTheScanEarly) {
 
     // An empty first line gives no title; an unknown anode the user's wavelengths.
     GetUserSettings().InstrumentDefaults.KAlpha1Wavelength = 1.1f;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     Read(WriteText("untitled.mdi", "\r\n5 0.5 0 Xx  0.7 99 3\r\n1 2 3\r\n"));
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(scan.TITEL.empty());
@@ -91,7 +92,7 @@ TEST_F(MdiFile, Refusals) {
     for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});
     test::ExpectRefused(notifier, config.Path("bad.mdi"), refused,
                         [this](const std::string& path) {
-                            InitMeasurementParameter(scan);
+                            InitMeasurementParameter(scan, GetUserSettings());
                             Read(path);
                             return status;
                         },

@@ -1,4 +1,5 @@
 #include "formats/OpenFile.h"
+#include "core/UserSettings.h"
 
 #include <sys/stat.h>
 
@@ -53,7 +54,7 @@ const std::vector<std::int32_t> kCounts = {100, 200, 300, 400, 500, 600};
 // Six points from 10 in steps of 0.02.
 TMeasurementParameter MakeScan() {
     TMeasurementParameter s;
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, GetUserSettings());
     s.STARTPOSITION = s.STARTPOSITIONORG = 10;
     s.STEP = 0.02f;
     s.ENDPOSITION = s.ENDPOSITIONORG = 10.1f;
@@ -68,7 +69,7 @@ TMeasurementParameter MakeScan() {
 
 // Two peaks at 20 and 30 degrees.
 void MakePeaks(TPeakTable& p) {
-    InitPeakTable(p);
+    InitPeakTable(p, GetUserSettings());
     p.NOOFPEAKS = 2;
     p.TWOTHETA[1] = 20;
     p.TWOTHETA[2] = 30;
@@ -106,8 +107,8 @@ protected:
         settings.EtaParameter = 0.6f;
         settings.HwbParameter = 0.1f;
         settings.BackgroundCounts = 600;
-        InitOptional(templateOptions);
-        ApplyNormalTemplate(templateOptions);  // creates Normal.CLT with the defaults
+        InitOptional(templateOptions, GetUserSettings());
+        ApplyNormalTemplate(templateOptions, GetUserSettings());  // creates Normal.CLT with the defaults
     }
 
     // A scan file that every reader step accepts.
@@ -120,7 +121,7 @@ protected:
     }
 
     std::int32_t Open(const std::string& path, const TOptional* active = nullptr) {
-        return OpenFile(path, doc, active);
+        return OpenFile(path, doc, GetUserSettings(), active);
     }
 
     // Leaves data of an earlier file in every staging record.
@@ -138,12 +139,12 @@ protected:
     void ExpectResetState(const std::string& scanName) {
         ASSERT_EQ(doc.Scans.size(), 1u);
         TMeasurementParameter scan;
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         scan.NOOFADDITIONALSCANS = 0;
         scan.SCANNAME = scanName;
         EXPECT_EQ(doc.Scans[0], scan);
         TPeakTable peaks;
-        InitPeakTable(peaks);
+        InitPeakTable(peaks, GetUserSettings());
         EXPECT_EQ(*doc.PeakTable, peaks);
         EXPECT_EQ(doc.Options.ICALCCOLOR, templateOptions.ICALCCOLOR);
         EXPECT_TRUE(doc.FileInfo.TITLE.empty());
@@ -515,7 +516,7 @@ TEST_F(OpenFileTest, OptionsComeFromTheTemplateOrTheActiveDocument) {
     std::int32_t status = -1;
 
     // A missing template is created with the defaults.
-    const std::string normal = NormalTemplateFileName();
+    const std::string normal = NormalTemplateFileName(GetUserSettings());
     fs::remove(normal);
     MakeStale();
     ASSERT_EQ(Open(path), 0);
@@ -713,7 +714,7 @@ TEST_F(OpenLegacyDocument, UnreadableAppendedSectionLeavesTheResetState) {
 
 TEST_F(OpenFileTest, PeakFileWithoutPeaksIsRefused) {
     TPeakTable none;
-    InitPeakTable(none);
+    InitPeakTable(none, GetUserSettings());
     const std::string path = config.Path("none.DI");
     std::int32_t status = -1;
     ExportBinaryPeaks(path, MakeScan(), options, status, true, true, none);
@@ -921,7 +922,7 @@ TEST_F(OpenFileTest, DocumentsAndTemplatesOpenWholeAsSaved) {
 
     // A template gives its options and no scan.
     TOptional templated;
-    InitOptional(templated);
+    InitOptional(templated, GetUserSettings());
     templated.ICALCCOLOR = 777;
     ExportCLT(config.Path("mine.CLT"), templated, written);
     MakeStale();
@@ -938,7 +939,7 @@ TEST_F(OpenFileTest, XmlKeepsTheDocumentsKAlpha2Ratio) {
     // Not monochromatic: the ratio of the document the file is opened into stays; a document
     // without one takes the user's default.
     TOptional active;
-    InitOptional(active);
+    InitOptional(active, GetUserSettings());
     active.KA2KA1RATIO = 0.45f;
     ASSERT_EQ(Open(SharedScan("XRD-918-16_10.xrdml"), &active), 0);
     EXPECT_FALSE(doc.Options.MONOCHROM);

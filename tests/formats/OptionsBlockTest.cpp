@@ -40,7 +40,7 @@ protected:
 
     static TOptional Defaults() {
         TOptional o;
-        InitOptional(o);
+        InitOptional(o, GetUserSettings());
         return o;
     }
 

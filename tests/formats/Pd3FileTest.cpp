@@ -1,4 +1,5 @@
 #include "formats/Pd3File.h"
+#include "core/UserSettings.h"
 
 #include <string>
 #include <vector>
@@ -106,7 +107,7 @@ TEST_F(Pd3File, ReadsHeaderAndNineCountsALine) {
     EXPECT_FLOAT_EQ(options.RADIATION, 1.540598f);
     EXPECT_FLOAT_EQ(options.KALPHA2, 1.544426f);
     EXPECT_FLOAT_EQ(options.KBETA, 1.39225f);
-    EXPECT_TRUE(CheckReadScan(scan, status));
+    EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_TRUE(notifier.Empty());
 }
 
@@ -116,7 +117,7 @@ TEST_F(Pd3File, PointCountFollowsFromTheStepAndTheWavelengthFromItsAnode) {
     EXPECT_EQ(scan.NOOFDATAPOINTS, 101);
 
     // Without "&ANODE=" the wavelength names the anode: Mo within 0.05.
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     std::string text = Pd3Header("&ANODE=") + Data();
     text.replace(text.find("&WAVELENGTH=1.5"), 15, "&WAVELENGTH=0.71");
     Read(WriteText("mo.pd3", text));
@@ -189,7 +190,7 @@ TEST_F(Pd3File, RoundTripKeepsCountsAndPositions) {
     EXPECT_EQ(scan.GENERATORSET, "45. kV, 40. ma");
     EXPECT_EQ(scan.DIVSLITTYPE, 0);
     EXPECT_FLOAT_EQ(scan.DIVSLIT, 0.5f);
-    EXPECT_TRUE(CheckReadScan(scan, status));
+    EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
 }
 
 TEST_F(Pd3File, Refusals) {
@@ -217,7 +218,7 @@ TEST_F(Pd3File, Refusals) {
     for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});
     test::ExpectRefused(notifier, config.Path("bad.pd3"), refused,
                         [this](const std::string& path) {
-                            InitMeasurementParameter(scan);
+                            InitMeasurementParameter(scan, GetUserSettings());
                             Read(path);
                             return status;
                         },

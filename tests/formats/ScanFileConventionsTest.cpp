@@ -1,4 +1,5 @@
 #include "formats/ScanFileConventions.h"
+#include "core/UserSettings.h"
 
 #include <sys/stat.h>
 
@@ -245,7 +246,7 @@ TEST_F(CheckReadScanTest, RefusesScansWithoutUsableData) {
         scan.IOBS.assign(static_cast<std::size_t>(c.points), 1);
         scan.NOOFDATAPOINTS = c.points;
         status = 0;
-        EXPECT_FALSE(CheckReadScan(scan, status));
+        EXPECT_FALSE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
         EXPECT_EQ(status, 99);
         ASSERT_EQ(notifier.Messages(MsgKind::Warning).size(), 1u);
         EXPECT_EQ(notifier.MessageTexts()[0], "There was no scan data found in the file.");
@@ -260,7 +261,7 @@ TEST_F(CheckReadScanTest, HeaderCountWinsOverTheCountsRead) {
     scan.SCANSTEPTIME = 0;
     scan.ADDON = 4;
     status = 0;
-    ASSERT_TRUE(CheckReadScan(scan, status));
+    ASSERT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{
                                            "Read number of data points (10) and header information (11 ) is "
@@ -280,12 +281,12 @@ TEST_F(CheckReadScanTest, HeaderCountWinsOverTheCountsRead) {
     notifier.Clear();
     MakeScan(5, 0.04f, 877);
     scan.IOBS.resize(880, 1);
-    ASSERT_TRUE(CheckReadScan(scan, status));
+    ASSERT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(scan.IOBS.size(), 877u);
     notifier.Clear();
     MakeScan(5, 0.04f, 3);
     scan.SCANSTEPTIME = 2;
-    ASSERT_TRUE(CheckReadScan(scan, status));
+    ASSERT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_TRUE(notifier.Empty());
     EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 2);
 }
@@ -294,7 +295,7 @@ TEST_F(CheckReadScanTest, FurtherScansWithoutDataAreLeftOutNotTheFile) {
     // A two-point further scan (as an XML file may hold) and an empty last range (as a .RAW
     // file may end) do not refuse the scans that have data.
     TMeasurementParameterarray scans(4);
-    for (TMeasurementParameter& s : scans) InitMeasurementParameter(s);
+    for (TMeasurementParameter& s : scans) InitMeasurementParameter(s, GetUserSettings());
     const auto fill = [](TMeasurementParameter& s, float start, int n) {
         s.STARTPOSITION = start;
         s.STEP = 0.5f;
@@ -307,7 +308,7 @@ TEST_F(CheckReadScanTest, FurtherScansWithoutDataAreLeftOutNotTheFile) {
     fill(scans[2], 30, 4);
     fill(scans[3], 40, 0);
     status = 0;
-    ASSERT_TRUE(CheckReadScans(scans, status));
+    ASSERT_TRUE(CheckReadScans(scans, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(notifier.Empty());
     ASSERT_EQ(scans.size(), 2u);
@@ -316,7 +317,7 @@ TEST_F(CheckReadScanTest, FurtherScansWithoutDataAreLeftOutNotTheFile) {
 
     // The working scan still decides.
     fill(scans[0], 10, 2);
-    EXPECT_FALSE(CheckReadScans(scans, status));
+    EXPECT_FALSE(CheckReadScans(scans, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(status, 99);
 }
 

@@ -31,7 +31,7 @@ protected:
 
     static TOptional Defaults() {
         TOptional o;
-        InitOptional(o);
+        InitOptional(o, GetUserSettings());
         return o;
     }
     // A record whose fields differ from the defaults, lists included.
@@ -81,9 +81,9 @@ TEST_F(TemplateFile, FileWithoutOptionsLeavesTheRecord) {
 
 TEST_F(TemplateFile, DocumentGivesItsOptions) {
     auto peaks = std::make_unique<TPeakTable>();
-    InitPeakTable(*peaks);
+    InitPeakTable(*peaks, GetUserSettings());
     TMeasurementParameterarray scans(1);
-    InitMeasurementParameter(scans[0]);
+    InitMeasurementParameter(scans[0], GetUserSettings());
     TLettering lettering;
     ViewModes views;
     InitViewModes(views);
@@ -126,9 +126,9 @@ TEST_F(TemplateFile, RefusedValueRaisesAfterStoringTheEarlierKeys) {
 
 TEST_F(TemplateFile, MissingNormalTemplateIsCreatedThenUsed) {
     const std::string normal = config_.Path("Normal.CLT");
-    EXPECT_EQ(NormalTemplateFileName(), normal);
+    EXPECT_EQ(NormalTemplateFileName(GetUserSettings()), normal);
     TOptional options = Defaults();
-    ApplyNormalTemplate(options);
+    ApplyNormalTemplate(options, GetUserSettings());
     EXPECT_EQ(options, Defaults());
     std::int32_t status = -1;
     ExportCLT(config_.Path("expected.CLT"), Defaults(), status);
@@ -136,14 +136,14 @@ TEST_F(TemplateFile, MissingNormalTemplateIsCreatedThenUsed) {
 
     ExportCLT(normal, Changed(), status);
     TOptional second = Defaults();
-    ApplyNormalTemplate(second);
+    ApplyNormalTemplate(second, GetUserSettings());
     EXPECT_EQ(second, Changed());
 
     EXPECT_TRUE(notifier_.Empty());
 }
 
 TEST_F(TemplateFile, BrokenNormalTemplateIsToldOnceAndTheDefaultsAreUsed) {
-    const std::string normal = NormalTemplateFileName();
+    const std::string normal = NormalTemplateFileName(GetUserSettings());
     WriteFileBytes(normal, "[OPTIONS]\r\n[ICALCCOLOR]          9\r\n[ISOMESHED] 2\r\n");
     std::string conversion;
     try {
@@ -157,7 +157,7 @@ TEST_F(TemplateFile, BrokenNormalTemplateIsToldOnceAndTheDefaultsAreUsed) {
 
     for (int open = 0; open < 3; ++open) {
         TOptional options = Defaults();
-        ApplyNormalTemplate(options);
+        ApplyNormalTemplate(options, GetUserSettings());
         EXPECT_EQ(options, Defaults());  // not even the keys before the refused one
     }
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(TemplateFile, BrokenNormalTemplateIsToldOnceAndTheDefaultsAreUsed) {
     std::filesystem::copy_file(normal, other + "Normal.CLT");
     GetUserSettings().TemplateDirectory = other;
     TOptional options = Defaults();
-    ApplyNormalTemplate(options);
+    ApplyNormalTemplate(options, GetUserSettings());
     EXPECT_EQ(notifier_.MessageTexts().size(), 1u);
 }
 
@@ -182,7 +182,7 @@ TEST_F(TemplateFile, NormalTemplateThatCannotBeCreatedIsToldOnce) {
     GetUserSettings().TemplateDirectory = config_.Path("plain");
     for (int open = 0; open < 3; ++open) {
         TOptional options = Changed();
-        ApplyNormalTemplate(options);
+        ApplyNormalTemplate(options, GetUserSettings());
         EXPECT_EQ(options, Changed());
     }
     EXPECT_EQ(notifier_.MessageTexts(),
@@ -205,9 +205,9 @@ TEST_F(TemplateFile, EmptyStoredTemplateFolderIsTheSettingsFolder) {
         TUserSettings::Load(true);
         std::filesystem::current_path(work);
         TOptional options = Changed();
-        ApplyNormalTemplate(options);
+        ApplyNormalTemplate(options, GetUserSettings());
         std::filesystem::current_path(started);
-        EXPECT_EQ(NormalTemplateFileName(), config_.Path("Normal.CLT"));
+        EXPECT_EQ(NormalTemplateFileName(GetUserSettings()), config_.Path("Normal.CLT"));
         EXPECT_TRUE(std::filesystem::is_regular_file(config_.Path("Normal.CLT")));
         EXPECT_TRUE(std::filesystem::is_empty(work));
         EXPECT_EQ(options, Changed());  // written from them
@@ -219,7 +219,7 @@ TEST_F(TemplateFile, NormalTemplateFolderIsMadeWhenMissing) {
     // The default folder, the user's configuration folder, may not exist before the first save.
     GetUserSettings().TemplateDirectory = config_.Path("not yet/made/");
     TOptional options = Defaults();
-    ApplyNormalTemplate(options);
+    ApplyNormalTemplate(options, GetUserSettings());
     EXPECT_TRUE(std::filesystem::is_regular_file(config_.Path("not yet/made/Normal.CLT")));
     EXPECT_TRUE(notifier_.Empty());
 }
@@ -242,12 +242,12 @@ TEST_F(TemplateFile, CachedNormalTemplateFollowsChangesOfItsFile) {
     FixedClock clock(45000.0);
     ScopedClock scopedClock(clock);
     const double interval = kTemplateRecheckMs / 86400000.0;  // in days
-    const std::string normal = NormalTemplateFileName();
+    const std::string normal = NormalTemplateFileName(GetUserSettings());
     WriteFileBytes(normal, changedText);
     TemplateCache cache;
     const auto apply = [&cache] {
         TOptional options = Defaults();
-        ApplyNormalTemplate(options, cache);
+        ApplyNormalTemplate(options, cache, GetUserSettings());
         return options;
     };
     EXPECT_EQ(apply(), Changed());

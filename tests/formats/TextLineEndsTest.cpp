@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TestData.h"
+#include "core/UserSettings.h"
 #include "TextScanFixture.h"
 #include "core/NumberText.h"
 #include "core/TextLines.h"
@@ -80,8 +81,8 @@ protected:
         settings.Step2Theta = 0.02f;  // the scans simulated from peak files
         settings.BackgroundCounts = 600;
         TOptional normal;
-        InitOptional(normal);
-        ApplyNormalTemplate(normal);  // Normal.CLT with the defaults
+        InitOptional(normal, GetUserSettings());
+        ApplyNormalTemplate(normal, GetUserSettings());  // Normal.CLT with the defaults
     }
 
     // What the opener made of the file, in a form to compare.
@@ -99,7 +100,7 @@ protected:
         notifier.Clear();
         StagingDocument doc;
         Read read;
-        read.Status = OpenFile(path, doc, nullptr);
+        read.Status = OpenFile(path, doc, GetUserSettings(), nullptr);
         read.Messages = notifier.MessageTexts();
         read.Scans = doc.Scans;
         read.Options = doc.Options;
@@ -113,7 +114,7 @@ protected:
 
 TEST_F(TextLineEndsTest, EveryTextFormatReadsTheSameWhateverItsLineEnds) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
     scan.STEP = 0.02f;
     scan.ENDPOSITION = scan.ENDPOSITIONORG = 10.1f;
@@ -126,7 +127,7 @@ TEST_F(TextLineEndsTest, EveryTextFormatReadsTheSameWhateverItsLineEnds) {
     scans[1].STARTPOSITION = scans[1].STARTPOSITIONORG = 20;
     scans[1].ENDPOSITION = scans[1].ENDPOSITIONORG = 20.1f;
     TPeakTable peaks;
-    InitPeakTable(peaks);
+    InitPeakTable(peaks, GetUserSettings());
     peaks.NOOFPEAKS = 2;
     for (std::int32_t i = 1; i <= 2; ++i) {
         peaks.TWOTHETA[i] = 10.0f * static_cast<float>(i + 1);

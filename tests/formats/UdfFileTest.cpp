@@ -1,4 +1,5 @@
 #include "formats/UdfFile.h"
+#include "core/UserSettings.h"
 
 #include <numeric>
 #include <string>
@@ -58,7 +59,7 @@ protected:
     }
     void Read(const std::string& path) {
         scan.SCANNAME = path;
-        ImportUDF(scan, options, status);
+        ImportUDF(scan, options, UserReaderDefaults(GetUserSettings()), status);
     }
     std::vector<std::string> WrittenLines() {
         const std::string path = config.Path("out.udf");
@@ -117,7 +118,7 @@ TEST_F(UdfFile, ReadsTheSharedSample) {
     EXPECT_EQ(scan.ANODEMATERIAL, 1);
 
     // The opener takes it as it stands.
-    EXPECT_TRUE(CheckReadScan(scan, status));
+    EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_TRUE(notifier.Empty());
 }
 
@@ -129,7 +130,7 @@ TEST_F(UdfFile, CountLinesStopValuesAtTheirEndAndConsumeTheirBreakAfterEight) {
         std::string text = UdfHeader() + JoinLines({"       7,       1,       2,       3,       4,       5,       6,   7",
                                                  "       9,      10", "      17,/"},
                                                 eol);
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         Read(WriteText("edges.udf", text));
         ASSERT_EQ(status, 0);
         EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{7, 1, 2, 3, 4, 5, 6, 7, 9, 10, 0, 0, 0, 0, 0, 0, 17}));
@@ -169,7 +170,7 @@ TEST_F(UdfFile, ReadsAStepOfFourDecimalsAsOtherWritersWriteIt) {
     // Other writers give the step as many decimals as it has, wider than eight characters.
     for (const char* step : {"ScanStepSize,    0.0001,/", "ScanStepSize,0.0001,/", "ScanStepSize,   0.00010000,/"}) {
         SCOPED_TRACE(step);
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         notifier.Clear();
         Read(WriteText("fine.udf", UdfHeader("DataAngleRange,   5.0000,   5.0009,/", step) +
                                        "       1,       2,       3,       4,       5,       6,       7,       8\r\n"
@@ -216,7 +217,7 @@ TEST_F(UdfFile, RefusesWhatHasNoUsableData) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         notifier.Clear();
         const std::string path = WriteText("bad.udf", c.text);
         Read(path);
@@ -372,7 +373,7 @@ TEST_F(UdfFile, RoundTripKeepsCountsPositionsAndHeader) {
     EXPECT_FLOAT_EQ(options.KALPHA2, 1.54443f);
     EXPECT_FLOAT_EQ(options.KA2KA1RATIO, 0.5f);
     EXPECT_EQ(scan.ANODEMATERIAL, 1);
-    EXPECT_TRUE(CheckReadScan(scan, status));
+    EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
 }
 
 TEST_F(UdfFile, AStepOfMoreThanThreeDecimalsKeepsItsPoints) {
@@ -384,7 +385,7 @@ TEST_F(UdfFile, AStepOfMoreThanThreeDecimalsKeepsItsPoints) {
         const std::vector<std::string> lines = WrittenLines();
         ASSERT_GE(lines.size(), 17u);
         EXPECT_EQ(lines[16], std::string("ScanStepSize,") + text + ",/");
-        InitMeasurementParameter(scan);  // as the opener gives it
+        InitMeasurementParameter(scan, GetUserSettings());  // as the opener gives it
         WriteAndReadBack();
         ASSERT_EQ(status, 0);
         EXPECT_EQ(scan.IOBS, out.IOBS);

@@ -1,4 +1,5 @@
 #include "formats/UdiFile.h"
+#include "core/UserSettings.h"
 
 #include <string>
 #include <vector>
@@ -33,8 +34,8 @@ class UdiFile : public test::TextScanFileTest {
 protected:
     void SetUp() override {
         TextScanFileTest::SetUp();
-        InitPeakTable(peaks);
-        InitPeakTable(out);
+        InitPeakTable(peaks, GetUserSettings());
+        InitPeakTable(out, GetUserSettings());
         options.TIPWIDTHTOFWHM = 1.2f;
         outScan = scan;
         outOptions = options;
@@ -53,7 +54,7 @@ protected:
     }
     void Read(const std::string& path) {
         scan.SCANNAME = path;
-        ImportUDI(scan, options, peaks, status);
+        ImportUDI(scan, options, peaks, UserReaderDefaults(GetUserSettings()), status);
     }
     std::vector<std::string> Written(bool excluded, bool included) {
         ExportUDI(path, outScan, outOptions, status, excluded, included, out);
@@ -168,7 +169,7 @@ TEST_F(UdiFile, ReadsEveryPeakLineUpToTheEndOfAnUnclosedList) {
     EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
 
     // With LF line ends and a closing "/", lines after it are not read.
-    InitPeakTable(peaks);
+    InitPeakTable(peaks, GetUserSettings());
     std::string text = UdiHeader() + JoinLines({" 20.8500   25", "/", " 30.0000    7"});
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
     Read(WriteText("lf.udi", text));

@@ -79,7 +79,7 @@ protected:
         d.KAlpha2Wavelength = 1.544426f;
         d.KBetaWavelength = 1.39225f;
         d.KAlpha2KAlpha1Ratio = 0.5f;
-        InitOptional(options);
+        InitOptional(options, GetUserSettings());
     }
 
     std::string Write(const std::string& text, const std::string& name = "t.xrdml") {
@@ -94,7 +94,7 @@ protected:
         scans.assign(3, TMeasurementParameter{});
         scans[1].IOBS = {1, 2, 3};
         scans[2].NOOFADDITIONALSCANS = 7;
-        TXMLConverter converter(scans, options);
+        TXMLConverter converter(scans, options, UserReaderDefaults(GetUserSettings()));
         try {
             converter.ImportFromFile(path);
         } catch (const std::exception& e) {
@@ -112,7 +112,7 @@ protected:
     }
     static TMeasurementParameter DefaultScan() {
         TMeasurementParameter s;
-        InitMeasurementParameter(s);
+        InitMeasurementParameter(s, GetUserSettings());
         s.NOOFADDITIONALSCANS = 0;
         return s;
     }
@@ -120,7 +120,7 @@ protected:
         scans.assign(1, TMeasurementParameter{});
         scans[0].SCANNAME = SharedScan(name);
         std::int32_t status = -1;
-        ImportXML(scans, options, status);
+        ImportXML(scans, options, UserReaderDefaults(GetUserSettings()), status);
         return status;
     }
 
@@ -311,7 +311,7 @@ TEST_F(XmlConverterTest, EntryPointReportsStatusAndMessage) {
         scans.assign(1, TMeasurementParameter{});
         scans[0].SCANNAME = c.file;
         std::int32_t status = -1;
-        ImportXML(scans, options, status);
+        ImportXML(scans, options, UserReaderDefaults(GetUserSettings()), status);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(notifier.MessageTexts().size(), 1u);
         ASSERT_EQ(scans.size(), 1u);
@@ -607,7 +607,7 @@ protected:
     }
     static TMeasurementParameter Sample(std::uint8_t axis = 0) {
         TMeasurementParameter s;
-        InitMeasurementParameter(s);
+        InitMeasurementParameter(s, GetUserSettings());
         s.SCANAXIS = axis;
         s.STARTPOSITION = s.STARTPOSITIONORG = 10;
         s.ENDPOSITION = s.ENDPOSITIONORG = 30;
@@ -631,7 +631,7 @@ protected:
     // Exports element Index of the scans; the failure message, "" when written.
     std::string Export(TMeasurementParameterarray source, std::int32_t index, const std::string& name = "out.xrdml") {
         path = config.Path(name);
-        TXMLConverter converter(source, options);
+        TXMLConverter converter(source, options, ReaderDefaults());
         try {
             converter.ExportToFile(path, index);
         } catch (const std::exception& e) {
@@ -670,7 +670,7 @@ TEST_F(XmlExportTest, RoundTripKeepsTheScan) {
 
     scans.assign(1, TMeasurementParameter{});
     scans[0].SCANNAME = file;
-    ImportXML(scans, options, status);
+    ImportXML(scans, options, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(scans.size(), 1u);
     const TMeasurementParameter& back = scans[0];

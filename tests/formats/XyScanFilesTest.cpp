@@ -1,4 +1,5 @@
 #include "formats/XyScanFiles.h"
+#include "core/UserSettings.h"
 
 #include <filesystem>
 #include <numeric>
@@ -21,14 +22,14 @@ using test::SplitLines;
 class XyScanFiles : public test::TextScanFileTest {
 protected:
     void Read(const std::string& extension, const std::string& path) {
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         scan.SCANNAME = path;
         ImportXYFile(extension, scan, status);
     }
     // Writes a scan from 10 with the given step and counts; returns the path.
     std::string Write(const std::string& extension, float step, const std::vector<std::int32_t>& counts) {
         TMeasurementParameter out;
-        InitMeasurementParameter(out);
+        InitMeasurementParameter(out, GetUserSettings());
         out.STARTPOSITIONORG = 10;
         out.STEP = step;
         out.ENDPOSITIONORG = 10 + step * static_cast<float>(counts.size() - 1);

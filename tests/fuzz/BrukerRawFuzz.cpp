@@ -1,5 +1,6 @@
 // ImportBrukerRAW: the binary .RAW file of one or more ranges.
 #include "FuzzSupport.h"
+#include "core/UserSettings.h"
 #include "core/DocumentOptions.h"
 #include "formats/BrukerRawFile.h"
 
@@ -7,10 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace qv;
     fuzz::Prepare();
     TMeasurementParameterarray scans(1);
-    InitMeasurementParameter(scans[0]);
+    InitMeasurementParameter(scans[0], GetUserSettings());
     scans[0].SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".RAW");
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     std::int32_t status = -1;
     ImportBrukerRAW(scans, options, status);
     QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "core/UserSettings.h"
 #include "core/DocumentOptions.h"
 #include "formats/CifImport.h"
 
@@ -9,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace qv;
     fuzz::Prepare();
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".CIF");
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     TPeakTable* const peaks = &fuzz::ClearedPeakTable();
     std::int32_t status = -1;
     bool peaksFound = false;

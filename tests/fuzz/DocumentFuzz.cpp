@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Prepare();
     TPeakTable* const peaks = &fuzz::ClearedPeakTable();
     TMeasurementParameterarray scans(1);
-    InitMeasurementParameter(scans[0]);
+    InitMeasurementParameter(scans[0], GetUserSettings());
     scans[0].SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".CAF");
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     TLettering lettering;
     ViewModes views;
     InitViewModes(views);

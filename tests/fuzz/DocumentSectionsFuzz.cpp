@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
+#include "core/UserSettings.h"
 #include "core/Errors.h"
 #include "formats/DocumentPeakSection.h"
 #include "formats/DocumentScanBlocks.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         if (data[0] % 2 == 0) {
             TMeasurementParameter scan;
-            InitMeasurementParameter(scan);
+            InitMeasurementParameter(scan, GetUserSettings());
             ImportMeasuring(in, scan);
             fuzz::CheckScanAsOpener(scan);
         } else {

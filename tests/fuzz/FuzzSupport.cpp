@@ -60,7 +60,7 @@ TPeakTable& ClearedPeakTable() {
     Prepare();  // the cleared values follow the user settings
     static const std::unique_ptr<const TPeakTable> cleared = [] {
         auto table = std::make_unique<TPeakTable>();
-        InitPeakTable(*table);
+        InitPeakTable(*table, GetUserSettings());
         return table;
     }();
     static const std::unique_ptr<TPeakTable> table = std::make_unique<TPeakTable>();
@@ -95,7 +95,7 @@ bool IsReaderStatus(std::int32_t status) {
 
 void CheckScanAsOpener(TMeasurementParameter& scan) {
     std::int32_t status = 0;
-    if (CheckReadScan(scan, status)) {
+    if (CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults)) {
         QV_FUZZ_CHECK(status == kStatusOK);
         CheckScanConsistent(scan);
     } else {
@@ -126,9 +126,9 @@ namespace {
 void PrepareRecords(std::string_view bytes, const std::string& extension, TMeasurementParameter& scan,
                     TOptional& options) {
     Prepare();
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = WriteInput(bytes, extension);
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
 }
 
 }  // namespace

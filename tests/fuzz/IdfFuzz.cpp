@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "core/UserSettings.h"
 #include "core/DocumentRecords.h"
 #include "core/DocumentOptions.h"
 #include "formats/IdfFile.h"
@@ -10,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace qv;
     fuzz::Prepare();
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".IDF");
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     TPeakTable* const peaks = &fuzz::ClearedPeakTable();
     TFileInfo info;
     InitFileInfo(info);
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first few appended sections (the opener reads up to the 255th).
     for (std::uint8_t number = 2; number <= 4; ++number) {
         TMeasurementParameter more;
-        InitMeasurementParameter(more);
+        InitMeasurementParameter(more, GetUserSettings());
         more.SCANNAME = scan.SCANNAME;
         bool found = false;
         std::int32_t moreStatus = -1;

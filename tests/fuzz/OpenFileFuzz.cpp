@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "core/UserSettings.h"
 #include "core/DocumentOptions.h"
 #include "formats/OpenFile.h"
 #include "formats/StagingDocument.h"
@@ -69,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::WriteInput(fuzz::Input(data + 1, size - 1), extension);
     static const TOptional active = [] {
         TOptional o;
-        InitOptional(o);
+        InitOptional(o, GetUserSettings());
         return o;
     }();
     static const StagingDocument fresh;
     static StagingDocument staging;
     RenewStaging(staging, fresh);
-    const std::int32_t status = OpenFile(path, staging, &active);
+    const std::int32_t status = OpenFile(path, staging, GetUserSettings(), &active);
     QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
     QV_FUZZ_CHECK(!staging.Scans.empty());
     QV_FUZZ_CHECK(staging.Scans[0].NOOFADDITIONALSCANS == static_cast<std::int32_t>(staging.Scans.size()) - 1);

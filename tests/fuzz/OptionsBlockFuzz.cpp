@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
+#include "core/UserSettings.h"
 #include "core/Errors.h"
 #include "core/DocumentOptions.h"
 #include "formats/OptionsBlock.h"
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Prepare();
     std::istringstream in{std::string(fuzz::Input(data, size))};
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     try {
         ImportOptions(in, options);
     } catch (const Exception&) {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExportOptions(first, options);
     std::istringstream back(first.str());
     TOptional again;
-    InitOptional(again);
+    InitOptional(again, GetUserSettings());
     ImportOptions(back, again);
     std::ostringstream second;
     ExportOptions(second, again);

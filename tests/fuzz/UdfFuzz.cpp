@@ -1,12 +1,13 @@
 // ImportUDF: the ASCII scan file.
 #include "FuzzSupport.h"
+#include "core/UserSettings.h"
 #include "formats/UdfFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
     fuzz::ReadScanFile(fuzz::Input(data, size), ".UDF",
                        [](TMeasurementParameter& scan, TOptional& options, std::int32_t& status) {
-                           ImportUDF(scan, options, status);
+                           ImportUDF(scan, options, UserReaderDefaults(GetUserSettings()), status);
                        });
     return 0;
 }

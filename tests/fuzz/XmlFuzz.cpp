@@ -1,5 +1,6 @@
 // ImportXML: XML measurement files through the converter and the measurement object model.
 #include "FuzzSupport.h"
+#include "core/UserSettings.h"
 #include "core/DocumentOptions.h"
 #include "formats/XmlConverter.h"
 
@@ -7,12 +8,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace qv;
     fuzz::Prepare();
     TMeasurementParameterarray scans(1);
-    InitMeasurementParameter(scans[0]);
+    InitMeasurementParameter(scans[0], GetUserSettings());
     scans[0].SCANNAME = fuzz::WriteInput(fuzz::Input(data, size), ".XRDML");
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     std::int32_t status = -1;
-    ImportXML(scans, options, status);
+    ImportXML(scans, options, UserReaderDefaults(GetUserSettings()), status);
     QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
     QV_FUZZ_CHECK(!scans.empty());
     if (status == kStatusOK) {

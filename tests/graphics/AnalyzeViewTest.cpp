@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/UserSettings.h"
 #include "GraphicsFixture.h"
 #include "core/GraphicsCoordinates.h"
 #include "graphics/AnalyzeView.h"
@@ -20,7 +21,7 @@ constexpr int kViewW = 1600, kViewH = 1000;
 
 class AnalyzeViewTest : public ::testing::Test {
 protected:
-    AnalyzeViewTest() : doc(1) {
+    AnalyzeViewTest() : doc(1, GetUserSettings()) {
         doc.Scans[0] = test::MakeScan(20, 0.02f, 3001, [](float x) {
             return 100 + static_cast<int>(5000 * std::exp(-std::pow((x - 35) / 0.1, 2)));
         });

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/MeasurementParameter.h"
+#include "core/UserSettings.h"
 #include "core/DocumentOptions.h"
 #include "document/Document.h"
 #include "graphics/Scene.h"
@@ -24,7 +25,7 @@ public:
 template <class F>
 TMeasurementParameter MakeScan(float start, float step, int n, F counts) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.STARTPOSITION = scan.STARTPOSITIONORG = start;
     scan.STEP = step;
     scan.ENDPOSITION = scan.ENDPOSITIONORG = start + step * static_cast<float>(n - 1);

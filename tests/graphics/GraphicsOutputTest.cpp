@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsFixture.h"
+#include "core/UserSettings.h"
 #include "graphics/GraphicsOutput.h"
 #include "graphics/MainGraphics.h"
 
@@ -122,7 +123,7 @@ TEST(GraphicsOutput, WhatIsRenderedFollowsViewsAndSettings) {
     EXPECT_EQ(ChooseCopyContent(2, false), CopyContent::Combined);
     EXPECT_EQ(CombinedAdditionalTop(770, 0.75f), 578);
 
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     doc.Views.MainView = kViewAnalyze;
     doc.Scans[0] = test::MakeScan(20, 0.02f, 1, [](float) { return 5; });
     EXPECT_TRUE(CanPreviewDocumentGraphics(doc));
@@ -135,7 +136,7 @@ TEST(GraphicsOutput, WhatIsRenderedFollowsViewsAndSettings) {
 
 class PrintSetViewTest : public ::testing::Test {
 protected:
-    PrintSetViewTest() : doc(1) {
+    PrintSetViewTest() : doc(1, GetUserSettings()) {
         test::DrawingOptions(doc.Options);
         doc.Scans[0] = test::MakeScan(20, 0.02f, 1001, [](float p) { return static_cast<int>(p * 10); });
         doc.Scans[0].SCANVISIBLE = true;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TestData.h"
+#include "core/UserSettings.h"
 #include "GraphicsFixture.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -139,7 +140,7 @@ TEST(IsoGridTest, ChecksTheCommonGridOfTheVisibleScans) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Document doc(1);
+        Document doc(1, GetUserSettings());
         TwoScans(doc, c.a, c.b);
         const IsoGridCheck check = CheckIsoGrid(doc);
         EXPECT_EQ(check.Status, c.status);
@@ -152,7 +153,7 @@ TEST(IsoGridTest, ChecksTheCommonGridOfTheVisibleScans) {
 }
 
 TEST(IsoGridTest, OnlyVisibleScansCount) {
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     TwoScans(doc, Scan(10, 1, 51), Scan(20, 1, 61));
     TMeasurementParameter hidden = Scan(15.5f, 0.3f, 10);  // neither on the grid nor of the step
     hidden.SCANVISIBLE = false;
@@ -163,11 +164,11 @@ TEST(IsoGridTest, OnlyVisibleScansCount) {
 }
 
 TEST(IsoGridTest, RealScansOfOneSampleShareTheirGridUnlessOffsetByHalfAStep) {
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     doc.Scans.clear();
     for (const char* name : {"Sample2.rd", "sample2.udf", "sample2.raw"}) {
         StagingDocument staging;
-        ASSERT_EQ(OpenFile(test::SharedScan(name), staging), 0) << name;
+        ASSERT_EQ(OpenFile(test::SharedScan(name), staging, GetUserSettings()), 0) << name;
         doc.Scans.push_back(staging.Scans[0]);
         doc.Scans.back().SCANVISIBLE = true;
     }
@@ -216,7 +217,7 @@ TEST(IsoGridTest, CellValuesOnEveryUnitAndScale) {
 }
 
 TEST(IsoGridTest, CellsNeverLeaveTheGrid) {
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     TwoScans(doc, Scan(0, 1, 6, 5), Scan(1, 1, 6, 7));
     // A grid narrower than the scans' common range: the points past column 3 are dropped.
     const IsoGridGeometry narrow{1, 5, 1, 3, 2};
@@ -231,7 +232,7 @@ TEST(IsoGridTest, CellsNeverLeaveTheGrid) {
 
 TEST(IsoGridTest, StepsEqualWithinTheToleranceFillEveryColumn) {
     // 0.04 and 0.040008: after 2500 points the second scan has drifted half a step.
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     TwoScans(doc, Scan(5, 0.04f, 3001, 5), Scan(5, 0.040008f, 3001, 7));
     const IsoGridCheck check = CheckIsoGrid(doc);
     ASSERT_EQ(check.Status, IsoGridStatus::Ok);
@@ -249,7 +250,7 @@ TEST(IsoGridTest, StepsEqualWithinTheToleranceFillEveryColumn) {
 
 class SetIsoViewTest : public ::testing::Test {
 protected:
-    SetIsoViewTest() : doc(1), guard(notifier) {
+    SetIsoViewTest() : doc(1, GetUserSettings()), guard(notifier) {
         TwoScans(doc, Scan(10, 0.5f, 5, 100), Scan(11, 0.5f, 5, 200));
         doc.Scans[0].IOBS = {1, 2, 3, 4, 5};
         doc.Scans[1].IOBS = {6, 7, 8, 9, 10};
@@ -365,7 +366,7 @@ TEST_F(SetIsoViewTest, AFailingChartCallLeavesTheChartUnbatched) {
 TEST(IsoLevelsTest, TheChartsLevelsCutTheRangeOfTheShownValuesIntoEqualZones) {
     RecordingNotifier notifier;
     ScopedNotifier guard(notifier);
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     TwoScans(doc, Scan(20, 0.5f, 4), Scan(20.5f, 0.5f, 4));
     doc.Scans[0].IOBS = {7, 0, 16, 64};   // 20.0 .. 21.5
     doc.Scans[1].IOBS = {4, 36, 100, 9};  // 20.5 .. 22.0

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/ScanPeaks.h"
+#include "core/UserSettings.h"
 #include "../document/DocumentFixture.h"
 #include "GraphicsFixture.h"
 #include "core/Anodes.h"
@@ -411,7 +412,7 @@ TEST_F(MainGraphicsMouseTest, EraserDeletesTheLabelUnderTheMouse) {
 }
 
 TEST(LabelModesTest, WriteAndEraseExcludeEachOther) {
-    Document d(1);
+    Document d(1, GetUserSettings());
     ToggleTextMode(d);
     ToggleEraserMode(d);
     EXPECT_TRUE(d.EraserMode());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsFixture.h"
+#include "core/UserSettings.h"
 #include "core/Anodes.h"
 #include "graphics/ManualRanges.h"
 
@@ -150,7 +151,7 @@ TEST(ManualRanges, OpeningWithoutARangeKeepsTheDocumentsPreviousOne) {
 }
 
 TEST(ManualRanges, FilledFromTheCurrentView) {
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     doc.Scans[0] = test::MakeScan(20, 0.5f, 121, [](float) { return 100; });
     test::DrawingOptions(doc.Options);
     TMeasurementParameter& s = doc.Scans[0];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/UserSettings.h"
 #include "GraphicsFixture.h"
 #include "core/GraphicsCoordinates.h"
 #include "graphics/MainGraphics.h"
@@ -14,7 +15,7 @@ constexpr int kMultiW = 1050, kMultiH = 600;
 
 class MultiScanViewsTest : public ::testing::Test {
 protected:
-    MultiScanViewsTest() : doc(1) { test::DrawingOptions(doc.Options); }
+    MultiScanViewsTest() : doc(1, GetUserSettings()) { test::DrawingOptions(doc.Options); }
     // n visible scans 20..40 deg, counts rising with the position (scan k k+1 times higher).
     void MakeScans(int n) {
         doc.Scans.clear();

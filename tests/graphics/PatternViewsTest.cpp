@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/UserSettings.h"
 #include "GraphicsFixture.h"
 #include "document/ViewSwitch.h"
 #include "graphics/MainGraphics.h"
@@ -16,7 +17,7 @@ constexpr int kPatternW = 1050, kPatternH = 600;
 
 class PatternViewsTest : public ::testing::Test {
 protected:
-    PatternViewsTest() : doc(1) {
+    PatternViewsTest() : doc(1, GetUserSettings()) {
         test::DrawingOptions(doc.Options);
         doc.Scans[0] = test::MakeScan(10, 0.02f, 2501, [](float) { return 100; });
         doc.Views = {kViewAnalyze, kSecondSeparate};

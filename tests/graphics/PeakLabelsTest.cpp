@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/UserSettings.h"
 #include "GraphicsFixture.h"
 #include "graphics/AnalyzeView.h"
 #include "graphics/PeakLabels.h"
@@ -25,7 +26,7 @@ TPSLabelPeaks LabelAllPeaks() {
 
 class PeakLabelsTest : public ::testing::Test {
 protected:
-    PeakLabelsTest() : doc(1) {
+    PeakLabelsTest() : doc(1, GetUserSettings()) {
         doc.Scans[0] = test::MakeScan(20, 0.02f, 3001, [](float) { return 100; });
         doc.Scans[0].IMAXORG = 4100;  // the highest peak's top
         test::DrawingOptions(doc.Options);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/UserSettings.h"
 #include "GraphicsFixture.h"
 #include "core/GraphicsCoordinates.h"
 #include "graphics/SecondaryGraphs.h"
@@ -15,7 +16,7 @@ class SecondaryGraphsTest : public ::testing::Test {
 protected:
     // A flat scan of 1000 counts from 20 to 80 deg; the profile matches it except at 50 deg,
     // where it lies 500 counts lower.
-    SecondaryGraphsTest() : doc(1) {
+    SecondaryGraphsTest() : doc(1, GetUserSettings()) {
         doc.Scans[0] = test::MakeScan(20, 0.02f, 3001, [](float) { return 1000; });
         test::DrawingOptions(doc.Options);
         doc.Views = {kViewAnalyze, kSecondDifferences};

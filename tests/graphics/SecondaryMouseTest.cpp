@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsFixture.h"
+#include "core/UserSettings.h"
 #include "core/GraphicsCoordinates.h"
 #include "graphics/CursorModes.h"
 #include "graphics/SecondaryGraphs.h"
@@ -34,7 +35,7 @@ SecondMouseEvent Hover(int x, int y) {
 class SecondaryMouseTest : public ::testing::Test {
 protected:
     // A scan from 10 to 90 deg in steps of 0.02 (4001 points); the analyze view shows 30..50.
-    SecondaryMouseTest() : doc(1) {
+    SecondaryMouseTest() : doc(1, GetUserSettings()) {
         doc.Scans[0] = test::MakeScan(10, 0.02f, 4001, [](float p) { return 100 + static_cast<int>(p * 10); });
         test::DrawingOptions(doc.Options);
         doc.Views = {kViewAnalyze, kSecondOverview};
@@ -431,7 +432,7 @@ TEST(PeakListFocus, TakenOnlyWhereTheListCanBeSeen) {
 // ---- Cursor modes --------------------------------------------------------------------------------
 
 TEST(CursorModes, ModesExcludeEachOtherAndPickTheCursor) {
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     doc.InsertReflectionMode = true;
     EXPECT_TRUE(ToggleZoomMode(doc));  // into select mode: the insert-peak mode ends
     EXPECT_FALSE(doc.ZoomMode);

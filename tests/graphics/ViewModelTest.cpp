@@ -12,7 +12,7 @@ namespace {
 
 class ViewModelTest : public ::testing::Test {
 protected:
-    ViewModelTest() : doc(1) {
+    ViewModelTest() : doc(1, GetUserSettings()) {
         doc.Scans[0] = test::MakeScan(20, 0.5f, 121, [](float) { return 100; });
         test::DrawingOptions(doc.Options);
         doc.Views = {kViewAnalyze, kSecondOverview};

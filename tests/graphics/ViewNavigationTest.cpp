@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/UserSettings.h"
 #include "GraphicsFixture.h"
 #include "document/ViewSwitch.h"
 #include "graphics/ViewNavigation.h"
@@ -12,7 +13,7 @@ namespace {
 // 10..60 deg; the analyze view shows the whole working scan.
 class ViewNavigationTest : public ::testing::Test {
 protected:
-    ViewNavigationTest() : doc(1) {
+    ViewNavigationTest() : doc(1, GetUserSettings()) {
         test::DrawingOptions(doc.Options);
         doc.Scans[0] = test::MakeScan(10, 0.02f, 2501, [](float p) { return static_cast<int>(p * 10); });
         doc.Scans.push_back(test::MakeScan(20, 0.05f, 1201, [](float) { return 50; }));

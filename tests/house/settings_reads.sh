@@ -12,9 +12,10 @@ root=$1
 allow=$2
 folders="core numerics params formats treatments refdb engines graphics document commands calculators controls"
 
+. "$(dirname "$0")/allow_list.sh"
+
 found=$(mktemp)
-expected=$(mktemp)
-trap 'rm -f "$found" "$found.lines" "$expected"' EXIT
+trap 'rm -f "$found" "$found.counts" "$found.expected"' EXIT
 
 for folder in $folders; do
     [ -d "$root/src/$folder" ] || continue
@@ -22,20 +23,9 @@ for folder in $folders; do
     grep -rnE 'GetUserSettings[[:space:]]*\(' "$root/src/$folder" --include='*.h' --include='*.cpp' |
         grep -vE '^[^:]*:[0-9]+:[[:space:]]*//' |
         grep -vE '^[^:]*/src/core/UserSettings\.(h|cpp):' || true
-done | sed "s|^$root/||" >"$found.lines"
-cut -d: -f1 "$found.lines" | sort | uniq -c | awk '{print $2, $1}' >"$found"
-grep -vE '^[[:space:]]*(#|$)' "$allow" | awk '{print $1, $2}' | sort >"$expected"
+done | sed "s|^$root/||" >"$found"
 
-if ! diff -u "$expected" "$found" >/dev/null; then
-    echo "Reads of the global user settings below the GUI line differ from the allow-list ($allow)."
-    echo "Pass the value in instead (from the workspace, the runner or the caller); lines '+' are new reads:"
-    diff -u "$expected" "$found" | sed -n '3,$p' | grep -E '^[-+]' || true
-    echo "Reads in those files:"
-    for file in $(diff "$expected" "$found" | sed -n 's/^[<>] \([^ ]*\) .*/\1/p' | sort -u); do
-        grep "^$file:" "$found.lines" || true
-    done
-    rm -f "$found.lines"
-    exit 1
-fi
-rm -f "$found.lines"
-echo "$(wc -l <"$found") files with wrapper reads, as allowed."
+compare_with_allow_list "$found" "$allow" \
+    "Reads of the global user settings below the GUI line differ from the allow-list" \
+    "Pass the value in instead (from the workspace, the runner or the caller)" "Reads" || exit 1
+echo "$(wc -l <"$found.counts") files with wrapper reads, as allowed."

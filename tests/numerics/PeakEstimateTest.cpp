@@ -56,7 +56,7 @@ protected:
         SettingsStore empty;
         GetUserSettings().ReadFrom(empty);
         SetDisplayDecimalSeparator('.');
-        InitPeakTable(peaks_);
+        InitPeakTable(peaks_, GetUserSettings());
     }
     void TearDown() override { FreeUserSettings(); }
 
@@ -208,7 +208,7 @@ TEST_F(PeakEstimateTest, PeakTopGivesPositionWidthAndHeight) {
 
     // Keeping the clicked height: default width and the clicked count above the background,
     // which here comes from the determined background.
-    InitPeakTable(peaks_);
+    InitPeakTable(peaks_, GetUserSettings());
     TMeasurementParameter withBackground = scan;
     withBackground.IBACKGR.assign(kScanPoints, 0);
     for (int i = 0; i < kScanPoints; ++i) withBackground.IBACKGR[static_cast<std::size_t>(i)] = 50 + i;

@@ -36,7 +36,7 @@ public:
     void SetUp() override {
         SettingsStore empty;
         GetUserSettings().ReadFrom(empty);
-        InitOptional(options);
+        InitOptional(options, GetUserSettings());
         options.MONOCHROM = false;
         options.RADIATIONTYPE = 1;
         options.RADIATION = 1.540598f;
@@ -46,7 +46,7 @@ public:
         options.DAMPEN = 1;
         options.USEAVAILBACK = false;
         options.WEIGTSCEME = 0;
-        InitPeakTable(*peaks);
+        InitPeakTable(*peaks, GetUserSettings());
     }
     void TearDown() override { FreeUserSettings(); }
 
@@ -350,7 +350,7 @@ TEST_F(ProfileFitTest, StartChecks) {
          10, 50, true, ""},
     };
     for (const Case& c : cases) {
-        InitPeakTable(*peaks);
+        InitPeakTable(*peaks, GetUserSettings());
         notifier.Clear();
         c.fill(*this);
         EXPECT_EQ(CheckProfileFitStartPeaks(*peaks, c.from, c.to), c.result) << c.name;
@@ -658,7 +658,7 @@ TEST_F(ProfileFitTest, AddKAlpha2PeaksSkipsWhatCannotBeAdded) {
     AddKAlpha2Peaks(*peaks, {}, 0, 1.544426f, 0, 1);  // no Kalpha1 wavelength, no companions
     EXPECT_EQ(peaks->NOOFPEAKS, 3);
 
-    InitPeakTable(*peaks);
+    InitPeakTable(*peaks, GetUserSettings());
     peaks->NOOFPEAKS = kMaxPeaks - 1;
     for (std::int32_t i = 1; i <= peaks->NOOFPEAKS; ++i) {
         peaks->TWOTHETA[i] = static_cast<float>(i) * 0.01f;

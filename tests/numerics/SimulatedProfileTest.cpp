@@ -28,7 +28,7 @@ protected:
         s.HwbParameter = 0.1f;
         s.EtaParameter = 0.5f;
         s.BackgroundCounts = 50;
-        InitPeakTable(peaks_);
+        InitPeakTable(peaks_, GetUserSettings());
         options_.RADIATION = 1.540598f;
         options_.KALPHA2 = 1.544426f;
         options_.KA2KA1RATIO = 0.5f;
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(SimulatedProfileTest, OnePeakOnTheBackgroundLevelWithItsKAlpha2Line) {
     AddPeak(30, 1000, 0.1f);
-    PeaksToProfile(scan_, options_, peaks_, false);
+    PeaksToProfile(scan_, options_, peaks_, false, ProfileSimulationSettings::Of(GetUserSettings()));
     ASSERT_EQ(scan_.NOOFDATAPOINTS, 201);
     EXPECT_EQ(scan_.NOOFDATAPOINTSORG, 201);
     ASSERT_EQ(scan_.IOBS.size(), 201u);
@@ -90,7 +90,7 @@ TEST_F(SimulatedProfileTest, OnePeakOnTheBackgroundLevelWithItsKAlpha2Line) {
 TEST_F(SimulatedProfileTest, MonochromaticProfileIsSymmetric) {
     options_.MONOCHROM = true;
     AddPeak(30, 1000, 0.005f);  // below 0.01: the "HWB Parameter" width
-    PeaksToProfile(scan_, options_, peaks_, false);
+    PeaksToProfile(scan_, options_, peaks_, false, ProfileSimulationSettings::Of(GetUserSettings()));
     EXPECT_FLOAT_EQ(peaks_.FWHM[1], 0.1f);
     for (int d = 1; d <= 49; ++d) EXPECT_EQ(scan_.IOBS[100 + d], scan_.IOBS[100 - d]) << d;
 }
@@ -99,7 +99,7 @@ TEST_F(SimulatedProfileTest, AFineStepKeepsTheFlanksOfTheLine) {
     options_.MONOCHROM = true;
     GetUserSettings().Step2Theta = 0.001f;
     AddPeak(30, 1000, 0.1f);
-    PeaksToProfile(scan_, options_, peaks_, false);
+    PeaksToProfile(scan_, options_, peaks_, false, ProfileSimulationSettings::Of(GetUserSettings()));
     ASSERT_EQ(scan_.IOBS.size(), 4001u);
     const std::int32_t top = scan_.IOBS[2000];
     // One FWHM from the centre (100 steps) the line still stands well above the background, and
@@ -117,7 +117,7 @@ TEST_F(SimulatedProfileTest, BackgroundFromThePeakBackgrounds) {
     options_.MONOCHROM = true;
     AddPeak(30, 0, 0.1f, 100);
     AddPeak(31, 0, 0.1f, 200);
-    PeaksToProfile(scan_, options_, peaks_, true);
+    PeaksToProfile(scan_, options_, peaks_, true, ProfileSimulationSettings::Of(GetUserSettings()));
     ASSERT_EQ(scan_.IBACKGR.size(), 251u);  // 28 .. 33
     // Flat at the first peak's level up to it, a straight line to the second, then the value
     // just before the second peak's point.
@@ -133,13 +133,13 @@ TEST_F(SimulatedProfileTest, BackgroundFromThePeakBackgrounds) {
 
 TEST_F(SimulatedProfileTest, NoProfileWithoutPeaksOrStep) {
     const TMeasurementParameter fresh = scan_;
-    EXPECT_THROW(PeaksToProfile(scan_, options_, peaks_, false), Exception);
+    EXPECT_THROW(PeaksToProfile(scan_, options_, peaks_, false, ProfileSimulationSettings::Of(GetUserSettings())), Exception);
     AddPeak(30, 1000, 0.1f);
     GetUserSettings().Step2Theta = 0;
-    test::ExpectRaises([&] { PeaksToProfile(scan_, options_, peaks_, false); },
+    test::ExpectRaises([&] { PeaksToProfile(scan_, options_, peaks_, false, ProfileSimulationSettings::Of(GetUserSettings())); },
                        "No scan can be simulated from these peaks.");
     GetUserSettings().Step2Theta = 1e-6f;  // 4 million points
-    EXPECT_THROW(PeaksToProfile(scan_, options_, peaks_, false), Exception);
+    EXPECT_THROW(PeaksToProfile(scan_, options_, peaks_, false, ProfileSimulationSettings::Of(GetUserSettings())), Exception);
     EXPECT_EQ(scan_, fresh);
 }
 

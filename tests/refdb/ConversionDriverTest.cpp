@@ -2,6 +2,7 @@
 // their order, the status-bar texts of the events, the closing and reopening of the program's
 // database (searches before and after a run), the stop, and the test for an older database.
 #include "refdb/ConversionDriver.h"
+#include "core/SettingsStore.h"
 
 #include <filesystem>
 #include <fstream>
@@ -197,21 +198,21 @@ TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
     ASSERT_TRUE(driver_.Convert(PDF2()));
     ASSERT_TRUE(database_.IsOpen());
     GetUserSettings().DatabasePath = target_;
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD";
     test::SearchMatchDocument document;
     std::int32_t status = -1;
-    ImportBinaryScan(scan, document.options, status);
+    ImportBinaryScan(scan, document.options, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
     document.options.RADIATION = 1.540598f;
     document.options.KALPHA2 = 1.544426f;
     document.options.KA2KA1RATIO = 0.5f;
     test::AddEnginePeaks(scan, document.options, document.peaks);
     test::StoreSearchMatchSet("Converted", [](TPSSearchMatch& set) { set.Identify = true; });
-    TSearchMatch search;
+    TSearchMatch search(nullptr, GetUserSettings(), UserRegistry());
     document.Wire(search, &database_);
     test::RecordingObserver axis;
     axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };

@@ -2,6 +2,7 @@
 // (groups, the last card, line ends), the codens and the subfile list, its errors, and the
 // generated card files of data/refdata converted and searched.
 #include "refdb/PDF2Converter.h"
+#include "core/SettingsStore.h"
 
 #include <array>
 #include <sys/stat.h>
@@ -465,15 +466,15 @@ TEST_F(PDF2Run, GeneratedPatternsConvertToASearchableDatabase) {
 
     // Search-match of the round-robin corundum scan ranks corundum first.
     GetUserSettings().DatabasePath = Target();
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD";
     TOptional options2;
-    InitOptional(options2);
+    InitOptional(options2, GetUserSettings());
     std::int32_t status = -1;
-    ImportBinaryScan(scan, options2, status);
+    ImportBinaryScan(scan, options2, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
     options2.RADIATION = 1.540598f;
     options2.KALPHA2 = 1.544426f;
@@ -482,7 +483,7 @@ TEST_F(PDF2Run, GeneratedPatternsConvertToASearchableDatabase) {
     document.options = options2;
     test::AddEnginePeaks(scan, options2, document.peaks);
     test::StoreSearchMatchSet("Converted", [](TPSSearchMatch& set) { set.Identify = true; });
-    TSearchMatch driver;
+    TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
     document.Wire(driver, &db);
     test::RecordingObserver axis;
     axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/DocumentOptions.h"
+#include "core/UserSettings.h"
 #include "core/PeakTable.h"
 #include "refdb/ReferencePattern.h"
 #include "refdb/SearchMatch.h"
@@ -16,7 +17,7 @@ namespace qv::test {
 
 struct SearchMatchDocument {
     SearchMatchDocument() {
-        InitOptional(options);
+        InitOptional(options, GetUserSettings());
         options.RADIATION = 1.540598f;
         options.KALPHA2 = 1.544426f;
         options.KA2KA1RATIO = 0.5f;

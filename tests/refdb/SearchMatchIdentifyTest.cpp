@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/SettingsStore.h"
 #include "SearchMatchDocument.h"
 #include "SyntheticDatabase.h"
 #include "core/Anodes.h"
@@ -114,10 +115,10 @@ TEST_F(Identification10k, AcceptsExactlyTheTruePhases) {
         test::SearchMatchDocument document;
         for (const auto& [x, y] : merged)
             if (y >= 0.01 * strongest) document.AddPeak(static_cast<float>(x), static_cast<float>(y));
-        TSearchMatch driver;
+        TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
         document.Wire(driver, &database);
         TMeasurementParameter scan;
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         driver.ScanOrPeaksChanged(scan);
         driver.ExecuteBatch("Identify");
         std::vector<std::string> found = document.AcceptedCodes();

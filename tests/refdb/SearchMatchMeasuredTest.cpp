@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/SettingsStore.h"
 #include "SearchMatchDocument.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
@@ -88,7 +89,7 @@ protected:
 
     Measured Load(const std::string& file) {
         StagingDocument staging;
-        const std::int32_t status = OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging);
+        const std::int32_t status = OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging, GetUserSettings());
         EXPECT_EQ(status, 0) << file;
         Measured m;
         CopyMeasurementParameter(staging.Scans[0], m.scan);
@@ -121,7 +122,7 @@ protected:
     // The same batch, its search-match step run once with each of SetNames on the scan and peaks
     // the first two steps left: one outcome per set, each from a document of its own.
     std::vector<Outcome> IdentifyEach(const Measured& m, const std::vector<std::string>& SetNames) {
-        TBatchManager runner;
+        TBatchManager runner{UserRegistry()};
         runner.SetScanCount(1);
         CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
         TOptional options = m.options;
@@ -142,7 +143,7 @@ protected:
             document.peaks = peaks;
             runner.FOptions = &document.options;
             runner.FPeakTable = &document.peaks;
-            TSearchMatch driver;
+            TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
             document.Wire(driver, &database_);
             test::RecordingObserver axis;
             axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
@@ -196,7 +197,7 @@ protected:
         std::int32_t matched = 0, total = 0;
     };
     std::vector<Loaded> LoadPatterns(const Measured& m, const std::vector<std::string>& names) {
-        TBatchManager runner;
+        TBatchManager runner{UserRegistry()};
         runner.SetScanCount(1);
         CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
         test::SearchMatchDocument document;
@@ -208,7 +209,7 @@ protected:
         batch.SetItem(0, {"actCorrectBackground", "Default"});
         batch.SetItem(1, {"actSearchPeaks", "Default"});
         runner.RunUserBatch(batch);
-        TSearchMatch driver;
+        TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
         document.Wire(driver, &database_);
         test::RecordingObserver axis;
         axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };

@@ -1,4 +1,5 @@
 #include "refdb/SearchMatch.h"
+#include "core/SettingsStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,8 +197,8 @@ protected:
     Driver() {
         auto fake = std::make_unique<RecordingEngine>();
         engine = fake.get();
-        driver = std::make_unique<TSearchMatch>(std::move(fake));
-        InitOptional(options);
+        driver = std::make_unique<TSearchMatch>(std::move(fake), GetUserSettings(), UserRegistry());
+        InitOptional(options, GetUserSettings());
         options.RADIATION = 1.540598f;
         options.KALPHA2 = 1.544426f;
         options.KA2KA1RATIO = 0.5f;
@@ -241,12 +242,12 @@ protected:
 TEST_F(Driver, CreationLocksAndInitialisesTheEngine) {
     auto fake = std::make_unique<RecordingEngine>();
     RecordingEngine* e = fake.get();
-    TSearchMatch d(std::move(fake));
+    TSearchMatch d(std::move(fake), GetUserSettings(), UserRegistry());
     EXPECT_EQ(e->calls, (std::vector<std::string>{"LockUpdates(1)", "Initialize(0)"}));
     auto failing = std::make_unique<RecordingEngine>();
     failing->failing.insert("Initialize");
     try {
-        TSearchMatch broken(std::move(failing));
+        TSearchMatch broken(std::move(failing), GetUserSettings(), UserRegistry());
         FAIL();
     } catch (const ESearchMatch& error) {
         EXPECT_EQ(error.Code, 2);
@@ -257,7 +258,7 @@ TEST_F(Driver, CreationLocksAndInitialisesTheEngine) {
 
 TEST_F(Driver, ScanHandover) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.STARTPOSITIONORG = 10;
     scan.STEP = 0.5f;
     scan.IOBS = {100, 400, 900};
@@ -364,7 +365,7 @@ TEST_F(Driver, CurrentSetGoesIntoTheSearchOptionsAndTheEngine) {
 
 TEST_F(Driver, PhiScansAreNotHandedOverNorRun) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANAXIS = 5;
     scan.IOBS = {1, 2, 3};
     driver->ScanOrPeaksChanged(scan);
@@ -748,7 +749,7 @@ protected:
         });
         Wire(driver, &database);
         TMeasurementParameter scan;
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         driver.ScanOrPeaksChanged(scan);
     }
 
@@ -756,7 +757,7 @@ protected:
     TReferenceDatabase database;
     std::vector<std::string> truth;
     std::string corundum;
-    TSearchMatch driver;
+    TSearchMatch driver{nullptr, GetUserSettings(), UserRegistry()};
 };
 
 TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
@@ -871,15 +872,15 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
     GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
     TReferenceDatabase database;
     database.SetDatabaseName(GetUserSettings().DatabasePath);
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD";
     TOptional options;
-    InitOptional(options);
+    InitOptional(options, GetUserSettings());
     std::int32_t status = -1;
-    ImportBinaryScan(scan, options, status);
+    ImportBinaryScan(scan, options, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
     options.RADIATION = 1.540598f;
     options.KALPHA2 = 1.544426f;
@@ -896,7 +897,7 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
         set.AllowPatternShift = true;
     });
 
-    TSearchMatch driver;
+    TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
     document.Wire(driver, &database);
     const TSearchParameter& accepted = document.accepted;
     test::RecordingObserver axis;
@@ -937,7 +938,7 @@ TEST(SearchMatchTwenty, TheFirstExtraMovesUpInOurEngine) {
     ASSERT_GE(database.GetNoOfPatterns(), 23);
     auto owned = CreateSearchMatchEngine();
     ISM& engine = *owned;
-    TSearchMatch driver(std::move(owned));
+    TSearchMatch driver(std::move(owned), GetUserSettings(), UserRegistry());
     test::SearchMatchDocument document;
     document.Wire(driver, &database);
     for (std::int32_t r = 1; r <= 23; ++r) {

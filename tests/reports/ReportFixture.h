@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/TempConfig.h"
+#include "core/UserSettings.h"
 #include "core/Candidates.h"
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
@@ -57,7 +58,7 @@ inline void StoreSaveAs(const std::string& Name, const std::string& Folder, EnmF
 // A working scan of N points at 2-theta 10 + 0.02 i, named FileName.
 inline TMeasurementParameter WorkingScan(const std::string& FileName, int N = 5) {
     TMeasurementParameter s;
-    InitMeasurementParameter(s);
+    InitMeasurementParameter(s, GetUserSettings());
     s.SCANNAME = FileName;
     s.IOBS.assign(static_cast<std::size_t>(N), 100);
     s.STARTPOSITION = s.STARTPOSITIONORG = 10;
@@ -77,7 +78,7 @@ struct ReportDocument {
     TColCandidate Candidates;
 
     explicit ReportDocument(int NumberOfPeaks = 0) {
-        InitPeakTable(Peaks);
+        InitPeakTable(Peaks, GetUserSettings());
         Peaks.NOOFPEAKS = NumberOfPeaks;
         for (int i = 1; i <= NumberOfPeaks; ++i) {
             Peaks.TWOTHETA[i] = 20.0f + static_cast<float>(i);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "../common/CorundumQuality.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "../common/TestData.h"
 #include "../common/UserBatches.h"
 #include "TreatmentsFixture.h"
@@ -57,7 +59,7 @@ protected:
     }
     void Register(const char* action, const TTreatmentClass& cls) { TTreatment::RegisterTreatmentClass(action, cls); }
 
-    TBatchManager runner_;
+    TBatchManager runner_{UserRegistry()};
     TOptional options_;
     std::unique_ptr<TPeakTable> table_;
     std::vector<std::string> logs_;
@@ -477,7 +479,7 @@ TEST_F(BatchTest, KAlpha2WriteBackRule) {
 
 TEST_F(BatchTest, DefaultBatchOnARealScan) {
     StagingDocument doc;
-    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
 
@@ -489,7 +491,7 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
     const TDynamicIntegerarray counts = scan.IOBS;
     ASSERT_EQ(counts.size(), 2374u);
 
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
     runner.FOptions = &doc.Options;
@@ -524,10 +526,10 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
 // the round robin finds the corundum lines as the engine alone does.
 TEST_F(BatchTest, DefaultBatchFindsTheCorundumLines) {
     StagingDocument doc;
-    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), doc), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
     runner.FOptions = &doc.Options;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "TreatmentsFixture.h"
+#include "core/SettingsStore.h"
 #include "core/Anodes.h"
 #include "core/Errors.h"
 #include "numerics/CalibrationFit.h"
@@ -218,7 +219,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     sets_->SaveToRegistry();
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     runner.FudtScans[0] = Scan(3, 28.5f, 0.02f);
     TOptional options;

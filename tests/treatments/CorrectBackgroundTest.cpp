@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "treatments/CorrectBackground.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 
 #include <cmath>
 #include <string>
@@ -23,7 +25,7 @@ protected:
         RegisterTreatmentClasses();
         RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
                                      [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(); });
-        InitPeakTable(*table_);
+        InitPeakTable(*table_, GetUserSettings());
     }
 
     // 100 points from 10 degrees, step 0.1, counts 37 + i (the lowest is 37).
@@ -304,7 +306,7 @@ TEST_F(CorrectBackgroundTest, SetStoredFromTheManualPageKeepsAComputedMethod) {
     form.cmdCloseClick();
     // The next run opens on that set, stored by the owner when the run ended and loaded by it
     // when the next began.
-    StoreTreatmentParameterSets(*t, nullptr);
+    StoreTreatmentParameterSets(*t, UserRegistry());
     t.reset();
     auto next = Filled(Rising());
     next->LoadParameterSets(UserRegistry());
@@ -341,7 +343,7 @@ TEST_F(CorrectBackgroundTest, InconsistentWidthsFindNoBasePointsAndTheStepIsNotE
         sets->SaveToRegistry();
     }
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager batch;
+    TBatchManager batch{UserRegistry()};
     batch.SetScanCount(1);
     batch.FudtScans[0] = Rising();
     batch.FudtScans[0].IBACKGR.assign(100, 5);
@@ -403,7 +405,7 @@ TEST_F(CorrectBackgroundTest, DialogOffersSubtractAndReplaceOnlyWithBasePoints) 
 
 TEST_F(CorrectBackgroundTest, BatchStepsDetermineOrSubtract) {
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager batch;
+    TBatchManager batch{UserRegistry()};
     batch.SetScanCount(1);
     batch.FudtScans[0] = Rising();
     batch.FOptions = &options_;

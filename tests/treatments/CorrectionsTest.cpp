@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "TreatmentsFixture.h"
+#include "core/SettingsStore.h"
 #include "core/Errors.h"
 #include "treatments/BatchManager.h"
 #include "treatments/CorrectBeamOverflow.h"
@@ -120,7 +121,7 @@ TEST_F(BeamOverflowTreatmentTest, FailureStopsWithAWarningAndKeepsWhatWasDone) {
 TEST_F(BeamOverflowTreatmentTest, BatchStepCorrectsArraysAndPeaksAndRefusesAutomaticSlits) {
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     scan = Scan(2, 20, 40);

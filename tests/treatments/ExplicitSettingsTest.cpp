@@ -61,7 +61,7 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
                  sets->LastUsed = "Short";
                  sets->SaveTo(store);
              }
-             TBatchManager runner;
+             TBatchManager runner{store};
              runner.SetScanCount(1);
              runner.FudtScans[0] = Scan(2, 20, 20);
              runner.FudtScans[0].IOBS = {1000, 1000};
@@ -72,7 +72,6 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
              TPeakTable table;
              runner.FOptions = &options;
              runner.FPeakTable = &table;
-             runner.FParameterStore = &store;
              runner.RunBatchTreatment("actConvertFDSToADS", "Short");
              // The set of the store ran (the program's store has no "Short").
              EXPECT_EQ(runner.FudtScans[0].IRRADIATEDLENGTH, 12.0f);
@@ -107,7 +106,7 @@ TEST_F(ExplicitTreatmentSettings, ANewTreatmentHoldsTheBuiltInSetsUntilItsRunner
     EXPECT_EQ(treatment->FobjColParameterSet->GetCurrentName(), "Stored");
 
     // A batch runner without a store of its own loads the user's before the step.
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     runner.FudtScans[0] = Scan(2, 20, 20);
     runner.FudtScans[0].IOBS = {1000, 1000};

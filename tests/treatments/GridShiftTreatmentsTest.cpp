@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../common/ExpectRaises.h"
+#include "core/SettingsStore.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "core/UserSettings.h"
@@ -54,7 +55,7 @@ protected:
         sets->SaveToRegistry();
     }
 
-    TBatchManager runner_;
+    TBatchManager runner_{UserRegistry()};
     TOptional options_;
     std::unique_ptr<TPeakTable> table_ = std::make_unique<TPeakTable>();
     std::string log_;

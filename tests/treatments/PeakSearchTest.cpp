@@ -31,7 +31,7 @@ protected:
         options_.KALPHA2 = 1.544426f;
         options_.KA2KA1RATIO = 0.5f;
         options_.TIPWIDTHTOFWHM = 1.25f;
-        InitPeakTable(*table_);
+        InitPeakTable(*table_, GetUserSettings());
     }
 
     // 2001 points from 120 to 140 degrees, step 0.01, counts 100; the component's background is a

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "TreatmentsFixture.h"
+#include "core/SettingsStore.h"
 #include "treatments/BatchManager.h"
 #include "treatments/SlitConversion.h"
 #include "treatments/TreatmentClasses.h"
@@ -111,7 +112,7 @@ protected:
     }
     TMeasurementParameter& scan() { return runner_.FudtScans[0]; }
 
-    TBatchManager runner_;
+    TBatchManager runner_{UserRegistry()};
     TOptional options_;
     std::unique_ptr<TPeakTable> table_;
     std::string log_;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "../common/ExpectRaises.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "../common/TestData.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
@@ -145,10 +147,10 @@ TEST_F(StripTest, RefusalsAndPeaks) {
 
 TEST_F(StripTest, RealScanInABatchStepBecomesMonochromatic) {
     StagingDocument doc;
-    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner;
+    TBatchManager runner{UserRegistry()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
     TMeasurementParameter& scan = runner.FudtScans[0];

@@ -445,7 +445,7 @@ TEST_F(InteractiveTest, TheSetUsedIsStoredWhenTheTreatmentEnds) {
     form_->cmdCloseClick();
     // Nothing is stored until the owner stores the sets of the ended run (before it frees it).
     EXPECT_EQ(TColPSConvertFDSToADS::Create()->GetCurrentName(), "Default");
-    StoreTreatmentParameterSets(*t_, nullptr);
+    StoreTreatmentParameterSets(*t_, UserRegistry());
     dispatcher_.RunAll();
     auto again = TColPSConvertFDSToADS::Create();
     EXPECT_EQ(again->GetCurrentName(), "Untitled");

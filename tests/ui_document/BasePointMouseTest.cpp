@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetHelpers.h"
+#include "core/UserSettings.h"
 #include "WindowEnvironment.h"
 #include "formats/OpenFile.h"
 #include "formats/StagingDocument.h"
@@ -54,7 +55,7 @@ struct ManualBackground {
         TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
         RegisterTreatmentDialogs();
         StagingDocument staged;
-        EXPECT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staged), 0);
+        EXPECT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staged, GetUserSettings()), 0);
         area.resize(1100, 800);
         area.show();
         window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/ScanPeaks.h"
+#include "core/UserSettings.h"
 #include "WidgetHelpers.h"
 #include "WindowEnvironment.h"
 #include "formats/OpenFile.h"
@@ -41,7 +42,7 @@ using test::Shot;
 // their surroundings (entered by hand, so that they make a profile).
 void LoadWithPeaks(Document& doc, const char* file) {
     StagingDocument staging;
-    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging), 0);
+    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging, GetUserSettings()), 0);
     doc.Scans = staging.Scans;
     CalculateScanStatistics(doc.Scans[0]);
     doc.Options = staging.Options;

@@ -45,7 +45,8 @@ TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker);
-    InitOptional(dialog.Rules.Options);
+    dialog.Rules.Settings = &GetUserSettings();
+    InitOptional(dialog.Rules.Options, GetUserSettings());
     dialog.Rules.Options.RADIATIONTYPE = 2;  // molybdenum
     dialog.Rules.Options.KA2KA1RATIO = 0.5f;
     dialog.Rules.Options.MONOCHROM = false;
@@ -115,7 +116,8 @@ TEST(DocumentSettingsDialog, KAlphaFollowsAWavelengthClampedOnLeavingTheField) {
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker);
-    InitOptional(dialog.Rules.Options);
+    dialog.Rules.Settings = &GetUserSettings();
+    InitOptional(dialog.Rules.Options, GetUserSettings());
     dialog.Rules.Options.RADIATIONTYPE = 2;  // molybdenum
     dialog.Rules.Options.KA2KA1RATIO = 0.5f;
     dialog.Rules.Options.MONOCHROM = false;
@@ -145,8 +147,9 @@ TEST(DocumentSettingsDialog, StoredValuesShowWithoutNoiseAndSurviveApply) {
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker);
+    dialog.Rules.Settings = &GetUserSettings();
     TOptional& o = dialog.Rules.Options;
-    InitOptional(o);
+    InitOptional(o, GetUserSettings());
     o.RADIATIONTYPE = 0;  // "Other", as older records store it
     o.RADIATION = 1.540598f;
     o.KALPHA2 = 1.544426f;
@@ -204,8 +207,9 @@ TEST(DocumentSettingsDialog, OkWithANumberBeyondItsLimitsShowsTheClampFirst) {
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker);
+    dialog.Rules.Settings = &GetUserSettings();
     TOptional& o = dialog.Rules.Options;
-    InitOptional(o);
+    InitOptional(o, GetUserSettings());
     o.STARTSHAPE = 0.55f;
     o.D3VIEWBOXWIDTH = 77;
     int applied = 0;
@@ -254,7 +258,8 @@ TEST(DocumentSettingsDialog, EveryPageTabIsInSightWhenTheDialogOpens) {
     ScopedNotifier scoped(notifier);
     Picker picker;
     TfrmDocumentSettings dialog(nullptr, picker);
-    InitOptional(dialog.Rules.Options);
+    dialog.Rules.Settings = &GetUserSettings();
+    InitOptional(dialog.Rules.Options, GetUserSettings());
     dialog.show();
     QTabBar* tabs = dialog.Pages()->tabBar();
     ASSERT_EQ(tabs->count(), 5);
@@ -272,8 +277,9 @@ TEST(DocumentSettingsDialog, EachLegendColourBoxSitsBesideItsOwnLegendButton) {
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker);
+    dialog.Rules.Settings = &GetUserSettings();
     TOptional& o = dialog.Rules.Options;
-    InitOptional(o);
+    InitOptional(o, GetUserSettings());
     o.PATVIEWTEXTLINECOL = true;
     o.SCANVIEWTEXTLINECOL = false;
     dialog.PageIndex = 4;

@@ -133,7 +133,7 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     EXPECT_TRUE(sub.isNull());
     EXPECT_TRUE(area.subWindowList().isEmpty());
     EXPECT_TRUE(env.workspace.Documents().empty());
-    EXPECT_FALSE(std::filesystem::exists(UndoFileName(1, 1)));
+    EXPECT_FALSE(std::filesystem::exists(UndoFileName(GetUserSettings(), 1, 1)));
 }
 
 // A maximized document fills the area whatever its panes hold: when the area gets lower than the

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "WidgetHelpers.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "WindowEnvironment.h"
 #include "core/EnumTables.h"
 #include "document/FileOpener.h"
@@ -96,7 +98,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     area.resize(1200, 800);
     area.show();
     Host host(area, env);
-    FileOpener opener(host);
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
     opener.OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", OpenMode::NewWindow);
     ASSERT_NE(host.window, nullptr);
     DocumentWindow& window = *host.window;
@@ -184,7 +186,7 @@ TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
     for (int k = 0; k < 2; ++k) {
         if (k == 1) d.Scans.emplace_back();
         TMeasurementParameter& scan = d.Scans.back();
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         scan.SCANNAME = k == 0 ? "/data/a.RD" : "/data/b.RD";
         scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
         scan.STEP = 0.5f;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowEnvironment.h"
+#include "core/UserSettings.h"
 #include "formats/OpenFile.h"
 #include "graphics/IsoView.h"
 #include "graphics/ViewModel.h"
@@ -22,7 +23,7 @@ namespace {
 
 TMeasurementParameter SharedScan(const char* file) {
     StagingDocument staging;
-    EXPECT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging), 0) << file;
+    EXPECT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/" + file, staging, GetUserSettings()), 0) << file;
     TMeasurementParameter scan = staging.Scans.at(0);
     CalculateScanStatistics(scan);
     scan.SCANVISIBLE = true;

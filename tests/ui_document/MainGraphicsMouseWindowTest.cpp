@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetHelpers.h"
+#include "core/UserSettings.h"
 #include "WindowEnvironment.h"
 #include "core/GraphicsCoordinates.h"
 #include "formats/OpenFile.h"
@@ -59,7 +60,7 @@ TEST(MainGraphicsMouseWindow, GesturesOnThePaintBox) {
     Document& doc = window.Controller().Doc();
     {
         StagingDocument staging;
-        ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staging), 0);
+        ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staging, GetUserSettings()), 0);
         doc.Scans = staging.Scans;
         CalculateScanStatistics(doc.Scans[0]);
         doc.Options = staging.Options;
@@ -191,7 +192,7 @@ TEST(MainGraphicsMouseWindow, ClosingTheWindowClearsItsReadOuts) {
     Document& doc = window.Controller().Doc();
     {
         StagingDocument staging;
-        ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staging), 0);
+        ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staging, GetUserSettings()), 0);
         doc.Scans = staging.Scans;
         CalculateScanStatistics(doc.Scans[0]);
         doc.Options = staging.Options;

@@ -64,10 +64,10 @@ protected:
         DocumentController& controller = window->Controller();
         Document& doc = controller.Doc();
         TMeasurementParameter& scan = doc.Scans[0];
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         scan.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD";
         std::int32_t status = -1;
-        ImportBinaryScan(scan, doc.Options, status);
+        ImportBinaryScan(scan, doc.Options, UserReaderDefaults(GetUserSettings()), status);
         ASSERT_EQ(status, 0);
         doc.Options.RADIATION = 1.540598f;
         doc.Options.KALPHA2 = 1.544426f;

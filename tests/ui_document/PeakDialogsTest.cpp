@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetHelpers.h"
+#include "core/UserSettings.h"
 #include "WindowEnvironment.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
@@ -66,7 +67,7 @@ TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
     {
         SetPeakStatusDialog dialog;
         TSetPeakStatusRules& rules = dialog.Rules;
-        InitPeakTable(rules.Peaks);
+        InitPeakTable(rules.Peaks, GetUserSettings());
         rules.Peaks.NOOFPEAKS = 3;
         rules.Peaks.PEAKHEIGHT[1] = 100, rules.Peaks.PEAKHEIGHT[2] = 4, rules.Peaks.PEAKHEIGHT[3] = 6;
         rules.Peaks.INCLUDED[3] = false;
@@ -100,7 +101,7 @@ TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
 
     // Edit Peak Parameters over one peak at 30° of the given widths.
     const auto onePeak = [](TEditPeakParametersRules& rules, float fwhm, float tipWidth) {
-        InitPeakTable(rules.Peaks);
+        InitPeakTable(rules.Peaks, GetUserSettings());
         rules.Peaks.NOOFPEAKS = 1;
         rules.Peaks.TWOTHETA[1] = 30, rules.Peaks.FWHM[1] = fwhm, rules.Peaks.TIPWIDTH[1] = tipWidth;
         rules.Peaks.PEAKHEIGHT[1] = 500, rules.Peaks.AREA[1] = 100, rules.Peaks.ALPHA2[1] = 1;
@@ -158,7 +159,7 @@ TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
     // Edit Anchor Scan Data on one point: the boxes are disabled, the value still goes in.
     {
         TMeasurementParameter scan;
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         scan.STARTPOSITIONORG = 12, scan.STEP = 0.01f;
         scan.IOBS = {10, 20, 30, 40, 50};
         scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 5;
@@ -185,7 +186,7 @@ TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
     for (const char* typed : {"-", ""}) {
         SCOPED_TRACE(typed);
         TMeasurementParameter scan;
-        InitMeasurementParameter(scan);
+        InitMeasurementParameter(scan, GetUserSettings());
         scan.STARTPOSITIONORG = 12, scan.STEP = 0.01f;
         scan.IOBS = {10, 20, 30};
         scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 3;

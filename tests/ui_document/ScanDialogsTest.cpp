@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowEnvironment.h"
+#include "core/UserSettings.h"
 #include "core/NumberText.h"
 #include "document/ScanParameters.h"
 #include "formats/OpenFile.h"
@@ -47,7 +48,7 @@ struct App {
 
 TMeasurementParameter Scan(int n = 50) {
     TMeasurementParameter scan;
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = "/data/a.rd";
     scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
     scan.STEP = 0.02f;
@@ -178,7 +179,7 @@ TEST(ScanDialogs, FilePropertiesShowTheFileEditTheSummaryAndPrint) {
     SetDisplayDecimalSeparator('.');
     const std::string file = env.config.Path("doc.CAF");
     std::ofstream(file, std::ios::binary) << std::string(1536, 'x');
-    Document doc(1);
+    Document doc(1, GetUserSettings());
     doc.Scans[0] = Scan();
     doc.Scans[0].SCANNAME = file;
     doc.Scans[0].FILECREATOR = "tester";
@@ -233,7 +234,7 @@ TEST(ScanDialogs, ScanListPopupAndKeysReachTheCommands) {
     area.resize(1100, 800);
     area.show();
     StagingDocument staged;
-    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staged), 0);
+    ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staged, GetUserSettings()), 0);
     auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
     DocumentWindow::AddToArea(area, window)->show();
     ASSERT_TRUE(window->AppendScan(staged.Scans[0]));

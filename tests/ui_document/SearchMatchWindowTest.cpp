@@ -17,6 +17,7 @@
 
 #include "../common/EnginePeaks.h"
 #include "../refdb/SearchMatchDocument.h"
+#include "core/UserSettings.h"
 #include "WindowEnvironment.h"
 #include "core/Cp1252.h"
 #include "document/ListPanes.h"
@@ -38,10 +39,10 @@ bool Hourglass() { return QApplication::overrideCursor() && QApplication::overri
 
 void LoadCorundumWithPeaks(Document& doc) {
     TMeasurementParameter& scan = doc.Scans[0];
-    InitMeasurementParameter(scan);
+    InitMeasurementParameter(scan, GetUserSettings());
     scan.SCANNAME = std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD";
     std::int32_t status = -1;
-    ImportBinaryScan(scan, doc.Options, status);
+    ImportBinaryScan(scan, doc.Options, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
     doc.Options.RADIATION = 1.540598f;
     doc.Options.KALPHA2 = 1.544426f;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/ScanPeaks.h"
+#include "core/UserSettings.h"
 #include "WidgetHelpers.h"
 #include "WindowEnvironment.h"
 #include "core/GraphicsCoordinates.h"
@@ -61,7 +62,7 @@ protected:
         sub_->showMaximized();
         Document& doc = Doc();
         StagingDocument staging;
-        ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staging), 0);
+        ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staging, GetUserSettings()), 0);
         doc.Scans = staging.Scans;
         CalculateScanStatistics(doc.Scans[0]);
         doc.Options = staging.Options;

@@ -4,6 +4,7 @@
 // workspace that gives the windows their controllers.
 #include "../common/TempConfig.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/DocumentServices.h"
 #include "document/Workspace.h"
@@ -11,7 +12,7 @@
 namespace qv::test {
 
 struct WindowEnvironment {
-    WindowEnvironment() : workspace(LoadedSettings(config)) {}
+    WindowEnvironment() : workspace(LoadedSettings(config), UserRegistry()) {}
     static TUserSettings& LoadedSettings(const TempConfig& Config) {
         TUserSettings::Load(true);
         GetUserSettings().TempFolder = Config.Folder();

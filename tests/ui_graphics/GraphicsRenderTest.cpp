@@ -55,7 +55,7 @@ QApplication& App() {
 
 class RenderTest : public ::testing::Test {
 protected:
-    RenderTest() : doc(1) {
+    RenderTest() : doc(1, GetUserSettings()) {
         App();
         TUserSettings::Load(true);
         GetUserSettings().TempFolder = config.Folder();
@@ -65,7 +65,7 @@ protected:
     // Reads a shared test scan into the document as the working scan, shown whole.
     void Load(const std::string& name) {
         StagingDocument staging;
-        ASSERT_EQ(OpenFile(test::SharedScan(name), staging), 0) << name;
+        ASSERT_EQ(OpenFile(test::SharedScan(name), staging, GetUserSettings()), 0) << name;
         doc.Scans = staging.Scans;
         CalculateScanStatistics(doc.Scans[0]);
         doc.Options = staging.Options;
@@ -352,7 +352,7 @@ TEST_F(RenderTest, EveryViewOfThreeScansAndAPatternPaints) {
     MarkPeaks();
     for (const char* name : {"BT86.raw", "Sample2.rd"}) {
         StagingDocument staging;
-        ASSERT_EQ(OpenFile(test::SharedScan(name), staging), 0) << name;
+        ASSERT_EQ(OpenFile(test::SharedScan(name), staging, GetUserSettings()), 0) << name;
         doc.Scans.push_back(staging.Scans[0]);
     }
     for (std::size_t k = 0; k < doc.Scans.size(); ++k) {

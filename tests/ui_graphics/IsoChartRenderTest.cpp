@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderColours.h"
+#include "core/UserSettings.h"
 #include "../common/TestData.h"
 #include "core/Paths.h"
 #include "formats/OpenFile.h"
@@ -97,7 +98,7 @@ TEST(IsoChartRender, ZonesFillThePlaneAndContourLinesCrossIt) {
 TEST(IsoChartRender, FilledZonesLeaveNoBackgroundBetweenCells) {
     EnsureOwnApp();
     StagingDocument staged;
-    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), staged), 0);
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), staged, GetUserSettings()), 0);
     const TDynamicIntegerarray& counts = staged.Scans[0].IOBS;
     const int columns = static_cast<int>(counts.size());
     IsoChartEngine e;

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "../common/TempConfig.h"
+#include "core/SettingsStore.h"
 #include "core/Clock.h"
 #include "core/Notifier.h"
 #include "core/PeakTable.h"
@@ -164,7 +165,7 @@ TEST_F(SaveParameterSetTest, TheRunDialogStoresTheEditsUnderANameAndSearchesWith
 
     // The run ends and its owner stores the collection: the set, its value and the selection.
     dialog->findChild<QPushButton*>("cmdClose")->click();
-    StoreTreatmentParameterSets(*t, nullptr);
+    StoreTreatmentParameterSets(*t, UserRegistry());
     t.reset();
     auto stored = TColPSPeakSearch::Create();
     EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "My set"}));

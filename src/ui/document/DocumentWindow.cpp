@@ -519,7 +519,8 @@ DocumentWindow* DocumentWindow::CopyPeaksToNewDocument() {
     TMeasurementParameter scan;
     {
         Hourglass wait(mainWindow_);
-        scan = ScanSimulatedFromPeaks(*peaks, controller_->Doc().Scans[0], ResText(Res::NewDocument));
+        scan = ScanSimulatedFromPeaks(*peaks, controller_->Doc().Scans[0], ResText(Res::NewDocument),
+                                      controller_->Settings());
     }
     DocumentWindow* window = NewSibling();
     if (window) window->AdoptPeaksAndScan(*peaks, scan);
