@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -372,14 +373,26 @@ void TfrmMain::CreateProgressBar() {
     StatusProgressBar = new QProgressBar(statusBar());
     StatusProgressBar->setTextVisible(false);
     StatusProgressBar->hide();
+    StatusCancelButton = new QPushButton(Native(ResText(Res::ProgressCancel)), statusBar());
+    StatusCancelButton->setObjectName(QStringLiteral("StatusCancelButton"));
+    StatusCancelButton->setFocusPolicy(Qt::NoFocus);  // the keys stay with the window that runs the operation
+    StatusCancelButton->hide();
+    connect(StatusCancelButton, &QPushButton::clicked, this, [this] {
+        if (OnProgressCancel) OnProgressCancel();
+    });
     PlaceProgressBar();
 }
 
+// The bar follows panel 0; the Cancel button follows the bar, and on a status bar too narrow for
+// both the bar gives up the button's room (the pair ends 22 pixels before the edge).
 void TfrmMain::PlaceProgressBar() {
     if (!StatusProgressBar) return;
     const int height = std::max(statusBar()->height() - 3, 4);
-    StatusProgressBar->setGeometry(panel0_->width() + 2, 2, ProgressBarWidth(statusBar()->width(), panel0_->width()),
-                                   height);
+    const int buttonWidth = StatusCancelButton->sizeHint().width();
+    const int left = panel0_->width() + 2;
+    const int width = ProgressBarWidth(statusBar()->width() - buttonWidth - 4, panel0_->width());
+    StatusProgressBar->setGeometry(left, 2, width, height);
+    StatusCancelButton->setGeometry(left + width + 4, 1, buttonWidth, std::max(statusBar()->height() - 1, 4));
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -404,6 +417,7 @@ void TfrmMain::StartProgress(const std::string& Text, int Maximum) {
     StatusProgressBar->setMaximum(progress_.Maximum());
     StatusProgressBar->setValue(0);
     StatusProgressBar->show();
+    StatusCancelButton->show();
     statusBar()->repaint();
 }
 
@@ -417,6 +431,7 @@ void TfrmMain::EndProgress() {
     progress_.End();
     StatusProgressBar->hide();
     StatusProgressBar->setValue(0);
+    StatusCancelButton->hide();
     statusBar()->repaint();
 }
 

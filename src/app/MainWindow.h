@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ class QMimeData;
 class QMdiArea;
 class QPrinter;
 class QProgressBar;
+class QPushButton;
 
 namespace qv {
 
@@ -85,6 +87,10 @@ public:
     void StepProgress();
     void EndProgress();
     QProgressBar& ProgressBar() { return *StatusProgressBar; }
+    // The "Cancel" button beside the progress bar, shown with it: it asks the running operation
+    // to stop, as Escape does (OnProgressCancel, set by the notifier that shows the progress).
+    QPushButton& ProgressCancelButton() { return *StatusCancelButton; }
+    std::function<void()> OnProgressCancel;
     bool ProgressRunning() const { return progress_.Visible(); }
     int ProgressPosition() const { return progress_.Position(); }
     void SetPositionText(const std::string& Value) override;
@@ -210,6 +216,7 @@ private:
     StatusPanel* panel0_ = nullptr;
     QLabel* panel1_ = nullptr;
     QProgressBar* StatusProgressBar = nullptr;
+    QPushButton* StatusCancelButton = nullptr;
     ProgressState progress_;
     std::string positionCaption_, positionValue_;
     std::string position2Caption_, position2Value_;

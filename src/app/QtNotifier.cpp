@@ -90,24 +90,27 @@ void ReturnFocus(const QPointer<QWidget>& parent) {
 }
 
 // While an operation looks at the user's input: Escape stops it, other input is dropped (the
-// program is busy; a click must not start a second command inside the first).
+// program is busy; a click must not start a second command inside the first). Clicks on the
+// progress display's Cancel button (Through) reach it: it stops the operation too.
 class CancelWatch : public QObject {
 public:
-    explicit CancelWatch(bool& Cancel) : cancel_(Cancel) { QCoreApplication::instance()->installEventFilter(this); }
+    CancelWatch(bool& Cancel, const QWidget* Through) : cancel_(Cancel), through_(Through) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~CancelWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress:
                 if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) cancel_ = true;
                 return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: return !(through_ && watched == through_);
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride:
             case QEvent::Shortcut:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
             case QEvent::Wheel:
             case QEvent::ContextMenu: return true;
             default: return false;
@@ -116,7 +119,14 @@ protected:
 
 private:
     bool& cancel_;
+    const QWidget* through_;
 };
+
+// The Cancel button of the main window's progress display while it is shown.
+const QWidget* ShownCancelButton(QWidget* owner) {
+    auto* main = qobject_cast<TfrmMain*>(owner);
+    return main && main->ProgressRunning() ? &main->ProgressCancelButton() : nullptr;
+}
 
 }  // namespace
 
@@ -126,7 +136,7 @@ bool QtNotifier::CancelRequested() {
     if (OffWindowThread() || !QCoreApplication::instance()) return false;
     if (!sinceLook_.isValid() || sinceLook_.elapsed() >= 50) {
         sinceLook_.restart();
-        const CancelWatch watch(cancel_);
+        const CancelWatch watch(cancel_, ShownCancelButton(owner_));
         QApplication::processEvents();
     }
     return std::exchange(cancel_, false);
@@ -223,8 +233,11 @@ void QtNotifier::Progress(const std::string& caption, long position, long maximu
         else Status(caption + " " + std::to_string(position * 100 / maximum) + " %");
     } else if (maximum <= 0) {
         main->EndProgress();
+        main->OnProgressCancel = nullptr;
     } else if (position == 0 || !main->ProgressRunning()) {
         main->StartProgress(caption, static_cast<int>(std::min<long>(maximum, INT32_MAX)));
+        // The Cancel button asks the operation to stop as Escape does.
+        main->OnProgressCancel = [this] { cancel_ = true; };
     } else {
         while (main->ProgressPosition() < std::min<long>(position, maximum)) main->StepProgress();
     }
@@ -233,7 +246,7 @@ void QtNotifier::Progress(const std::string& caption, long position, long maximu
     // operation under xcb, where an Escape then reached a dialog instead of the operation.
     if (maximum <= 0) cancel_ = false;  // the operation has ended: a late Escape stops nothing else
     else {
-        const CancelWatch watch(cancel_);
+        const CancelWatch watch(cancel_, ShownCancelButton(owner_));
         QApplication::processEvents();
     }
 }

@@ -32,9 +32,10 @@ public:
     void ShowInfo(const std::string& text, int seconds = kInfoPanelSeconds) override;
     void Status(const std::string& text) override;
     void Progress(const std::string& caption, long position, long maximum) override;
-    // Looks at the user's input (at most every 50 ms): Escape asks the running operation to stop;
-    // every other key press, click and wheel turn is dropped while the operation runs. True once
-    // per Escape: the operation that hears it stops.
+    // Looks at the user's input (at most every 50 ms): Escape, or a click on the progress
+    // display's "Cancel" button, asks the running operation to stop; every other key press, click
+    // and wheel turn is dropped while the operation runs. True once per Escape or click: the
+    // operation that hears it stops.
     bool CancelRequested() override;
 
     // The info panel; nullptr before the first ShowInfo.
