@@ -52,6 +52,7 @@ void PassProgress::Pass(double From, double To, double Units) {
     to_ = To;
     units_ = Units > 0 ? Units : 1;
     done_ = 0;
+    untilLook_ = kUnitsPerLook;
 }
 
 void PassProgress::Look(unsigned long Units) {

@@ -534,7 +534,9 @@ TEST_F(DocumentTreatments, AStoppedTreatmentLeavesTheDocumentAsItWas) {
         // A stopped first computation leaves nothing to accept or save.
         EXPECT_EQ(form.AcceptEnabled, acceptBefore);
         EXPECT_EQ(form.SaveToListEnabled, saveToListBefore);
-        if (action != "actCorrectBackground") EXPECT_FALSE(form.AcceptEnabled);
+        if (action != "actCorrectBackground") {
+            EXPECT_FALSE(form.AcceptEnabled);
+        }
 
         if (action != "actSearchPeaks") {  // its accept takes the last preview without computing
             form.cmdActionClick();
