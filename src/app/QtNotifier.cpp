@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -107,7 +109,7 @@ protected:
                 return true;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick: return !(through_ && watched == through_);
+            case QEvent::MouseButtonDblClick: return !OnTheButton(watched, static_cast<QMouseEvent*>(event));
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride:
             case QEvent::Shortcut:
@@ -118,6 +120,16 @@ protected:
     }
 
 private:
+    // The click is meant for the Cancel button: sent to it, or to the window that holds it (as
+    // the window system delivers it) at a point on the button.
+    bool OnTheButton(QObject* watched, const QMouseEvent* event) const {
+        if (!through_ || !through_->isVisible()) return false;
+        if (watched == through_) return true;
+        const QWidget* top = through_->window();
+        if (watched != top->windowHandle()) return false;
+        return through_->rect().contains(through_->mapFrom(top, event->position().toPoint()));
+    }
+
     bool& cancel_;
     const QWidget* through_;
 };

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -76,7 +77,8 @@ TEST_F(ProgressCancel, TheCancelButtonStopsAPeakSearchAndLeavesTheDocumentAsItWa
         if (clicks > 0 || !cancel.isVisible()) return;
         ++clicks;
         EXPECT_EQ(cancel.text(), QString("Cancel"));
-        QTest::mouseClick(&cancel, Qt::LeftButton);
+        // Through the window, as the window system delivers a click.
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, cancel.mapTo(main.get(), cancel.rect().center()));
     });
     watch.start();
 
