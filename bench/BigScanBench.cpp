@@ -183,6 +183,14 @@ Program& TheProgram() {
     return *g_program;
 }
 
+// The two-column scan, open alone and painted; none (the benchmark skipped) when it did not open.
+qv::DocumentWindow* OpenAlone(Program& program, benchmark::State& state) {
+    program.CloseAll();
+    qv::DocumentWindow* window = program.OpenAndPaint(ScanFiles().File("corundum.ASC"));
+    if (!window) state.SkipWithError("the file did not open");
+    return window;
+}
+
 void OpenToFirstPaint(benchmark::State& state, const char* name) {
     const std::string file = ScanFiles().File(name);
     Program& program = TheProgram();
@@ -217,12 +225,8 @@ BENCHMARK(BM_OpenMillionPointUdfToFirstPaint)->Unit(benchmark::kMillisecond)->It
 // its next paint.
 void BM_UndoTreatmentOnMillionPoints(benchmark::State& state) {
     Program& program = TheProgram();
-    program.CloseAll();
-    qv::DocumentWindow* window = program.OpenAndPaint(ScanFiles().File("corundum.ASC"));
-    if (!window) {
-        state.SkipWithError("the file did not open");
-        return;
-    }
+    qv::DocumentWindow* window = OpenAlone(program, state);
+    if (!window) return;
     qv::DocumentController& controller = window->Controller();
     for (auto _ : state) {
         state.PauseTiming();
@@ -248,12 +252,8 @@ BENCHMARK(BM_UndoTreatmentOnMillionPoints)->Unit(benchmark::kMillisecond)->Itera
 // "Autosize Columns" of the anchor-scan list of the open million-point scan.
 void BM_AutosizeAnchorListOnMillionPoints(benchmark::State& state) {
     Program& program = TheProgram();
-    program.CloseAll();
-    qv::DocumentWindow* window = program.OpenAndPaint(ScanFiles().File("corundum.ASC"));
-    if (!window) {
-        state.SkipWithError("the file did not open");
-        return;
-    }
+    qv::DocumentWindow* window = OpenAlone(program, state);
+    if (!window) return;
     for (auto _ : state) window->Panes().AutoSizeColumns(qv::ListKind::Anchor);
     program.CloseAll();
 }
@@ -262,12 +262,8 @@ BENCHMARK(BM_AutosizeAnchorListOnMillionPoints)->Unit(benchmark::kMillisecond)->
 // "Save List As..." of that list, as text with tabs (every row is written).
 void BM_SaveAnchorListOnMillionPoints(benchmark::State& state) {
     Program& program = TheProgram();
-    program.CloseAll();
-    qv::DocumentWindow* window = program.OpenAndPaint(ScanFiles().File("corundum.ASC"));
-    if (!window) {
-        state.SkipWithError("the file did not open");
-        return;
-    }
+    qv::DocumentWindow* window = OpenAlone(program, state);
+    if (!window) return;
     const std::string file = ScanFiles().File("anchor.TXT");
     window->Panes().ChooseSaveListFile = [file](const std::string&) {
         return std::optional<std::pair<std::string, int>>(std::make_pair(file, 1));
