@@ -248,11 +248,17 @@ TEST(SortGridTest, AutosizeOfRowsMadeOnDemandMeasuresASampleWithTheWidest) {
         [](int col) { return col == 1 ? std::vector<int>{kWidest} : std::vector<int>{}; });
     g.SetRowCount(kRows + 1);
     QApplication::processEvents();
-    made = 0;
-    g.AutoSizeColumns();
-    EXPECT_LT(made, 500);
-    EXPECT_EQ(g.columnWidth(1), stored.columnWidth(1));
-    EXPECT_GT(g.columnWidth(1), g.columnWidth(2));
+    // Shown, and hidden (a list pane not on the screen, whose view may have no height).
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        g.setVisible(shown);
+        if (!shown) g.viewport()->resize(g.viewport()->width(), 0);
+        made = 0;
+        g.AutoSizeColumns();
+        EXPECT_LT(made, 500);
+        EXPECT_EQ(g.columnWidth(1), stored.columnWidth(1));
+        EXPECT_GT(g.columnWidth(1), g.columnWidth(2));
+    }
 }
 
 TEST(SortGridTest, SizeChangesResortWhenAskedAndReportTheOldSize) {

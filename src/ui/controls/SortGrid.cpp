@@ -323,10 +323,10 @@ std::vector<int> TSortGrid::RowsToMeasure(int col) const {
     }
     // Rows made on demand are many: the rows in view, the first and last, and the widest by
     // character count (which the source names without making every row).
-    const int top = rowAt(0);
-    const int bottom = rowAt(viewport()->height() - 1);
-    if (top >= 0)
-        for (int r = top + 1; r <= std::min(bottom >= 0 ? bottom + 1 : last, last); ++r) rows.push_back(r);
+    // (Counted from the row height: a grid not shown may have no viewport height at all.)
+    const int top = std::max(rowAt(0), 0) + 1;
+    const int shown = std::max(viewport()->height(), 0) / std::max(1, verticalHeader()->defaultSectionSize()) + 1;
+    for (int r = top; r <= std::min(top + shown, last); ++r) rows.push_back(r);
     rows.push_back(1);
     rows.push_back(last);
     for (const int r : data_.WidestRowCandidates(col)) rows.push_back(r);
