@@ -377,9 +377,6 @@ void TfrmMain::CreateProgressBar() {
     StatusCancelButton->setObjectName(QStringLiteral("StatusCancelButton"));
     StatusCancelButton->setFocusPolicy(Qt::NoFocus);  // the keys stay with the window that runs the operation
     StatusCancelButton->hide();
-    connect(StatusCancelButton, &QPushButton::clicked, this, [this] {
-        if (OnProgressCancel) OnProgressCancel();
-    });
     PlaceProgressBar();
 }
 

@@ -87,10 +87,10 @@ public:
     void StepProgress();
     void EndProgress();
     QProgressBar& ProgressBar() { return *StatusProgressBar; }
-    // The "Cancel" button beside the progress bar, shown with it: it asks the running operation
-    // to stop, as Escape does (OnProgressCancel, set by the notifier that shows the progress).
+    // The "Cancel" button beside the progress bar (object name "StatusCancelButton"), shown with
+    // it: the notifier that shows the progress stops the running operation on its click, as on
+    // Escape.
     QPushButton& ProgressCancelButton() { return *StatusCancelButton; }
-    std::function<void()> OnProgressCancel;
     bool ProgressRunning() const { return progress_.Visible(); }
     int ProgressPosition() const { return progress_.Position(); }
     void SetPositionText(const std::string& Value) override;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QStatusBar>
 #include <QThread>
@@ -134,10 +135,15 @@ private:
     const QWidget* through_;
 };
 
-// The Cancel button of the main window's progress display while it is shown.
+// The "Cancel" button of the owner window's progress display, if it has one.
+QPushButton* CancelButtonOf(QWidget* owner) {
+    return owner ? owner->findChild<QPushButton*>(QStringLiteral("StatusCancelButton")) : nullptr;
+}
+
+// That button while it is shown.
 const QWidget* ShownCancelButton(QWidget* owner) {
-    auto* main = qobject_cast<TfrmMain*>(owner);
-    return main && main->ProgressRunning() ? &main->ProgressCancelButton() : nullptr;
+    const QPushButton* button = CancelButtonOf(owner);
+    return button && button->isVisible() ? button : nullptr;
 }
 
 }  // namespace
@@ -154,7 +160,7 @@ bool QtNotifier::CancelRequested() {
     return std::exchange(cancel_, false);
 }
 
-QtNotifier::~QtNotifier() = default;
+QtNotifier::~QtNotifier() { QObject::disconnect(cancelClicked_); }
 
 QString FromRecordText(const std::string& text) { return Q(text); }
 
@@ -245,11 +251,13 @@ void QtNotifier::Progress(const std::string& caption, long position, long maximu
         else Status(caption + " " + std::to_string(position * 100 / maximum) + " %");
     } else if (maximum <= 0) {
         main->EndProgress();
-        main->OnProgressCancel = nullptr;
+        QObject::disconnect(cancelClicked_);
     } else if (position == 0 || !main->ProgressRunning()) {
         main->StartProgress(caption, static_cast<int>(std::min<long>(maximum, INT32_MAX)));
         // The Cancel button asks the operation to stop as Escape does.
-        main->OnProgressCancel = [this] { cancel_ = true; };
+        QObject::disconnect(cancelClicked_);
+        if (QPushButton* button = CancelButtonOf(owner_))
+            cancelClicked_ = QObject::connect(button, &QPushButton::clicked, [this] { cancel_ = true; });
     } else {
         while (main->ProgressPosition() < std::min<long>(position, maximum)) main->StepProgress();
     }

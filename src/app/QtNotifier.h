@@ -1,5 +1,6 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<TfrmInfoPanel> infoPanel_;
     QElapsedTimer sinceLook_;
     bool cancel_ = false;
+    QMetaObject::Connection cancelClicked_;  // the progress display's Cancel button, while shown
 };
 
 }  // namespace qv
