@@ -4,6 +4,8 @@
 // peaks on a sloping background, step 0.0001 degrees from 5 to 105 degrees, written once in the
 // two-column ASCII format and in the free-format UDF the program reads.
 //
+// Also "Autosize Columns" and "Save List As..." of its anchor-scan list.
+//
 // Counters: rss_growth_MB (resident memory after the first paint minus before the open, the
 // document window still open), points (of the working scan).
 #include <malloc.h>
@@ -20,8 +22,10 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -36,6 +40,7 @@
 #include "document/DocumentController.h"
 #include "formats/UdfFile.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
 
 namespace {
@@ -178,6 +183,14 @@ Program& TheProgram() {
     return *g_program;
 }
 
+// The two-column scan, open alone and painted; none (the benchmark skipped) when it did not open.
+qv::DocumentWindow* OpenAlone(Program& program, benchmark::State& state) {
+    program.CloseAll();
+    qv::DocumentWindow* window = program.OpenAndPaint(ScanFiles().File("corundum.ASC"));
+    if (!window) state.SkipWithError("the file did not open");
+    return window;
+}
+
 void OpenToFirstPaint(benchmark::State& state, const char* name) {
     const std::string file = ScanFiles().File(name);
     Program& program = TheProgram();
@@ -212,12 +225,8 @@ BENCHMARK(BM_OpenMillionPointUdfToFirstPaint)->Unit(benchmark::kMillisecond)->It
 // its next paint.
 void BM_UndoTreatmentOnMillionPoints(benchmark::State& state) {
     Program& program = TheProgram();
-    program.CloseAll();
-    qv::DocumentWindow* window = program.OpenAndPaint(ScanFiles().File("corundum.ASC"));
-    if (!window) {
-        state.SkipWithError("the file did not open");
-        return;
-    }
+    qv::DocumentWindow* window = OpenAlone(program, state);
+    if (!window) return;
     qv::DocumentController& controller = window->Controller();
     for (auto _ : state) {
         state.PauseTiming();
@@ -239,6 +248,32 @@ void BM_UndoTreatmentOnMillionPoints(benchmark::State& state) {
     program.CloseAll();
 }
 BENCHMARK(BM_UndoTreatmentOnMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// "Autosize Columns" of the anchor-scan list of the open million-point scan.
+void BM_AutosizeAnchorListOnMillionPoints(benchmark::State& state) {
+    Program& program = TheProgram();
+    qv::DocumentWindow* window = OpenAlone(program, state);
+    if (!window) return;
+    for (auto _ : state) window->Panes().AutoSizeColumns(qv::ListKind::Anchor);
+    program.CloseAll();
+}
+BENCHMARK(BM_AutosizeAnchorListOnMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// "Save List As..." of that list, as text with tabs (every row is written).
+void BM_SaveAnchorListOnMillionPoints(benchmark::State& state) {
+    Program& program = TheProgram();
+    qv::DocumentWindow* window = OpenAlone(program, state);
+    if (!window) return;
+    const std::string file = ScanFiles().File("anchor.TXT");
+    window->Panes().ChooseSaveListFile = [file](const std::string&) {
+        return std::optional<std::pair<std::string, int>>(std::make_pair(file, 1));
+    };
+    for (auto _ : state) window->Panes().SaveList(qv::ListKind::Anchor);
+    std::ifstream written(file, std::ios::binary | std::ios::ate);
+    state.counters["file_MB"] = static_cast<double>(written.tellg()) / (1024.0 * 1024.0);
+    program.CloseAll();
+}
+BENCHMARK(BM_SaveAnchorListOnMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

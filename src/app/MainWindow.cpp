@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -78,11 +79,17 @@ namespace {
 
 QString Native(const std::string& text) { return FromRecordText(text); }
 
-// The progress bar of the status bar beside its first panel.
-void PlaceProgressBar(QProgressBar* Bar, const QStatusBar& Status, const QWidget& Panel0) {
-    if (!Bar) return;
+// The progress bar of the status bar follows its first panel; the Cancel button follows the bar,
+// and on a status bar too narrow for both the bar gives up the button's room (the pair ends 22
+// pixels before the edge).
+void PlaceProgressBar(QProgressBar* Bar, QPushButton* Cancel, const QStatusBar& Status, const QWidget& Panel0) {
+    if (!Bar || !Cancel) return;
     const int height = std::max(Status.height() - 3, 4);
-    Bar->setGeometry(Panel0.width() + 2, 2, ProgressBarWidth(Status.width(), Panel0.width()), height);
+    const int buttonWidth = Cancel->sizeHint().width();
+    const int left = Panel0.width() + 2;
+    const int width = ProgressBarWidth(Status.width() - buttonWidth - 4, Panel0.width());
+    Bar->setGeometry(left, 2, width, height);
+    Cancel->setGeometry(left + width + 4, 1, buttonWidth, std::max(Status.height() - 1, 4));
 }
 
 // How long the rest of the start waits for the window's exposure at most.
@@ -149,7 +156,12 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     StatusProgressBar = new QProgressBar(statusBar());
     StatusProgressBar->setTextVisible(false);
     StatusProgressBar->hide();
-    PlaceProgressBar(StatusProgressBar, *statusBar(), *panel0_);
+    // The notifier finds the button by its name and stops the running operation on its click.
+    StatusCancelButton = new QPushButton(Native(ResText(Res::ProgressCancel)), statusBar());
+    StatusCancelButton->setObjectName(QStringLiteral("StatusCancelButton"));
+    StatusCancelButton->setFocusPolicy(Qt::NoFocus);  // the keys stay with the window that runs the operation
+    StatusCancelButton->hide();
+    PlaceProgressBar(StatusProgressBar, StatusCancelButton, *statusBar(), *panel0_);
     // The files the workspace opens become document windows here.
     workspace_->SetWindowHost(this);
     StartLifeCycle();
@@ -371,7 +383,8 @@ bool TfrmMain::event(QEvent* event) {
 // ---- Status bar ----------------------------------------------------------------------------------
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == statusBar() && event->type() == QEvent::Resize) PlaceProgressBar(StatusProgressBar, *statusBar(), *panel0_);
+    if (watched == statusBar() && event->type() == QEvent::Resize)
+        PlaceProgressBar(StatusProgressBar, StatusCancelButton, *statusBar(), *panel0_);
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
         ScheduleStartUp();
     return QMainWindow::eventFilter(watched, event);
@@ -388,10 +401,11 @@ void TfrmMain::StartProgress(const std::string& Text, int Maximum) {
     panel0_->SetText(Native(Text));
     panel1_->clear();
     progress_.Start(Maximum);
-    PlaceProgressBar(StatusProgressBar, *statusBar(), *panel0_);
+    PlaceProgressBar(StatusProgressBar, StatusCancelButton, *statusBar(), *panel0_);
     StatusProgressBar->setMaximum(progress_.Maximum());
     StatusProgressBar->setValue(0);
     StatusProgressBar->show();
+    StatusCancelButton->show();
     statusBar()->repaint();
 }
 
@@ -405,6 +419,7 @@ void TfrmMain::EndProgress() {
     progress_.End();
     StatusProgressBar->hide();
     StatusProgressBar->setValue(0);
+    StatusCancelButton->hide();
     statusBar()->repaint();
 }
 

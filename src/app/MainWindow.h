@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ class QMimeData;
 class QMdiArea;
 class QPrinter;
 class QProgressBar;
+class QPushButton;
 
 namespace qv {
 
@@ -200,6 +202,7 @@ private:
     StatusPanel* panel0_ = nullptr;
     QLabel* panel1_ = nullptr;
     QProgressBar* StatusProgressBar = nullptr;
+    QPushButton* StatusCancelButton = nullptr;
     ProgressState progress_;
     std::string positionCaption_, positionValue_;
     std::string position2Caption_, position2Value_;

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QStatusBar>
 #include <QThread>
@@ -89,24 +92,27 @@ void ReturnFocus(const QPointer<QWidget>& parent) {
 }
 
 // While an operation looks at the user's input: Escape stops it, other input is dropped (the
-// program is busy; a click must not start a second command inside the first).
+// program is busy; a click must not start a second command inside the first). Clicks on the
+// progress display's Cancel button (Through) reach it: it stops the operation too.
 class CancelWatch : public QObject {
 public:
-    explicit CancelWatch(bool& Cancel) : cancel_(Cancel) { QCoreApplication::instance()->installEventFilter(this); }
+    CancelWatch(bool& Cancel, const QWidget* Through) : cancel_(Cancel), through_(Through) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~CancelWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress:
                 if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) cancel_ = true;
                 return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: return !OnTheButton(watched, static_cast<QMouseEvent*>(event));
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride:
             case QEvent::Shortcut:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
             case QEvent::Wheel:
             case QEvent::ContextMenu: return true;
             default: return false;
@@ -114,8 +120,30 @@ protected:
     }
 
 private:
+    // The click is meant for the Cancel button: sent to it, or to the window that holds it (as
+    // the window system delivers it) at a point on the button.
+    bool OnTheButton(QObject* watched, const QMouseEvent* event) const {
+        if (!through_ || !through_->isVisible()) return false;
+        if (watched == through_) return true;
+        const QWidget* top = through_->window();
+        if (watched != top->windowHandle()) return false;
+        return through_->rect().contains(through_->mapFrom(top, event->position().toPoint()));
+    }
+
     bool& cancel_;
+    const QWidget* through_;
 };
+
+// The "Cancel" button of the owner window's progress display, if it has one.
+QPushButton* CancelButtonOf(QWidget* owner) {
+    return owner ? owner->findChild<QPushButton*>(QStringLiteral("StatusCancelButton")) : nullptr;
+}
+
+// That button while it is shown.
+const QWidget* ShownCancelButton(QWidget* owner) {
+    const QPushButton* button = CancelButtonOf(owner);
+    return button && button->isVisible() ? button : nullptr;
+}
 
 }  // namespace
 
@@ -125,13 +153,13 @@ bool QtNotifier::CancelRequested() {
     if (OffWindowThread() || !QCoreApplication::instance()) return false;
     if (!sinceLook_.isValid() || sinceLook_.elapsed() >= 50) {
         sinceLook_.restart();
-        const CancelWatch watch(cancel_);
+        const CancelWatch watch(cancel_, ShownCancelButton(owner_));
         QApplication::processEvents();
     }
     return std::exchange(cancel_, false);
 }
 
-QtNotifier::~QtNotifier() = default;
+QtNotifier::~QtNotifier() { QObject::disconnect(cancelClicked_); }
 
 QString FromRecordText(const std::string& text) { return Q(text); }
 
@@ -222,8 +250,13 @@ void QtNotifier::Progress(const std::string& caption, long position, long maximu
         else Status(caption + " " + std::to_string(position * 100 / maximum) + " %");
     } else if (maximum <= 0) {
         main->EndProgress();
+        QObject::disconnect(cancelClicked_);
     } else if (position == 0 || !main->ProgressRunning()) {
         main->StartProgress(caption, static_cast<int>(std::min<long>(maximum, INT32_MAX)));
+        // The Cancel button asks the operation to stop as Escape does.
+        QObject::disconnect(cancelClicked_);
+        if (QPushButton* button = CancelButtonOf(owner_))
+            cancelClicked_ = QObject::connect(button, &QPushButton::clicked, [this] { cancel_ = true; });
     } else {
         while (main->ProgressPosition() < std::min<long>(position, maximum)) main->StepProgress();
     }
@@ -232,7 +265,7 @@ void QtNotifier::Progress(const std::string& caption, long position, long maximu
     // operation under xcb, where an Escape then reached a dialog instead of the operation.
     if (maximum <= 0) cancel_ = false;  // the operation has ended: a late Escape stops nothing else
     else {
-        const CancelWatch watch(cancel_);
+        const CancelWatch watch(cancel_, ShownCancelButton(owner_));
         QApplication::processEvents();
     }
 }

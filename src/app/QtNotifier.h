@@ -1,5 +1,6 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -46,9 +47,10 @@ public:
     void ShowInfo(const std::string& text, int seconds = kInfoPanelSeconds) override;
     void Status(const std::string& text) override;
     void Progress(const std::string& caption, long position, long maximum) override;
-    // Looks at the user's input (at most every 50 ms): Escape asks the running operation to stop;
-    // every other key press, click and wheel turn is dropped while the operation runs. True once
-    // per Escape: the operation that hears it stops.
+    // Looks at the user's input (at most every 50 ms): Escape, or a click on the progress
+    // display's "Cancel" button, asks the running operation to stop; every other key press, click
+    // and wheel turn is dropped while the operation runs. True once per Escape or click: the
+    // operation that hears it stops.
     bool CancelRequested() override;
 
     // The info panel; nullptr before the first ShowInfo.
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<TfrmInfoPanel> infoPanel_;
     QElapsedTimer sinceLook_;
     bool cancel_ = false;
+    QMetaObject::Connection cancelClicked_;  // the progress display's Cancel button, while shown
 };
 
 }  // namespace qv

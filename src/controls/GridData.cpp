@@ -124,17 +124,26 @@ namespace {
 constexpr std::size_t kMadeRowsKept = 4096;
 }  // namespace
 
-void GridData::SetRowSource(int Rows, RowSource Source) {
+void GridData::SetRowSource(int Rows, RowSource Source, WidestRows Widest) {
     ClearRowSource();
     rowCount_ = std::max(Rows + 1, 1);
     // Stored rows below the title row would only shadow nothing: they go.
     rows_.resize(1);
     source_ = std::move(Source);
+    widest_ = std::move(Widest);
+}
+
+std::vector<int> GridData::WidestRowCandidates(int col) const {
+    if (!source_ || !widest_) return {};
+    std::vector<int> rows = widest_(col);
+    std::erase_if(rows, [this](int row) { return row < 1 || row >= rowCount_; });
+    return rows;
 }
 
 void GridData::ClearRowSource() {
     if (!source_) return;
     source_ = nullptr;
+    widest_ = nullptr;
     made_.clear();
     set_.clear();
     // The title row and one empty data row, as a cleared grid has.
@@ -158,6 +167,7 @@ void GridData::Materialize() {
     rows[0] = std::move(rows_[0]);
     for (int r = 1; r < rowCount_; ++r) rows[static_cast<std::size_t>(r)] = SourceRow(r);
     source_ = nullptr;
+    widest_ = nullptr;
     made_.clear();
     set_.clear();
     rows_ = std::move(rows);

@@ -63,9 +63,15 @@ public:
     // ones; ClearRowSource drops the source with the rows it made, leaving the title row and one empty
     // row (a refill replaces them).
     using RowSource = std::function<std::vector<std::string>(int row)>;
-    void SetRowSource(int Rows, RowSource Source);
+    // With the source, Widest(col) may name the rows whose texts in column col are the longest
+    // (by character count), found without making the rows: what autosizing measures besides the
+    // rows in view.
+    using WidestRows = std::function<std::vector<int>(int col)>;
+    void SetRowSource(int Rows, RowSource Source, WidestRows Widest = {});
     void ClearRowSource();
     bool HasRowSource() const { return static_cast<bool>(source_); }
+    // The rows Widest names for col (those within the data rows), none without a source or hint.
+    std::vector<int> WidestRowCandidates(int col) const;
 
     // The row (column) moves from `from` to `to`; the rows between shift by one.
     void MoveRow(int from, int to);
@@ -124,6 +130,7 @@ private:
     bool filtered_ = false;
     int hidden_ = 0;
     RowSource source_;
+    WidestRows widest_;
     mutable std::unordered_map<int, std::vector<std::string>> made_;  // rows the source made lately
     std::unordered_map<int, std::vector<std::string>> set_;           // rows with a cell set since
 };

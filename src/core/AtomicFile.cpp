@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace qv {
 namespace {
@@ -41,8 +42,20 @@ int CreateTemporaryBeside(const fs::path& Folder, const fs::path& Name, std::str
 
 }  // namespace
 
-int ReplaceFileContents(const std::string& fileName, std::string_view bytes, bool createFolders) {
-    if (fileName.empty()) return ENOENT;
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+void AtomicFileWriter::Abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+int AtomicFileWriter::Open(const std::string& fileName, bool createFolders) {
+    Abandon();
+    error_ = 0;
+    buffer_.clear();
+    if (fileName.empty()) return error_ = ENOENT;
     fs::path target(fileName);
     std::error_code ec;
     if (fs::is_symlink(target, ec)) {
@@ -53,12 +66,14 @@ int ReplaceFileContents(const std::string& fileName, std::string_view bytes, boo
     if (folder.empty()) folder = ".";
     if (createFolders) {
         fs::create_directories(folder, ec);
-        if (ec) return ec.value();
+        if (ec) return error_ = ec.value();
     }
-
     std::string temp;
-    const int fd = CreateTemporaryBeside(folder, target, temp);
-    if (fd < 0) return errno;
+    fd_ = CreateTemporaryBeside(folder, target, temp);
+    if (fd_ < 0) return error_ = errno;
+    temp_ = std::move(temp);
+    target_ = target.string();
+    folder_ = folder.string();
 
     struct stat old {};
     mode_t mode;
@@ -69,28 +84,54 @@ int ReplaceFileContents(const std::string& fileName, std::string_view bytes, boo
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(fd, mode);
+    ::fchmod(fd_, mode);
+    return 0;
+}
 
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
+int AtomicFileWriter::Flush() {
+    if (error_ == 0 && !buffer_.empty() && !WriteAll(fd_, buffer_)) error_ = errno != 0 ? errno : EIO;
+    buffer_.clear();
+    return error_;
+}
+
+int AtomicFileWriter::Write(std::string_view bytes) {
+    if (error_ != 0) return error_;
+    if (fd_ < 0) return error_ = EBADF;
+    if (buffer_.size() + bytes.size() > kBufferBytes) {
+        if (Flush() != 0) return error_;
+        if (bytes.size() > kBufferBytes) {
+            if (!WriteAll(fd_, bytes)) error_ = errno != 0 ? errno : EIO;
+            return error_;
+        }
     }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
+    buffer_ += bytes;
+    return 0;
+}
+
+int AtomicFileWriter::Commit() {
+    if (fd_ < 0 && error_ == 0) error_ = EBADF;
+    if (Flush() == 0 && ::fsync(fd_) != 0) error_ = errno;
+    const int fd = std::exchange(fd_, -1);
+    if (fd >= 0 && ::close(fd) != 0 && error_ == 0) error_ = errno;
+    if (error_ == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error_ = errno;
+    if (error_ != 0) {
+        Abandon();
+        return error_;
     }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return err != 0 ? err : EIO;
-    }
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    temp_.clear();
+    const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
     return 0;
+}
+
+int ReplaceFileContents(const std::string& fileName, std::string_view bytes, bool createFolders) {
+    AtomicFileWriter file;
+    if (const int err = file.Open(fileName, createFolders); err != 0) return err;
+    if (const int err = file.Write(bytes); err != 0) return err;
+    return file.Commit();
 }
 
 int KeepCopyOfFile(const std::string& fileName, const std::string& copyName) {

@@ -27,7 +27,9 @@ std::string EscapeHtml(std::string_view text) {
     return out;
 }
 
-std::string GridToHtml(const ListGrid& Grid, const std::string& Title) {
+}  // namespace
+
+std::string HtmlListHead(const std::string& Title) {
     std::string page;
     const auto line = [&page](std::string_view text) {
         page += text;
@@ -44,34 +46,47 @@ std::string GridToHtml(const ListGrid& Grid, const std::string& Title) {
     line("<BODY>");
     line("<P>");
     line("<table border=1>");
-    for (std::size_t row = 0; row < Grid.size(); ++row) {
-        line("<tr>");
-        const std::vector<std::string>& cells = Grid[row];
-        for (std::size_t col = 0; col < cells.size(); ++col) {
-            const std::string cell = EscapeHtml(Trim(cells[col]));
-            if (row == 0) line("<td nowrap BGCOLOR=\"#C0C0C0\"><B>" + cell + "</B></td>");
-            else if (col == 0) line("<td nowrap align=\"right\" BGCOLOR=\"#C0C0C0\"><B>" + cell + "</B></td>");
-            else line("<td nowrap align=\"right\">" + cell + "</td>");
-        }
-        line("</tr>");
-    }
-    line("</table></P>");
-    line("</BODY>");
-    line("</HTML>");
     return page;
+}
+
+void AppendHtmlListRow(std::string& Page, std::size_t Row, const std::vector<std::string>& Cells) {
+    const auto line = [&Page](std::string_view text) {
+        Page += text;
+        Page += kLineEnd;
+    };
+    line("<tr>");
+    for (std::size_t col = 0; col < Cells.size(); ++col) {
+        const std::string cell = EscapeHtml(Trim(Cells[col]));
+        if (Row == 0) line("<td nowrap BGCOLOR=\"#C0C0C0\"><B>" + cell + "</B></td>");
+        else if (col == 0) line("<td nowrap align=\"right\" BGCOLOR=\"#C0C0C0\"><B>" + cell + "</B></td>");
+        else line("<td nowrap align=\"right\">" + cell + "</td>");
+    }
+    line("</tr>");
+}
+
+std::string HtmlListFoot() { return std::string("</table></P>") + kLineEnd + "</BODY>" + kLineEnd + "</HTML>" + kLineEnd; }
+
+void AppendTextListRow(std::string& Text, const std::vector<std::string>& Cells, std::string_view Separator) {
+    for (std::size_t col = 0; col < Cells.size(); ++col) {
+        if (col > 0) Text += Separator;
+        Text += Cells[col];
+    }
+    Text += '\n';
+}
+
+namespace {
+
+std::string GridToHtml(const ListGrid& Grid, const std::string& Title) {
+    std::string page = HtmlListHead(Title);
+    for (std::size_t row = 0; row < Grid.size(); ++row) AppendHtmlListRow(page, row, Grid[row]);
+    return page + HtmlListFoot();
 }
 
 }  // namespace
 
 std::string GridToText(const ListGrid& Grid, std::string_view Separator) {
     std::string text;
-    for (const std::vector<std::string>& row : Grid) {
-        for (std::size_t col = 0; col < row.size(); ++col) {
-            if (col > 0) text += Separator;
-            text += row[col];
-        }
-        text += '\n';
-    }
+    for (const std::vector<std::string>& row : Grid) AppendTextListRow(text, row, Separator);
     return text;
 }
 

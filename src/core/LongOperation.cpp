@@ -1,5 +1,6 @@
 #include "core/LongOperation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -29,11 +30,37 @@ void LongOperation::ShowWhenDue() {
 }
 
 bool LongOperation::Step(long Position) {
+    const bool moved = Position != position_;
     position_ = Position;
     const bool wasShown = shown_;
     ShowWhenDue();
-    if (wasShown && maximum_ > 0) notifier_.Progress(caption_, Position, maximum_);
+    if (wasShown && maximum_ > 0 && moved) notifier_.Progress(caption_, Position, maximum_);
     return Cancelled();
+}
+
+bool LongOperation::Step(long Position, long Maximum) {
+    if (Maximum != maximum_) {
+        maximum_ = Maximum;
+        position_ = 0;
+        if (shown_) notifier_.Progress(caption_, 0, maximum_ > 0 ? maximum_ : 1);
+    }
+    return Step(Position);
+}
+
+void PassProgress::Pass(double From, double To, double Units) {
+    from_ = From;
+    to_ = To;
+    units_ = Units > 0 ? Units : 1;
+    done_ = 0;
+    untilLook_ = kUnitsPerLook;
+}
+
+void PassProgress::Look(unsigned long Units) {
+    done_ += static_cast<double>(kUnitsPerLook - untilLook_ + Units);
+    untilLook_ = kUnitsPerLook;
+    if (!operation_) return;
+    const double share = std::min(done_ / units_, 1.0);
+    operation_->StepOrStop(static_cast<long>(from_ + (to_ - from_) * share), 100);
 }
 
 bool LongOperation::Cancelled() {

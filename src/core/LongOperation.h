@@ -38,6 +38,8 @@ public:
 
     // Position (of the maximum) reached; true when the user asked to stop.
     bool Step(long Position);
+    // The same with a new maximum (a bar that starts again from 0 when it changes).
+    bool Step(long Position, long Maximum);
     // True when the user asked to stop; shows the progress once its time has come.
     bool Cancelled();
     // Throw OperationStopped when the user asked to stop.
@@ -46,6 +48,9 @@ public:
     }
     void StepOrStop(long Position) {
         if (Step(Position)) throw OperationStopped();
+    }
+    void StepOrStop(long Position, long Maximum) {
+        if (Step(Position, Maximum)) throw OperationStopped();
     }
     bool Shown() const { return shown_; }
 
@@ -60,6 +65,39 @@ private:
     long position_ = 0;
     bool shown_ = false;
     bool cancelled_ = false;
+};
+
+// The progress and stop inside the passes of one long numeric computation, for the code below the
+// document (numerics, engines) that is handed the running operation, or nothing. The computation
+// counts its work in units (one point, or one multiplication of a filter); every kUnitsPerLook
+// units the bar shows the share done of the current pass and the stop is asked: OperationStopped
+// is thrown out of the pass, so a pass works on its own copies and leaves its results only at its
+// end. Without an operation the counting is all that happens: results never depend on it.
+class PassProgress {
+public:
+    static constexpr unsigned long kUnitsPerLook = 4096;
+
+    explicit PassProgress(LongOperation* Operation) : operation_(Operation) {}
+
+    // The next pass: about Units units of work, taking the bar from From to To percent.
+    void Pass(double From, double To, double Units);
+    // Units of work done.
+    void Add(unsigned long Units) {
+        if (Units < untilLook_) untilLook_ -= Units;
+        else Look(Units);
+    }
+    // One point done.
+    void Point() { Add(1); }
+
+private:
+    void Look(unsigned long Units);
+
+    LongOperation* operation_;
+    unsigned long untilLook_ = kUnitsPerLook;
+    double from_ = 0;
+    double to_ = 100;
+    double units_ = 1;
+    double done_ = 0;
 };
 
 }  // namespace qv

@@ -7,6 +7,8 @@
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
 #include "core/EnumTables.h"
+#include "core/ListExport.h"
+#include "core/LongOperation.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
@@ -238,6 +240,29 @@ AnchorListFill FillAnchorScanList(const Document& Doc, const TColPSAnchorScanLis
         for (std::size_t k = 0; k < columns.size(); ++k)
             row[k + 1] = AnchorScanListCellText(s, columns[k], i, calc, back, esd);
         return row;
+    };
+    // Every column's text grows with the size of its value (a fixed number of decimals, a sign):
+    // the longest are at the largest and the smallest value, the positions' at the ends.
+    fill.WidestRows = [&Doc, columns = fill.Columns](int Col) -> std::vector<int> {
+        const TMeasurementParameter& s = Doc.Scans[0];
+        const int rows = static_cast<int>(s.IOBS.size());
+        if (Col < 1 || Col > static_cast<int>(columns.size())) return {rows};
+        const auto extremes = [](const auto& values) -> std::vector<int> {
+            if (values.empty()) return {};
+            const auto [low, high] = std::minmax_element(values.begin(), values.end());
+            return {static_cast<int>(low - values.begin()) + 1, static_cast<int>(high - values.begin()) + 1};
+        };
+        switch (columns[static_cast<std::size_t>(Col - 1)]) {
+            case aeIobsESD: return extremes(s.IOBSESD);
+            case aeIbackCPS:
+            case aeIbackCTS: return extremes(s.IBACKGR);
+            case aeIcalcCPS:
+            case aeIcalcCTS: return extremes(s.ICALC);
+            case aeIobsCPS:
+            case aeIobsCTS: return extremes(s.IOBS);
+            case aeAngle: break;
+        }
+        return {1, rows};
     };
     return fill;
 }
@@ -497,27 +522,58 @@ std::string CsvCell(const std::string& Cell) {
 
 }  // namespace
 
-bool SaveListAs(const ListGrid& Grid, const std::string& FileName, int FilterIndex, const std::string& Title) {
+bool SaveListAs(const ListRowSource& Rows, std::size_t RowCount, const std::string& FileName, int FilterIndex,
+                const std::string& Title) {
     if (Trim(FileName).empty()) return false;
     const std::string name = SaveListFileName(FileName, FilterIndex);
-    // The lists are read by editors, spreadsheets and browsers, which take UTF-8 on this system:
-    // the record cells (Windows-1252) are converted, a cell taken from a file name (the scan
-    // name) is UTF-8 already. A comma-separated file starts with the byte-order mark by which
-    // spreadsheet programs recognise UTF-8; the HTML page declares it.
-    ListGrid cells = Grid;
-    for (std::vector<std::string>& row : cells)
-        for (std::string& cell : row) {
-            cell = RecordTextToUtf8(cell);
-            if (FilterIndex == 2) cell = CsvCell(cell);
+    const bool html = FilterIndex == 4;
+    const std::string separator = SaveListTypeOf(FilterIndex).Separator;
+    AtomicFileWriter file;
+    int err = file.Open(name);
+    LongOperation operation(ResText(Res::SaveListTitle) + " " + Title, static_cast<long>(RowCount));
+    try {
+        // The lists are read by editors, spreadsheets and browsers, which take UTF-8 on this
+        // system: the record cells (Windows-1252) are converted, a cell taken from a file name
+        // (the scan name) is UTF-8 already. A comma-separated file starts with the byte-order
+        // mark by which spreadsheet programs recognise UTF-8; the HTML page declares it.
+        std::string text;
+        if (html) text = HtmlListHead(RecordTextToUtf8(Title));
+        else if (FilterIndex == 2) text = kUtf8ByteOrderMark;
+        std::vector<std::string> cells;
+        for (std::size_t row = 0; row < RowCount && err == 0; ++row) {
+            Rows(row, cells);
+            for (std::string& cell : cells) {
+                cell = RecordTextToUtf8(cell);
+                if (FilterIndex == 2) cell = CsvCell(cell);
+            }
+            if (html) AppendHtmlListRow(text, row, cells);
+            else AppendTextListRow(text, cells, separator);
+            // The file is written in pieces; progress and the stop every few thousand rows.
+            if (text.size() >= (1u << 16) || row % 4096 == 4095) {
+                err = file.Write(text);
+                text.clear();
+                operation.StepOrStop(static_cast<long>(row + 1));
+            }
         }
-    if (FilterIndex == 4) return ExportGridToHtml(cells, name, RecordTextToUtf8(Title));
-    const std::string_view bom = FilterIndex == 2 ? kUtf8ByteOrderMark : std::string_view();
-    const int err = ReplaceFileContents(name, std::string(bom) + GridToText(cells, SaveListTypeOf(FilterIndex).Separator));
+        if (html) text += HtmlListFoot();
+        if (err == 0) err = file.Write(text);
+        if (err == 0) err = file.Commit();
+    } catch (const OperationStopped&) {
+        // The writer removes its temporary file: no part of the list is left, an older file
+        // of that name is untouched.
+        GetNotifier().ShowInfo(ResText(Res::SaveListCancelled), kInfoPanelSeconds);
+        return false;
+    }
     if (err != 0) {
         ShowError(FileErrorMessage(WindowsErrorFromErrno(err), name));
         return false;
     }
     return true;
+}
+
+bool SaveListAs(const ListGrid& Grid, const std::string& FileName, int FilterIndex, const std::string& Title) {
+    return SaveListAs([&Grid](std::size_t Row, std::vector<std::string>& Cells) { Cells = Grid[Row]; }, Grid.size(),
+                      FileName, FilterIndex, Title);
 }
 
 }  // namespace qv

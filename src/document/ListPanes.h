@@ -57,6 +57,9 @@ struct ListFill {
     // row r (1 ..) is RowText(r), made when the grid shows it. Empty: every row is in Cells.
     std::function<std::vector<std::string>(int Row)> RowText;
     int DataRows = 0;  // with RowText
+    // With RowText: the rows whose texts in grid column c are the longest, found without making
+    // the rows (GridData::WidestRows).
+    std::function<std::vector<int>(int Col)> WidestRows;
     int RowCount() const { return RowText ? DataRows + 1 : static_cast<int>(Cells.size()); }
     // The texts of grid row r, wherever they are kept.
     std::vector<std::string> RowCells(int Row) const {
@@ -196,5 +199,13 @@ std::string SaveListFileName(const std::string& FileName, int FilterIndex);
 // FilterIndex: text with the type's separator, or an HTML page titled Title. A blank name does
 // nothing. A file that cannot be written shows the I/O error text; false then.
 bool SaveListAs(const ListGrid& Grid, const std::string& FileName, int FilterIndex, const std::string& Title);
+// The rows of a list one at a time: Rows(r, cells) fills the cells of row r (0 the header row).
+using ListRowSource = std::function<void(std::size_t Row, std::vector<std::string>& Cells)>;
+// The same for RowCount rows made one at a time (a list of a million points): the file is written
+// in pieces into a temporary file beside it and renamed into place at the end; progress shows
+// after half a second and the user may stop it (Cancel, Escape): a stopped save leaves no file
+// (an older file of that name untouched), says so in the info panel, and returns false.
+bool SaveListAs(const ListRowSource& Rows, std::size_t RowCount, const std::string& FileName, int FilterIndex,
+                const std::string& Title);
 
 }  // namespace qv

@@ -36,9 +36,14 @@ void TPeakSearchDLLWrapper::SetBackgroundIntensities(const TDynamicIntegerarray&
     backgroundIntensities_.assign(Counts.begin(), Counts.end());
 }
 
-void TPeakSearchDLLWrapper::Execute() {
+void TPeakSearchDLLWrapper::Execute(LongOperation* Operation) {
     CheckInputParameters();
     TransferInput();
+    struct Forget {
+        CPeakSearch& component;
+        ~Forget() { component.SetOperation(nullptr); }
+    } forget{*component_};
+    component_->SetOperation(Operation);
     component_->ExecuteSearch();
     if (!UseBackground) ReadBackground();
     ReadPeaks();

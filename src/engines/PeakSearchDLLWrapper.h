@@ -45,8 +45,9 @@ public:
     void SetBackgroundIntensities(const TDynamicIntegerarray& Counts);
 
     // CheckInputParameters, TransferInput, the component's search, ReadBackground (only without a
-    // supplied background), ReadPeaks. Range errors raise before the component is called.
-    void Execute();
+    // supplied background), ReadPeaks. Range errors raise before the component is called. With
+    // an Operation the search shows its progress and stops (OperationStopped) when it is asked to.
+    void Execute(LongOperation* Operation = nullptr);
 
     // Results: the base points of the component's background (counts and scan point indices) and
     // the peaks with a positive height, in the component's order.

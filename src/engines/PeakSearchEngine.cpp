@@ -52,12 +52,15 @@ double InverseLls(double v) {
 }
 
 // Background nodes at the points 0, k, 2k, ...: cell means clipped by SNIP with decreasing windows.
-std::vector<double> SnipBackground(std::span<const double> counts, std::size_t k, std::size_t clip) {
+std::vector<double> SnipBackground(std::span<const double> counts, std::size_t k, std::size_t clip,
+                                   PassProgress& progress) {
     const std::size_t n = counts.size();
     if (n == 0) return {};
     const std::size_t nodes = (n - 1) / k + 1;
+    progress.Pass(0, 20, static_cast<double>(nodes) * static_cast<double>(k + clip));
     std::vector<double> v(nodes);
     for (std::size_t j = 0; j < nodes; ++j) {
+        progress.Add(k);
         const std::size_t centre = j * k;
         const std::size_t from = centre >= k / 2 ? centre - k / 2 : 0;
         const std::size_t to = std::min(n, from + k);
@@ -67,6 +70,7 @@ std::vector<double> SnipBackground(std::span<const double> counts, std::size_t k
     }
     std::vector<double> w(nodes);
     for (std::size_t p = clip; p >= 1; --p) {
+        progress.Add(nodes);
         for (std::size_t j = 0; j < nodes; ++j) {
             const std::size_t q = std::min({p, j, nodes - 1 - j});
             w[j] = q == 0 ? v[j] : std::min(v[j], 0.5 * (v[j - q] + v[j + q]));
@@ -152,7 +156,9 @@ struct Found {
 // Dispersion is the counts' over-dispersion when the caller has it, else 0. On sums it is taken
 // afresh: there the second differences also carry the curvature of the pattern, which makes the
 // search on sums more cautious.
-void DetectPeaks(const Detection& o, const Level& level, int m, double dispersion, std::vector<Found>& out) {
+// The pass takes the bar from From to To percent.
+void DetectPeaks(const Detection& o, const Level& level, int m, double dispersion, std::vector<Found>& out,
+                 PassProgress& progress, double from, double to) {
     // Smoothed counts and second derivative (the half windows at the ends: counts, no curvature).
     const std::span<const double> y = level.counts;
     const std::span<const double> background = level.background;
@@ -166,9 +172,12 @@ void DetectPeaks(const Detection& o, const Level& level, int m, double dispersio
         dispersion = Dispersion(y, work);
     }
 
+    const std::size_t window = filter.smooth.size();
+    progress.Pass(from, to, 2.0 * static_cast<double>(n) * static_cast<double>(window));
     std::vector<double> smooth(y.begin(), y.end());
     std::vector<double> curvature(n, 0.0);
     for (std::size_t i = um; i + um < n; ++i) {
+        progress.Add(window);
         double s = 0;
         double d = 0;
         for (std::size_t j = 0; j < filter.smooth.size(); ++j) {
@@ -182,6 +191,7 @@ void DetectPeaks(const Detection& o, const Level& level, int m, double dispersio
     // Peaks at the minima of the second derivative.
     const double limit = std::nearbyint(points(o.maxBaseWidth / 2.0));
     for (std::size_t i = um; i + um < n; ++i) {
+        progress.Add(window);
         const double di = curvature[i];
         if (!(di < 0)) continue;
         bool deepest = true;
@@ -350,6 +360,7 @@ void PeakSearchEngine::ExecuteSearch() {
     const std::span<const double> y(counts_);
     const std::size_t n = y.size();
     const auto points = [&](double degrees) { return degrees / step_; };
+    PassProgress progress(operation_);
 
     // 1. Background, per point and as grid nodes.
     std::vector<double> background(n);
@@ -360,7 +371,7 @@ void PeakSearchEngine::ExecuteSearch() {
         const double cell = std::nearbyint(points(maxBaseWidth_ / 16.0));
         const std::size_t k = static_cast<std::size_t>(std::clamp(cell, 1.0, static_cast<double>(std::max<std::size_t>(n - 1, 1))));
         const double clip = std::nearbyint(maxBaseWidth_ / 2.0 / (static_cast<double>(k) * step_));
-        backgroundGrid_ = SnipBackground(y, k, static_cast<std::size_t>(std::clamp(clip, 1.0, 1e6)));
+        backgroundGrid_ = SnipBackground(y, k, static_cast<std::size_t>(std::clamp(clip, 1.0, 1e6)), progress);
         backgroundStep_ = static_cast<double>(k) * step_;
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t j = i / k;
@@ -428,7 +439,7 @@ void PeakSearchEngine::ExecuteSearch() {
                               locationType_, noKAlpha2_};
     const auto byPosition = [](const Found& a, const Found& b) { return a.peak.Position < b.peak.Position; };
     std::vector<Found> found;
-    DetectPeaks(detection, {y, background, start_, step_, 1}, m, dispersion, found);
+    DetectPeaks(detection, {y, background, start_, step_, 1}, m, dispersion, found, progress, 20, 70);
     std::stable_sort(found.begin(), found.end(), byPosition);
     double reach = 0;
     for (const Found& f : found) reach = std::max({reach, f.peak.Position - f.left, f.right - f.peak.Position});
@@ -446,8 +457,10 @@ void PeakSearchEngine::ExecuteSearch() {
         }
         const double offset = static_cast<double>(binning - 1) / 2.0 * step_;
         std::vector<Found> coarse;
+        // Each coarser level has half the points of the one before: it takes half the bar left.
+        const double share = 60.0 / static_cast<double>(binning);
         DetectPeaks(detection, {sums, backgroundSums, start_ + offset, static_cast<double>(binning) * step_, binning}, m,
-                    0.0, coarse);
+                    0.0, coarse, progress, 100.0 - share, 100.0 - share / 2.0);
         // A peak seen only at a coarser scale is new; one that a finer scale resolved (whether
         // its widths were within the limits there or not) is not. The finer peaks are in
         // ascending order and none reaches further than `reach` from its position.

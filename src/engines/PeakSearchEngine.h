@@ -51,6 +51,8 @@
 //       counts' second differences when the counts are noisier than Poisson statistics allow
 //       (scaled data). Significance 1 is thus the 3-sigma detection limit of counting statistics
 //       (L. A. Currie, Anal. Chem. 40 (1968) 586); peaks below the minimum are not reported.
+//  With an operation set (SetOperation) the passes show their progress and ask for the stop
+//  every few thousand units of work; the results do not depend on it.
 //  Widths and positions are in degrees, heights in counts per point. Peaks come in ascending
 //  order of position, each inside the scan range. The first value of a peak record is the index
 //  of the point nearest to the peak. Every parameter is used: the significance, both tip widths
@@ -60,6 +62,7 @@
 #include <vector>
 
 #include "core/DocumentRecords.h"
+#include "core/LongOperation.h"
 
 namespace qv {
 
@@ -91,6 +94,9 @@ public:
                          float& Position, double& TipWidth) = 0;
     virtual void GetPeakCount(std::int32_t& Count) = 0;
     virtual void GetBackgroundIntensity(std::int32_t& Index, double& Value) = 0;
+    // Our own addition: the running operation whose progress the search shows and whose stop it
+    // asks for (OperationStopped out of ExecuteSearch); none: the search runs to its end.
+    virtual void SetOperation(LongOperation* /*Operation*/) {}
 };
 
 // Creates our implementation of the component.
@@ -119,8 +125,10 @@ public:
                  double& TipWidth) override;
     void GetPeakCount(std::int32_t& Count) override { Count = static_cast<std::int32_t>(peaks_.size()); }
     void GetBackgroundIntensity(std::int32_t& Index, double& Value) override;
+    void SetOperation(LongOperation* Operation) override { operation_ = Operation; }
 
 private:
+    LongOperation* operation_ = nullptr;
     float minSignificance_ = 1.0f;
     double minTipWidth_ = 0.01;
     double maxTipWidth_ = 1.0;

@@ -90,7 +90,7 @@ bool SavitzkyGolayCoefficients(std::uint8_t Kind, std::uint8_t WindowIndex, Smoo
 }
 
 void SmoothCounts(TDynamicIntegerarray& Counts, std::uint8_t Kind, float Start, float Step, float End,
-                  std::uint8_t WindowIndex) {
+                  std::uint8_t WindowIndex, LongOperation* Operation) {
     const std::int32_t w = SmoothingWindowPoints(WindowIndex);
     const std::int32_t h = (w - 1) / 2;
     SmoothingCoefficients c{};
@@ -107,14 +107,18 @@ void SmoothCounts(TDynamicIntegerarray& Counts, std::uint8_t Kind, float Start, 
     points = std::min(points, n - w + 1);
     if (points <= 0) return;
 
-    const TDynamicIntegerarray original = Counts;
+    // A stopped pass leaves the counts as they were.
+    TDynamicIntegerarray smoothed = Counts;
+    PassProgress progress(Operation);
+    progress.Pass(0, 100, static_cast<double>(points) * w);
     for (std::int64_t q = 0; q < points; ++q) {
+        progress.Add(static_cast<unsigned long>(w));
         std::int64_t sum = 0;
         for (std::int32_t k = 1; k <= w; ++k)
-            sum += static_cast<std::int64_t>(c[static_cast<std::size_t>(k)]) *
-                   original[static_cast<std::size_t>(q + k - 1)];
-        Counts[static_cast<std::size_t>(q + h)] = RoundToInt32(static_cast<double>(sum) / divisor);
+            sum += static_cast<std::int64_t>(c[static_cast<std::size_t>(k)]) * Counts[static_cast<std::size_t>(q + k - 1)];
+        smoothed[static_cast<std::size_t>(q + h)] = RoundToInt32(static_cast<double>(sum) / divisor);
     }
+    Counts.swap(smoothed);
 }
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 
 #include "core/DynamicArrays.h"
 #include "core/Enums.h"
+#include "core/LongOperation.h"
 
 namespace qv {
 
@@ -37,8 +38,9 @@ bool SavitzkyGolayCoefficients(std::uint8_t Kind, std::uint8_t WindowIndex, Smoo
 // With Start and End the positions of the first and last of n counts, N = n - w, so the last
 // possible centre keeps its value too. N never reaches beyond the counts; positions that give no
 // point count (a step of 0) smooth nothing. A combination of kind
-// and window without a filter raises AssertionFailure.
+// and window without a filter raises AssertionFailure. With an Operation the pass shows its
+// progress and stops (OperationStopped, the counts unchanged) when the user asks it to.
 void SmoothCounts(TDynamicIntegerarray& Counts, std::uint8_t Kind, float Start, float Step, float End,
-                  std::uint8_t WindowIndex);
+                  std::uint8_t WindowIndex, LongOperation* Operation = nullptr);
 
 }  // namespace qv

@@ -139,7 +139,7 @@ void TCorrectBackground::CalculateBasePoints() {
 void TCorrectBackground::CalculateBasePointsAutomatic() {
     TDynamicIntegerarray counts = FudtIntensitiesOrg;
     if (counts.size() >= 13 && Sets().GetUseSmoothedInput())
-        SmoothCounts(counts, 2, FStartPositionOrg, FStepOrg, FEndPositionOrg, 4);
+        SmoothCounts(counts, 2, FStartPositionOrg, FStepOrg, FEndPositionOrg, 4, Operation());
     FindBasePointsByBendingFactor(Sets().GetBendingFactor(), counts, FudtBasePointValues, FudtBasePointIndices);
 }
 
@@ -162,7 +162,7 @@ void TCorrectBackground::CalculateBasePointsByPeakSearch() {
     w.MaxTipWidth = sets.GetMaxTipWidth();
     w.MaxBaseWidth = sets.GetPeakBaseWidth();
     SetPeakSearchScan(w, FudtIntensitiesOrg, FStartPositionOrg, FEndPositionOrg, FStepOrg);
-    w.Execute();
+    w.Execute(Operation());
     FudtBasePointValues = w.GetBackgroundValues();
     FudtBasePointIndices = w.GetBackgroundIndices();
 }

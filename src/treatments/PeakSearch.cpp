@@ -109,7 +109,7 @@ bool TPeakSearch::RunTrial() {
     w.SetBackgroundIntensities(FudtBackIntensitiesOrg);
     w.UseBackground = !FudtBackIntensitiesOrg.empty();
     w.NoKAlpha2 = FNoKAlpha2;
-    w.Execute();
+    w.Execute(Operation());
     // A stopped search adds no trial.
     StopIfCancelled();
 
@@ -204,22 +204,23 @@ void TPeakSearch::GenerateProfile() {
         FudtCalcIntensities[k] = ClampToInt32(static_cast<std::int64_t>(FudtCalcIntensities[k]) + background[k]);
 }
 
-void TPeakSearch::Preview() {
+bool TPeakSearch::Preview() {
     OperationScope operation(*this);
     try {
         if (!RunTrial()) {
             ShowWarning(ResText(Res::PeakWidthCondition));
-            return;
+            return false;
         }
     } catch (const OperationStopped&) {
         // The peaks and background shown before stay.
         SayStopped();
-        return;
+        return false;
     }
     TransferPeaks();
     if (FGenerateProfile) GenerateProfile();
     FudtBackIntensities = GetTrialBackground();
     if (FOnPreview) FOnPreview(*this);
+    return true;
 }
 
 void TPeakSearch::SaveTrialAsParameterSet() {
@@ -261,7 +262,7 @@ void TPeakSearch::PrepareForm() {
 }
 
 void TPeakSearch::Accept() {
-    FExecuted = FobjTreatmentForm && FobjTreatmentForm->Accepted;
+    FExecuted = FobjTreatmentForm && FobjTreatmentForm->Accepted && FCurrentTrial >= 0;
     UpdateInfo();
     if (FOnAccept) FOnAccept(*this);
     if (FCompletion && FOnCompleted) FCompletion->Post(FOnCompleted);

@@ -75,8 +75,9 @@ public:
 
     // The Action button "Search Peaks": a new trial; a width condition that does not hold shows
     // the warning and changes nothing. Then the trial's peaks, profile and background; FOnPreview.
-    void Preview() override;
-    // The dialog closed: FExecuted := accepted; nothing is treated here.
+    bool Preview() override;
+    // The dialog closed: FExecuted := accepted and a trial has finished (a run whose searches
+    // were all stopped or refused has nothing to accept); nothing is treated here.
     void Accept() override;
     void PrepareForm() override;
     void ExecuteBatch(const std::string& SetName) override;

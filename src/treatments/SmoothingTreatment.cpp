@@ -80,7 +80,7 @@ void TSmoothing::CalcNewIntensities(TDynamicIntegerarray& counts) const {
     if (sets.GetPolynomialType() == ptLowPass && points != kLowPassPoints)
         throw Exception(ResText(Res::LowPassThirteenPoints));
     SmoothCounts(counts, static_cast<std::uint8_t>(sets.GetPolynomialType()), FStartPositionOrg, FStepOrg,
-                 FEndPositionOrg, static_cast<std::uint8_t>(sets.GetConvolutionRange()));
+                 FEndPositionOrg, static_cast<std::uint8_t>(sets.GetConvolutionRange()), Operation());
 }
 
 void TSmoothing::TreatESD() {

@@ -101,7 +101,7 @@ void TTreatment::SaveToList() {
     if (FOnSaveToList) FOnSaveToList(*this);
 }
 
-void TTreatment::Preview() {
+bool TTreatment::Preview() {
     OperationScope operation(*this);
     TDynamicIntegerarray shown = FudtIntensities;
     try {
@@ -112,9 +112,10 @@ void TTreatment::Preview() {
         // The preview shown before stays (and is what an accept takes).
         FudtIntensities = std::move(shown);
         SayStopped();
-        return;
+        return false;
     }
     if (FOnPreview) FOnPreview(*this);
+    return true;
 }
 
 void TTreatment::Accept() {
@@ -176,8 +177,10 @@ void TTreatment::ShowForm() {
         // A computation looks at the user's input (for Escape) while it runs; a dialog event that
         // reaches it meanwhile must not start a second computation inside the first: a further
         // action is dropped, the close waits until the computation has returned.
-        form.FOnAction = [this](TfrmTreatment&) {
-            if (!InOperation()) Preview();
+        form.FOnAction = [this](TfrmTreatment& Form) {
+            // An error passes on with ActionWithoutResult still set.
+            Form.ActionWithoutResult = true;
+            if (!InOperation()) Form.ActionWithoutResult = !Preview();
         };
         form.FOnSaveToList = [this](TfrmTreatment&) {
             if (!InOperation()) SaveToList();

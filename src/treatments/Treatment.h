@@ -119,7 +119,8 @@ public:
     virtual void TreatESD() {}
     virtual void TreatIntensities() {}
     // The dialog's Action: starts again from the untreated counts, TreatIntensities, FOnPreview.
-    virtual void Preview();
+    // False when no preview came of it (stopped by the user, refused): the one shown before stays.
+    virtual bool Preview();
     // The dialog's close: takes the accepted flag as FExecuted; when executed treats fresh copies
     // of background, profile, ESD and the peaks (the counts stay as the last preview left them);
     // UpdateInfo; FOnAccept; then posts the completion call. A treatment step that raises makes
@@ -240,6 +241,9 @@ protected:
     };
     // The steps of a run call it between one another; a treatment's own loops may call it too.
     void StopIfCancelled();
+    // The running computation of the run, for the passes that show progress and stop inside
+    // (nullptr outside one).
+    LongOperation* Operation() const { return FOperation.get(); }
     // The info panel's word that the run stopped and the document is unchanged.
     static void SayStopped();
 

@@ -73,12 +73,16 @@ void TfrmTreatment::FormShow() {
 }
 
 void TfrmTreatment::cmdActionClick() {
-    AcceptEnabled = true;
-    SaveToListEnabled = true;
-    if (View) View->SetBusy(true);
     struct Restore {
         TfrmTreatment& form;
+        bool accept = form.AcceptEnabled;
+        bool saveToList = form.SaveToListEnabled;
+        bool result = false;
         ~Restore() {
+            if (!result) {
+                form.AcceptEnabled = accept;
+                form.SaveToListEnabled = saveToList;
+            }
             if (form.View) {
                 form.View->SetBusy(false);
                 form.View->FocusForm();
@@ -86,7 +90,12 @@ void TfrmTreatment::cmdActionClick() {
             form.RefreshView();
         }
     } restore{*this};
+    AcceptEnabled = true;
+    SaveToListEnabled = true;
+    ActionWithoutResult = false;
+    if (View) View->SetBusy(true);
     if (FOnAction) FOnAction(*this);
+    restore.result = !ActionWithoutResult;
 }
 
 void TfrmTreatment::cmdSaveToListClick() {

@@ -91,6 +91,9 @@ public:
     bool Accepted = false;
     std::function<void()> OnDialogClose;  // the dialog-closed event
     NotifyEvent FOnAction;
+    // Set by the FOnAction handler when its computation brought no result (stopped by the user,
+    // refused, or dropped because another was running); cleared by cmdActionClick.
+    bool ActionWithoutResult = false;
     NotifyEvent FOnSaveToList;
     TRect FAnimationRect;
     std::uint8_t FScanAxis = 12;
@@ -106,7 +109,10 @@ public:
     // list, FillFormControls, then as cmbParameterSetsChange; shows the view.
     virtual void FormShow();
     // Enables Replace and Save to List, shows the hourglass and fires FOnAction; the cursor is
-    // restored and the dialog focused whatever happens (an error still passes on).
+    // restored and the dialog focused whatever happens (an error still passes on). An action
+    // that brought no result (stopped, refused, failed: see ActionWithoutResult) leaves Replace
+    // and Save to List as they were before it, so that a stopped first computation leaves
+    // nothing to accept.
     virtual void cmdActionClick();
     // Disables Save to List (one scan per preview) and fires FOnSaveToList.
     virtual void cmdSaveToListClick();

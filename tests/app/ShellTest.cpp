@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -286,13 +287,17 @@ TEST_F(ShellTest, StatusBarReadoutsAndProgress) {
     QApplication::sendEvent(&main, &on);
     EXPECT_EQ(main.HintText(), QString("Opens a document"));
 
-    // A narrow status bar shrinks the bar so that it ends 22 pixels before the edge.
+    // A narrow status bar shrinks the bar so that it and the Cancel button beside it end 22
+    // pixels before the edge.
     main.resize(400, 300);
     main.show();
     QApplication::processEvents();
     const int barWidth = main.statusBar()->width();
+    const QPushButton& cancel = *main.statusBar()->findChild<QPushButton*>(QStringLiteral("StatusCancelButton"));
     ASSERT_LT(barWidth, 250 + 200 + 22);
-    EXPECT_EQ(main.ProgressBar().width(), barWidth - 250 - 22);
+    EXPECT_EQ(main.ProgressBar().width(), barWidth - 250 - 22 - cancel.width() - 4);
+    EXPECT_EQ(cancel.geometry().right() + 1 - main.ProgressBar().x(), barWidth - 250 - 22);  // the bar's room
+    EXPECT_EQ(cancel.x(), main.ProgressBar().geometry().right() + 1 + 4);
     main.close();
 }
 

@@ -1,5 +1,7 @@
 #include "core/LongOperation.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -63,6 +65,38 @@ TEST(LongOperationTest, TheUsersStopIsTheNotifiersCancel) {
     n.SetCancelRequested(true);
     EXPECT_TRUE(op.Cancelled());
     EXPECT_TRUE(op.Step(1));
+}
+
+// A pass shows its share of the bar as it goes and asks for the stop every kUnitsPerLook units:
+// the stop comes at the next look, not at the end of the pass. Without an operation a pass only
+// counts.
+TEST(LongOperationTest, APassShowsItsShareAndStopsAtTheNextLook) {
+    RecordingNotifier n;
+    double now = 0;
+    LongOperation op("Search", 0, n, [&now] { return now += 1; });
+    PassProgress pass(&op);
+    pass.Pass(20, 70, 100000);
+    for (int i = 0; i < 100000; ++i) pass.Point();
+    std::vector<long> positions;
+    for (const auto& e : ProgressEvents(n))
+        if (e.maximum == 100) positions.push_back(e.position);
+    ASSERT_GE(positions.size(), 20u);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(positions[0], 0);  // the bar of the new measure starts
+    EXPECT_GE(positions[1], 20);
+    EXPECT_GE(positions.back(), 69);
+    EXPECT_LE(positions.back(), 70);
+
+    n.SetCancelRequested(true, 5);
+    pass.Pass(0, 100, 1e6);
+    long points = 0;
+    EXPECT_THROW(
+        for (; points < 1000000; ++points) pass.Point(), OperationStopped);
+    EXPECT_EQ(points, 6 * static_cast<long>(PassProgress::kUnitsPerLook) - 1);
+
+    PassProgress alone(nullptr);
+    alone.Pass(0, 100, 10);
+    for (int i = 0; i < 100000; ++i) alone.Add(3);
 }
 
 }  // namespace

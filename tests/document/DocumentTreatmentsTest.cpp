@@ -524,23 +524,34 @@ TEST_F(DocumentTreatments, AStoppedTreatmentLeavesTheDocumentAsItWas) {
 
         c->Processing().StartTreatment(action);
         TfrmTreatment& form = *c->Processing().RunningTreatment()->FobjTreatmentForm;
+        const bool acceptBefore = form.AcceptEnabled;
+        const bool saveToListBefore = form.SaveToListEnabled;
         notifier_.Clear();
         notifier_.SetCancelRequested(true);
         form.cmdActionClick();
         notifier_.SetCancelRequested(false);
         expectUnchanged();
         EXPECT_EQ(Infos(), std::vector<std::string>{"Cancelled; the document is unchanged."});
+        // A stopped first computation leaves nothing to accept or save.
+        EXPECT_EQ(form.AcceptEnabled, acceptBefore);
+        EXPECT_EQ(form.SaveToListEnabled, saveToListBefore);
+        if (action != "actCorrectBackground") {
+            EXPECT_FALSE(form.AcceptEnabled);
+        }
 
         if (action != "actSearchPeaks") {  // its accept takes the last preview without computing
             form.cmdActionClick();
             ASSERT_FALSE(d.Scans[0].IPREVIEW.empty()) << "a preview that runs to its end is shown";
             notifier_.SetCancelRequested(true);
+            form.cmdActionClick();
+            EXPECT_TRUE(form.AcceptEnabled) << "the preview shown before can still be accepted";
             form.cmdSaveToListClick();
             EXPECT_EQ(d.Scans.size(), scans.size()) << "a stopped Save to List adds no scan";
             form.cmdAcceptClick();
             notifier_.SetCancelRequested(false);
         } else {
-            form.cmdCloseClick();
+            // Accepted all the same (the button was enabled here once): no trial, nothing to write back.
+            form.cmdAcceptClick();
         }
         loop_.RunAll();
         EXPECT_EQ(c->Processing().RunningTreatment(), nullptr);

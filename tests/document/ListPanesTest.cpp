@@ -1,5 +1,6 @@
 // The widget-free contents of the document's list panes and the transfer of scans between
 // documents.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -324,6 +325,90 @@ TEST_F(ListPanes, MovingAPeakColumnStoresAnUntitledLayoutThatIsCurrent) {
     const int sets = layout->Count();
     StoreListLayout(*layout, cols, {1, 2, 3, 4, 5});
     EXPECT_EQ(layout->Count(), sets);
+}
+
+// A list of many rows is written one row at a time (each row made once, never the whole list in
+// memory) in pieces; stopped by the user it leaves no file, not even a part, and an older file
+// of that name as it was.
+TEST_F(ListPanes, ALongSaveStreamsItsRowsAndAStoppedOneLeavesNoFile) {
+    constexpr std::size_t kRows = 60001;
+    ListGrid grid{{"No.", "Pos.", "Counts"}};
+    for (std::size_t r = 1; r < kRows; ++r) grid.push_back({std::to_string(r), std::to_string(5 + r), std::to_string(r % 97)});
+    std::size_t made = 0;
+    const ListRowSource rows = [&](std::size_t Row, std::vector<std::string>& Cells) {
+        ++made;
+        Cells = grid[Row];
+    };
+    for (const int filter : {1, 4}) {
+        SCOPED_TRACE(filter);
+        made = 0;
+        ASSERT_TRUE(SaveListAs(rows, kRows, Out("long"), filter, "Anchor Scan Data"));
+        EXPECT_EQ(made, kRows);
+        const std::string name = SaveListFileName(Out("long"), filter);
+        ASSERT_TRUE(SaveListAs(grid, Out("whole"), filter, "Anchor Scan Data"));
+        EXPECT_EQ(ReadAll(name), ReadAll(SaveListFileName(Out("whole"), filter))) << "the same bytes as at once";
+    }
+
+    // Stopped at the third look: false, no file, no temporary file, the older file kept.
+    const std::string older = SaveListFileName(Out("long"), 1);
+    const std::string before = ReadAll(older);
+    notifier_.SetCancelRequested(true, 2);
+    made = 0;
+    EXPECT_FALSE(SaveListAs(rows, kRows, Out("long"), 1, "Anchor Scan Data"));
+    notifier_.SetCancelRequested(false);
+    EXPECT_LT(made, kRows);
+    EXPECT_EQ(ReadAll(older), before);
+    notifier_.SetCancelRequested(true);
+    EXPECT_FALSE(SaveListAs(rows, kRows, Out("stopped"), 2, "Anchor Scan Data"));
+    notifier_.SetCancelRequested(false);
+    EXPECT_FALSE(Exists(SaveListFileName(Out("stopped"), 2)));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(Out("")))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"long.HTM", "long.TXT", "whole.HTM", "whole.TXT"}));
+    std::vector<std::string> infos;
+    for (const auto& e : notifier_.Events())
+        if (e.kind == RecordingNotifier::Kind::Info) infos.push_back(e.text);
+    EXPECT_EQ(infos, (std::vector<std::string>(2, "Cancelled; the list was not saved.")));
+}
+
+// Autosizing measures a sample of a long anchor list: the rows the list names as the widest of
+// each column are those of its largest and smallest values (positions: the ends).
+TEST_F(ListPanes, TheAnchorListNamesItsWidestRowsWithoutMakingThem) {
+    TMeasurementParameter& scan = D().Scans[0];
+    scan.IOBS = {5, 70000, 3, -12, 8};
+    scan.IBACKGR = {1, 1, 900, 1, 1};
+    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 5;
+    scan.STARTPOSITION = scan.STARTPOSITIONORG = 5;
+    scan.STEP = 1;
+    auto layout = TColPSAnchorScanList::Create();
+    const AnchorListFill fill = FillAnchorScanList(D(), *layout);
+    ASSERT_TRUE(fill.WidestRows);
+    bool counts = false, background = false, angle = false;
+    for (std::size_t k = 0; k < fill.Columns.size(); ++k) {
+        std::vector<int> rows = fill.WidestRows(static_cast<int>(k) + 1);
+        std::sort(rows.begin(), rows.end());
+        switch (fill.Columns[k]) {
+            case aeIobsCTS:
+            case aeIobsCPS:
+                EXPECT_EQ(rows, (std::vector<int>{2, 4}));
+                counts = true;
+                break;
+            case aeIbackCTS:
+            case aeIbackCPS:
+                EXPECT_EQ(rows, (std::vector<int>{1, 3}));
+                background = true;
+                break;
+            case aeAngle:
+                EXPECT_EQ(rows, (std::vector<int>{1, 5}));
+                angle = true;
+                break;
+            default: break;
+        }
+    }
+    EXPECT_TRUE(counts && background && angle) << "the default layout shows positions, counts and background";
+    EXPECT_EQ(fill.WidestRows(0), std::vector<int>{5}) << "the row numbers: the last";
 }
 
 TEST_F(ListPanes, SaveListWritesEachFormatWithItsExtension) {

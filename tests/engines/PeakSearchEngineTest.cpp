@@ -19,6 +19,7 @@
 #include "../common/TestData.h"
 #include "core/DocumentOptions.h"
 #include "core/Errors.h"
+#include "core/LongOperation.h"
 #include "core/MeasurementParameter.h"
 #include "engines/PeakSearchDLLWrapper.h"
 #include "formats/BinaryScanFile.h"
@@ -63,6 +64,7 @@ struct Settings {
     std::int32_t method = 1;
     bool noKAlpha2 = false;
     TDynamicIntegerarray background;  // supplied when not empty
+    LongOperation* operation = nullptr;
 };
 
 // One search through a wrapper of its own around the real engine, the default parameter set.
@@ -85,8 +87,55 @@ TDynamicPeaksInfoarray Search(const Scan& scan, const Settings& settings = {},
     w.SetBackgroundIntensities(settings.background);
     w.UseBackground = !settings.background.empty();
     w.NoKAlpha2 = settings.noKAlpha2;
-    w.Execute();
+    w.Execute(settings.operation);
     return w.GetPeaks();
+}
+
+// A search over many points shows its progress while it runs and stops inside its passes when
+// the user asks; one that is not stopped finds exactly what it finds without an operation.
+TEST(PeakSearchEngine, ALongSearchShowsProgressAndStopsInsideItsPasses) {
+    const Scan scan = Synthetic(5, 0.0005, 200001, 100, {{25, 0.1, 1000}, {55, 0.2, 500}, {90, 0.1, 2000}});
+    const TDynamicPeaksInfoarray alone = Search(scan);
+    ASSERT_EQ(alone.size(), 3u);
+
+    RecordingNotifier n;
+    double now = 0;
+    const auto progress = [&n] {
+        std::vector<long> positions;
+        for (const auto& e : n.Events())
+            if (e.kind == RecordingNotifier::Kind::Progress && e.maximum == 100) positions.push_back(e.position);
+        return positions;
+    };
+    Settings watched;
+    {
+        LongOperation operation("Search", 0, n, [&now] { return now += 1; });  // shown at once
+        watched.operation = &operation;
+        const TDynamicPeaksInfoarray peaks = Search(scan, watched);
+        ASSERT_EQ(peaks.size(), alone.size());
+        for (std::size_t k = 0; k < peaks.size(); ++k) {
+            EXPECT_EQ(peaks[k].FirstValue, alone[k].FirstValue);
+            EXPECT_EQ(peaks[k].Position, alone[k].Position);
+            EXPECT_EQ(peaks[k].Height, alone[k].Height);
+            EXPECT_EQ(peaks[k].Significance, alone[k].Significance);
+            EXPECT_EQ(peaks[k].TipWidth, alone[k].TipWidth);
+        }
+    }
+    const std::vector<long> shown = progress();
+    ASSERT_GT(shown.size(), 20u) << "the bar moves during the search, not only at its end";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GE(shown.front(), 0);
+    EXPECT_LE(shown.back(), 100);
+
+    // Asked to stop at the 10th look: the search ends there, long before its end.
+    n.Clear();
+    n.SetCancelRequested(true, 10);
+    LongOperation stopped("Search", 0, n, [&now] { return now += 1; });
+    watched.operation = &stopped;
+    EXPECT_THROW(Search(scan, watched), OperationStopped);
+    EXPECT_LT(progress().size(), shown.size() / 2);
+    // The wrapper forgets the operation: a later search without one runs as before.
+    n.SetCancelRequested(false);
+    EXPECT_EQ(Search(scan).size(), alone.size());
 }
 
 TEST(PeakSearchEngine, SyntheticScanGivesExactlyItsPeaks) {

@@ -69,7 +69,9 @@ TEST_F(ViewModelTest, AViewTabSwitchesWithDataAndAnIdleDocumentOrARetrievalWindo
     const TMeasurementParameter scan = doc.Scans[0];
     for (const Case& c : cases) {
         doc.Scans.assign(c.twoScans ? 2 : 1, scan);
-        if (c.activity != A::Idle) ASSERT_TRUE(doc.Begin(c.activity)) << c.what;
+        if (c.activity != A::Idle) {
+            ASSERT_TRUE(doc.Begin(c.activity)) << c.what;
+        }
         EXPECT_EQ(ViewTabSwitchAllowed(doc, c.mode), c.allowed) << c.what;
         if (c.activity != A::Idle) doc.End(c.activity);
     }

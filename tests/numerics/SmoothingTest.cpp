@@ -146,3 +146,30 @@ TEST(SmoothCounts, AKindWithoutThatWindowIsRefused) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// A long pass with an operation gives the same counts as without one; stopped inside, it leaves
+// the counts as they were.
+TEST(SmoothCounts, ALongPassStopsInsideAndLeavesTheCountsWhenStopped) {
+    TDynamicIntegerarray counts(300001);
+    for (std::size_t i = 0; i < counts.size(); ++i) counts[i] = static_cast<std::int32_t>((i * 7919u) % 1000u);
+    const TDynamicIntegerarray original = counts;
+    TDynamicIntegerarray alone = counts;
+    SmoothCounts(alone, 0, 5.0f, 0.0001f, 35.0f, 10);
+
+    RecordingNotifier n;
+    double now = 0;
+    LongOperation op("Smoothing", 0, n, [&now] { return now += 1; });
+    SmoothCounts(counts, 0, 5.0f, 0.0001f, 35.0f, 10, &op);
+    EXPECT_EQ(counts, alone);
+
+    counts = original;
+    n.SetCancelRequested(true, 3);
+    EXPECT_THROW(SmoothCounts(counts, 0, 5.0f, 0.0001f, 35.0f, 10, &op), OperationStopped);
+    EXPECT_EQ(counts, original);
+}
+
+}  // namespace
+}  // namespace qv

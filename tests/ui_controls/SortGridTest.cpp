@@ -1,6 +1,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -221,6 +223,42 @@ TEST(SortGridTest, ExtendedKeysAndFormatHook) {
     g.SetCells(1, 1, "secret");
     EXPECT_EQ(g.model()->data(g.model()->index(0, 1), Qt::DisplayRole).toString(), "");
     EXPECT_EQ(g.model()->data(g.model()->index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+}
+
+// Autosizing a million rows made on demand makes only a sample of them (the rows in view, the
+// first and last, the widest the source names) and still fits the widest text.
+TEST(SortGridTest, AutosizeOfRowsMadeOnDemandMeasuresASampleWithTheWidest) {
+    constexpr int kRows = 1000000;
+    constexpr int kWidest = 500000;
+    const auto text = [](int row) { return row == kWidest ? std::string("-123456789.0123") : std::to_string(row % 10); };
+    TSortGrid stored;
+    Fill(stored, {"1", "2", "3"});
+    stored.SetCells(1, 2, QString::fromStdString(text(kWidest)));
+    stored.AutoSizeColumns();
+
+    TSortGrid g;
+    Fill(g, {"1"});
+    int made = 0;
+    g.Data().SetRowSource(
+        kRows,
+        [&](int row) {
+            ++made;
+            return std::vector<std::string>{std::to_string(row), text(row), ""};
+        },
+        [](int col) { return col == 1 ? std::vector<int>{kWidest} : std::vector<int>{}; });
+    g.SetRowCount(kRows + 1);
+    QApplication::processEvents();
+    // Shown, and hidden (a list pane not on the screen, whose view may have no height).
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        g.setVisible(shown);
+        if (!shown) g.viewport()->resize(g.viewport()->width(), 0);
+        made = 0;
+        g.AutoSizeColumns();
+        EXPECT_LT(made, 500);
+        EXPECT_EQ(g.columnWidth(1), stored.columnWidth(1));
+        EXPECT_GT(g.columnWidth(1), g.columnWidth(2));
+    }
 }
 
 TEST(SortGridTest, SizeChangesResortWhenAskedAndReportTheOldSize) {

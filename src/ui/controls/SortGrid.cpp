@@ -1,5 +1,6 @@
 #include "ui/controls/SortGrid.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QApplication>
@@ -313,10 +314,32 @@ int TSortGrid::TextWidth(const TFormatOptions& format, const QString& text) cons
     return QFontMetrics(format.Font).horizontalAdvance(text);
 }
 
+std::vector<int> TSortGrid::RowsToMeasure(int col) const {
+    std::vector<int> rows;
+    const int last = data_.RowCount() - 1;
+    if (!data_.HasRowSource()) {
+        for (int r = 1; r <= last; ++r) rows.push_back(r);
+        return rows;
+    }
+    // Rows made on demand are many: the rows in view, the first and last, and the widest by
+    // character count (which the source names without making every row).
+    // (Counted from the row height: a grid not shown may have no viewport height at all.)
+    const int top = std::max(rowAt(0), 0) + 1;
+    const int shown = std::max(viewport()->height(), 0) / std::max(1, verticalHeader()->defaultSectionSize()) + 1;
+    for (int r = top; r <= std::min(top + shown, last); ++r) rows.push_back(r);
+    rows.push_back(1);
+    rows.push_back(last);
+    for (const int r : data_.WidestRowCandidates(col)) rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [last](int r) { return r < 1 || r > last; });
+    return rows;
+}
+
 void TSortGrid::AutoSize(int col, bool withTitle) {
     if (col < 0 || col >= data_.ColCount()) return;
     int width = withTitle ? TextWidth(CellFormat(col, 0), Cells(col, 0)) : 0;
-    for (int r = 1; r < data_.RowCount(); ++r) width = std::max(width, TextWidth(CellFormat(col, r), Cells(col, r)));
+    for (const int r : RowsToMeasure(col)) width = std::max(width, TextWidth(CellFormat(col, r), Cells(col, r)));
     if (col == data_.SortOptions.SortCol) width += 12;
     setColumnWidth(col, width > 0 ? width + fontMetrics().horizontalAdvance(QStringLiteral("X"))
                                   : fontMetrics().horizontalAdvance(QStringLiteral("xx")));

@@ -166,6 +166,9 @@ private:
     void RowSectionMoved(int logical, int oldVisual, int newVisual);
     int TextWidth(const TFormatOptions& format, const QString& text) const;
     void AutoSize(int col, bool withTitle);
+    // The data rows whose texts autosizing measures in col: all stored rows; of rows made on
+    // demand a bounded sample (see the .cpp).
+    std::vector<int> RowsToMeasure(int col) const;
 
     GridData data_;
     RowMarks marks_;

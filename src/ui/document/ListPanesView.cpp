@@ -314,7 +314,7 @@ void ListPanesView::Apply(TSortGrid& grid, const Fill& fill, int selectTop, int 
         // Only the header is written; the rows are made as the grid shows them.
         data.SetRowCount(2);
         for (int c = 0; c < cols; ++c) data.SetCell(c, 0, fill.Cells[0][static_cast<std::size_t>(c)]);
-        data.SetRowSource(fill.DataRows, [text = fill.RowText](int Row) { return text(Row); });
+        data.SetRowSource(fill.DataRows, [text = fill.RowText](int Row) { return text(Row); }, fill.WidestRows);
     } else {
         data.SetRowCount(rows);
         for (int r = 0; r < rows; ++r)
@@ -813,7 +813,15 @@ void ListPanesView::SaveList(ListKind Kind) {
     const auto choice = ChooseSaveListFile ? ChooseSaveListFile(name) : std::nullopt;
     if (!choice || choice->first.find_first_not_of(" \t") == std::string::npos) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SaveListAs(GridCells(Kind), choice->first, choice->second, name);
+    // Row by row from the grid: a list of a million points is never copied whole.
+    const GridData& data = Grid(Kind).Data();
+    const int cols = data.ColCount();
+    SaveListAs(
+        [&data, cols](std::size_t Row, std::vector<std::string>& Cells) {
+            Cells.resize(static_cast<std::size_t>(cols));
+            for (int c = 0; c < cols; ++c) Cells[static_cast<std::size_t>(c)] = data.Cell(c, static_cast<int>(Row));
+        },
+        static_cast<std::size_t>(data.RowCount()), choice->first, choice->second, name);
     QApplication::restoreOverrideCursor();
 }
 
