@@ -1,5 +1,6 @@
 #include "formats/Pd3File.h"
 
+#include <cmath>
 #include <exception>
 #include <fstream>
 #include <string_view>
@@ -76,7 +77,10 @@ bool ReadPd3(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
     const long double range = static_cast<long double>(Scan.ENDPOSITION) - Scan.STARTPOSITION;
     if (!hasStep) Scan.STEP = CheckedSingle(CheckedDivide(range, Scan.NOOFDATAPOINTS - 1.0L));
     if (!hasCount) {
-        const std::int64_t count = RoundToInt64(CheckedDivide(range, Scan.STEP)) + 1;
+        // Checked before rounding as well: a range of 1e35 steps has no 64-bit count.
+        const long double steps = CheckedDivide(range, Scan.STEP);
+        if (!(std::fabs(steps) <= 2.0L * kMaxScanPoints)) throw ParseError("Point count out of range");
+        const std::int64_t count = RoundToInt64(static_cast<double>(steps)) + 1;
         if (count > kMaxScanPoints || count < -kMaxScanPoints) throw ParseError("Point count out of range");
         Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(count);
     }

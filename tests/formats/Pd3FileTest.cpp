@@ -200,6 +200,9 @@ TEST_F(Pd3File, Refusals) {
         bool readError;  // else "No data points found in the file."
     };
     std::string earlyEnd = Pd3Header() + " 10.000 1 2 3\r\n&END=\r\n";
+    // A last position 1e35 steps away: the count of points is out of every integer's range.
+    std::string farEnd = Pd3Header("&NPOINTS=", "&STEP SIZE=0.02") + Data();
+    farEnd.replace(farEnd.find("&LASTX=30"), 9, "&LASTX=1011111111111111111111111111111114");
     const Case cases[] = {
         {"no FIRSTX", Pd3Header("&FIRSTX=") + Data(), false},
         {"no LASTX", Pd3Header("&LASTX=") + Data(), false},
@@ -213,6 +216,7 @@ TEST_F(Pd3File, Refusals) {
         {"negative count", Pd3Header("&NPOINTS=", "&NPOINTS=-5") + Data(), true},
         {"one point without step", Pd3Header("&NPOINTS=", "&NPOINTS=1") + Data(), true},
         {"zero step without count", Pd3Header("&NPOINTS=", "&STEP SIZE=0") + Data(), true},
+        {"range beyond every count", farEnd, true},
     };
     std::vector<test::RefusedFile> refused;
     for (const Case& c : cases) refused.push_back({c.name, c.text, c.readError ? "" : TooFewPoints()});
