@@ -122,7 +122,7 @@ void Document::Rescale3D() {
         } else {
             // Counted in 64 bits and clamped: a tiny step under the range of a wide further scan
             // gives more points than an int holds.
-            scan.NOOFDATA3D = ClampToInt32(RoundToInt64((MultiXFullEnd - MultiXFullStart) / scan.STEP) + 1);
+            scan.NOOFDATA3D = ClampToInt32(ClampToInt32(RoundToInt64((MultiXFullEnd - MultiXFullStart) / scan.STEP)) + std::int64_t{1});
             scan.NOOFDATA3DORG = scan.NOOFDATA3D;
             scan.ADDON3D = RoundToInt32((MultiXFullStart - scan.STARTPOSITIONORG) / scan.STEP);
         }
