@@ -109,6 +109,36 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
     EXPECT_TRUE(UserRegistry().KeyExists("TColPSUserBatch", "Mine"));
 }
 
+// A workspace with its own store exports and imports through that store: the program's store and
+// its settings file stay as they were.
+TEST_F(SettingsTransferTest, ExportAndImportGoThroughTheStoreTheyAreGiven) {
+    UserRegistry().WriteString("TColPSUserBatch", "Programs", "39448.5;ed;programs;");
+    TCalibrationSet set;
+    set.PeakCount = 3;
+    SaveCalibrationSet(set, 1);
+    SetCalibrationSetCount(1);
+    SaveUserRegistry();
+    const std::string settingsFile = UserRegistry().FileName();
+    const std::string before = test::ReadFileBytes(settingsFile);
+
+    SettingsStore mine;
+    mine.WriteString("TColPSUserBatch", "Private", "39448.5;ed;private;");
+    const std::string file = File("private.ini");
+    ExportUserSettingsFile(file, GetUserSettings(), mine);
+    const SettingsStore exported(file);
+    EXPECT_TRUE(exported.KeyExists("TColPSUserBatch", "Private"));
+    EXPECT_FALSE(exported.KeyExists("TColPSUserBatch", "Programs"));
+    EXPECT_EQ(ReadCalibrationSetCount(false, file), 0);
+
+    SettingsStore other;
+    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), other), SettingsImportScope::All);
+    EXPECT_TRUE(other.KeyExists("TColPSUserBatch", "Private"));
+    EXPECT_FALSE(UserRegistry().KeyExists("TColPSUserBatch", "Private"));
+    EXPECT_EQ(GetCalibrationSetCount(), 1);
+    SaveUserRegistry();
+    EXPECT_EQ(test::ReadFileBytes(settingsFile), before);
+}
+
 TEST_F(SettingsTransferTest, AnExportThatCannotBeWrittenNamesTheChosenFileAndKeepsTheOldOne) {
     const std::string file = File("kept.ini");
     test::WriteFileBytes(file, "[Kept]\r\nKey=1\r\n");
