@@ -12,6 +12,7 @@
 #include "WidgetBenchMain.h"
 #include "bench/BenchSupport.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "refdb/ReferencePattern.h"
 #include "ui/refdb/ShowReferencePatternDialog.h"
 
@@ -33,7 +34,8 @@ void BM_RefreshCardOf204Lines(benchmark::State& state) {
         pattern.AddLine(4.0f / (1.0f + 0.02f * static_cast<float>(i)), static_cast<std::int16_t>(1 + (i * 37) % 999),
                         static_cast<std::int16_t>(i % 7), static_cast<std::int16_t>(i % 5), static_cast<std::int16_t>(i % 3));
     pattern.UpdateMaxIntensity();
-    qv::TfrmShowReferencePattern viewer;
+    qv::SettingsStore store;
+    qv::TfrmShowReferencePattern viewer(store);
     viewer.Pattern = &pattern;
     viewer.show();
     QApplication::processEvents();

@@ -182,7 +182,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::ImportSoftDefaults() {
     try {
-        qv::ImportSoftDefaults(ProgramFolder());
+        qv::ImportSoftDefaults(ProgramFolder(), UserRegistry());
     } catch (const std::exception& e) {
         ShowError(e.what());
     }

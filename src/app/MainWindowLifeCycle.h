@@ -10,6 +10,8 @@
 #include "app/MainWindow.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "document/CommandLine.h"
 #include "ui/document/DocumentWindow.h"
 
@@ -20,6 +22,7 @@ class TfrmMain::CommandLineWindowHost : public CommandLineHost {
 public:
     explicit CommandLineWindowHost(TfrmMain& Main) : main_(Main) {}
 
+    void ClearDockLayout() override { ClearPaneLayout(GetUserSettings(), UserRegistry()); }
     void SetWaitCursor(bool On) override { main_.SetWaitCursor(On); }
     bool DocumentWindowActive() const override { return main_.ActiveDocumentWindow() != nullptr; }
     void MinimiseMainWindow() override {

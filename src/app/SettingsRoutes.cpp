@@ -8,6 +8,7 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/SettingsTransfer.h"
 #include "document/Workspace.h"
@@ -65,7 +66,7 @@ void ActionListMain::ImportUserSettings() {
     SettingsImportScope scope;
     {
         WaitCursor wait;
-        scope = ImportUserSettingsFile(*file, GetUserSettings());
+        scope = ImportUserSettingsFile(*file, GetUserSettings(), UserRegistry());
         if (scope == SettingsImportScope::All) {
             for (DocumentWindow* w : main_.DocumentWindows()) {
                 ListPanesView& panes = w->Panes();
@@ -100,7 +101,7 @@ void ActionListMain::ExportUserSettings() {
     // are written, its layout stream into the file once the settings have written it anew.
     DocumentWindow* active = main_.ActiveDocumentWindow();
     if (active) active->ExportPaneLayout(file);
-    ExportUserSettingsFile(file, GetUserSettings());
+    ExportUserSettingsFile(file, GetUserSettings(), UserRegistry());
     if (active) active->ExportPaneLayout(file);
     // The toolbar layout joins the settings in the file (the export writes the file anew).
     SaveToIniFile(main_.Bars().Manager(), file);

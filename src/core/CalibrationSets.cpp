@@ -230,19 +230,18 @@ void WriteCalibrationSet(bool fromRegistry, const std::string& iniFileName, cons
     file.Save();
 }
 
-void ImportCalibrationSets(const std::string& iniFileName) {
+void ImportCalibrationSets(const std::string& iniFileName, SettingsStore& store) {
     const std::vector<TCalibrationSet> sets = ReadAllSets(OpenSettingsFile(iniFileName, true));
-    ChangeRegistry([&sets](SettingsStore& store) {
-        for (const std::string& section : store.ReadSections())
-            if (IsSetSection(section)) store.EraseSection(section);
-        WriteCount(store, static_cast<std::int32_t>(sets.size()));
-        for (std::size_t i = 0; i < sets.size(); ++i) WriteSet(store, sets[i], static_cast<std::int32_t>(i + 1));
-    });
+    for (const std::string& section : store.ReadSections())
+        if (IsSetSection(section)) store.EraseSection(section);
+    WriteCount(store, static_cast<std::int32_t>(sets.size()));
+    for (std::size_t i = 0; i < sets.size(); ++i) WriteSet(store, sets[i], static_cast<std::int32_t>(i + 1));
+    SaveSettingsStore(store);
 }
 
-void ExportCalibrationSets(const std::string& iniFileName) {
+void ExportCalibrationSets(const std::string& iniFileName, const SettingsStore& store) {
     SettingsStore file = OpenSettingsFile(iniFileName, false);
-    const std::vector<TCalibrationSet> sets = ReadAllSets(UserRegistry());
+    const std::vector<TCalibrationSet> sets = ReadAllSets(store);
     WriteCount(file, static_cast<std::int32_t>(sets.size()));
     for (std::size_t i = 0; i < sets.size(); ++i) WriteSet(file, sets[i], static_cast<std::int32_t>(i + 1));
     file.Save();

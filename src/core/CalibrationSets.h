@@ -22,6 +22,8 @@
 
 namespace qv {
 
+class SettingsStore;
+
 inline constexpr int kCalibrationNameLength = 25;
 inline constexpr int kCalibrationLineCount = 50;
 
@@ -67,12 +69,12 @@ void ReadCalibrationSet(bool fromRegistry, const std::string& iniFileName, TCali
 void WriteCalibrationSet(bool fromRegistry, const std::string& iniFileName, const TCalibrationSet& set,
                          std::int32_t n);
 
-// Replaces the sets of the registry by those of the settings file. The whole file is read
-// first; when it cannot be read or a set in it is faulty, the exception leaves the registry's
-// sets as they were.
-void ImportCalibrationSets(const std::string& iniFileName);
-// Writes the registry's count and sets 1..count into the settings file (adding to what it
-// holds). The registry's sets are all read first, so a faulty set leaves the file unchanged.
-void ExportCalibrationSets(const std::string& iniFileName);
+// Replaces the sets of the settings store `store` by those of the settings file and writes the
+// store (SaveSettingsStore). The whole file is read first; when it cannot be read or a set in it
+// is faulty, the exception leaves the store's sets as they were.
+void ImportCalibrationSets(const std::string& iniFileName, SettingsStore& store);
+// Writes the count and sets 1..count of `store` into the settings file (adding to what it
+// holds). The store's sets are all read first, so a faulty set leaves the file unchanged.
+void ExportCalibrationSets(const std::string& iniFileName, const SettingsStore& store);
 
 }  // namespace qv

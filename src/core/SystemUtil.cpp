@@ -337,7 +337,7 @@ bool IniValueExists(const std::string& IniFile, std::string_view Section, std::s
 
 // --- Registry and environment ---------------------------------------------------------------
 
-std::string ReadRegistryString(RegistryRoot Root, std::string_view Key, std::string_view Name,
+std::string ReadRegistryString(const SettingsStore& Store, RegistryRoot Root, std::string_view Key, std::string_view Name,
                                std::string_view Default) {
     if (Root != RegistryRoot::CurrentUser) return std::string(Default);
     std::string key(Key);
@@ -350,7 +350,7 @@ std::string ReadRegistryString(RegistryRoot Root, std::string_view Key, std::str
     if (key.size() == product.size()) section = kProductFolder;
     else if (key[product.size()] == '\\') section = key.substr(product.size() + 1);
     else return std::string(Default);
-    return UserRegistry().ReadString(section, Name, Default);
+    return Store.ReadString(section, Name, Default);
 }
 
 std::string WindowsCurrentVersionKey() { return "Software\\Microsoft\\Windows NT\\CurrentVersion"; }
@@ -359,15 +359,12 @@ bool IsWindowsNT() { return true; }
 bool IsWindows95() { return false; }
 bool IsWindows2000OrLater() { return true; }
 
-bool IsMinAnimateOn() {
-    return ReadRegistryString(RegistryRoot::CurrentUser, "\\Control Panel\\Desktop\\WindowMetrics", "MinAnimate", "") !=
-           "0";
-}
+// The key lies outside the product key, so it reads as missing: no value "0".
+bool IsMinAnimateOn() { return true; }
 
-bool ParameterSetsNotInRegistry() { return !UserRegistry().SectionExists("TColPSPeakSearch"); }
+bool ParameterSetsNotInRegistry(const SettingsStore& Store) { return !Store.SectionExists("TColPSPeakSearch"); }
 
-void ClearDockLayout() {
-    SettingsStore& store = UserRegistry();
+void ClearDockLayout(SettingsStore& store) {
     if (store.SectionExists("Dockable windows")) store.EraseSection("Dockable windows");
 }
 

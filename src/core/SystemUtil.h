@@ -3,7 +3,7 @@
 // values of the settings store that stand in for the registry, file associations, shell links and
 // platform tests. The routines hold no state; each call reads what it needs.
 //
-// The registry of the Windows versions maps onto the user's settings store (UserRegistry()):
+// The registry of the Windows versions maps onto the user's settings store handed to the call:
 // the product key "Software\Kelvorn\Quorvanta" of the current user is the store, its subkeys are
 // the store's sections. Registry places outside the product key have no counterpart here and
 // read as missing. File associations come from the freedesktop.org MIME database and
@@ -13,6 +13,8 @@
 #include <string_view>
 
 namespace qv {
+
+class SettingsStore;
 
 // --- Folders and files ----------------------------------------------------------------------
 
@@ -64,8 +66,8 @@ enum class RegistryRoot { ClassesRoot, CurrentUser, LocalMachine };
 
 // The value Name of Key under Root; Default when the key or the value is missing. Keys below the
 // product key of the current user ("Software\Kelvorn\Quorvanta\Configuration", a leading "\"
-// allowed) read the user's settings store; every other key reads as missing.
-std::string ReadRegistryString(RegistryRoot Root, std::string_view Key, std::string_view Name,
+// allowed) read the user's settings store Store; every other key reads as missing.
+std::string ReadRegistryString(const SettingsStore& Store, RegistryRoot Root, std::string_view Key, std::string_view Name,
                                std::string_view Default);
 // "Software\Microsoft\Windows NT\CurrentVersion": the system counts as one of the NT family.
 std::string WindowsCurrentVersionKey();
@@ -78,12 +80,12 @@ bool IsWindows2000OrLater();
 // "Control Panel\Desktop\WindowMetrics" is "0"; Linux desktops have no such value, so this is
 // true.
 bool IsMinAnimateOn();
-// True when the user's settings store has no section "TColPSPeakSearch" (the factory parameter
-// sets are then imported).
-bool ParameterSetsNotInRegistry();
-// Erases the section "Dockable windows" of the user's settings store with its subsections (the
-// stored pane layout); the store is written when the program ends.
-void ClearDockLayout();
+// True when the user's settings store Store has no section "TColPSPeakSearch" (the factory
+// parameter sets are then imported).
+bool ParameterSetsNotInRegistry(const SettingsStore& Store);
+// Erases the section "Dockable windows" of the user's settings store Store with its subsections
+// (the stored pane layout); the store is written when the program ends.
+void ClearDockLayout(SettingsStore& Store);
 // The program that opens files of the extension (with or without the leading "."): the MIME type
 // of "*.<extension>" from the freedesktop.org MIME database (mime/globs2 of the data folders), its
 // default application from the mimeapps.list files (then defaults.list and mimeinfo.cache) and

@@ -36,6 +36,13 @@ enum class CommandLineSource { Program, Forwarded };
 // The usage text for the program file ProgramFileName (without folder).
 std::string CommandLineUsage(const std::string& ProgramFileName);
 
+class SettingsStore;
+class TUserSettings;
+
+// Erases the pane layout kept in Store and puts the layout keys of Settings, which would write it
+// back at the end, to their defaults.
+void ClearPaneLayout(TUserSettings& Settings, SettingsStore& Store);
+
 // What the command line needs of the main window.
 class CommandLineHost {
 public:
@@ -44,8 +51,9 @@ public:
     virtual bool FileExists(const std::string& FileName) const;
     // Whether the stored user batches hold one of that name.
     virtual bool UserBatchExists(const std::string& BatchName) const;
-    // Erases the stored pane layout, also from the user settings, which would write it back.
-    virtual void ClearDockLayout();
+    // Erases the stored pane layout, also from the user settings, which would write it back
+    // (ClearPaneLayout below, on the program's settings and store).
+    virtual void ClearDockLayout() = 0;
     virtual void SetWaitCursor(bool On) { (void)On; }
     virtual bool DocumentWindowActive() const = 0;
     virtual void MinimiseMainWindow() {}

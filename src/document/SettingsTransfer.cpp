@@ -56,28 +56,28 @@ void ForEachListLayout(F&& f) {
     for (TColParameterSet* layout : layouts) f(*layout);
 }
 
-void ReloadListLayouts() {
-    ForEachListLayout([](TColParameterSet& layout) {
+void ReloadListLayouts(const SettingsStore& Store) {
+    ForEachListLayout([&Store](TColParameterSet& layout) {
         layout.DeleteAllButDefault();
-        layout.LoadFromRegistry();
+        layout.LoadFrom(Store);
     });
 }
 
 // What an import may change, kept so that a failure half-way puts it back.
 class ImportSnapshot {
 public:
-    explicit ImportSnapshot(TUserSettings& Settings)
-        : registry_(UserRegistry().ToText()), live_(Settings), settings_(Settings) {}
+    ImportSnapshot(TUserSettings& Settings, SettingsStore& Store)
+        : store_(Store), registry_(Store.ToText()), live_(Settings), settings_(Settings) {}
 
     void Restore() {
-        SettingsStore& registry = UserRegistry();
-        registry.FromText(registry_);
+        store_.FromText(registry_);
         live_ = settings_;
-        ReloadListLayouts();
-        registry.Save();
+        ReloadListLayouts(store_);
+        store_.Save();
     }
 
 private:
+    SettingsStore& store_;
     std::string registry_;
     TUserSettings& live_;
     TUserSettings settings_;
@@ -103,22 +103,23 @@ bool IsSettingsImportFile(const std::string& FileName) {
     return HasIniExtension(FileName) && fs::is_regular_file(FileName, ec);
 }
 
-SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSettings& Settings) {
+SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSettings& Settings,
+                                           SettingsStore& Store) {
     // The whole file is read and judged before anything changes: a refused file says why.
     SettingsStore file = OpenSettingsFile(FileName, true);
     const std::string version = Trim(file.ReadString(kProductFolder, "Version", "1.0"));
     const bool all = IsVersionNotNewer(version, kProductVersion);
 
-    ImportSnapshot snapshot(Settings);
+    ImportSnapshot snapshot(Settings, Store);
     try {
         // The autosaved documents of this program's start stay this run's to recover or delete:
         // another computer's or an older run's record in the file does not replace them.
         Settings.ReadFrom(file, false);
         if (all) {
             ForEachListLayout([](TColParameterSet& layout) { layout.DeleteAllButDefault(); });
-            TColParameterSet::ImportAllFromIniFile(FileName);
-            ForEachListLayout([](TColParameterSet& layout) { layout.LoadFromRegistry(); });
-            ImportCalibrationSets(FileName);
+            TColParameterSet::ImportAllFromIniFile(FileName, Store);
+            ForEachListLayout([&Store](TColParameterSet& layout) { layout.LoadFrom(Store); });
+            ImportCalibrationSets(FileName, Store);
         }
     } catch (...) {
         snapshot.Restore();
@@ -127,7 +128,7 @@ SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSet
     return all ? SettingsImportScope::All : SettingsImportScope::UserSettingsOnly;
 }
 
-void ExportUserSettingsFile(const std::string& FileName, const TUserSettings& Settings) {
+void ExportUserSettingsFile(const std::string& FileName, const TUserSettings& Settings, const SettingsStore& Store) {
     const fs::path target(FileName);
     const std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".export")).string();
     std::error_code ec;
@@ -146,8 +147,8 @@ void ExportUserSettingsFile(const std::string& FileName, const TUserSettings& Se
         settings.SetFileName(temporary);
         Settings.WriteTo(settings);
         settings.Save();
-        TColParameterSet::ExportAllToIniFile(temporary);
-        ExportCalibrationSets(temporary);
+        TColParameterSet::ExportAllToIniFile(temporary, Store);
+        ExportCalibrationSets(temporary, Store);
     } catch (const IOError& e) {
         // The user chose the file, not the working copy beside it: the message names that file,
         // with the system's reason the store gave.

@@ -13,6 +13,7 @@
 
 namespace qv {
 
+class SettingsStore;
 class TUserSettings;
 
 // True when the settings version Version is not newer than Own. A version text's number is its
@@ -34,19 +35,21 @@ enum class SettingsImportScope {
     UserSettingsOnly,  // the file comes from a newer version: its user settings only
 };
 
-// Imports FileName into Settings (the program's user settings), the stored parameter sets and calibration sets and
-// the live list-layout collections. Raises (with the reason) when the file is refused; nothing is
+// Imports FileName into Settings (the program's user settings), the parameter sets and calibration
+// sets stored in Store (the program's settings store, written when changed) and the live
+// list-layout collections. Raises (with the reason) when the file is refused; nothing is
 // changed then. The caller tells the user about a newer file (kNewerSettingsFileMessage) and
 // refreshes its windows.
-SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSettings& Settings);
+SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSettings& Settings,
+                                           SettingsStore& Store);
 
 inline constexpr const char* kNewerSettingsFileMessage =
     "The .INI file is from a newer version of Velkor Quorvanta. It is not possible to import the parameter sets. "
     "Only the user settings are imported.";
 
 // Writes Settings (with the program's version), every parameter-set collection and the
-// calibration sets into FileName, replacing what the file held. Raises on failure; FileName is
+// calibration sets stored in Store into FileName, replacing what the file held. Raises on failure; FileName is
 // then left as it was.
-void ExportUserSettingsFile(const std::string& FileName, const TUserSettings& Settings);
+void ExportUserSettingsFile(const std::string& FileName, const TUserSettings& Settings, const SettingsStore& Store);
 
 }  // namespace qv

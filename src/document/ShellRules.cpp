@@ -138,11 +138,11 @@ int ProgressBarWidth(int StatusBarWidth, int Panel0Width) {
     return 200;
 }
 
-bool ImportSoftDefaults(const std::string& ProgramFolder) {
+bool ImportSoftDefaults(const std::string& ProgramFolder, SettingsStore& Store) {
     const std::string file = ProgramFolder + "SoftDefaults.ini";
     std::error_code ec;
-    if (!ParameterSetsNotInRegistry() || !std::filesystem::is_regular_file(file, ec)) return false;
-    TColParameterSet::ImportAllFromIniFile(file);
+    if (!ParameterSetsNotInRegistry(Store) || !std::filesystem::is_regular_file(file, ec)) return false;
+    TColParameterSet::ImportAllFromIniFile(file, Store);
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class SettingsStore;
+
 // The forwarded text: every argument followed by ";", the whole cut to 255 characters after
 // each append (so it ends with ";" unless it was cut).
 std::string ForwardedCommandLine(const std::vector<std::string>& Arguments);
@@ -79,10 +81,11 @@ private:
     bool visible_ = false;
 };
 
-// On the first run (the user settings hold no parameter sets yet), the factory parameter sets of
-// "SoftDefaults.ini" in ProgramFolder (with its trailing separator) become the user's; true when
-// they were imported. Later runs, and a first run without the file, import nothing.
-bool ImportSoftDefaults(const std::string& ProgramFolder);
+// On the first run (the user's settings store Store holds no parameter sets yet), the factory
+// parameter sets of "SoftDefaults.ini" in ProgramFolder (with its trailing separator) become the
+// user's; true when they were imported. Later runs, and a first run without the file, import
+// nothing.
+bool ImportSoftDefaults(const std::string& ProgramFolder, SettingsStore& Store);
 
 // The program's version and release date, shown by the splash and About windows.
 inline constexpr const char* kProgramVersion = "1.0d";

@@ -254,7 +254,7 @@ void TColParameterSet::ConnectSubClassesToActions(std::span<const ActionDescript
 
 void TColParameterSet::ClearCollectionClasses() { CollectionClasses().Clear(); }
 
-void TColParameterSet::ImportAllFromIniFile(const std::string& FileName) {
+void TColParameterSet::ImportAllFromIniFile(const std::string& FileName, SettingsStore& Store) {
     const SettingsStore file = OpenSettingsFile(FileName, true);
     std::vector<std::unique_ptr<TColParameterSet>> kinds;
     for (int i = 0; i < CollectionClassCount(); ++i) {
@@ -263,15 +263,14 @@ void TColParameterSet::ImportAllFromIniFile(const std::string& FileName) {
     }
     SettingsStore scratch;
     for (const auto& kind : kinds) kind->WriteSection(scratch);
-    SettingsStore& registry = UserRegistry();
-    for (const auto& kind : kinds) CopySection(scratch, registry, kind->ClassName());
-    SaveUserRegistry();
+    for (const auto& kind : kinds) CopySection(scratch, Store, kind->ClassName());
+    SaveSettingsStore(Store);
 }
 
-void TColParameterSet::ExportAllToIniFile(const std::string& FileName) {
+void TColParameterSet::ExportAllToIniFile(const std::string& FileName, const SettingsStore& Store) {
     SettingsStore file = OpenSettingsFile(FileName, false);
     std::vector<std::unique_ptr<TColParameterSet>> kinds;
-    for (int i = 0; i < CollectionClassCount(); ++i) kinds.push_back(GetCollectionClass(i)->Create());
+    for (int i = 0; i < CollectionClassCount(); ++i) kinds.push_back(GetCollectionClass(i)->Create(Store));
     SettingsStore scratch;
     for (const auto& kind : kinds) kind->WriteSection(scratch);
     for (const auto& kind : kinds) CopySection(scratch, file, kind->ClassName());

@@ -134,13 +134,14 @@ public:
     static void ClearCollectionClasses();
 
     // Replaces, for every registered kind that has a section in the settings file, the kind's
-    // stored sets by those of the file. The whole file is read first; a file that cannot be read
-    // or a kind that raises while it is read leaves the user settings as they were. Kinds without
-    // a section in the file keep their stored sets.
-    static void ImportAllFromIniFile(const std::string& FileName);
-    // Writes the stored sets of every registered kind into the settings file, each kind's section
-    // erased and rewritten. All kinds are read first; one that raises leaves the file unchanged.
-    static void ExportAllToIniFile(const std::string& FileName);
+    // sets stored in Store by those of the file, and writes Store (SaveSettingsStore). The whole
+    // file is read first; a file that cannot be read or a kind that raises while it is read leaves
+    // Store as it was. Kinds without a section in the file keep their stored sets.
+    static void ImportAllFromIniFile(const std::string& FileName, SettingsStore& Store);
+    // Writes the sets stored in Store of every registered kind into the settings file, each kind's
+    // section erased and rewritten. All kinds are read first; one that raises leaves the file
+    // unchanged.
+    static void ExportAllToIniFile(const std::string& FileName, const SettingsStore& Store);
 
 protected:
     // Adds the kind's built-in sets with AddParameterSet, at least the set named "Default".

@@ -219,8 +219,8 @@ void TfrmAdjustToAnchor::FormClose() {
 // ---- Worker ------------------------------------------------------------------------------------
 
 
-TAdjustToAnchor::TAdjustToAnchor(TUserSettings& Settings)
-    : Form(std::make_unique<TfrmAdjustToAnchor>()), settings_(Settings) {
+TAdjustToAnchor::TAdjustToAnchor(TUserSettings& Settings, const SettingsStore& Store)
+    : Form(std::make_unique<TfrmAdjustToAnchor>()), settings_(Settings), store_(Store) {
     Form->Settings = &settings_;
     PeakWindow = settings_.AdjustPeakWindow;
     ScaleFactor = 1;
@@ -281,7 +281,7 @@ void TAdjustToAnchor::CalculateFit() {
             break;
         }
         case kFitPeakShift: {
-            TreatmentPeakSearchService programSearch;
+            TreatmentPeakSearchService programSearch(store_);
             PeakSearchService& search = PeakSearch ? *PeakSearch : programSearch;
             const float anchorEnd = AnchorEnd;
             const float shift = MeanPeakShift(search, AnchorCounts, UnadjustedCounts, AnchorStep, AnchorStart,

@@ -120,8 +120,9 @@ public:
 
     // Peak window from Settings' "Adjust Peak Window", scale factor 1, shifts 0; creates the
     // dialog logic and wires its events. The tool keeps its peak window and its dialog's page in
-    // Settings when it closes; Settings must outlive the tool.
-    explicit TAdjustToAnchor(TUserSettings& Settings);
+    // Settings when it closes; the position fit reads its peak-search sets from Store. Both must
+    // outlive the tool.
+    TAdjustToAnchor(TUserSettings& Settings, const SettingsStore& Store);
     TAdjustToAnchor(const TAdjustToAnchor&) = delete;
     TAdjustToAnchor& operator=(const TAdjustToAnchor&) = delete;
 
@@ -190,6 +191,7 @@ public:
 
 private:
     TUserSettings& settings_;
+    const SettingsStore& store_;
 };
 
 }  // namespace qv

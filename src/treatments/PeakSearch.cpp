@@ -431,7 +431,7 @@ TDynamicPeaksInfoarray TreatmentPeakSearchService::SearchPeaks(const TDynamicInt
                                                                float Start, float End,
                                                                const std::string& ParameterSetName) {
     TPeakSearch search;
-    search.LoadParameterSets(ParameterStore ? *ParameterStore : UserRegistry());
+    search.LoadParameterSets(*ParameterStore);
     search.FWrapper = Wrapper;
     search.FGenerateProfile = false;
     search.FudtIntensities = Counts;

@@ -136,7 +136,7 @@ TEST_F(CalibrationSetsTest, ImportReplacesTheStoredSetsOnlyWhenTheWholeFileReads
         SaveCalibrationSet(SampleSet("Imported 1", 0.5f), 1);
         SaveCalibrationSet(SampleSet("Imported 2", 0.25f), 2);
         SetCalibrationSetCount(2);
-        ExportCalibrationSets(ini);
+        ExportCalibrationSets(ini, UserRegistry());
     }
     const SettingsStore exported(ini);
     EXPECT_EQ(exported.ReadString("Other", "Key", ""), "kept");  // the export adds to the file
@@ -148,19 +148,19 @@ TEST_F(CalibrationSetsTest, ImportReplacesTheStoredSetsOnlyWhenTheWholeFileReads
     const std::size_t at = text.find("Intensities=", text.find("[Calibration Sets2]"));
     text.insert(at + 12, "x;");
     test::WriteFileBytes(faulty, text);
-    EXPECT_THROW(ImportCalibrationSets(faulty), ConvertError);
+    EXPECT_THROW(ImportCalibrationSets(faulty, UserRegistry()), ConvertError);
     // So does a count that claims more sets than the file holds, and a file not in ini form.
     test::WriteFileBytes(faulty, "[Calibration Sets]\r\nNumber of calibration sets=100000000\r\n");
-    EXPECT_THROW(ImportCalibrationSets(faulty), Exception);
+    EXPECT_THROW(ImportCalibrationSets(faulty, UserRegistry()), Exception);
     test::WriteFileBytes(faulty, std::string("\x01\x02 binary", 9));
-    EXPECT_THROW(ImportCalibrationSets(faulty), Exception);
+    EXPECT_THROW(ImportCalibrationSets(faulty, UserRegistry()), Exception);
     ReleaseUserRegistry();
     EXPECT_EQ(GetCalibrationSetCount(), 5);
     TCalibrationSet s;
     LoadCalibrationSet(s, 5);
     EXPECT_EQ(CharArrayToStr(s.Name), "Stored 5                 ");
 
-    ImportCalibrationSets(ini);
+    ImportCalibrationSets(ini, UserRegistry());
     ReleaseUserRegistry();
     EXPECT_EQ(GetCalibrationSetCount(), 2);
     LoadCalibrationSet(s, 2);

@@ -98,10 +98,10 @@ TEST(SystemUtil, IniValueExists) {
     EXPECT_FALSE(IniValueExists(config.Path("missing.ini"), "Dockable windows", "Dock Data Stream"));
 }
 
-TEST(SystemUtil, RegistryReadsMapOntoTheUserStore) {
-    TempConfig config;
-    UserRegistry().WriteString("Configuration", "Last Directory", "/data/ ");
-    UserRegistry().WriteString("Quorvanta", "Version", "1.0d");
+TEST(SystemUtil, RegistryReadsMapOntoTheGivenStore) {
+    SettingsStore store;
+    store.WriteString("Configuration", "Last Directory", "/data/ ");
+    store.WriteString("Quorvanta", "Version", "1.0d");
     const struct {
         RegistryRoot root;
         const char* key;
@@ -116,23 +116,32 @@ TEST(SystemUtil, RegistryReadsMapOntoTheUserStore) {
         {RegistryRoot::CurrentUser, "\\Software\\Other\\Configuration", "Last Directory", "def"},
         {RegistryRoot::LocalMachine, "\\Software\\Kelvorn\\Quorvanta\\Configuration", "Last Directory", "def"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReadRegistryString(c.root, c.key, c.name, "def"), c.expected) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadRegistryString(store, c.root, c.key, c.name, "def"), c.expected) << c.key;
+    // Another store holds none of it.
+    EXPECT_EQ(ReadRegistryString(SettingsStore{}, RegistryRoot::CurrentUser, "Software\\Kelvorn\\Quorvanta\\",
+                                 "Version", "def"),
+              "def");
     EXPECT_TRUE(IsMinAnimateOn());
 }
 
-TEST(SystemUtil, ParameterSetsAndDockLayoutInTheUserStore) {
+TEST(SystemUtil, ParameterSetsAndDockLayoutInTheGivenStore) {
     TempConfig config;
-    EXPECT_TRUE(ParameterSetsNotInRegistry());
-    UserRegistry().WriteString("TColPSPeakSearch", "Current", "Default");
-    EXPECT_FALSE(ParameterSetsNotInRegistry());
+    SettingsStore store;
+    EXPECT_TRUE(ParameterSetsNotInRegistry(store));
+    store.WriteString("TColPSPeakSearch", "Current", "Default");
+    EXPECT_FALSE(ParameterSetsNotInRegistry(store));
+    EXPECT_TRUE(ParameterSetsNotInRegistry(UserRegistry()));
 
     UserRegistry().WriteString("Dockable windows", "Lock panes", "1");
-    UserRegistry().WriteBinary("Dockable windows\\Streams", "Dock Data Stream", std::vector<std::uint8_t>{1, 2});
-    ClearDockLayout();
-    EXPECT_FALSE(UserRegistry().SectionExists("Dockable windows"));
-    EXPECT_FALSE(UserRegistry().SectionExists("Dockable windows\\Streams"));
-    EXPECT_TRUE(UserRegistry().SectionExists("TColPSPeakSearch"));
-    ClearDockLayout();  // nothing left to erase
+    store.WriteString("Dockable windows", "Lock panes", "1");
+    store.WriteBinary("Dockable windows\\Streams", "Dock Data Stream", std::vector<std::uint8_t>{1, 2});
+    ClearDockLayout(store);
+    EXPECT_FALSE(store.SectionExists("Dockable windows"));
+    EXPECT_FALSE(store.SectionExists("Dockable windows\\Streams"));
+    EXPECT_TRUE(store.SectionExists("TColPSPeakSearch"));
+    EXPECT_TRUE(UserRegistry().SectionExists("Dockable windows"));
+    ClearDockLayout(store);  // nothing left to erase
 }
 
 // A desktop with its own MIME database and application lists in a temporary folder.

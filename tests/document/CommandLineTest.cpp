@@ -356,7 +356,7 @@ class ResetLayout : public DocumentTest {};
 
 TEST_F(ResetLayout, ThePaneLayoutIsResetInTheStoreAndTheSettings) {
     struct Host : CommandLineFakeHost {
-        void ClearDockLayout() override { CommandLineHost::ClearDockLayout(); }
+        void ClearDockLayout() override { ClearPaneLayout(GetUserSettings(), UserRegistry()); }
     } host;
     TUserSettings& settings = GetUserSettings();
     settings.LockPanes = false;

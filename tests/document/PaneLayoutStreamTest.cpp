@@ -161,7 +161,7 @@ TEST(PaneLayoutStream, ResetOfThePaneLayoutRemovesBothStreams) {
     test::TempConfig config;
     SaveDockStreamToRegistry(UserRegistry(), false, NestedStream());
     SaveDockStreamToRegistry(UserRegistry(), true, NestedStream());
-    ClearDockLayout();
+    ClearDockLayout(UserRegistry());
     EXPECT_FALSE(LoadDockStreamFromRegistry(UserRegistry(), false));
     EXPECT_FALSE(LoadDockStreamFromRegistry(UserRegistry(), true));
 }

@@ -91,13 +91,13 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
     // An existing file is replaced whole, and no temporary file is left beside it.
     const std::string file = File("all.ini");
     test::WriteFileBytes(file, "[Stale]\r\nKey=1\r\n");
-    ExportUserSettingsFile(file, GetUserSettings());
+    ExportUserSettingsFile(file, GetUserSettings(), UserRegistry());
     EXPECT_FALSE(SettingsStore(file).SectionExists("Stale"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside_), std::filesystem::directory_iterator()), 1);
 
     Fresh();
     ASSERT_EQ(GetUserSettings().FullUserName, "");
-    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings()), SettingsImportScope::All);
+    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry()), SettingsImportScope::All);
     EXPECT_EQ(GetUserSettings().FullUserName, "Ann Other");
     EXPECT_EQ(GetUserSettings().AngleDisplay2, 5);
     EXPECT_EQ(UserRegistry().ReadString("TColPSUserBatch", "Mine", ""), "39448.50000000;ed;mine;");
@@ -109,6 +109,36 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
     EXPECT_TRUE(UserRegistry().KeyExists("TColPSUserBatch", "Mine"));
 }
 
+// A workspace with its own store exports and imports through that store: the program's store and
+// its settings file stay as they were.
+TEST_F(SettingsTransferTest, ExportAndImportGoThroughTheStoreTheyAreGiven) {
+    UserRegistry().WriteString("TColPSUserBatch", "Programs", "39448.5;ed;programs;");
+    TCalibrationSet set;
+    set.PeakCount = 3;
+    SaveCalibrationSet(set, 1);
+    SetCalibrationSetCount(1);
+    SaveUserRegistry();
+    const std::string settingsFile = UserRegistry().FileName();
+    const std::string before = test::ReadFileBytes(settingsFile);
+
+    SettingsStore mine;
+    mine.WriteString("TColPSUserBatch", "Private", "39448.5;ed;private;");
+    const std::string file = File("private.ini");
+    ExportUserSettingsFile(file, GetUserSettings(), mine);
+    const SettingsStore exported(file);
+    EXPECT_TRUE(exported.KeyExists("TColPSUserBatch", "Private"));
+    EXPECT_FALSE(exported.KeyExists("TColPSUserBatch", "Programs"));
+    EXPECT_EQ(ReadCalibrationSetCount(false, file), 0);
+
+    SettingsStore other;
+    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), other), SettingsImportScope::All);
+    EXPECT_TRUE(other.KeyExists("TColPSUserBatch", "Private"));
+    EXPECT_FALSE(UserRegistry().KeyExists("TColPSUserBatch", "Private"));
+    EXPECT_EQ(GetCalibrationSetCount(), 1);
+    SaveUserRegistry();
+    EXPECT_EQ(test::ReadFileBytes(settingsFile), before);
+}
+
 TEST_F(SettingsTransferTest, AnExportThatCannotBeWrittenNamesTheChosenFileAndKeepsTheOldOne) {
     const std::string file = File("kept.ini");
     test::WriteFileBytes(file, "[Kept]\r\nKey=1\r\n");
@@ -116,7 +146,7 @@ TEST_F(SettingsTransferTest, AnExportThatCannotBeWrittenNamesTheChosenFileAndKee
     {
         test::FullDisk full(16);
         try {
-            ExportUserSettingsFile(file, GetUserSettings());
+            ExportUserSettingsFile(file, GetUserSettings(), UserRegistry());
         } catch (const IOError& e) {
             message = e.what();
         }
@@ -143,7 +173,7 @@ TEST_F(SettingsTransferTest, AnImportKeepsThisRunsAutosaveRecord) {
     test::WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0\r\n[Configuration]\r\nFull User Name=Other\r\n"
                                "[AutoSave]\r\nNumber Temp Files=5\r\nCLTempFile#1=/elsewhere/theirs.CAF\r\n"
                                "Temp Folder=/elsewhere/\r\n");
-    ImportUserSettingsFile(file, GetUserSettings());
+    ImportUserSettingsFile(file, GetUserSettings(), UserRegistry());
     EXPECT_EQ(GetUserSettings().FullUserName, "Other");
     EXPECT_EQ(GetUserSettings().AutoSaveCount, 2);
     EXPECT_EQ(GetUserSettings().AutoSaveFolder, "/tmp/mine/");
@@ -160,7 +190,7 @@ TEST_F(SettingsTransferTest, AFileOfANewerVersionGivesItsUserSettingsOnly) {
     test::WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0e\r\n[Configuration]\r\nFull User Name=Newer\r\n"
                                "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\n"
                                "[Calibration Sets]\r\nNumber of calibration sets=1\r\n");
-    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings()), SettingsImportScope::UserSettingsOnly);
+    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry()), SettingsImportScope::UserSettingsOnly);
     EXPECT_EQ(GetUserSettings().FullUserName, "Newer");
     EXPECT_FALSE(UserRegistry().KeyExists("TColPSUserBatch", "Theirs"));
     EXPECT_EQ(GetCalibrationSetCount(), 0);
@@ -175,15 +205,15 @@ TEST_F(SettingsTransferTest, ARefusedOrFailingImportChangesNothing) {
     const std::string file = File("faulty.ini");
     // Not in ini form, and missing: refused with the reason before anything is read.
     test::WriteFileBytes(file, std::string("\x01\x02 binary", 9));
-    EXPECT_THROW(ImportUserSettingsFile(file, GetUserSettings()), Exception);
-    EXPECT_THROW(ImportUserSettingsFile(File("missing.ini"), GetUserSettings()), IOError);
+    EXPECT_THROW(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry()), Exception);
+    EXPECT_THROW(ImportUserSettingsFile(File("missing.ini"), GetUserSettings(), UserRegistry()), IOError);
     // Sound user settings and parameter sets, but a calibration set that does not read: the
     // settings and sets taken before the failure are put back.
     test::WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0d\r\n[Configuration]\r\nFull User Name=Theirs\r\n"
                                "[TColPSUserBatch]\r\nLast Used=Theirs\r\nTheirs=39448.5;ed;theirs;\r\n"
                                "[Calibration Sets]\r\nNumber of calibration sets=1\r\n"
                                "[Calibration Sets1]\r\nIntensities=x;\r\n");
-    EXPECT_THROW(ImportUserSettingsFile(file, GetUserSettings()), ConvertError);
+    EXPECT_THROW(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry()), ConvertError);
     EXPECT_EQ(GetUserSettings().FullUserName, "Mine");
     EXPECT_TRUE(UserRegistry().KeyExists("TColPSUserBatch", "Mine"));
     EXPECT_FALSE(UserRegistry().KeyExists("TColPSUserBatch", "Theirs"));

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ResetUserStore();
     const std::string path = fuzz::WriteInput(fuzz::Input(data, size), ".ini");
     try {
-        TColParameterSet::ImportAllFromIniFile(path);
+        TColParameterSet::ImportAllFromIniFile(path, UserRegistry());
     } catch (const Exception&) {
         return 0;
     }

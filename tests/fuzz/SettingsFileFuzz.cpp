@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "core/CalibrationSets.h"
 #include "core/Errors.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The private folders of the fuzzing run stay in force whatever the file said.
     GetUserSettings() = kept;
     try {
-        ImportCalibrationSets(path);
+        ImportCalibrationSets(path, UserRegistry());
     } catch (const Exception&) {
         QV_FUZZ_CHECK(GetCalibrationSetCount() == 0);
         return 0;

@@ -426,20 +426,20 @@ protected:
 TEST_F(ImportExportTest, ImportReplacesOnlyTheKindsInTheFile) {
     WriteFileBytes(file_, "[Quorvanta]\r\nVersion=1.0d\r\n[TColPSUserBatch]\r\nLast Used=Theirs\r\n"
                           "Theirs=39448.5;ed;theirs;\r\n");
-    TColParameterSet::ImportAllFromIniFile(file_);
+    TColParameterSet::ImportAllFromIniFile(file_, UserRegistry());
     EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "Theirs"}, {"Theirs", "39448.50000000;ed;theirs;"}}));
     EXPECT_TRUE(UserRegistry().KeyExists("TColPSPeakList", "My peaks"));
 }
 
 TEST_F(ImportExportTest, FailedImportChangesNothing) {
     const SettingsStore before = UserRegistry();
-    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(config_.Path("missing.ini")), IOError);
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(config_.Path("missing.ini"), UserRegistry()), IOError);
     WriteFileBytes(file_, "garbage\r\n");
-    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_), Exception);
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_, UserRegistry()), Exception);
     // A kind registered after the user batches raises while it is read.
     TColParameterSet::RegisterCollectionClass("TColPSDefective", CollectionClassOf<TColPSDefective>());
     WriteFileBytes(file_, "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\n[TColPSDefective]\r\nAny=39448.5;ed;\r\n");
-    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_), AssertionFailure);
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_, UserRegistry()), AssertionFailure);
     EXPECT_TRUE(UserRegistry() == before);
     ReleaseUserRegistry();
     EXPECT_TRUE(UserRegistry() == before);
@@ -449,7 +449,7 @@ TEST_F(ImportExportTest, DamagedSetsInTheFileAreImportedAsTheyAre) {
     TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
     WriteFileBytes(file_, "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\nBroken=abc;ed;b;\r\n"
                           "[TColPSStrict]\r\nLast Used=Good\r\nBad=39448.5;ed;x;\r\nGood=39448.50000000;ed;3;\r\n");
-    TColParameterSet::ImportAllFromIniFile(file_);
+    TColParameterSet::ImportAllFromIniFile(file_, UserRegistry());
     EXPECT_EQ(notifier_.MessageTexts().size(), 2u);  // each damaged set once
     EXPECT_EQ(StoredOnDisk("TColPSStrict"),
               (Pairs{{"Last Used", "Good"}, {"Bad", "39448.5;ed;x;"}, {"Good", "39448.50000000;ed;3;"}}));
@@ -460,7 +460,7 @@ TEST_F(ImportExportTest, DamagedSetsInTheFileAreImportedAsTheyAre) {
 
 TEST_F(ImportExportTest, ExportWritesEveryKind) {
     WriteFileBytes(file_, "[Quorvanta]\r\nVersion=1.0d\r\n[TColPSUserBatch]\r\nOld=39448.5;ed;old;\r\n");
-    TColParameterSet::ExportAllToIniFile(file_);
+    TColParameterSet::ExportAllToIniFile(file_, UserRegistry());
     SettingsStore exported(file_);
     EXPECT_EQ(exported.ReadString("Quorvanta", "Version", ""), "1.0d");
     EXPECT_EQ(exported.ReadSectionValues(kBatch), (Pairs{{"Last Used", "Mine"}, {"Mine", "39448.50000000;ed;mine;"}}));
@@ -471,7 +471,7 @@ TEST_F(ImportExportTest, ExportWritesEveryKind) {
     // A damaged stored set goes out as it is stored, beside the other kinds.
     TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
     UserRegistry().WriteString("TColPSStrict", "Bad", "39448.5;ed;x;");
-    TColParameterSet::ExportAllToIniFile(file_);
+    TColParameterSet::ExportAllToIniFile(file_, UserRegistry());
     EXPECT_EQ(SettingsStore(file_).ReadSectionValues("TColPSStrict"), (Pairs{{"Last Used", "Default"}, {"Bad", "39448.5;ed;x;"}}));
     EXPECT_EQ(SettingsStore(file_).ReadSectionValues(kBatch), exported.ReadSectionValues(kBatch));
 
@@ -479,7 +479,7 @@ TEST_F(ImportExportTest, ExportWritesEveryKind) {
     const std::string written = ReadFileBytes(file_);
     TColParameterSet::RegisterCollectionClass("TColPSDefective", CollectionClassOf<TColPSDefective>());
     UserRegistry().WriteString("TColPSDefective", "Any", "39448.5;ed;");
-    EXPECT_THROW(TColParameterSet::ExportAllToIniFile(file_), AssertionFailure);
+    EXPECT_THROW(TColParameterSet::ExportAllToIniFile(file_, UserRegistry()), AssertionFailure);
     EXPECT_EQ(ReadFileBytes(file_), written);
 }
 

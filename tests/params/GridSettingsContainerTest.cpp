@@ -107,7 +107,7 @@ TEST_F(ParamsTest, ContainerAfterAnImportHoldsDefaultAndTheImportedSets) {
     container.PeakList().AddParameterSet(container.PeakList().CopyCurrentAs("Local"));
     const std::string file = config_.Path("import.ini");
     WriteFileBytes(file, "[TColPSPeakList]\r\nLast Used=Theirs\r\nTheirs=39448.5;ed;1;1;0;100;11;80;\r\n");
-    TColParameterSet::ImportAllFromIniFile(file);
+    TColParameterSet::ImportAllFromIniFile(file, UserRegistry());
     // What the main window does after importing the user settings.
     TColParameterSet* const order[] = {&container.PeakList(), &container.ScanList(), &container.PatternList(),
                                        &container.AnchorScanList(), &container.CandidateList()};

@@ -5,6 +5,7 @@
 
 #include "../common/ExpectRaises.h"
 #include "TreatmentsFixture.h"
+#include "core/SettingsStore.h"
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
@@ -34,6 +35,7 @@ TDynamicPeaksInfoarray PeaksAt(std::initializer_list<float> positions) {
 class AdjustToAnchorTest : public TreatmentsTest {
 protected:
     AdjustToAnchorTest() { GetUserSettings().AdjustPeakWindow = 0.2f; }
+    SettingsStore store_;  // the peak-search sets of the position fit
 
     // Anchor: 11 points from 10 with step 1, counts 100 .. 1100 (peak 1100 at 20). Additional
     // scans: "a/b.rd" (overlapping, counts half the anchor's) and "c.rd" (no overlap).
@@ -72,7 +74,7 @@ protected:
 };
 
 TEST_F(AdjustToAnchorTest, ShowingTheDialogTakesTheSelectedScanAsBase) {
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     Fill(w);
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(w.UnadjustedCounts.size(), 11u);
@@ -84,7 +86,7 @@ TEST_F(AdjustToAnchorTest, ShowingTheDialogTakesTheSelectedScanAsBase) {
 }
 
 TEST_F(AdjustToAnchorTest, AScanWithoutOverlapCannotBeAdjusted) {
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     Fill(w);
     w.Form->cmbAdjustToClick(1);
     EXPECT_FALSE(w.Form->ShiftControlsEnabled);
@@ -94,7 +96,7 @@ TEST_F(AdjustToAnchorTest, AScanWithoutOverlapCannotBeAdjusted) {
 }
 
 TEST_F(AdjustToAnchorTest, FitsOfScaleFactorAndVerticalShift) {
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     Fill(w);
     // The largest counts of the 10 points from the fit range's start: 1000 and 500.
     w.Form->cmbScaleFactorClick(1);
@@ -125,7 +127,7 @@ TEST_F(AdjustToAnchorTest, FittedValuesAreClamped) {
     for (const Case& c : {Case{1000000, 1, kFitScaleMaximum, 10000.0f, 0}, Case{0, 5, kFitScaleMaximum, 0.0001f, 0},
                           Case{1000000, 1, kFitShiftMaximum, 1.0f, 100000},
                           Case{1, 1000000, kFitShiftBackground, 1.0f, -100000}}) {
-        TAdjustToAnchor w(GetUserSettings());
+        TAdjustToAnchor w(GetUserSettings(), store_);
         w.AnchorCounts.assign(11, c.anchorCount);
         w.UnadjustedCounts.assign(11, c.scanCount);
         w.AnchorStart = w.UnadjustedStart = 0;
@@ -136,7 +138,7 @@ TEST_F(AdjustToAnchorTest, FittedValuesAreClamped) {
         EXPECT_FLOAT_EQ(w.ScaleFactor, c.scale) << c.anchorCount;
         EXPECT_EQ(w.VerticalShift, c.shift) << c.anchorCount;
     }
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     w.Form->FitMode = 5;
     try {
         w.CalculateFit();
@@ -147,7 +149,7 @@ TEST_F(AdjustToAnchorTest, FittedValuesAreClamped) {
 }
 
 TEST_F(AdjustToAnchorTest, AFailingFitIsReportedAndChangesNothing) {
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     Fill(w);
     w.UnadjustedCounts.assign(11, 0);  // no counts to divide by
     w.Form->cmbScaleFactorClick(1);
@@ -158,7 +160,7 @@ TEST_F(AdjustToAnchorTest, AFailingFitIsReportedAndChangesNothing) {
 TEST_F(AdjustToAnchorTest, PeakShiftFitIsClampedAndFollowsThePeakWindow) {
     FixedPeaks search;
     search.lists = {PeaksAt({12, 15}), PeaksAt({10.6f, 13.6f})};
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     Fill(w);
     w.PeakSearch = &search;
     w.Form->cmbAngleShiftClick(1);  // window 0.2: nothing pairs
@@ -171,7 +173,7 @@ TEST_F(AdjustToAnchorTest, PeakShiftFitIsClampedAndFollowsThePeakWindow) {
     EXPECT_EQ(search.calls, 4u);
     // A shift of 1.4 is stored as 1, one of -3 as -1.
     for (auto [second, expected] : {std::pair{10.6f, 1.0f}, std::pair{15.0f, -1.0f}}) {
-        TAdjustToAnchor v(GetUserSettings());
+        TAdjustToAnchor v(GetUserSettings(), store_);
         v.PeakSearch = &search;
         search.lists = {PeaksAt({12}), PeaksAt({second})};
         search.calls = 0;
@@ -196,7 +198,7 @@ TEST_F(AdjustToAnchorTest, PeakShiftRunsOnThePeakSearchEngine) {
         }
         return counts;
     };
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     w.AnchorCounts = scan(0);
     w.UnadjustedCounts = scan(-0.05);
     w.AnchorStart = w.UnadjustedStart = 20;
@@ -211,7 +213,7 @@ TEST_F(AdjustToAnchorTest, PeakShiftRunsOnThePeakSearchEngine) {
 
 TEST_F(AdjustToAnchorTest, AdjustPreviewsAndAcceptAdjustsTheOtherArrays) {
     withBackground = true;
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     Fill(w);
     w.Form->PeakWindow = 0.3f;
     w.Form->cmbScaleFactorClick(3);
@@ -247,7 +249,7 @@ TEST_F(AdjustToAnchorTest, AcceptAppliesTheValuesShownEvenWhenChangedAfterThePre
     // the history and background of another.
     withBackground = true;
     for (const bool otherScan : {false, true}) {
-        TAdjustToAnchor w(GetUserSettings());
+        TAdjustToAnchor w(GetUserSettings(), store_);
         Fill(w);
         w.Form->cmdPreviewClick();
         w.Form->cmbScaleFactorClick(1);  // "Fit Maximum": anchor 1100 / scan 550
@@ -267,7 +269,7 @@ TEST_F(AdjustToAnchorTest, AcceptAppliesTheValuesShownEvenWhenChangedAfterThePre
 
 TEST_F(AdjustToAnchorTest, CloseWithoutAcceptChangesNothingAndStillCompletes) {
     withBackground = true;
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     Fill(w);
     w.Form->FormKeyUp(27);
     w.Form->cmdCloseClick();  // closed already: one completion only
@@ -280,7 +282,7 @@ TEST_F(AdjustToAnchorTest, CloseWithoutAcceptChangesNothingAndStillCompletes) {
 
 TEST_F(AdjustToAnchorTest, ScanWithoutOptionalArraysDoesNotInheritThoseOfThePreviousScan) {
     withBackground = true;
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     Fill(w);
     ASSERT_FALSE(w.BackgroundCounts.empty());
     withBackground = false;
@@ -289,7 +291,7 @@ TEST_F(AdjustToAnchorTest, ScanWithoutOptionalArraysDoesNotInheritThoseOfThePrev
 }
 
 TEST_F(AdjustToAnchorTest, HistoryText) {
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     w.FileNames = {"/x/a.rd", "/x/y/b.rd"};
     w.SelectedScan = 1;
     w.VerticalShift = 150;

@@ -38,7 +38,8 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
              GetUserSettings().AdjustToAnchorPageIndex = 0;
              own.AdjustPeakWindow = 0.35f;
              own.AdjustToAnchorPageIndex = 1;
-             TAdjustToAnchor tool(own);
+             const SettingsStore store;
+             TAdjustToAnchor tool(own, store);
              EXPECT_FLOAT_EQ(tool.PeakWindow, 0.35f);
              tool.Form->FormShow();
              EXPECT_EQ(tool.Form->PageIndex, 1);

@@ -317,24 +317,31 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     fake_.component->peaks = {{0, 500.0f, 5.0f, 12.0f, 0.05}, {0, 0.0f, 5.0f, 13.0f, 0.05}};
     fake_.component->backgroundStart = 10;
     fake_.component->background.assign(3, 10.0);
-    TreatmentPeakSearchService service;
+    SettingsStore store;
+    TreatmentPeakSearchService service(store);
     service.Wrapper = fake_.wrapper.get();
     const TDynamicIntegerarray counts(501, 10);
     const TDynamicPeaksInfoarray peaks = service.SearchPeaks(counts, 0.01f, 10, 15, "Default");
     ASSERT_EQ(peaks.size(), 1u);
     EXPECT_FLOAT_EQ(peaks[0].Position, 12.0f);
     EXPECT_TRUE(service.SearchPeaks(counts, 0.01f, 10, 15, "No such set").empty());
-    // The named set comes from the store the service is given.
-    SettingsStore store;
+    // The named set comes from the store the service is given, not from the program's.
     {
         auto sets = TColPSPeakSearch::CreateFrom(store);
         sets->StoreParameterSet(sets->CopyCurrentAs("Mine"));
         sets->SaveTo(store);
     }
-    service.ParameterStore = &store;
     EXPECT_EQ(service.SearchPeaks(counts, 0.01f, 10, 15, "Mine").size(), 1u);
-    service.ParameterStore = nullptr;
-    EXPECT_TRUE(service.SearchPeaks(counts, 0.01f, 10, 15, "Mine").empty());
+    const SettingsStore other;
+    TreatmentPeakSearchService otherService(other);
+    otherService.Wrapper = fake_.wrapper.get();
+    EXPECT_TRUE(otherService.SearchPeaks(counts, 0.01f, 10, 15, "Mine").empty());
+    {
+        auto sets = TColPSPeakSearch::CreateFrom(UserRegistry());
+        sets->StoreParameterSet(sets->CopyCurrentAs("Theirs"));
+        sets->SaveTo(UserRegistry());
+    }
+    EXPECT_TRUE(service.SearchPeaks(counts, 0.01f, 10, 15, "Theirs").empty());
     // The same peaks in both scans pair up: no shift and no error box.
     EXPECT_FLOAT_EQ(MeanPeakShift(service, counts, counts, 0.01f, 10, 15, 0.01f, 10, 15, 10, 15, 0.2f), 0.0f);
     EXPECT_TRUE(notifier_.MessageTexts().empty());
@@ -352,7 +359,8 @@ TEST_F(PeakSearchTest, MeanPeakShiftWithOurEngine) {
         }
         return counts;
     };
-    TreatmentPeakSearchService service;
+    const SettingsStore store;
+    TreatmentPeakSearchService service(store);
     const float shift = MeanPeakShift(service, scan(0), scan(0.06), 0.01f, 20, 40, 0.01f, 20, 40, 25, 39.5f, 0.2f);
     EXPECT_NEAR(shift, -0.06f, 0.005f);
     EXPECT_TRUE(notifier_.MessageTexts().empty());

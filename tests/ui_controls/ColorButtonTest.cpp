@@ -129,26 +129,28 @@ TEST(ColorButtonTest, OtherOpensTheColourDialogWithTheCustomColours) {
     EXPECT_EQ(button.CustomColors().Get(1, 1), RGBColor(1, 1, 1));
 }
 
-TEST(ColorButtonTest, CustomColoursAreKeptUnderTheirKey) {
+TEST(ColorButtonTest, CustomColoursAreKeptUnderTheirKeyInTheGivenStore) {
     test::TempConfig config;
+    SettingsStore store;
     QWidget form;
     form.setObjectName("frmOptions");
     {
         auto* button = new TColorButton(&form);
         button->setObjectName("clbBack");
-        button->SetCustomColorsKey("Quorvanta");
+        button->SetCustomColorsKey("Quorvanta", store);
         TColorArrayClass custom = DefaultCustomColors();
         custom.Set(8, 2, RGBColor(1, 2, 3));
         button->SetCustomColors(custom);
         delete button;
     }
-    EXPECT_EQ(UserRegistry().ReadString("Quorvanta\\Colors", "frmOptions.clbBack", "").substr(0, 10), "$00FFFFFF,");
+    EXPECT_EQ(store.ReadString("Quorvanta\\Colors", "frmOptions.clbBack", "").substr(0, 10), "$00FFFFFF,");
+    EXPECT_FALSE(UserRegistry().SectionExists("Quorvanta\\Colors"));
     TColorButton again(&form);
     again.setObjectName("clbBack");
-    again.SetCustomColorsKey("Quorvanta");
+    again.SetCustomColorsKey("Quorvanta", store);
     again.LoadCustomColors();
     EXPECT_EQ(again.CustomColors().Get(8, 2), RGBColor(1, 2, 3));
-    again.SetCustomColorsKey("");
+    again.SetCustomColorsKey("", store);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
     }
     // A viewer on the pattern, shown (the card is built when it shows).
     std::unique_ptr<TfrmShowReferencePattern> Open(float DocumentWavelength = 1.540598f) {
-        auto v = std::make_unique<TfrmShowReferencePattern>();
+        auto v = std::make_unique<TfrmShowReferencePattern>(store);
         v->Pattern = pattern.get();
         v->DocumentWavelength = DocumentWavelength;
         v->Title = QStringLiteral("CORUNDUM.RD");
@@ -60,6 +60,7 @@ protected:
     }
 
     test::TempConfig config;
+    SettingsStore store;  // the viewer's choices live here, not in the program's store
     RecordingNotifier notifier;
     ScopedNotifier scoped{notifier};
     TReferenceDatabase db;
@@ -107,7 +108,7 @@ TEST_F(Viewer, ButtonsCycleScalesAndClosingStoresTheChoices) {
     v->SetIntensityScale(3);
     v->SetListPeaks(false);
     v->close();
-    const ShowPatternChoices stored = ShowPatternChoices::Load(UserRegistry());
+    const ShowPatternChoices stored = ShowPatternChoices::Load(store);
     EXPECT_EQ(stored.AngleScale, 5);
     EXPECT_EQ(stored.IntensityScale, 3);
     EXPECT_FALSE(stored.ShowPeaks);
@@ -115,7 +116,7 @@ TEST_F(Viewer, ButtonsCycleScalesAndClosingStoresTheChoices) {
 }
 
 TEST_F(Viewer, OtherWavelengthComesFromTheSettingsAndIsKept) {
-    ShowPatternChoices{2, 1, true, true, 0.70932f}.Store(UserRegistry());
+    ShowPatternChoices{2, 1, true, true, 0.70932f}.Store(store);
     auto v = Open(1.78897f);
     EXPECT_NEAR(v->Wavelength(), 1.78897, 1e-5);
     EXPECT_TRUE(v->WavelengthEdit().isReadOnly());
@@ -130,7 +131,7 @@ TEST_F(Viewer, OtherWavelengthComesFromTheSettingsAndIsKept) {
     v->ToggleWavelength();  // back to the document: the typed value is kept as the other one
     EXPECT_NEAR(v->Wavelength(), 1.78897, 1e-5);
     v->close();
-    const ShowPatternChoices stored = ShowPatternChoices::Load(UserRegistry());
+    const ShowPatternChoices stored = ShowPatternChoices::Load(store);
     EXPECT_TRUE(stored.WavelengthFromDocument);
     EXPECT_FLOAT_EQ(stored.OtherWavelength, 1.5f);
 }

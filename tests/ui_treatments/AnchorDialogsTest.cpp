@@ -17,6 +17,7 @@
 
 #include "../common/TempConfig.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
@@ -38,12 +39,13 @@ class AnchorDialogsTest : public ::testing::Test {
 protected:
     AnchorDialogsTest() : useNotifier_(notifier_) { GetUserSettings().AdjustPeakWindow = 0.2f; }
     TempConfig config_;
+    SettingsStore store_;
     RecordingNotifier notifier_;
     ScopedNotifier useNotifier_;
 };
 
 TEST_F(AnchorDialogsTest, AdjustToAnchorRendersAndForwards) {
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     w.Form->View = std::make_unique<AdjustToAnchorDialog>(*w.Form);
     auto& dialog = dynamic_cast<AdjustToAnchorDialog&>(*w.Form->View);
     w.AnchorStart = 10;
@@ -89,7 +91,7 @@ TEST_F(AnchorDialogsTest, AdjustToAnchorRendersAndForwards) {
 }
 
 TEST_F(AnchorDialogsTest, AdjustShowsTheFitRangeAsTheScanHoldsIt) {
-    TAdjustToAnchor w(GetUserSettings());
+    TAdjustToAnchor w(GetUserSettings(), store_);
     w.Form->View = std::make_unique<AdjustToAnchorDialog>(*w.Form);
     auto& dialog = dynamic_cast<AdjustToAnchorDialog&>(*w.Form->View);
     w.FitRangeStart = 4.98f;  // single-precision ends of a real scan

@@ -365,19 +365,19 @@ QString TColorButton::GetCustomColorsValueName() const {
 }
 
 void TColorButton::LoadCustomColors() {
-    if (customColorsKey_.isEmpty()) return;
+    if (customColorsKey_.isEmpty() || !customStore_) return;
     customValueName_ = GetCustomColorsValueName();
     customLoaded_ = true;
     const std::string section = customColorsKey_.toStdString() + "\\Colors";
-    const std::string text = UserRegistry().ReadString(section, customValueName_.toStdString(), "");
+    const std::string text = customStore_->ReadString(section, customValueName_.toStdString(), "");
     if (!text.empty()) custom_ = ParseCustomColorsText(text);
 }
 
 void TColorButton::SaveCustomColors() {
-    if (customColorsKey_.isEmpty()) return;
+    if (customColorsKey_.isEmpty() || !customStore_) return;
     if (customValueName_.isEmpty()) customValueName_ = GetCustomColorsValueName();
     const std::string section = customColorsKey_.toStdString() + "\\Colors";
-    UserRegistry().WriteString(section, customValueName_.toStdString(), CustomColorsText(custom_));
+    customStore_->WriteString(section, customValueName_.toStdString(), CustomColorsText(custom_));
 }
 
 }  // namespace qv

@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace qv {
 
+class SettingsStore;
+
 // Hint text hook: (colour, x, y, hint) may change the hint; an empty hint shows none.
 using ColorHintHook = std::function<void(TColor colour, int x, int y, QString& hint)>;
 
@@ -94,10 +96,13 @@ public:
     void SetOtherBtnCaption(const QString& caption) { otherCaption_ = caption; }
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
-    // The settings key under which the custom colours are kept (section "<key>\Colors"); empty:
-    // neither loaded nor saved.
+    // The settings key under which the custom colours are kept (section "<key>\Colors" of Store,
+    // which must outlive the button); empty: neither loaded nor saved.
     QString CustomColorsKey() const { return customColorsKey_; }
-    void SetCustomColorsKey(const QString& key) { customColorsKey_ = key; }
+    void SetCustomColorsKey(const QString& key, SettingsStore& Store) {
+        customColorsKey_ = key;
+        customStore_ = &Store;
+    }
     ColorHintHook OnGetColorHintText;
 
     // The open palette; nullptr while closed.
@@ -140,6 +145,7 @@ private:
     QElapsedTimer closedAt_;
     QString otherCaption_ = QStringLiteral("&Other");
     QString customColorsKey_;
+    SettingsStore* customStore_ = nullptr;
     QString customValueName_;
     TColorButtonPalette* paletteWindow_ = nullptr;
 };

@@ -22,12 +22,12 @@ void DocumentWindow::CreateDockSite(QWidget* MainPanel) {
     dockSite_ = new DockSite(controller_->Doc().WindowNumber, contents, this);
     dockSite_->AcceptedPanelHeight = [this] { return panes_->AcceptedPanelHeight(); };
     dockSite_->SetAcceptedPanelHeight = [this](int Height) { panes_->SetAcceptedPanelHeight(Height); };
-    dockSite_->RestoreAtCreation(GetUserSettings(), UserRegistry());
+    dockSite_->RestoreAtCreation(GetUserSettings(), controller_->Store());
     dockSite_->SetMultiLineTabs(GetUserSettings().ShowMultiLine);
 }
 
 void DocumentWindow::SavePanesAtClosing() {
-    if (dockSite_) dockSite_->SaveAtClosing(GetUserSettings(), UserRegistry());
+    if (dockSite_) dockSite_->SaveAtClosing(GetUserSettings(), controller_->Store());
 }
 
 void DocumentWindow::ExportPaneLayout(const std::string& FileName) {

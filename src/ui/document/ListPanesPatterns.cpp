@@ -134,7 +134,7 @@ void ListPanesView::OpenPatternCard(const TReferencePattern& Pattern) {
     }
     QString caption;
     for (const QWidget* w = this; w && caption.isEmpty(); w = w->parentWidget()) caption = w->windowTitle();
-    TfrmShowReferencePattern card;  // without owner, as the card of the program's patterns
+    TfrmShowReferencePattern card(controller_.Store());  // without owner, as the card of the program's patterns
     card.Pattern = &Pattern;
     card.DocumentWavelength = controller_.Doc().Options.RADIATION;
     card.Title = caption;

@@ -74,12 +74,13 @@ void PrintGraphicPage(const QString& Title, const std::function<void(QPainter&, 
 
 }  // namespace
 
-TfrmShowReferencePattern::TfrmShowReferencePattern(QWidget* parent) : QDialog(parent) {
+TfrmShowReferencePattern::TfrmShowReferencePattern(SettingsStore& Store, QWidget* parent)
+    : QDialog(parent), store_(Store) {
     setWindowTitle(QStringLiteral("Show Reference Pattern"));
     setWindowFlag(Qt::Tool);
     setSizeGripEnabled(true);
     resize(760, 720);
-    choices_ = ShowPatternChoices::Load(UserRegistry());
+    choices_ = ShowPatternChoices::Load(store_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -412,7 +413,7 @@ void TfrmShowReferencePattern::PrintText() {
 
 void TfrmShowReferencePattern::StoreChoices() {
     if (showsOther_) choices_.OtherWavelength = Wavelength();
-    choices_.Store(UserRegistry());
+    choices_.Store(store_);
 }
 
 void TfrmShowReferencePattern::done(int result) {

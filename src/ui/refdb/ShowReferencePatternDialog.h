@@ -26,11 +26,14 @@ namespace qv {
 class TOLEEdit;
 class TRealEdit;
 class TReferencePattern;
+class SettingsStore;
 
 class TfrmShowReferencePattern : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmShowReferencePattern(QWidget* parent = nullptr);
+    // The viewer's choices are read from Store and kept there when it closes; Store must outlive
+    // the viewer.
+    explicit TfrmShowReferencePattern(SettingsStore& Store, QWidget* parent = nullptr);
     ~TfrmShowReferencePattern() override;
 
     // Set by the opener before showing: the pattern (not owned), the document's K-alpha1
@@ -83,6 +86,7 @@ private:
     void UpdateChecks();
     QImage RenderGraph(int Width, int Height, qreal Ratio, bool ForPrinting) const;
 
+    SettingsStore& store_;
     ShowPatternChoices choices_;
     bool shown_ = false;
     bool showsOther_ = false;  // the wavelength edit shows the other wavelength
