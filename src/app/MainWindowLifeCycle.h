@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/UserSettings.h"
 #include "document/CommandLine.h"
 #include "ui/document/DocumentWindow.h"
 
@@ -21,6 +22,7 @@ public:
     explicit CommandLineWindowHost(TfrmMain& Main) : main_(Main) {}
 
     void SetWaitCursor(bool On) override { main_.SetWaitCursor(On); }
+    void ClearDockLayout() override { ClearStoredDockLayout(GetUserSettings()); }
     bool DocumentWindowActive() const override { return main_.ActiveDocumentWindow() != nullptr; }
     void MinimiseMainWindow() override {
         main_.showMinimized();

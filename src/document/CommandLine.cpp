@@ -227,13 +227,12 @@ bool CommandLineHost::UserBatchExists(const std::string& BatchName) const {
     return batches->SelectParameterSet(BatchName);
 }
 
-void CommandLineHost::ClearDockLayout() {
+void CommandLineHost::ClearStoredDockLayout(TUserSettings& Settings) {
     qv::ClearDockLayout();
     // The user settings hold the layout read at start and would write it back at the end.
     const SettingsStore empty;
-    TUserSettings& settings = GetUserSettings();
     for (const UserSettingKey& key : UserSettingKeys())
-        if (key.Section == kDockableWindowsSection) key.Read(settings, empty);
+        if (key.Section == kDockableWindowsSection) key.Read(Settings, empty);
 }
 
 std::string CommandLineUsage(const std::string& ProgramFileName) {

@@ -21,6 +21,7 @@ namespace qv {
 
 class DocumentController;
 class FileOpener;
+class TUserSettings;
 
 inline constexpr int kExitFileMissing = 1001;
 inline constexpr int kExitDuplicateDocument = 1002;
@@ -44,8 +45,9 @@ public:
     virtual bool FileExists(const std::string& FileName) const;
     // Whether the stored user batches hold one of that name.
     virtual bool UserBatchExists(const std::string& BatchName) const;
-    // Erases the stored pane layout, also from the user settings, which would write it back.
-    virtual void ClearDockLayout();
+    // Erases the stored pane layout, also from the user settings, which would write it back
+    // (ClearStoredDockLayout on the host's settings).
+    virtual void ClearDockLayout() = 0;
     virtual void SetWaitCursor(bool On) { (void)On; }
     virtual bool DocumentWindowActive() const = 0;
     virtual void MinimiseMainWindow() {}
@@ -65,6 +67,10 @@ public:
     virtual void ClearModifiedFlags() = 0;
     // Closes the main window (the document windows first) and ends the program with ExitCode.
     virtual void EndProgram(int ExitCode) = 0;
+
+protected:
+    // Erases the stored pane layout and resets Settings' pane layout (read from an empty store).
+    static void ClearStoredDockLayout(TUserSettings& Settings);
 };
 
 // The command-line state the main window keeps between runs.
