@@ -299,10 +299,10 @@ void ActionListMain::CreateRoutes() {
             });
         };
         routeGridCalculator("actBraggCalculator", [](QWidget* owner, const PeriodicTableFactory& table) -> TfrmCustomCalculator* {
-            return new TfrmBraggCalculator(owner, table);
+            return new TfrmBraggCalculator(owner, GetUserSettings(), table);
         });
         routeGridCalculator("actAlphaBetaCalculator", [](QWidget* owner, const PeriodicTableFactory& table) -> TfrmCustomCalculator* {
-            return new TfrmAlphaBetaCalculator(owner, table);
+            return new TfrmAlphaBetaCalculator(owner, GetUserSettings(), table);
         });
         Route("actScherrerCalculator", [this, periodicTable, showTool] {
             auto* window = main_.findChild<TfrmScherrerCalc*>(QString(), Qt::FindDirectChildrenOnly);

@@ -65,8 +65,6 @@ std::string WidestText(int kind, const char* format) {
 
 // ---- Bragg --------------------------------------------------------------------------------------------
 
-TBraggCalculator::TBraggCalculator(GridData& grid) : TBraggCalculator(grid, GetUserSettings()) {}
-
 TBraggCalculator::TBraggCalculator(GridData& grid, TUserSettings& Settings) : TGridCalculator(grid), settings_(Settings) {}
 
 std::string TBraggCalculator::KindHeader(int kind) const {
@@ -194,8 +192,6 @@ void TBraggCalculator::SelectWavelength() {
 }
 
 // ---- Alpha / beta -------------------------------------------------------------------------------------
-
-TAlphaBetaCalculator::TAlphaBetaCalculator(GridData& grid) : TAlphaBetaCalculator(grid, GetUserSettings()) {}
 
 TAlphaBetaCalculator::TAlphaBetaCalculator(GridData& grid, TUserSettings& Settings)
     : TGridCalculator(grid), settings_(Settings) {}

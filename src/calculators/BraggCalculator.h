@@ -12,8 +12,6 @@ class TBraggCalculator final : public TGridCalculator {
 public:
     // The column layout is read from and stored into Settings, which must outlive the calculator.
     TBraggCalculator(GridData& Grid, TUserSettings& Settings);
-    // The same on the program's user settings.
-    explicit TBraggCalculator(GridData& Grid);
 
     // "Positions based on": the line whose wavelength the angles use.
     TCalcLine PosBasedOn = TCalcLine::KAlpha1;
@@ -44,8 +42,6 @@ class TAlphaBetaCalculator final : public TGridCalculator {
 public:
     // The column layout is read from and stored into Settings, which must outlive the calculator.
     TAlphaBetaCalculator(GridData& Grid, TUserSettings& Settings);
-    // The same on the program's user settings.
-    explicit TAlphaBetaCalculator(GridData& Grid);
 
     int KindCount() const override { return 6; }
     std::string KindHeader(int kind) const override;

@@ -159,7 +159,6 @@ std::int32_t BlendColors(std::int32_t Color1, std::int32_t Color2, std::int32_t 
     return static_cast<std::int32_t>(result);
 }
 
-std::int32_t NextWheelColor(std::int32_t Color) { return NextWheelColor(Color, GetUserSettings()); }
 
 std::int32_t NextWheelColor(std::int32_t Color, const TUserSettings& Settings) {
     const TUserSettings& settings = Settings;

@@ -69,7 +69,6 @@ std::int32_t BlendColors(std::int32_t Color1, std::int32_t Color2, std::int32_t 
 // The wheel colour after Color among the 8 wheel colours of the user settings; after the last
 // one, or for a colour not in the wheel, wheel colour 0. The second form takes the wheel of the
 // settings given.
-std::int32_t NextWheelColor(std::int32_t Color);
 std::int32_t NextWheelColor(std::int32_t Color, const TUserSettings& Settings);
 // The number of scans with SCANVISIBLE set.
 std::int32_t CountVisibleScans(const TMeasurementParameterarray& Scans);

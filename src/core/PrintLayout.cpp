@@ -86,13 +86,11 @@ void Switch(PrinterState& printers, std::string& storeName, bool& storePortrait,
 
 }  // namespace
 
-void SelectListPrinter(PrinterState& printers) {
-    TUserSettings& s = GetUserSettings();
+void SelectListPrinter(PrinterState& printers, TUserSettings& s) {
     Switch(printers, s.GraphicsPrinter, s.MainPrinterOrientation, s.ListPrinter, s.ListPrintOrientation);
 }
 
-void SelectGraphicsPrinter(PrinterState& printers) {
-    TUserSettings& s = GetUserSettings();
+void SelectGraphicsPrinter(PrinterState& printers, TUserSettings& s) {
     Switch(printers, s.ListPrinter, s.ListPrintOrientation, s.GraphicsPrinter, s.MainPrinterOrientation);
 }
 
@@ -110,9 +108,8 @@ namespace {
 // PDF printer takes the list orientation, and a confirmed dialog's orientation is stored as the
 // switch back stores an installed printer's.
 template <class Run>
-bool OnListPrinter(PrinterState& printers, const Run& dialog) {
-    TUserSettings& settings = GetUserSettings();
-    SelectListPrinter(printers);
+bool OnListPrinter(PrinterState& printers, TUserSettings& settings, const Run& dialog) {
+    SelectListPrinter(printers, settings);
     if (printers.Installed.empty()) printers.CurrentPortrait = settings.ListPrintOrientation;
     struct SwitchBack {
         PrinterState& printers;
@@ -122,7 +119,7 @@ bool OnListPrinter(PrinterState& printers, const Run& dialog) {
         ~SwitchBack() {
             if (!confirmed) printers = before;
             else if (printers.Installed.empty()) settings.ListPrintOrientation = printers.CurrentPortrait;
-            SelectGraphicsPrinter(printers);
+            SelectGraphicsPrinter(printers, settings);
         }
     } switchBack{printers, settings, printers};
     switchBack.confirmed = dialog();
@@ -131,10 +128,10 @@ bool OnListPrinter(PrinterState& printers, const Run& dialog) {
 
 }  // namespace
 
-bool RunReportPageSetup(PrinterState& Printers,
+bool RunReportPageSetup(PrinterState& Printers, TUserSettings& Settings,
                         const std::function<bool(PrinterState& Printer, PrintMargins& Margins)>& Dialog) {
-    return OnListPrinter(Printers, [&] {
-        Margins& stored = GetUserSettings().ReportMargins;
+    return OnListPrinter(Printers, Settings, [&] {
+        Margins& stored = Settings.ReportMargins;
         PrintMargins margins{stored.Left, stored.Top, stored.Right, stored.Bottom};
         if (!Dialog(Printers, margins)) return false;
         stored = Margins{margins.Left, margins.Top, margins.Right, margins.Bottom};
@@ -142,10 +139,11 @@ bool RunReportPageSetup(PrinterState& Printers,
     });
 }
 
-bool RunReportPrinterSetup(PrinterState& Printers, const std::function<bool(PrinterState& Printer)>& Dialog) {
-    return OnListPrinter(Printers, [&] {
+bool RunReportPrinterSetup(PrinterState& Printers, TUserSettings& Settings,
+                           const std::function<bool(PrinterState& Printer)>& Dialog) {
+    return OnListPrinter(Printers, Settings, [&] {
         if (!Dialog(Printers)) return false;
-        GetUserSettings().ListPrintOrientation = Printers.CurrentPortrait;
+        Settings.ListPrintOrientation = Printers.CurrentPortrait;
         return true;
     });
 }

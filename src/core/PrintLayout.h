@@ -58,9 +58,10 @@ struct PrinterState {
 // graphics printer ("Graphics Printer", "Main Printer orientation"); then the list printer is
 // selected when installed and its stored orientation ("List Print Orientation") set. Nothing
 // happens without an installed printer; the name and orientation steps need a printer that can
-// change orientation. SelectGraphicsPrinter is the mirror image.
-void SelectListPrinter(PrinterState& printers);
-void SelectGraphicsPrinter(PrinterState& printers);
+// change orientation. SelectGraphicsPrinter is the mirror image. The names and orientations are
+// those of Settings (the caller's user settings), which take the stored ones.
+void SelectListPrinter(PrinterState& printers, TUserSettings& Settings);
+void SelectGraphicsPrinter(PrinterState& printers, TUserSettings& Settings);
 
 // The two setups of report and list printing run on the list printer: SelectListPrinter first
 // (without an installed printer the PDF printer stands in for it and takes "List Print
@@ -69,10 +70,12 @@ void SelectGraphicsPrinter(PrinterState& printers);
 //
 // Report page setup: Dialog gets the printer and the report margins (thousandths of an inch) and
 // returns true on OK; only then are the four margins it leaves stored back.
-bool RunReportPageSetup(PrinterState& Printers,
+// The margins and orientation are those of Settings.
+bool RunReportPageSetup(PrinterState& Printers, TUserSettings& Settings,
                         const std::function<bool(PrinterState& Printer, PrintMargins& Margins)>& Dialog);
 // Report and list printer setup: Dialog gets the printer and returns true on OK; only then does
 // "List Print Orientation" become whether the printer it leaves is in portrait orientation.
-bool RunReportPrinterSetup(PrinterState& Printers, const std::function<bool(PrinterState& Printer)>& Dialog);
+bool RunReportPrinterSetup(PrinterState& Printers, TUserSettings& Settings,
+                           const std::function<bool(PrinterState& Printer)>& Dialog);
 
 }  // namespace qv

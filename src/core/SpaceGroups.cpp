@@ -12,7 +12,6 @@
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
-#include "core/UserSettings.h"
 
 namespace qv {
 namespace {
@@ -106,10 +105,7 @@ std::string NormalizeCubicSpaceGroup(std::string_view symbol) {
 
 bool LookUpSpaceGroup(std::int32_t Number, const std::string& Symbol, SpaceGroupRecord& Entry, bool ShowWarnings,
                       bool ReportNotFound, const std::string& folder) {
-    std::string dir = folder;
-    if (dir.empty()) dir = GetUserSettings().PathToSystemFiles;
-    if (dir.empty()) dir = ProgramFolder();
-    dir = WithTrailingSeparator(dir);
+    const std::string dir = WithTrailingSeparator(folder.empty() ? ProgramFolder() : folder);
     const std::string fileName = dir + kSpaceGroupFileName;
 
     std::error_code ec;

@@ -33,8 +33,8 @@ std::uint8_t CrystalSystemCodeOf(const SpaceGroupRecord& entry);
 // exact comparison (callers pass upper case); any other symbol comes back unchanged.
 std::string NormalizeCubicSpaceGroup(std::string_view symbol);
 
-// Finds a space group in folder + "Finsgrn.dat"; folder empty: the user settings' "Path to
-// system files" (the program folder while that is empty). Number > 0 searches the entry number;
+// Finds a space group in folder + "Finsgrn.dat" (folder: the "Path to system files" of the
+// caller's settings; empty: the program folder). Number > 0 searches the entry number;
 // otherwise a symbol that reads as an integer searches the space-group number, and any other
 // symbol searches the symbol texts (case and, for the short forms, blanks ignored). The first
 // matching record in file order is copied into Entry, with its crystal-system code adjusted.
@@ -42,6 +42,6 @@ std::string NormalizeCubicSpaceGroup(std::string_view symbol);
 // non-standard setting and a group with two origin choices are warned about; with
 // ReportNotFound, a symbol found nowhere is. An empty symbol with Number <= 0 matches nothing.
 bool LookUpSpaceGroup(std::int32_t Number, const std::string& Symbol, SpaceGroupRecord& Entry, bool ShowWarnings,
-                      bool ReportNotFound, const std::string& folder = {});
+                      bool ReportNotFound, const std::string& folder);
 
 }  // namespace qv

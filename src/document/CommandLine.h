@@ -21,6 +21,7 @@ namespace qv {
 
 class DocumentController;
 class FileOpener;
+class TUserSettings;
 
 inline constexpr int kExitFileMissing = 1001;
 inline constexpr int kExitDuplicateDocument = 1002;

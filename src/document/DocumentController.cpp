@@ -805,6 +805,7 @@ void DocumentController::WriteWithType(const WriterEntry& Type, const std::strin
                                        std::int32_t& Status) {
     Document& d = *doc_;
     WriteSource source{d.Scans, d.Options, *d.PeakTable, d.FileInfo};
+    source.EtaParameter = settings_.EtaParameter, source.HwbParameter = settings_.HwbParameter;
     if (Peaks) {
         source.WriteExcludedPeaks = Peaks->ExportExcludedPeaks;
         source.WriteIncludedPeaks = Peaks->ExportIncludedPeaks;

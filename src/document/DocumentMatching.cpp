@@ -704,7 +704,7 @@ void DocumentMatching::PDBToRfl(const std::vector<std::int32_t>& SelectedRows) {
         scan.PRIMMONOCHROM = d.Options.MONOCHROM;
         scan.DATETIME = DateTimeToText(GetClock().Now()).substr(0, 79);
         const bool only = replaceWorking || d.Scans.empty();
-        scan.MPLINECOLOR = only ? settings.GetWheelColor(0) : NextWheelColor(d.Scans.back().MPLINECOLOR);
+        scan.MPLINECOLOR = only ? settings.GetWheelColor(0) : NextWheelColor(d.Scans.back().MPLINECOLOR, settings);
 
         const bool makePeaks = !d.HasPeaks() && only;
         const double F = pattern.GetMaxIntensity() > 100 ? 10 : 100;

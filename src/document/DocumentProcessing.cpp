@@ -239,7 +239,7 @@ void DocumentProcessing::TreatmentSaveToList(TTreatment& Treatment) {
     added.NOOFDATAPOINTS = added.NOOFDATAPOINTSORG = static_cast<std::int32_t>(added.IOBS.size());
     owner_.AddProcessLogLine(ResText(Res::DocSaveToScanList) + ";" + ResText(Res::DocScanName) + " = " +
                       ChangeExtension(FileNameOnly(added.SCANNAME.str()), "") + ";");
-    added.MPLINECOLOR = NextWheelColor(d.Scans[d.Scans.size() - 2].MPLINECOLOR);
+    added.MPLINECOLOR = NextWheelColor(d.Scans[d.Scans.size() - 2].MPLINECOLOR, settings_);
     ResetVisibleRange(added);
     CalculateScanStatistics(added);
     d.Rescale3D();

@@ -81,7 +81,7 @@ bool DocumentScanList::InsertMeasurement(FileOpener& Opener, const std::string& 
             // refused in plain words before anything is resampled.
             CheckGridSteps(staged.STEP, work.STEP);
             CombineScansOnGrid(work, staged, staged, false, true, TCalibrationSet{}, kGridWavelength, 0.0f,
-                               d.Options.RADIATION);
+                               d.Options.RADIATION, owner_.Settings().InstrumentDefaults, GetNotifier());
         } catch (const std::exception& e) {
             // A scan that cannot be converted is not appended half-converted.
             ShowError(e.what());

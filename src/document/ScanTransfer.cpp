@@ -56,7 +56,8 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
             // The converted scan takes the working scan's step: a step the grid cannot take is
             // refused in plain words before anything is resampled.
             CheckGridSteps(s.STEP, work.STEP);
-            CombineScansOnGrid(work, s, s, false, true, TCalibrationSet{}, kGridWavelength, 0.0f, doc.Options.RADIATION);
+            CombineScansOnGrid(work, s, s, false, true, TCalibrationSet{}, kGridWavelength, 0.0f, doc.Options.RADIATION,
+                               Controller.Settings().InstrumentDefaults, GetNotifier());
             s.CREATEPARAMS = AppendModificationStamp(params, true, Controller.Settings());
         } catch (const std::exception& e) {
             ShowError(e.what());

@@ -44,6 +44,10 @@ struct WriteSource {
     const TFileInfo& FileInfo;
     bool WriteExcludedPeaks = true;
     bool WriteIncludedPeaks = true;
+    // The profile a peak file is simulated with ("ETA Parameter", "HWB Parameter" of the writer's
+    // settings).
+    float EtaParameter = 0;
+    float HwbParameter = 0;
 };
 
 // Writes scan Index of the source (0 the working scan; the whole-file writers are always given

@@ -175,12 +175,6 @@ void RecomputeEndPosition(TMeasurementParameter& s) {
 }  // namespace
 
 void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const TMeasurementParameter& Scan,
-               const TOptional& Options, const TFileInfo& FileInfo, std::int32_t& Status) {
-    const TUserSettings& settings = GetUserSettings();
-    ExportIDF(FileName, PeakTable, Scan, Options, FileInfo, Status, {settings.EtaParameter, settings.HwbParameter});
-}
-
-void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const TMeasurementParameter& Scan,
                const TOptional& Options, const TFileInfo& FileInfo, std::int32_t& Status,
                const IdfSimulationProfile& Profile) {
     std::ostringstream F;
@@ -304,7 +298,8 @@ void ReadLegacyDocument(StagingDocument& Doc, const ReaderDefaults& Defaults, st
 // not written, with a warning.
 void WriteLegacyDocument(const std::string& FileName, WriteSource& Source, std::size_t, std::int32_t& Status) {
     const TMeasurementParameter& working = Source.Scans[0];
-    ExportIDF(FileName, Source.Peaks, working, Source.Options, Source.FileInfo, Status);
+    ExportIDF(FileName, Source.Peaks, working, Source.Options, Source.FileInfo, Status,
+              {Source.EtaParameter, Source.HwbParameter});
     std::uint8_t number = 2;
     for (std::size_t k = 1; Status == kStatusOK && k < Source.Scans.size(); ++k) {
         const TMeasurementParameter& scan = Source.Scans[k];

@@ -45,9 +45,6 @@ struct IdfSimulationProfile {
 void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const TMeasurementParameter& Scan,
                const TOptional& Options, const TFileInfo& FileInfo, std::int32_t& Status,
                const IdfSimulationProfile& Profile);
-// The same with the profile of the program's user settings.
-void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const TMeasurementParameter& Scan,
-               const TOptional& Options, const TFileInfo& FileInfo, std::int32_t& Status);
 
 // Reads the file named by Scan.SCANNAME into the working scan, the peak table, the options and the
 // file information. The count lists of Scan are emptied first. After reading, the whole scan is

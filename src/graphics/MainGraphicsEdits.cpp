@@ -408,7 +408,9 @@ void MainGraphicsMouse::InsertPeak(const MouseInput& In, MouseFeedback& Fb) {
         std::string text;
         bool failed = false;
         std::int32_t row = 0;
-        EstimatePeakAtPosition(o, s, peaks, d.Options, text, failed, row, In.Shift);
+        const TUserSettings& settings = controller_.Settings();
+        EstimatePeakAtPosition(o, s, peaks, d.Options, text, failed, row, In.Shift, settings.InstrumentDefaults,
+                               settings.EtaParameter);
         if (failed) {
             ShowWarning(GetNotifier(), ResText(Res::MouseInsertPeakNegative));
             return;

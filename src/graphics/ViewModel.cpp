@@ -161,8 +161,6 @@ void GenerateProfile(Document& doc, bool Whole, float EtaParameter) {
     doc.Modified = true;
 }
 
-void GenerateProfile(Document& doc, bool Whole) { GenerateProfile(doc, Whole, GetUserSettings().EtaParameter); }
-
 ScrollBarVisibility MainScrollBarVisibility(const Document& doc) {
     const TMeasurementParameter& scan = doc.Scans[0];
     const bool cut = doc.Options.CUTINTENSITY;

@@ -114,8 +114,6 @@ bool ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, flo
 // displayed window; a scan without a profile always gets a whole one) with the profile shape
 // EtaParameter (the caller's "ETA Parameter"), and marks the document modified.
 void GenerateProfile(Document& doc, bool Whole, float EtaParameter);
-// The same with the "ETA Parameter" of the program's user settings.
-void GenerateProfile(Document& doc, bool Whole);
 
 // --- Scroll bars of the main graphics ----------------------------------------------------------
 // Applies is false in the isolines view (and any other mode): the bars stay as they are.

@@ -167,13 +167,6 @@ void CheckGridSteps(float SourceStep, float GridStep) {
     if (!(GridStep >= kMinGridStep) || !std::isfinite(GridStep)) throw Exception(ResText(Res::GridStepTooSmall));
 }
 
-void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
-                        TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
-                        std::int32_t Mode, float NewStep, float NewLambda) {
-    CombineScansOnGrid(First, Second, Result, Subtract, Correct, Calibration, Mode, NewStep, NewLambda,
-                       GetUserSettings().InstrumentDefaults, GetNotifier());
-}
-
 namespace {
 
 // The work of CombineScansOnGrid. With FirstValues, those real values stand for First's counts
@@ -369,12 +362,6 @@ void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, b
     CombineOnGrid(Scan, Scan, Scan, false, Correct, Calibration, Mode, NewStep, 0, Defaults, Messages, &Values,
                   &resampled);
     Values = std::move(resampled);
-}
-
-void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
-                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep) {
-    PutValuesOnGrid(Scan, Values, Correct, Calibration, Mode, NewStep, GetUserSettings().InstrumentDefaults,
-                    GetNotifier());
 }
 
 }  // namespace qv

@@ -62,25 +62,19 @@ void CheckGridSteps(float SourceStep, float GridStep);
 // raise Exception "Invalid floating point operation" when they move a position beyond any
 // value. On every failure Result is left as it was. First and Second may be Result itself.
 // Defaults give the "Time per step" and the wavelengths of an anode that is none of the known
-// ones, Messages receives the status and progress (without them: the user settings and the
-// installed notifier).
+// ones, Messages receives the status and progress.
 void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
                         TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
                         std::int32_t Mode, float NewStep, float NewLambda, const TInstrumentDefaults& Defaults,
                         Notifier& Messages);
-void CombineScansOnGrid(const TMeasurementParameter& First, const TMeasurementParameter& Second,
-                        TMeasurementParameter& Result, bool Subtract, bool Correct, const TCalibrationSet& Calibration,
-                        std::int32_t Mode, float NewStep, float NewLambda);
 
 // The correcting (Correct) or calculating (NewStep > 0) job of CombineScansOnGrid on real values
 // such as standard deviations: Values, one per point of Scan in place of its counts, are put on
 // the grid without being rounded to integers, and Scan takes the grid as Result would (its IOBS
 // the rounded values). Failures as there; on a failure Scan and Values are left as they were.
-// Defaults and Messages as there (without them: the user settings and the installed notifier).
+// Defaults and Messages as there.
 void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
                      const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep,
                      const TInstrumentDefaults& Defaults, Notifier& Messages);
-void PutValuesOnGrid(TMeasurementParameter& Scan, TDynamicSinglearray& Values, bool Correct,
-                     const TCalibrationSet& Calibration, std::int32_t Mode, float NewStep);
 
 }  // namespace qv

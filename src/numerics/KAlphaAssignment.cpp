@@ -63,11 +63,6 @@ private:
 }  // namespace
 
 void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& Options, float From, float To,
-                       float Step) {
-    AssignKAlphaPeaks(Index, Peaks, Options, From, To, Step, GetUserSettings().InstrumentDefaults);
-}
-
-void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& Options, float From, float To,
                        float Step, const TInstrumentDefaults& Defaults) {
     if (Peaks.NOOFPEAKS < 2) return;
     Index = std::max(Index, 1);

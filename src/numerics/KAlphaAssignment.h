@@ -25,11 +25,8 @@ struct TNearestPeak {
 // wavelengths RADIATION and KALPHA2 (the user's wavelengths when RADIATION is none of the
 // anodes) and the expected intensity ratio KA2KA1RATIO of the options. From..To is the range
 // the partners are looked for in and Step the step of the scan searched. Nothing happens with
-// fewer than 2 peaks. The user's wavelengths are those of Defaults (without them: of the user
-// settings).
+// fewer than 2 peaks. The user's wavelengths are those of Defaults.
 void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& Options, float From, float To,
                        float Step, const TInstrumentDefaults& Defaults);
-void AssignKAlphaPeaks(std::int32_t Index, TPeakTable& Peaks, const TOptional& Options, float From, float To,
-                       float Step);
 
 }  // namespace qv

@@ -87,14 +87,6 @@ bool FitPeakTop(std::int32_t MaxCount, std::span<const std::int32_t> Counts, std
 
 void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
                             const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
-                            bool KeepClickedHeight) {
-    const TUserSettings& settings = GetUserSettings();
-    EstimatePeakAtPosition(Index, Scan, Peaks, Options, Text, Failed, PeakNumber, KeepClickedHeight,
-                           settings.InstrumentDefaults, settings.EtaParameter);
-}
-
-void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
-                            const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
                             bool KeepClickedHeight, const TInstrumentDefaults& Defaults, float Shape) {
     // The radiation: a Kalpha1 wavelength of none of the anodes means the default wavelengths.
     float lambda1 = Options.RADIATION;

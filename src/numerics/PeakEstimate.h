@@ -48,12 +48,9 @@ bool FitPeakTop(std::int32_t MaxCount, std::span<const std::int32_t> Counts, std
 // The new entry starts cleared (ClearPeakEntry with Shape), so that nothing of a peak removed
 // from that slot earlier stays with it.
 // Defaults give the wavelengths of a radiation that is none of the anodes, Shape the shape of
-// the new peak (without them: the user settings).
+// the new peak.
 void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
                             const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
                             bool KeepClickedHeight, const TInstrumentDefaults& Defaults, float Shape);
-void EstimatePeakAtPosition(std::int32_t Index, const TMeasurementParameter& Scan, TPeakTable& Peaks,
-                            const TOptional& Options, std::string& Text, bool& Failed, std::int32_t& PeakNumber,
-                            bool KeepClickedHeight);
 
 }  // namespace qv

@@ -452,10 +452,6 @@ void GetScanInfoText(const TMeasurementParameter& Scan, EnmScanListEntry Entry, 
     }
 }
 
-bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan) {
-    return ScaleDownToMaximumCounts(Scan, GetUserSettings().InstrumentDefaults.MaximumCounts, GetNotifier());
-}
-
 bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan, std::int32_t MaximumCounts, Notifier& Messages) {
     if (Scan.IOBS.size() <= 3) return false;
     const std::int32_t maximum = MaximumCounts;

@@ -110,10 +110,8 @@ void GetScanInfoText(const TMeasurementParameter& Scan, EnmScanListEntry Entry, 
 
 // Scans of more than 3 points whose largest count (IOBS, ICALC, IBACKGR) exceeds the user's
 // "Maximum counts" (MaximumCounts) are scaled down to it (counts, ESDs and time per step), with
-// an info panel through Messages; true when it scaled. A maximum below 1 never scales. Without
-// the last two, the user's instrument defaults and the installed notifier.
+// an info panel through Messages; true when it scaled. A maximum below 1 never scales.
 bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan, std::int32_t MaximumCounts, Notifier& Messages);
-bool ScaleDownToMaximumCounts(TMeasurementParameter& Scan);
 
 // True when X differs from X rounded to 4 decimals by more than 1e-6 (a step width that only a
 // position-sensitive detector produces).

@@ -192,18 +192,6 @@ int ElementItemCount(std::string_view Text) {
     return static_cast<int>(std::count(Text.begin(), Text.end(), ',')) + 1;
 }
 
-bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets) {
-    TRestriction restriction(Database, &Sets);
-    const std::string name = Sets.GetCurrentName();
-    restriction.Execute(name);
-    const TRefCodeList codes = restriction.GetResult();
-    if (codes.empty()) {
-        ShowMessage(ResText(Res::DsmNoPatternFound));
-        return false;
-    }
-    return ExportSubset(Ui, name, codes);
-}
-
 bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets,
                                  std::string& LastDirectory, const std::string& DefaultFileName) {
     TRestriction restriction(Database, &Sets);

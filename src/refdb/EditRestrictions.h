@@ -58,12 +58,10 @@ std::string FilterDescription(std::string_view Text);
 // The number of comma-separated items of an element text (0 for an empty text).
 int ElementItemCount(std::string_view Text);
 
-// "Save as S&ubset" of the loading use: the codes the current set of Sets admits in Database are
-// written as a subset file through the subset dialogs (the set name is the proposed file name);
+// "Save as S&ubset": the codes the current set of Sets admits in Database are written as a subset
+// file through the subset dialogs, proposing DefaultFileName (a document's working scan name, or
+// the set name in the loading use) in LastDirectory, which then takes the chosen file's folder;
 // "No pattern found matching these criteria!" when it admits none. True when a file was written.
-bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets);
-// The same for a document: the file name proposed is DefaultFileName (its working scan's name),
-// in the last folder used.
 bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets,
                                  std::string& LastDirectory, const std::string& DefaultFileName);
 

@@ -146,11 +146,6 @@ std::string GetPatternLabelText(const TAcceptedPattern& Item, EnmPatternListEntr
 }
 
 void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeList& Codes, TSearchParameter& List,
-                                 float Wavelength) {
-    LoadPatternsIntoPatternList(Database, Codes, List, Wavelength, GetUserSettings());
-}
-
-void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeList& Codes, TSearchParameter& List,
                                  float Wavelength, const TUserSettings& Settings) {
     std::int32_t oldCount = static_cast<std::int32_t>(List.Patterns.size());
     const std::int32_t lastOldNumber = List.Patterns.empty() ? 0 : List.Patterns.back().OrderNumber;

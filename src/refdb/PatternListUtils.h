@@ -42,8 +42,5 @@ std::string GetPatternLabelText(const TAcceptedPattern& Item, EnmPatternListEntr
 // "Visible matches" and the colour wheel are those of Settings.
 void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeList& Codes, TSearchParameter& List,
                                  float Wavelength, const TUserSettings& Settings);
-// The same with the program's user settings.
-void LoadPatternsIntoPatternList(TReferenceDatabase& Database, const TRefCodeList& Codes, TSearchParameter& List,
-                                 float Wavelength);
 
 }  // namespace qv

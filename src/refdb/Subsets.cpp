@@ -160,16 +160,6 @@ bool CombineSubsetsToTarget(SubsetUi& Ui, std::int64_t Maximum, const TRefCodeLi
 
 // ---- Files -----------------------------------------------------------------------------------
 
-bool ExportSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TRefCodeList& Codes) {
-    return ExportSubset(Ui, GetUserSettings().LastDirectory, DefaultFileName, Codes);
-}
-
-bool ExportPatternListAsSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TSearchParameter& List) {
-    return ExportPatternListAsSubset(Ui, GetUserSettings().LastDirectory, DefaultFileName, List);
-}
-
-bool ImportSubset(SubsetUi& Ui, TRefCodeList& List) { return ImportSubset(Ui, GetUserSettings().LastDirectory, List); }
-
 bool ExportSubset(SubsetUi& Ui, std::string& LastDirectory, const std::string& DefaultFileName,
                   const TRefCodeList& Codes) {
     QV_ASSERT(IsSorted(Codes), "ExportSubset: The procedure parameter \"objRefCodeList\" must be sorted!");

@@ -94,10 +94,6 @@ bool ExportPatternListAsSubset(SubsetUi& Ui, std::string& LastDirectory, const s
 // Asks for a .SUB or .SEA file (starting in LastDirectory, which then takes the file's folder)
 // and reads its codes into List, sorted; true when codes were read.
 bool ImportSubset(SubsetUi& Ui, std::string& LastDirectory, TRefCodeList& List);
-// The same three with the last folder of the program's user settings.
-bool ExportSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TRefCodeList& Codes);
-bool ExportPatternListAsSubset(SubsetUi& Ui, const std::string& DefaultFileName, const TSearchParameter& List);
-bool ImportSubset(SubsetUi& Ui, TRefCodeList& List);
 // Reads the codes of a subset file into List, sorted: a .SEA file (by its extension, any case)
 // through ImportSEA, any other through ImportSUB. List is sorted also when the read failed.
 bool ReadSubsetFile(const std::string& FileName, TRefCodeList& List);

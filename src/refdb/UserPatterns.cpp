@@ -17,7 +17,6 @@
 #include "core/ResourceTexts.h"
 #include "core/SpaceGroups.h"
 #include "core/StringUtil.h"
-#include "core/UserSettings.h"
 #include "refdb/DatabaseFiles.h"
 #include "refdb/Messages.h"
 #include "refdb/ReferencePattern.h"
@@ -79,8 +78,7 @@ SpaceGroupChoice ChooseSpaceGroup(const std::string& Text, const std::string& Fo
 }
 
 std::vector<std::string> SpaceGroupSymbols(const std::string& Folder) {
-    std::string dir = Folder.empty() ? GetUserSettings().PathToSystemFiles : Folder;
-    if (dir.empty()) dir = ProgramFolder();
+    const std::string dir = Folder.empty() ? ProgramFolder() : Folder;
     const std::string fileName = WithTrailingSeparator(dir) + kSpaceGroupFileName;
     std::vector<std::string> symbols;
     std::error_code ec;

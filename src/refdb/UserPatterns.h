@@ -26,8 +26,8 @@ using CellLocks = std::array<bool, 6>;
 // alpha or are fixed angles, and those are locked; the others are free.
 CellLocks ApplyCrystalSystemRule(std::int32_t SystemIndex, CellValues& Cell);
 
-// The space group typed into the dialog, looked up in the space-group file of Folder (empty:
-// the system-files folder): the symbol as the file writes it, its number, the crystal-system
+// The space group typed into the dialog, looked up in the space-group file of Folder (the
+// system-files folder; empty: the program folder): the symbol as the file writes it, its number, the crystal-system
 // index it fixes and whether the system may still be chosen (rhombohedral or hexagonal setting).
 // Not found (or blank): the text unchanged, number 0, system 0 ("Unknown"), choosable.
 struct SpaceGroupChoice {
@@ -37,12 +37,12 @@ struct SpaceGroupChoice {
     std::int32_t SystemIndex = 0;
     bool SystemChoosable = true;
 };
-SpaceGroupChoice ChooseSpaceGroup(const std::string& Text, const std::string& Folder = {});
+SpaceGroupChoice ChooseSpaceGroup(const std::string& Text, const std::string& Folder);
 // The crystal-system index of a space group's system code (0..7).
 std::int32_t CrystalSystemIndexOfCode(std::uint8_t Code);
-// The symbols of the space-group file in file order (records of number 1 and above); only whole
-// records are read. No file: empty.
-std::vector<std::string> SpaceGroupSymbols(const std::string& Folder = {});
+// The symbols of the space-group file of Folder (as ChooseSpaceGroup's) in file order (records of
+// number 1 and above); only whole records are read. No file: empty.
+std::vector<std::string> SpaceGroupSymbols(const std::string& Folder);
 
 // The subfile summary: the full default entry of each set bit 0..28, each followed by "; ".
 std::string SubfilesSummary(std::int32_t Bits);

@@ -8,6 +8,7 @@
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
+#include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/SetTexts.h"
@@ -47,7 +48,8 @@ float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Count
     TMeasurementParameter scan = UntreatedRange(Treatment, StepTime, Counts.size());
     scan.IOBS = std::move(Counts);
     try {
-        CombineScansOnGrid(scan, scan, scan, false, Correct, Correction, Mode, NewStep, 0);
+        CombineScansOnGrid(scan, scan, scan, false, Correct, Correction, Mode, NewStep, 0,
+                           Treatment.UserSettings().InstrumentDefaults, GetNotifier());
     } catch (...) {
         Counts = std::move(scan.IOBS);  // a failed run leaves the array as it was
         throw;
@@ -67,7 +69,8 @@ void PutTreatmentESDOnGrid(TTreatment& Treatment, float StepTime, bool Correct, 
     // 2 counts) would be lost.
     TMeasurementParameter scan = UntreatedRange(Treatment, StepTime, Treatment.FudtESDOrg.size());
     TDynamicSinglearray values = Treatment.FudtESDOrg;
-    PutValuesOnGrid(scan, values, Correct, Correction, Mode, NewStep);
+    PutValuesOnGrid(scan, values, Correct, Correction, Mode, NewStep, Treatment.UserSettings().InstrumentDefaults,
+                    GetNotifier());
     Treatment.FudtESD = std::move(values);
     Treatment.FStartPosition = scan.STARTPOSITIONORG;
     Treatment.FEndPosition = scan.ENDPOSITIONORG;

@@ -177,12 +177,8 @@ void TPeakSearch::TransferPeaks() {
         t.INCLUDED[p] = true;
     }
     if (FOptions.MONOCHROM) return;
-    // The instrument defaults of the settings the runner handed over (a search made without them
-    // takes the program's).
-    if (FSettings)
-        AssignKAlphaPeaks(1, t, FOptions, FStartPositionOrg, FEndPositionOrg, FStepOrg, FSettings->InstrumentDefaults);
-    else
-        AssignKAlphaPeaks(1, t, FOptions, FStartPositionOrg, FEndPositionOrg, FStepOrg);
+    // The instrument defaults of the settings the runner handed over.
+    AssignKAlphaPeaks(1, t, FOptions, FStartPositionOrg, FEndPositionOrg, FStepOrg, UserSettings().InstrumentDefaults);
     bool partnerSeen = false;
     for (std::int32_t p = 1; p <= t.NOOFPEAKS; ++p) {
         if (t.ALPHA2[p] == 2) partnerSeen = true;

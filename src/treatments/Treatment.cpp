@@ -341,4 +341,6 @@ std::string AxisNotAllowedStatus(std::uint8_t ScanAxis) {
     return ResText(Res::TreatmentAxisNotAllowed) + ScanAxisName(ScanAxis) + ";";
 }
 
+TUserSettings& TTreatment::UserSettings() const { return SettingsOrProgramsSettings(FSettings); }
+
 }  // namespace qv

@@ -223,6 +223,8 @@ public:
     std::function<TRect(const TRect&)> FScreenToClient;
     // The user settings its dialog reads and changes (the owner's); none: the program's.
     TUserSettings* FSettings = nullptr;
+    // FSettings, or the program's without them: what the run and its dialog read.
+    TUserSettings& UserSettings() const;
 
 protected:
     // The progress and stop of one computation of the run (a preview, Save to List, the accept,

@@ -25,7 +25,9 @@ std::map<std::string, TreatmentFormFactory, CaseInsensitiveLess>& Factories() {
 
 }  // namespace
 
-TUserSettings& TfrmTreatment::UserSettings() const { return Settings ? *Settings : GetUserSettings(); }
+TUserSettings& SettingsOrProgramsSettings(TUserSettings* Settings) { return Settings ? *Settings : GetUserSettings(); }
+
+TUserSettings& TfrmTreatment::UserSettings() const { return SettingsOrProgramsSettings(Settings); }
 
 TfrmTreatment::TfrmTreatment(std::string DesignedCaption, std::string ActionCaption_, bool EditOnly)
     : ActionCaption(std::move(ActionCaption_)),

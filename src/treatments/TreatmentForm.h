@@ -49,6 +49,10 @@ public:
     }
 };
 
+// Settings, or the program's user settings when whoever made the treatment or the editor handed
+// none down.
+TUserSettings& SettingsOrProgramsSettings(TUserSettings* Settings);
+
 class TfrmTreatment {
 public:
     using NotifyEvent = std::function<void(TfrmTreatment& Sender)>;

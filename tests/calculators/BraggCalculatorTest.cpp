@@ -5,6 +5,7 @@
 #include "CalculatorFixture.h"
 #include "calculators/BraggCalculator.h"
 #include "core/Anodes.h"
+#include "core/UserSettings.h"
 
 namespace qv::test {
 namespace {
@@ -21,7 +22,7 @@ TEST_F(BraggTest, CopperKAlpha1RowFromEveryKind) {
     } cases[] = {{1, "2.97621"}, {2, "30"}, {3, "15"}, {4, "60"}, {5, "0.0669873"}, {6, "0.258819"}};
     for (const Case& c : cases) {
         GridData grid;
-        TBraggCalculator calc(grid);
+        TBraggCalculator calc(grid, GetUserSettings());
         Create(calc);
         Type(calc, c.kind, 1, c.typed);
         const std::vector<std::string> expected = {"1", "2.97621", "30.000", "15.000", "60.000", "0.06699", "0.25882"};
@@ -31,7 +32,7 @@ TEST_F(BraggTest, CopperKAlpha1RowFromEveryKind) {
         EXPECT_EQ(grid.Cell(c.kind, 1), c.typed);
         EXPECT_TRUE(notifier_.Empty());
     }
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3.34");
     EXPECT_EQ(RowCells(grid_, 1), (std::vector<std::string>{"1", "3.34", "26.668", "13.334", "53.336", "0.05319", "0.23063"}));
@@ -40,7 +41,7 @@ TEST_F(BraggTest, CopperKAlpha1RowFromEveryKind) {
 // A spacing shorter than half the wavelength reflects at no angle: every angle column, the sines
 // too, shows "-"; just above half the wavelength the angles are there.
 TEST_F(BraggTest, ShortDSpacingShowsDashesInTheAngleColumns) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     const struct {
         const char* d;
@@ -72,7 +73,7 @@ TEST_F(BraggTest, RangeMessages) {
     } refused[] = {{1, "0.05"}, {1, "1000.5"}, {2, "0.4"}, {2, "179.1"}, {3, "90"}, {4, "0.5"}, {5, "1"}, {6, "0"}};
     for (const Case& c : refused) {
         GridData grid;
-        TBraggCalculator calc(grid);
+        TBraggCalculator calc(grid, GetUserSettings());
         Create(calc);
         notifier_.Clear();
         Type(calc, c.kind, 1, c.typed);
@@ -85,7 +86,7 @@ TEST_F(BraggTest, RangeMessages) {
 }
 
 TEST_F(BraggTest, LineWithoutWavelengthDisablesTheGrid) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3.34");
     calc.AnodeIndex = kCalcAnodeOther;
@@ -105,7 +106,7 @@ TEST_F(BraggTest, LineWithoutWavelengthDisablesTheGrid) {
 
 TEST_F(BraggTest, LocaleSeparatorInCellsAndMessages) {
     SetDisplayDecimalSeparator(',');
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3,34");
     EXPECT_EQ(grid_.Cell(2, 1), "26,668");
@@ -121,7 +122,7 @@ TEST_F(BraggTest, LocaleSeparatorInCellsAndMessages) {
 using AlphaBetaTest = CalculatorTest;
 
 TEST_F(AlphaBetaTest, EveryLineOfTheAnodeSideBySide) {
-    TAlphaBetaCalculator calc(grid_);
+    TAlphaBetaCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3.34");
     const TWavelength ka = calc.KAlpha;
@@ -136,7 +137,7 @@ TEST_F(AlphaBetaTest, EveryLineOfTheAnodeSideBySide) {
 }
 
 TEST_F(AlphaBetaTest, KBetaShownAsDash) {
-    TAlphaBetaCalculator calc(grid_);
+    TAlphaBetaCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3.34");
     calc.AnodeIndex = kCalcAnodeOther;

@@ -46,7 +46,7 @@ TEST(GridCalculatorRules, AnodeListAndWeightedKAlpha) {
 }
 
 TEST_F(GridCalculatorTest, EnterFillsTheEntryRowAppendsOneAndMovesDownTabStaysInTheRow) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3.34");
     EXPECT_EQ(grid_.RowCount(), 3);
@@ -80,7 +80,7 @@ TEST_F(GridCalculatorTest, EnterFillsTheEntryRowAppendsOneAndMovesDownTabStaysIn
 }
 
 TEST_F(GridCalculatorTest, CaretKeysInsideTheCellCommitNothing) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     calc.CurCol = 1;
     calc.CurRow = 1;
@@ -101,7 +101,7 @@ TEST_F(GridCalculatorTest, CaretKeysInsideTheCellCommitNothing) {
 }
 
 TEST_F(GridCalculatorTest, RefusedValueReturnsToTheCellAndAnEmptiedComputedCellIsRefused) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3.34");
     // Typed into the entry row, then Down: refused, the focus goes back to the cell.
@@ -120,7 +120,7 @@ TEST_F(GridCalculatorTest, RefusedValueReturnsToTheCellAndAnEmptiedComputedCellI
 }
 
 TEST_F(GridCalculatorTest, HeaderClickSortsOnlyWithTwoDataRows) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3.34");
     calc.MousePressed(0);
@@ -149,7 +149,7 @@ TEST_F(GridCalculatorTest, HeaderClickSortsOnlyWithTwoDataRows) {
 }
 
 TEST_F(GridCalculatorTest, ColumnShownAgainGoesToTheRightEndWithItsDefaultWidth) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3.34");
     calc.ColWidths[4] = 55;
@@ -172,7 +172,7 @@ TEST_F(GridCalculatorTest, ColumnShownAgainGoesToTheRightEndWithItsDefaultWidth)
 TEST_F(GridCalculatorTest, ColumnsAreNeverNarrowerThanTheirTextsNeed) {
     GetUserSettings().SetBraggColumns({0, 1, 2, 4});
     GetUserSettings().SetBraggColumnWidths({30, 150, 60, 140});
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     calc.FitWidths = {52, 120, 90, 110, 130, 80, 70};
     Create(calc);
     EXPECT_EQ(calc.ColWidths, (std::vector<int>{52, 150, 90, 140}));
@@ -187,9 +187,9 @@ TEST_F(GridCalculatorTest, ColumnsAreNeverNarrowerThanTheirTextsNeed) {
 }
 
 TEST_F(GridCalculatorTest, WidestTextOfEachKindInTheDisplayFormat) {
-    TBraggCalculator bragg(grid_);
+    TBraggCalculator bragg(grid_, GetUserSettings());
     GridData other;
-    TAlphaBetaCalculator alphaBeta(other);
+    TAlphaBetaCalculator alphaBeta(other, GetUserSettings());
     const std::vector<std::string> braggTexts = {"9999", "1000.00000", "179.000", "89.500", "358.000", "0.99999", "0.99999"};
     for (int kind = 0; kind < bragg.KindCount(); ++kind)
         EXPECT_EQ(bragg.KindWidestText(kind), braggTexts[static_cast<std::size_t>(kind)]) << kind;
@@ -204,7 +204,7 @@ TEST_F(GridCalculatorTest, StoredLayoutOutOfKindOrderKeepsTicksAndOrder) {
     GetUserSettings().SetBraggColumns({0, 5, 1, 2, 6});
     GetUserSettings().SetBraggColumnWidths({30, 80, 90, 70, 60, 50, 40});
     {
-        TBraggCalculator calc(grid_);
+        TBraggCalculator calc(grid_, GetUserSettings());
         Create(calc);
         EXPECT_EQ(calc.ColumnKinds, (TDynamicIntegerarray{0, 5, 1, 2, 6}));
         EXPECT_EQ(calc.ColWidths, (std::vector<int>{30, 80, 90, 70, 60}));
@@ -225,7 +225,7 @@ TEST_F(GridCalculatorTest, StoredLayoutOutOfKindOrderKeepsTicksAndOrder) {
     EXPECT_EQ(GetUserSettings().GetBraggColumnWidths(), (TDynamicIntegerarray{30, 60, 80, 90, 70}));
     // Created again, the ticks follow the stored columns.
     GridData again;
-    TBraggCalculator calc(again);
+    TBraggCalculator calc(again, GetUserSettings());
     Create(calc);
     EXPECT_EQ(calc.VisibleItems, (std::vector<bool>{true, false, false, true, true}));
 }
@@ -271,7 +271,7 @@ TEST_F(GridCalculatorTest, DamagedStoredLayoutGivesTheFactoryLayout) {
           TDynamicIntegerarray{1, 0, 2}}) {
         GetUserSettings().SetBraggColumns(kinds);
         GridData grid;
-        TBraggCalculator calc(grid);
+        TBraggCalculator calc(grid, GetUserSettings());
         Create(calc);
         EXPECT_EQ(calc.ColumnKinds, (TDynamicIntegerarray{0, 1, 2, 3, 4, 5, 6}));
         EXPECT_EQ(calc.ColWidths, (std::vector<int>{30, 100, 100, 100, 100, 100, 100}));
@@ -281,7 +281,7 @@ TEST_F(GridCalculatorTest, DamagedStoredLayoutGivesTheFactoryLayout) {
 TEST_F(GridCalculatorTest, ColumnsToDefaultBringsTheDSpacingsToColumnOne) {
     GetUserSettings().SetBraggColumns({0, 2, 1});
     GetUserSettings().SetBraggColumnWidths({30, 100, 100});
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 2, 1, "3.34");
     calc.FactoryDefault();
@@ -296,7 +296,7 @@ TEST_F(GridCalculatorTest, ColumnsToDefaultBringsTheDSpacingsToColumnOne) {
 }
 
 TEST_F(GridCalculatorTest, CopyAndClearTable) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     Type(calc, 1, 1, "3.34");
     Type(calc, 1, 2, "2");
@@ -313,7 +313,7 @@ TEST_F(GridCalculatorTest, CopyAndClearTable) {
 }
 
 TEST_F(GridCalculatorTest, KnownAnodeSetsItsLinesOtherKeepsAndFreesThem) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc, 3);  // Cobalt
     EXPECT_FLOAT_EQ(calc.KAlpha1.Value, 1.78901f);
     EXPECT_FLOAT_EQ(calc.KBeta.Value, 1.62083f);
@@ -334,7 +334,7 @@ TEST_F(GridCalculatorTest, KnownAnodeSetsItsLinesOtherKeepsAndFreesThem) {
 }
 
 TEST_F(GridCalculatorTest, PeriodicTableAnswer) {
-    TBraggCalculator calc(grid_);
+    TBraggCalculator calc(grid_, GetUserSettings());
     Create(calc);
     // An element outside the anode list: its lines, "-" for a line outside 0.05 .. 240.
     calc.PeriodicTablePicked(true, 22, 2.74851f, 2.75216f, 0.01f);

@@ -8,6 +8,7 @@
 #include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
+#include "core/UserSettings.h"
 #include "engines/PeakSearchDLLWrapper.h"
 #include "numerics/KAlphaAssignment.h"
 
@@ -34,7 +35,8 @@ inline void AddEnginePeaks(const TMeasurementParameter& Scan, const TOptional& O
         Peaks.AREA[n] = p.Height * Peaks.FWHM[n] * 1.06f;
         Peaks.INCLUDED[n] = true;
     }
-    AssignKAlphaPeaks(1, Peaks, Options, Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
+    AssignKAlphaPeaks(1, Peaks, Options, Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP,
+                      GetUserSettings().InstrumentDefaults);
 }
 
 }  // namespace qv::test

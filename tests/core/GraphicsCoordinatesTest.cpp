@@ -147,14 +147,11 @@ TEST(GraphicsCoordinates, ViewsAndScans) {
 }
 
 TEST(GraphicsCoordinates, NextWheelColorCyclesThroughTheUserWheel) {
-    test::TempConfig config;
-    SettingsStore empty;
-    GetUserSettings().ReadFrom(empty);
-    TUserSettings& settings = GetUserSettings();
+    TUserSettings settings;
     for (int i = 0; i < kWheelColorCount; ++i) settings.SetWheelColor(i, 0x100 + i);
-    for (int i = 0; i < kWheelColorCount - 1; ++i) EXPECT_EQ(NextWheelColor(0x100 + i), 0x100 + i + 1);
-    EXPECT_EQ(NextWheelColor(0x107), 0x100);
-    EXPECT_EQ(NextWheelColor(0xABCDEF), 0x100);
+    for (int i = 0; i < kWheelColorCount - 1; ++i) EXPECT_EQ(NextWheelColor(0x100 + i, settings), 0x100 + i + 1);
+    EXPECT_EQ(NextWheelColor(0x107, settings), 0x100);
+    EXPECT_EQ(NextWheelColor(0xABCDEF, settings), 0x100);
 }
 
 TEST(GraphicsCoordinates, ShapeWidthFactor) {

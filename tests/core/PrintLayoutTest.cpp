@@ -79,25 +79,25 @@ TEST(PrintLayoutTest, PrinterSwitching) {
     s.ListPrinter = "Lists";
     s.ListPrintOrientation = false;
     PrinterState printers{{"Graphics", "Lists"}, "Graphics", true, true};
-    SelectListPrinter(printers);
+    SelectListPrinter(printers, GetUserSettings());
     EXPECT_EQ(printers.Current, "Lists");
     EXPECT_FALSE(printers.CurrentPortrait);
     EXPECT_EQ(s.GraphicsPrinter, "Graphics");
     EXPECT_TRUE(s.MainPrinterOrientation);
-    SelectGraphicsPrinter(printers);
+    SelectGraphicsPrinter(printers, GetUserSettings());
     EXPECT_EQ(printers.Current, "Graphics");
     EXPECT_TRUE(printers.CurrentPortrait);
 
     s.ListPrinter = "Gone";  // not installed: the printer stays, the orientation is still set
     s.ListPrintOrientation = true;
     printers.CurrentPortrait = false;
-    SelectListPrinter(printers);
+    SelectListPrinter(printers, GetUserSettings());
     EXPECT_EQ(printers.Current, "Graphics");
     EXPECT_TRUE(printers.CurrentPortrait);
 
     PrinterState none;  // no printer: nothing happens
     s.GraphicsPrinter = "kept";
-    SelectListPrinter(none);
+    SelectListPrinter(none, GetUserSettings());
     EXPECT_EQ(s.GraphicsPrinter, "kept");
 }
 
@@ -126,7 +126,7 @@ TEST(PrintLayoutTest, ReportPageSetupStoresTheMarginsOnOkAndAlwaysSwitchesBack) 
         s.ReportMargins = {1000, 300, 300, 300};
         PrinterState printers{{"Graphics", "Lists"}, "Graphics", true, true};
         RunExpecting(end, [&] {
-            return RunReportPageSetup(printers, [&](PrinterState& p, PrintMargins& m) {
+            return RunReportPageSetup(printers, GetUserSettings(), [&](PrinterState& p, PrintMargins& m) {
                 EXPECT_EQ(p.Current, "Lists");  // the dialog runs on the list printer
                 EXPECT_FALSE(p.CurrentPortrait);
                 EXPECT_EQ(m.Left, 1000);
@@ -159,7 +159,7 @@ TEST(PrintLayoutTest, ReportPrinterSetupStoresTheListPrinterOnOkAndAlwaysSwitche
         s.ReportMargins = {1000, 300, 300, 300};
         PrinterState printers{{"Graphics", "Lists", "Other"}, "Graphics", false, true};
         RunExpecting(end, [&] {
-            return RunReportPrinterSetup(printers, [&](PrinterState& p) {
+            return RunReportPrinterSetup(printers, GetUserSettings(), [&](PrinterState& p) {
                 EXPECT_EQ(p.Current, "Lists");
                 EXPECT_FALSE(p.CurrentPortrait);
                 p.Current = "Other";  // the user picks another printer in portrait
@@ -185,18 +185,18 @@ TEST(PrintLayoutTest, ReportSetupsWithoutAPrinterUseTheListOrientation) {
     s.ListPrintOrientation = false;
     PrinterState pdf;  // no printer installed: the PDF printer, in the graphics orientation
     pdf.CurrentPortrait = true;
-    EXPECT_TRUE(RunReportPrinterSetup(pdf, [](PrinterState& p) {
+    EXPECT_TRUE(RunReportPrinterSetup(pdf, GetUserSettings(), [](PrinterState& p) {
         EXPECT_FALSE(p.CurrentPortrait);  // shown in the list orientation
         p.CurrentPortrait = true;
         return true;
     }));
     EXPECT_TRUE(s.ListPrintOrientation);
-    EXPECT_FALSE(RunReportPrinterSetup(pdf, [](PrinterState& p) {
+    EXPECT_FALSE(RunReportPrinterSetup(pdf, GetUserSettings(), [](PrinterState& p) {
         p.CurrentPortrait = false;
         return false;
     }));
     EXPECT_TRUE(s.ListPrintOrientation);
-    EXPECT_TRUE(RunReportPageSetup(pdf, [](PrinterState& p, PrintMargins& m) {
+    EXPECT_TRUE(RunReportPageSetup(pdf, GetUserSettings(), [](PrinterState& p, PrintMargins& m) {
         EXPECT_TRUE(p.CurrentPortrait);
         m = {1, 2, 3, 4};
         p.CurrentPortrait = false;  // kept as an installed printer's would be

@@ -355,10 +355,12 @@ TEST_F(CommandLine, ForwardedFileNamesWithSemicolonsArriveWhole) {
 class ResetLayout : public DocumentTest {};
 
 TEST_F(ResetLayout, ThePaneLayoutIsResetInTheStoreAndTheSettings) {
-    struct Host : CommandLineFakeHost {
-        void ClearDockLayout() override { ClearPaneLayout(GetUserSettings(), UserRegistry()); }
-    } host;
     TUserSettings& settings = GetUserSettings();
+    struct Host : CommandLineFakeHost {
+        explicit Host(TUserSettings& Settings) : settings(Settings) {}
+        void ClearDockLayout() override { ClearPaneLayout(settings, UserRegistry()); }
+        TUserSettings& settings;
+    } host(settings);
     settings.LockPanes = false;
     settings.PaneLayouts[0].Width = 555;
     TUserSettings::Save(true);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/IdfProfile.h"
 #include "../common/TempConfig.h"
 #include "../common/TestData.h"
 #include "core/DocumentRecords.h"
@@ -241,7 +242,7 @@ protected:
              [&](const std::string& p, std::int32_t& st) {
                  ExportBinaryPeaks(p, scan, options_, st, true, true, peaks);
              }},
-            {"doc.IDF", [&](const std::string& p, std::int32_t& st) { ExportIDF(p, peaks, scan, options_, info, st); }},
+            {"doc.IDF", [&](const std::string& p, std::int32_t& st) { ExportIDF(p, peaks, scan, options_, info, st, test::UserIdfProfile()); }},
             {"scan.XRDML", [&](const std::string& p, std::int32_t& st) { ExportXML(p, scan, options_, st); }},
             {"profile.CIF", [&](const std::string& p, std::int32_t& st) { ExportCIF(p, peaks, scan, st, options_); }},
             {"gsas.RAW", [&](const std::string& p, std::int32_t& st) { ExportGSASRAW(p, scan, options_, st); }},

@@ -177,6 +177,7 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
             const std::string file = config.Path("scan" + std::string(type->Extension));
             TMeasurementParameterarray scans(1, original);
             WriteSource source{scans, staged.Options, *staged.PeakTable, staged.FileInfo};
+            source.EtaParameter = GetUserSettings().EtaParameter, source.HwbParameter = GetUserSettings().HwbParameter;
             std::int32_t status = 0;
             if (type->Kind == WriteKind::Document) {
                 // The window writes its whole document.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/IdfProfile.h"
 #include "../common/TempConfig.h"
 #include "core/Enums.h"
 #include "core/Notifier.h"
@@ -210,7 +211,7 @@ protected:
         TPeakTable peaks;
         MakePeaks(peaks);
         std::int32_t status = -1;
-        ExportIDF(path, peaks, scan, MakeOptions(), MakeInfo(), status);
+        ExportIDF(path, peaks, scan, MakeOptions(), MakeInfo(), status, test::UserIdfProfile());
         EXPECT_EQ(status, 0) << ::testing::PrintToString(notifier_.MessageTexts());
         return path;
     }
@@ -262,7 +263,7 @@ TEST_F(IdfFileTest, WritesTheLayoutAndValueFormsWithCrLf) {
     TOptional options = MakeOptions();
     options.PEAKDISPLAY = pdInsideAndOutside;
     std::int32_t status = -1;
-    ExportIDF(config_.Path("calc.idf"), peaks, MakeScan(), options, MakeInfo(), status);
+    ExportIDF(config_.Path("calc.idf"), peaks, MakeScan(), options, MakeInfo(), status, test::UserIdfProfile());
     const std::string calc = ReadFileBytes(config_.Path("calc.idf"));
     EXPECT_NE(calc.find("[HISTO] FALSE\r\n"), std::string::npos);
     EXPECT_NE(calc.find("[PROFIL] TRUE\r\n"), std::string::npos);
@@ -682,7 +683,7 @@ TEST_F(IdfFileTest, EmptyPeakTableWritesEmptyListsAndReadsBackEmpty) {
     TPeakTable peaks;
     InitPeakTable(peaks, GetUserSettings());
     std::int32_t status = -1;
-    ExportIDF(path, peaks, MakeScan(), MakeOptions(), MakeInfo(), status);
+    ExportIDF(path, peaks, MakeScan(), MakeOptions(), MakeInfo(), status, test::UserIdfProfile());
     ASSERT_EQ(status, 0);
     const std::string text = ReadFileBytes(path);
     EXPECT_NE(text.find("[GESPEAKS]        0\r\n"), std::string::npos);
@@ -791,7 +792,7 @@ TEST_F(IdfFileTest, FilesThatCannotBeOpenedOrCreatedReportTheSystemText) {
     notifier_.Clear();
     TPeakTable peaks;
     InitPeakTable(peaks, GetUserSettings());
-    ExportIDF(config_.Path("no/folder.idf"), peaks, MakeScan(), MakeOptions(), MakeInfo(), status);
+    ExportIDF(config_.Path("no/folder.idf"), peaks, MakeScan(), MakeOptions(), MakeInfo(), status, test::UserIdfProfile());
     EXPECT_NE(status, 0);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{FileErrorMessage(status, config_.Path("no/folder.idf"))});
 }

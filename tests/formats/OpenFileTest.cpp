@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/IdfProfile.h"
 #include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/Anodes.h"
@@ -220,7 +221,7 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
         {"scan.jcp", jcamp, kRawDataOrgJCAMP, false},
         {"scan.XRDML", xml, 37, false},
         {"scan.xrd", xml, 37, false},
-        {"doc.IDF", [&](const std::string& p) { ExportIDF(p, peaks, scan, options, info, written); }, 3, false},
+        {"doc.IDF", [&](const std::string& p) { ExportIDF(p, peaks, scan, options, info, written, test::UserIdfProfile()); }, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -648,7 +649,7 @@ protected:
         info.TITLE = "legacy";
         const std::string path = config.Path("doc.idf");
         std::int32_t status = -1;
-        ExportIDF(path, peaks, working, options, info, status);
+        ExportIDF(path, peaks, working, options, info, status, test::UserIdfProfile());
         EXPECT_EQ(status, 0);
         for (const std::uint8_t number : sections) {
             TMeasurementParameter s = MakeScan();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/IdfProfile.h"
 #include "../common/TestData.h"
 #include "core/UserSettings.h"
 #include "TextScanFixture.h"
@@ -182,7 +183,7 @@ TEST_F(TextLineEndsTest, EveryTextFormatReadsTheSameWhateverItsLineEnds) {
         {"scan.RFL", rietveld},
         {"scan.PRO", rietveld},
         {"scan.JDX", [&](const std::string& p) { ExportJCAMPScan(p, scan, options, written); }},
-        {"doc.IDF", [&](const std::string& p) { ExportIDF(p, peaks, scan, options, info, written); }},
+        {"doc.IDF", [&](const std::string& p) { ExportIDF(p, peaks, scan, options, info, written, test::UserIdfProfile()); }},
         {"doc.CAF",
          [&](const std::string& p) {
              ExportCAF(p, peaks, scans, options, saved.Lettering, saved.Views, saved.SearchParameter, saved.SearchMatchSwitches,

@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         }
         qv::TRefCodeList list;
+        std::string lastFolder = folder;
         try {
-            if (qv::ImportSubset(ui, list)) {
+            if (qv::ImportSubset(ui, lastFolder, list)) {
                 qv::TRefCodeList target = {"00-002-0318", "01-075-0001"};
                 qv::CombineSubsetsToTarget(ui, 500, list, target);
             }

@@ -334,7 +334,7 @@ TEST_F(ViewModelTest, GenerateProfileFillsTheWholeScanAndMarksTheDocument) {
     p.NOOFPEAKS = 1;
     p.TWOTHETA[1] = 45, p.FWHM[1] = 0.5f, p.AREA[1] = 1000, p.SOURCE[1] = 4, p.ALPHA2[1] = 0;
     doc.Options.MONOCHROM = true;
-    GenerateProfile(doc, false);
+    GenerateProfile(doc, false, GetUserSettings().EtaParameter);
     EXPECT_TRUE(doc.Modified);
     ASSERT_EQ(scan.ICALC.size(), scan.IOBS.size());
     EXPECT_EQ(scan.ICALC.front(), 100);  // the flat background, outside the window too
@@ -351,21 +351,19 @@ TEST_F(ViewModelTest, GenerateProfileTakesTheProfileShapeGiven) {
     p.NOOFPEAKS = 1;
     p.TWOTHETA[1] = 45, p.FWHM[1] = 0.5f, p.AREA[1] = 1000, p.SOURCE[1] = 4, p.ALPHA2[1] = 0;
     doc.Options.MONOCHROM = true;
-    const auto profileWith = [&](float globalEta, std::optional<float> givenEta) {
-        GetUserSettings().EtaParameter = globalEta;
+    const auto profileWith = [&](float programsEta, float givenEta) {
+        GetUserSettings().EtaParameter = programsEta;
         scan.ICALC.clear();
-        if (givenEta) GenerateProfile(doc, true, *givenEta);
-        else GenerateProfile(doc, true);
+        GenerateProfile(doc, true, givenEta);
         return scan.ICALC;
     };
-    // The program's setting stays at 0.6; the shape given decides (a Gaussian wing is lower
-    // than a Lorentzian one).
-    for (const float eta : {0.0f, 1.0f}) {
-        SCOPED_TRACE(eta);
-        const auto given = profileWith(0.6f, eta);
-        EXPECT_EQ(given, profileWith(eta, std::nullopt));
-        EXPECT_NE(given, profileWith(0.6f, std::nullopt));
-    }
+    // The shape given decides, whatever the program's setting holds (a Gaussian wing is lower
+    // than a Lorentzian one, and 0.6 lies between).
+    const auto gaussian = profileWith(0.6f, 0.0f), lorentzian = profileWith(0.6f, 1.0f);
+    EXPECT_NE(gaussian, lorentzian);
+    EXPECT_NE(profileWith(0.0f, 0.6f), gaussian);
+    EXPECT_EQ(profileWith(1.0f, 0.0f), gaussian);
+    EXPECT_EQ(profileWith(0.0f, 1.0f), lorentzian);
 }
 
 TEST_F(ViewModelTest, BlackOnWhiteIsUndoneAfterTheRendering) {

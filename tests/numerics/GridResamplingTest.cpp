@@ -63,6 +63,9 @@ protected:
         return false;
     }
 
+    // The instrument defaults a caller passes: those of the settings the fixture reads.
+    static const TInstrumentDefaults& Defaults() { return GetUserSettings().InstrumentDefaults; }
+
     test::TempConfig config_;
     RecordingNotifier notifier_;
     ScopedNotifier scope_{notifier_};
@@ -73,7 +76,7 @@ TEST_F(GridResamplingTest, RealValuesAreResampledWithoutRounding) {
     // Deviations of low counts: interpolated as they are, on the grid the counts would get.
     TMeasurementParameter scan = MakeScan(10, 0.02f, {2, 2, 1, 1});
     TDynamicSinglearray values{1.41f, 1.41f, 0.4f, 1.0f};
-    PutValuesOnGrid(scan, values, false, calibration_, kGridConstant, 0.01f);
+    PutValuesOnGrid(scan, values, false, calibration_, kGridConstant, 0.01f, Defaults(), notifier_);
     ASSERT_EQ(values.size(), 7u);
     EXPECT_FLOAT_EQ(scan.STEP, 0.01f);
     EXPECT_EQ(scan.IOBS.size(), 7u);
@@ -82,7 +85,7 @@ TEST_F(GridResamplingTest, RealValuesAreResampledWithoutRounding) {
     // Correcting by nothing keeps every value.
     TMeasurementParameter same = MakeScan(10, 0.02f, {2, 2, 1, 1});
     TDynamicSinglearray kept{1.41f, 1.41f, 0.4f, 1.0f};
-    PutValuesOnGrid(same, kept, true, calibration_, kGridConstant, -1);
+    PutValuesOnGrid(same, kept, true, calibration_, kGridConstant, -1, Defaults(), notifier_);
     ASSERT_EQ(kept.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(kept[i], (std::vector<float>{1.41f, 1.41f, 0.4f, 1.0f})[i], 1e-4);
 }
@@ -94,7 +97,7 @@ TEST_F(GridResamplingTest, HalvingTheStepKeepsOldPointsAndAddsMidpointMeans) {
     scan.ICALC.assign(501, 7);
     scan.IBACKGR.assign(501, 5);
     // In place: the scan is First, Second and Result at once.
-    CombineScansOnGrid(scan, scan, scan, false, false, calibration_, 0, 0.01f, 0);
+    CombineScansOnGrid(scan, scan, scan, false, false, calibration_, 0, 0.01f, 0, Defaults(), notifier_);
     ASSERT_EQ(scan.IOBS.size(), 1001u);
     EXPECT_EQ(scan.NOOFDATAPOINTS, 1001);
     EXPECT_EQ(scan.NOOFDATAPOINTSORG, 1001);
@@ -122,7 +125,7 @@ TEST_F(GridResamplingTest, TooSmallStepsAreRefusedAndChangeNothing) {
     const TMeasurementParameter original = MakeScan(10, 0.02f, EvenCounts(501));
     TMeasurementParameter result = original;
     try {
-        CombineScansOnGrid(original, original, result, false, false, calibration_, 0, 0.0009f, 0);
+        CombineScansOnGrid(original, original, result, false, false, calibration_, 0, 0.0009f, 0, Defaults(), notifier_);
         FAIL() << "no exception";
     } catch (const AssertionFailure& e) {
         EXPECT_EQ(e.text(), "Stepsize to small to interpolate.");
@@ -133,12 +136,12 @@ TEST_F(GridResamplingTest, TooSmallStepsAreRefusedAndChangeNothing) {
     // A source scan without a step cannot be spread, whatever the new step.
     TMeasurementParameter flat = original;
     flat.STEP = 0;
-    EXPECT_THROW(CombineScansOnGrid(flat, flat, result, false, false, calibration_, 0, 0.01f, 0), AssertionFailure);
+    EXPECT_THROW(CombineScansOnGrid(flat, flat, result, false, false, calibration_, 0, 0.01f, 0, Defaults(), notifier_), AssertionFailure);
     EXPECT_EQ(result, original);
 
     // 0.0014 is used as 0.001 (rounded to 3 decimals).
     TMeasurementParameter small = MakeScan(10, 0.02f, EvenCounts(11));
-    CombineScansOnGrid(small, small, small, false, false, calibration_, 0, 0.0014f, 0);
+    CombineScansOnGrid(small, small, small, false, false, calibration_, 0, 0.0014f, 0, Defaults(), notifier_);
     EXPECT_FLOAT_EQ(small.STEP, 0.001f);
     EXPECT_EQ(small.NOOFDATAPOINTS, 201);
 }
@@ -166,7 +169,7 @@ TEST_F(GridResamplingTest, StepsThatDataMakeImpossibleAreRefusedInPlainWords) {
         }
         EXPECT_NO_THROW(CheckGridSteps(c.source, c.grid));
         TMeasurementParameter scan = MakeScan(10, c.source, EvenCounts(21));
-        EXPECT_NO_THROW(CombineScansOnGrid(scan, scan, scan, false, false, calibration_, 0, c.grid, 0));
+        EXPECT_NO_THROW(CombineScansOnGrid(scan, scan, scan, false, false, calibration_, 0, c.grid, 0, Defaults(), notifier_));
         EXPECT_FLOAT_EQ(scan.STEP, c.grid);
     }
 }
@@ -181,7 +184,7 @@ TEST_F(GridResamplingTest, AddingAveragesByTimePerStepAndSubtractingCancels) {
     for (const Case& c : {Case{1, false, 1}, Case{2, false, 2}, Case{1, true, 0}}) {
         const TMeasurementParameter a = MakeScan(10, 0.02f, counts, c.timePerStep);
         TMeasurementParameter result;
-        CombineScansOnGrid(a, a, result, c.subtract, false, calibration_, 0, 0, 0);
+        CombineScansOnGrid(a, a, result, c.subtract, false, calibration_, 0, 0, 0, Defaults(), notifier_);
         ASSERT_EQ(result.IOBS.size(), counts.size());
         for (std::size_t i = 0; i < counts.size(); ++i)
             EXPECT_EQ(result.IOBS[i], c.divisor ? counts[i] / c.divisor : 0) << i;
@@ -195,7 +198,7 @@ TEST_F(GridResamplingTest, AddedEsdsCombine) {
     TMeasurementParameter a = MakeScan(10, 0.02f, EvenCounts(51));
     a.IOBSESD.assign(51, 4.0f);
     TMeasurementParameter result;
-    CombineScansOnGrid(a, a, result, false, false, calibration_, 0, 0, 0);
+    CombineScansOnGrid(a, a, result, false, false, calibration_, 0, 0, 0, Defaults(), notifier_);
     ASSERT_EQ(result.IOBSESD.size(), 51u);
     // sqrt(4^2 + 4^2) over the two weights: the ESD of a mean of two measurements.
     for (float e : result.IOBSESD) EXPECT_NEAR(e, 4 / std::sqrt(2.0), 1e-3);
@@ -206,7 +209,7 @@ TEST_F(GridResamplingTest, AddingScansOfDifferentRangesAndSteps) {
     const TMeasurementParameter second = MakeScan(15.01f, 0.01f, std::vector<std::int32_t>(1500, 300), 1,
                                                   "C:\\measurements\\a rather long scan file name.raw");
     TMeasurementParameter result;
-    CombineScansOnGrid(first, second, result, false, false, calibration_, 0, 0, 0);
+    CombineScansOnGrid(first, second, result, false, false, calibration_, 0, 0, 0, Defaults(), notifier_);
     EXPECT_FLOAT_EQ(result.STARTPOSITION, 10);
     EXPECT_FLOAT_EQ(result.STEP, 0.01f);
     EXPECT_NEAR(result.ENDPOSITION, 30, 1e-4);
@@ -222,7 +225,7 @@ TEST_F(GridResamplingTest, AddingScansOfDifferentRangesAndSteps) {
     // A second scan that begins earlier on the first's step: the grid starts at the earliest
     // point of the first scan's grid that is not before it.
     const TMeasurementParameter early = MakeScan(9.95f, 0.02f, std::vector<std::int32_t>(20, 100));
-    CombineScansOnGrid(first, early, result, false, false, calibration_, 0, 0, 0);
+    CombineScansOnGrid(first, early, result, false, false, calibration_, 0, 0, 0, Defaults(), notifier_);
     EXPECT_NEAR(result.STARTPOSITION, 9.96, 1e-5);
     EXPECT_FLOAT_EQ(result.STEP, 0.02f);
 }
@@ -236,7 +239,7 @@ TEST_F(GridResamplingTest, WavelengthConversion) {
     molybdenum.ENDPOSITIONORG = 180;
     molybdenum.ANODEMATERIAL = 2;
     const float mo = kAnodeTable[1].KAlpha1;
-    CombineScansOnGrid(molybdenum, scan, scan, false, true, calibration_, kGridWavelength, 0, mo);
+    CombineScansOnGrid(molybdenum, scan, scan, false, true, calibration_, kGridWavelength, 0, mo, Defaults(), notifier_);
     const float cu = kAnodeTable[0].KAlpha1;
     EXPECT_EQ(scan.ANODEMATERIAL, 2);
     EXPECT_FLOAT_EQ(scan.STEP, 0.01f);
@@ -253,7 +256,7 @@ TEST_F(GridResamplingTest, WavelengthConversion) {
     wide.ANODEMATERIAL = 2;
     TMeasurementParameter copper = MakeScan(5, 0.02f, {1, 2, 3});
     copper.ENDPOSITIONORG = 180;
-    CombineScansOnGrid(copper, wide, wide, false, true, calibration_, kGridWavelength, 0, cu);
+    CombineScansOnGrid(copper, wide, wide, false, true, calibration_, kGridWavelength, 0, cu, Defaults(), notifier_);
     EXPECT_NEAR(wide.ENDPOSITION, 177.98, 0.0101);
     EXPECT_GE(wide.STARTPOSITION, 0.1f);
     EXPECT_EQ(wide.ANODEMATERIAL, 1);
@@ -263,7 +266,7 @@ TEST_F(GridResamplingTest, WavelengthConversion) {
     TMeasurementParameter measured = MakeScan(5, 0.04f, std::vector<std::int32_t>(876, 10));
     measured.ANODEMATERIAL = 2;
     const TMeasurementParameter working = MakeScan(5, 0.04f, std::vector<std::int32_t>(876, 20));  // 5..40
-    CombineScansOnGrid(working, measured, measured, false, true, calibration_, kGridWavelength, 0, cu);
+    CombineScansOnGrid(working, measured, measured, false, true, calibration_, kGridWavelength, 0, cu, Defaults(), notifier_);
     EXPECT_NEAR(measured.ENDPOSITION, ConvertTwoThetaWavelength(40, mo, cu) - 0.04f, 0.0201);
     EXPECT_EQ(measured.IOBS.back(), 10);
 }
@@ -299,7 +302,7 @@ TEST_F(GridResamplingTest, CorrectionsMoveTheGridPositions) {
         TCalibrationSet calibration;
         c.set(calibration);
         TMeasurementParameter result;
-        CombineScansOnGrid(scan, scan, result, false, true, calibration, c.mode, 0, 0);
+        CombineScansOnGrid(scan, scan, result, false, true, calibration, c.mode, 0, 0, Defaults(), notifier_);
         ASSERT_EQ(result.IOBS.size(), 501u) << c.mode;
         EXPECT_FLOAT_EQ(result.STARTPOSITION, 10);
         for (std::size_t i : {100u, 250u, 400u}) {
@@ -315,7 +318,7 @@ TEST_F(GridResamplingTest, CorrectionsMoveTheGridPositions) {
     flat.GONIORADIUS = 0;
     TCalibrationSet displacement;
     displacement.Linear[0] = 0.5L;
-    EXPECT_THROW(CombineScansOnGrid(flat, flat, result, false, true, displacement, kGridDisplacement, 0, 0), Exception);
+    EXPECT_THROW(CombineScansOnGrid(flat, flat, result, false, true, displacement, kGridDisplacement, 0, 0, Defaults(), notifier_), Exception);
     EXPECT_EQ(result, scan);
     EXPECT_TRUE(ProgressEnded());
 }
@@ -323,14 +326,14 @@ TEST_F(GridResamplingTest, CorrectionsMoveTheGridPositions) {
 TEST_F(GridResamplingTest, UnusableRangesAndTimes) {
     // A time per step of 0 gives the user's default.
     TMeasurementParameter scan = MakeScan(10, 0.02f, EvenCounts(51), 0);
-    CombineScansOnGrid(scan, scan, scan, false, false, calibration_, 0, 0.01f, 0);
+    CombineScansOnGrid(scan, scan, scan, false, false, calibration_, 0, 0.01f, 0, Defaults(), notifier_);
     EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 2.5f);
 
     // A range of 100000 degrees on a step of 0.001 would be 10^8 points.
     TMeasurementParameter huge = MakeScan(10, 0.02f, EvenCounts(51));
     huge.ENDPOSITIONORG = 100010;
     const TMeasurementParameter before = huge;
-    test::ExpectRaises([&] { CombineScansOnGrid(huge, huge, huge, false, false, calibration_, 0, 0.001f, 0); },
+    test::ExpectRaises([&] { CombineScansOnGrid(huge, huge, huge, false, false, calibration_, 0, 0.001f, 0, Defaults(), notifier_); },
                        "The scan range cannot be put on a grid of this step.");
     EXPECT_EQ(huge, before);
 }

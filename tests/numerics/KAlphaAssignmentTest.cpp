@@ -36,7 +36,7 @@ std::vector<std::int32_t> Assign(const std::vector<Peak>& list, float ratio = 0.
     options.RADIATION = kAlpha1;
     options.KALPHA2 = kAlpha2;
     options.KA2KA1RATIO = ratio;
-    AssignKAlphaPeaks(1, peaks, options, 5, 150, 0.02f);
+    AssignKAlphaPeaks(1, peaks, options, 5, 150, 0.02f, GetUserSettings().InstrumentDefaults);
     std::vector<std::int32_t> statuses;
     for (std::int32_t i = 1; i <= peaks.NOOFPEAKS; ++i) statuses.push_back(peaks.ALPHA2[i]);
     return statuses;

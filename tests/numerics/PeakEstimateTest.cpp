@@ -59,6 +59,9 @@ protected:
         InitPeakTable(peaks_, GetUserSettings());
     }
     void TearDown() override { FreeUserSettings(); }
+    // The defaults and peak shape a window passes: the factory settings read above.
+    static const TInstrumentDefaults& Defaults() { return GetUserSettings().InstrumentDefaults; }
+    static float Shape() { return GetUserSettings().EtaParameter; }
 
     test::TempConfig config_;
     TPeakTable peaks_;
@@ -120,7 +123,7 @@ TEST_F(PeakEstimateTest, PointBelowTheBackgroundGetsTheDefaultWidth) {
     TMeasurementParameter scan = PeakScan(30.5f, 1000, 0.1f);
     scan.IOBS[10] = 80;
     const TOptional options = CopperOptions();
-    EstimatePeakAtPosition(10, scan, peaks_, options, text_, failed_, number_, false);
+    EstimatePeakAtPosition(10, scan, peaks_, options, text_, failed_, number_, false, Defaults(), Shape());
     ASSERT_FALSE(failed_);
     ASSERT_EQ(peaks_.NOOFPEAKS, 1);
     EXPECT_EQ(number_, 1);
@@ -146,7 +149,7 @@ TEST_F(PeakEstimateTest, PointBelowTheMeanLevelStandsAboveADeterminedBackground)
     TMeasurementParameter scan = PeakScan(30.5f, 1000, 0.1f);
     scan.IOBS[10] = 80;  // below AVERAGE (100), above the determined background (30)
     scan.IBACKGR.assign(kScanPoints, 30);
-    EstimatePeakAtPosition(10, scan, peaks_, CopperOptions(), text_, failed_, number_, false);
+    EstimatePeakAtPosition(10, scan, peaks_, CopperOptions(), text_, failed_, number_, false, Defaults(), Shape());
     ASSERT_FALSE(failed_);
     ASSERT_EQ(peaks_.NOOFPEAKS, 1);
     EXPECT_FLOAT_EQ(peaks_.FWHM[1], 0.15f);
@@ -166,15 +169,15 @@ TEST_F(PeakEstimateTest, RefusedClicksChangeNothing) {
     TMeasurementParameter edges = PeakScan(29.04f, 1000, 0.1f);
     for (std::int32_t index : clicks) {
         failed_ = false;
-        EstimatePeakAtPosition(index, scan, peaks_, options, text_, failed_, number_, false);
+        EstimatePeakAtPosition(index, scan, peaks_, options, text_, failed_, number_, false, Defaults(), Shape());
         EXPECT_TRUE(failed_) << index;
     }
     TMeasurementParameter right = PeakScan(30.96f, 1000, 0.1f);
     failed_ = false;
-    EstimatePeakAtPosition(2, edges, peaks_, options, text_, failed_, number_, false);
+    EstimatePeakAtPosition(2, edges, peaks_, options, text_, failed_, number_, false, Defaults(), Shape());
     EXPECT_TRUE(failed_);
     failed_ = false;
-    EstimatePeakAtPosition(98, right, peaks_, options, text_, failed_, number_, false);
+    EstimatePeakAtPosition(98, right, peaks_, options, text_, failed_, number_, false, Defaults(), Shape());
     EXPECT_TRUE(failed_);
     EXPECT_EQ(peaks_, before);
     EXPECT_EQ(text_, "untouched");
@@ -185,7 +188,7 @@ TEST_F(PeakEstimateTest, AFullTableTakesNoMorePeaks) {
     const TMeasurementParameter scan = PeakScan(30.5f, 1000, 0.1f);
     peaks_.NOOFPEAKS = kMaxPeaks;
     const TPeakTable before = peaks_;
-    EstimatePeakAtPosition(75, scan, peaks_, CopperOptions(), text_, failed_, number_, false);
+    EstimatePeakAtPosition(75, scan, peaks_, CopperOptions(), text_, failed_, number_, false, Defaults(), Shape());
     EXPECT_FALSE(failed_);
     EXPECT_EQ(peaks_, before);
     EXPECT_EQ(number_, -7);
@@ -195,7 +198,7 @@ TEST_F(PeakEstimateTest, PeakTopGivesPositionWidthAndHeight) {
     const TMeasurementParameter scan = PeakScan(30.5f, 1000, 0.1f);
     TOptional options = CopperOptions();
     options.MONOCHROM = true;
-    EstimatePeakAtPosition(75, scan, peaks_, options, text_, failed_, number_, false);
+    EstimatePeakAtPosition(75, scan, peaks_, options, text_, failed_, number_, false, Defaults(), Shape());
     ASSERT_FALSE(failed_);
     ASSERT_EQ(peaks_.NOOFPEAKS, 1);
     EXPECT_NEAR(peaks_.TWOTHETA[1], 30.5, 0.002);
@@ -212,7 +215,7 @@ TEST_F(PeakEstimateTest, PeakTopGivesPositionWidthAndHeight) {
     TMeasurementParameter withBackground = scan;
     withBackground.IBACKGR.assign(kScanPoints, 0);
     for (int i = 0; i < kScanPoints; ++i) withBackground.IBACKGR[static_cast<std::size_t>(i)] = 50 + i;
-    EstimatePeakAtPosition(75, withBackground, peaks_, options, text_, failed_, number_, true);
+    EstimatePeakAtPosition(75, withBackground, peaks_, options, text_, failed_, number_, true, Defaults(), Shape());
     ASSERT_EQ(peaks_.NOOFPEAKS, 1);
     const std::int32_t n = number_;
     ASSERT_EQ(n, 1);
@@ -231,7 +234,7 @@ TEST_F(PeakEstimateTest, TheNewPeakTakesNothingFromAPeakRemovedFromItsSlot) {
     peaks_.ASYM[1] = 0.3f;
     peaks_.PROFILEETA[1] = 0.2f;
     peaks_.HKLFLAG[1] = 4;
-    EstimatePeakAtPosition(75, scan, peaks_, CopperOptions(), text_, failed_, number_, false);
+    EstimatePeakAtPosition(75, scan, peaks_, CopperOptions(), text_, failed_, number_, false, Defaults(), Shape());
     ASSERT_FALSE(failed_);
     ASSERT_EQ(peaks_.NOOFPEAKS, 1);
     EXPECT_FALSE(peaks_.MATCHED[1]);
@@ -254,7 +257,7 @@ TEST_F(PeakEstimateTest, ClickOnAKAlpha2LineBesideAStrongerKAlpha1Peak) {
     peaks_.TWOTHETA[2] = 45.0f;
     peaks_.AREA[2] = 10;
     peaks_.ALPHA2[2] = 3;
-    EstimatePeakAtPosition(54, scan, peaks_, CopperOptions(), text_, failed_, number_, false);
+    EstimatePeakAtPosition(54, scan, peaks_, CopperOptions(), text_, failed_, number_, false, Defaults(), Shape());
     ASSERT_FALSE(failed_);
     ASSERT_EQ(peaks_.NOOFPEAKS, 3);
     EXPECT_EQ(number_, 2);

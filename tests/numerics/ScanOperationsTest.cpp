@@ -736,7 +736,6 @@ TEST_F(ScanOperationsTest, ScanInfoSourceComesFromCreationParametersOrOrigin) {
 }
 
 TEST_F(ScanOperationsTest, ScaleDownToMaximumCounts) {
-    GetUserSettings().InstrumentDefaults.MaximumCounts = 1000;
     TMeasurementParameter scan = MakeOperandScan({100, 4000, 2, 0});
     scan.ICALC = {400, 3000, 6, 0};
     scan.IBACKGR = {40, 40, 40, 40};
@@ -744,7 +743,7 @@ TEST_F(ScanOperationsTest, ScaleDownToMaximumCounts) {
     RecordingNotifier notifier;
     ScopedNotifier scoped(notifier);
 
-    EXPECT_TRUE(ScaleDownToMaximumCounts(scan));
+    EXPECT_TRUE(ScaleDownToMaximumCounts(scan, 1000, notifier));
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{25, 1000, 0, 0}));  // 0.5 rounds to 0
     EXPECT_EQ(scan.ICALC, (TDynamicIntegerarray{100, 750, 2, 0}));  // 1.5 rounds to 2
     EXPECT_EQ(scan.IBACKGR, (TDynamicIntegerarray{10, 10, 10, 10}));
@@ -758,7 +757,7 @@ TEST_F(ScanOperationsTest, ScaleDownToMaximumCounts) {
     // The largest count may be in the profile.
     scan = MakeOperandScan({100, 500, 2, 0});
     scan.ICALC = {0, 2000, 0, 0};
-    EXPECT_TRUE(ScaleDownToMaximumCounts(scan));
+    EXPECT_TRUE(ScaleDownToMaximumCounts(scan, 1000, notifier));
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{50, 250, 1, 0}));
 }
 
@@ -775,10 +774,9 @@ TEST_F(ScanOperationsTest, ScaleDownLeavesScansWithinTheMaximumAlone) {
         {-5, {1, 2, 3, 4}},
     };
     for (const auto& c : cases) {
-        GetUserSettings().InstrumentDefaults.MaximumCounts = c.maximum;
         TMeasurementParameter scan = MakeOperandScan(c.counts);
         const TMeasurementParameter before = scan;
-        EXPECT_FALSE(ScaleDownToMaximumCounts(scan)) << c.maximum;
+        EXPECT_FALSE(ScaleDownToMaximumCounts(scan, c.maximum, notifier)) << c.maximum;
         EXPECT_EQ(scan, before);
     }
     EXPECT_TRUE(notifier.Empty());

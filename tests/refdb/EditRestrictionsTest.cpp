@@ -303,7 +303,8 @@ TEST_F(EditRestrictions, SaveAsSubsetWritesTheAdmittedCodes) {
     db.SetDatabaseName(QV_EXAMPLE_DB_DIR);
     Enter(eeAllOf, "Al,O");
     AnsweringSubsetUi ui(config.Path("alumina.SUB"));
-    ASSERT_TRUE(SaveRestrictedCodesAsSubset(ui, db, *sets));
+    std::string folder = "/start/";
+    ASSERT_TRUE(SaveRestrictedCodesAsSubset(ui, db, *sets, folder, sets->GetCurrentName()));
     EXPECT_EQ(ui.proposed, "Untitled.SUB");
     TRefCodeList written;
     ASSERT_TRUE(ReadSubsetFile(ui.file, written));
@@ -320,7 +321,7 @@ TEST_F(EditRestrictions, SaveAsSubsetWritesTheAdmittedCodes) {
     Enter(eeAllOf, "Pu,Fm");
     notifier.Clear();
     AnsweringSubsetUi none(config.Path("none.SUB"));
-    EXPECT_FALSE(SaveRestrictedCodesAsSubset(none, db, *sets));
+    EXPECT_FALSE(SaveRestrictedCodesAsSubset(none, db, *sets, folder, sets->GetCurrentName()));
     EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"No pattern found matching these criteria!"});
     EXPECT_FALSE(std::filesystem::exists(none.file));
 }

@@ -151,7 +151,7 @@ TEST_F(LoadPatternsTest, RebuildsFromCodes) {
     const float lambda = 1.540598f;
     TSearchParameter list;
     ClearPatternList(list);
-    LoadPatternsIntoPatternList(db_, {"00-000-0001", "00-000-0002", "00-000-0003"}, list, lambda);
+    LoadPatternsIntoPatternList(db_, {"00-000-0001", "00-000-0002", "00-000-0003"}, list, lambda, GetUserSettings());
     ASSERT_EQ(list.Patterns.size(), 3u);
     EXPECT_EQ(GetNoOfVisiblePatterns(list), 2);
     EXPECT_TRUE(list.Patterns[0].VISIBLE && list.Patterns[1].VISIBLE);
@@ -167,7 +167,7 @@ TEST_F(LoadPatternsTest, RebuildsFromCodes) {
     list.Patterns[2].Score = 0.7;
     list.Patterns[2].LINECOLOR = 7;
     LoadPatternsIntoPatternList(db_, {"00-000-0001", "00-000-0002", "00-000-0003", "00-000-0004", "00-000-0005"},
-                                list, lambda);
+                                list, lambda, GetUserSettings());
     ASSERT_EQ(list.Patterns.size(), 5u);
     EXPECT_EQ(list.Patterns[2].ScaleFactor, 0.25);
     EXPECT_EQ(list.Patterns[2].Score, 0);
@@ -184,13 +184,13 @@ TEST_F(LoadPatternsTest, MissingCodesAreListedOnceAndEveryOtherPatternStays) {
     const float lambda = 1.540598f;
     TSearchParameter list;
     ClearPatternList(list);
-    LoadPatternsIntoPatternList(db_, {"00-000-0006"}, list, lambda);
+    LoadPatternsIntoPatternList(db_, {"00-000-0006"}, list, lambda, GetUserSettings());
     ASSERT_EQ(list.Patterns.size(), 1u);
     list.Patterns[0].LINECOLOR = 7;
     notifier_.Clear();
     // The held pattern and the codes read sort after a missing code.
     LoadPatternsIntoPatternList(db_, {"00-000-0000", "00-000-0001", "00-000-0002", "00-000-0006", "00-000-0009"},
-                                list, lambda);
+                                list, lambda, GetUserSettings());
     std::vector<std::string> codes;
     for (const TAcceptedPattern& item : list.Patterns) codes.push_back(item.Pattern->GetReferenceCode());
     EXPECT_EQ(codes, (std::vector<std::string>{"00-000-0006", "00-000-0001", "00-000-0002"}));  // by number
@@ -208,11 +208,11 @@ TEST_F(LoadPatternsTest, MissingCodesAreListedOnceAndEveryOtherPatternStays) {
 TEST_F(LoadPatternsTest, ADatabaseThatCannotOpenKeepsTheHeldPatterns) {
     TSearchParameter list;
     ClearPatternList(list);
-    LoadPatternsIntoPatternList(db_, {"00-000-0006"}, list, 1.540598f);
+    LoadPatternsIntoPatternList(db_, {"00-000-0006"}, list, 1.540598f, GetUserSettings());
     notifier_.Clear();
     TReferenceDatabase gone;
     gone.SetDatabaseName(config_.Path("nowhere"));
-    LoadPatternsIntoPatternList(gone, {"00-000-0001", "00-000-0002", "00-000-0006"}, list, 1.540598f);
+    LoadPatternsIntoPatternList(gone, {"00-000-0001", "00-000-0002", "00-000-0006"}, list, 1.540598f, GetUserSettings());
     ASSERT_EQ(list.Patterns.size(), 1u);
     EXPECT_EQ(list.Patterns[0].Pattern->GetReferenceCode(), "00-000-0006");
     ASSERT_EQ(notifier_.MessageTexts().size(), 1u);  // the folder's error, once

@@ -218,7 +218,7 @@ protected:
         TRefCodeList codes;
         for (const std::string& name : names) codes.push_back(Phase(name).GetReferenceCode());
         std::sort(codes.begin(), codes.end());
-        LoadPatternsIntoPatternList(database_, codes, document.accepted, m.options.RADIATION);
+        LoadPatternsIntoPatternList(database_, codes, document.accepted, m.options.RADIATION, GetUserSettings());
         driver.ReacceptAllAccepted();
         driver.RetrieveNewScores();
         std::vector<Loaded> items;

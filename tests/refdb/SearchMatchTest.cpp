@@ -604,7 +604,7 @@ TEST_F(Driver, TwentyAreScoredFullyAndAnExtraMovesUp) {
     engine->acceptedCount = 0;
     driver->AcceptCandidate(0);
     EXPECT_EQ(engine->calls.back(), "AcceptCandidateByNumber(101)");
-    EXPECT_EQ(accepted.Patterns[1].LINECOLOR, NextWheelColor(accepted.Patterns[0].LINECOLOR));
+    EXPECT_EQ(accepted.Patterns[1].LINECOLOR, NextWheelColor(accepted.Patterns[0].LINECOLOR, GetUserSettings()));
     EXPECT_EQ(accepted.Patterns[1].OrderNumber, 1);
     // A position out of range is a failed consistency check, not a search-match failure.
     EXPECT_THROW(driver->AcceptCandidate(21), AssertionFailure);

@@ -145,20 +145,20 @@ TEST_F(SubsetsTest, CombineWindowRules) {
 
 TEST_F(SubsetsTest, ExportWritesAndMergesSubFiles) {
     const std::string file = config_.Path("quartz.SUB");
-    GetUserSettings().LastDirectory = "/data/";
+    std::string folder = "/data/";
     ui_.saveName = file;
     ui_.typed = "Silica phases";
-    ASSERT_TRUE(ExportSubset(ui_, "/data/scan.raw", {"00-005-0490", "00-046-1045"}));
+    ASSERT_TRUE(ExportSubset(ui_, folder, "/data/scan.raw", {"00-005-0490", "00-046-1045"}));
     EXPECT_EQ(ui_.lastFileName, "/data/scan.SUB");
     EXPECT_EQ(ui_.lastFolder, "/data/");
     EXPECT_EQ(ui_.lastFilter, "Pattern Subset (*.SUB)|*.SUB|All files (*.*)|*.*");
-    EXPECT_EQ(GetUserSettings().LastDirectory, config_.Folder());
+    EXPECT_EQ(folder, config_.Folder());
     EXPECT_EQ(test::ReadFileBytes(file), "Description: Silica phases\r\n00-005-0490\r\n00-046-1045\r\n");
 
     // Into the existing file, subtracting: the description is proposed again.
     ui_.combine = TCombineOperator::Subtract;
     ui_.typed = "Silica without quartz";
-    ASSERT_TRUE(ExportSubset(ui_, "", {"00-046-1045"}));
+    ASSERT_TRUE(ExportSubset(ui_, folder, "", {"00-046-1045"}));
     EXPECT_EQ(ui_.lastFileName, "Untitled.SUB");
     EXPECT_EQ(ui_.lastProposal, "Silica phases");
     EXPECT_EQ(test::ReadFileBytes(file), "Description: Silica without quartz\r\n00-005-0490\r\n");
@@ -166,20 +166,20 @@ TEST_F(SubsetsTest, ExportWritesAndMergesSubFiles) {
     // A cancelled description writes nothing; a name without extension gets ".SUB".
     ui_.typed.reset();
     ui_.saveName = config_.Path("other");
-    EXPECT_FALSE(ExportSubset(ui_, "", {"00-001-0001"}));
+    EXPECT_FALSE(ExportSubset(ui_, folder, "", {"00-001-0001"}));
     EXPECT_FALSE(std::filesystem::exists(config_.Path("other.SUB")));
     ui_.typed = "";
-    EXPECT_TRUE(ExportSubset(ui_, "", {"00-001-0001"}));
+    EXPECT_TRUE(ExportSubset(ui_, folder, "", {"00-001-0001"}));
     EXPECT_EQ(test::ReadFileBytes(config_.Path("other.SUB")), "Description: \r\n00-001-0001\r\n");
     // The same name without extension again: the existing file is combined with, not replaced.
     ui_.combine = TCombineOperator::Add;
     ui_.typed = "two";
-    EXPECT_TRUE(ExportSubset(ui_, "", {"00-002-0002"}));
+    EXPECT_TRUE(ExportSubset(ui_, folder, "", {"00-002-0002"}));
     ASSERT_TRUE(ui_.shown.has_value());
     EXPECT_EQ(ui_.shown->Count(TCombineOperator::Add), 2);
     EXPECT_EQ(test::ReadFileBytes(config_.Path("other.SUB")), "Description: two\r\n00-001-0001\r\n00-002-0002\r\n");
     ui_.combine.reset();
-    EXPECT_FALSE(ExportSubset(ui_, "", {"00-003-0003"}));
+    EXPECT_FALSE(ExportSubset(ui_, folder, "", {"00-003-0003"}));
     EXPECT_EQ(test::ReadFileBytes(config_.Path("other.SUB")), "Description: two\r\n00-001-0001\r\n00-002-0002\r\n");
 
     TSearchParameter list;
@@ -191,7 +191,7 @@ TEST_F(SubsetsTest, ExportWritesAndMergesSubFiles) {
     }
     ui_.saveName = config_.Path("list.SUB");
     ui_.typed = "list";
-    EXPECT_TRUE(ExportPatternListAsSubset(ui_, "", list));
+    EXPECT_TRUE(ExportPatternListAsSubset(ui_, folder, "", list));
     EXPECT_EQ(test::ReadFileBytes(config_.Path("list.SUB")), "Description: list\r\n00-005-0490\r\n00-046-1045\r\n");
 }
 
@@ -215,11 +215,12 @@ TEST_F(SubsetsTest, TheFileDialogsStartInTheFolderGivenAndMoveIt) {
 }
 
 TEST_F(SubsetsTest, ImportNormalisesOldNumbers) {
+    std::string folder;
     TRefCodeList list = {"x"};
     // An older .SUB file with old numbers (7 characters with "-", or 6 digits).
     test::WriteFileBytes(config_.Path("old.sub"), "Description: old\r\n05-0490\r\n750001\r\n02-0318\r\n");
     ui_.openName = config_.Path("old.sub");
-    ASSERT_TRUE(ImportSubset(ui_, list));
+    ASSERT_TRUE(ImportSubset(ui_, folder, list));
     EXPECT_EQ(list, (TRefCodeList{"00-002-0318", "00-005-0490", "01-075-0001"}));
     EXPECT_EQ(ui_.lastFilter,
               "Pattern Subset (*.SUB)|*.SUB|PDF Win Subset (*.SEA)|*.SEA|All files (*.*)|*.*");
@@ -227,7 +228,7 @@ TEST_F(SubsetsTest, ImportNormalisesOldNumbers) {
     test::WriteFileBytes(config_.Path("win.SEA"),
                          "         5\r\n020318\r\n01-075-0001 quartz\r\n05-0490xx\r\n000461045\r\nABC\r\n");
     ui_.openName = config_.Path("win.SEA");
-    ASSERT_TRUE(ImportSubset(ui_, list));
+    ASSERT_TRUE(ImportSubset(ui_, folder, list));
     EXPECT_EQ(list, (TRefCodeList{"00-002-0318", "00-005-0490", "00-046-1045", "01-075-0001", "ABC"}));
 
     // Ten announced, eight present.
@@ -245,9 +246,9 @@ TEST_F(SubsetsTest, ImportNormalisesOldNumbers) {
 
     ui_.openName = config_.Path("codes.txt");
     test::WriteFileBytes(config_.Path("codes.txt"), "x\r\n");
-    EXPECT_FALSE(ImportSubset(ui_, kept));
+    EXPECT_FALSE(ImportSubset(ui_, folder, kept));
     ui_.openName.reset();
-    EXPECT_FALSE(ImportSubset(ui_, kept));
+    EXPECT_FALSE(ImportSubset(ui_, folder, kept));
     const std::vector<std::string> messages = notifier_.MessageTexts();
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0], "Number of Reference codes found in SEA file not correct.");

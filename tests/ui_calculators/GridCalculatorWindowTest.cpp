@@ -6,6 +6,7 @@
 
 #include "ui_calculators/CalculatorWindowFixture.h"
 #include "core/Anodes.h"
+#include "core/UserSettings.h"
 #include "ui/calculators/GridCalculatorWindows.h"
 #include "ui/common/QtText.h"
 
@@ -15,7 +16,7 @@ namespace {
 using GridCalculatorWindowTest = CalculatorWindowTest;
 
 TEST_F(GridCalculatorWindowTest, TypedRowsByKeys) {
-    TfrmBraggCalculator w(nullptr, Table());
+    TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
     w.show();
     TCalculatorGrid* grid = w.Grid();
     ASSERT_EQ(grid->Col(), 1);
@@ -62,7 +63,7 @@ TEST_F(GridCalculatorWindowTest, TypedRowsByKeys) {
 }
 
 TEST_F(GridCalculatorWindowTest, HeaderClickSortsOnlyWithTwoDataRows) {
-    TfrmBraggCalculator w(nullptr, Table());
+    TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
     w.show();
     TCalculatorGrid* grid = w.Grid();
     Keys(grid, "3.34");
@@ -88,7 +89,7 @@ TEST_F(GridCalculatorWindowTest, HeaderClickSortsOnlyWithTwoDataRows) {
 TEST_F(GridCalculatorWindowTest, VisibleColumnsAndTheStoredLayout) {
     int numberWidth = 0;  // "No." as wide as its title needs
     {
-        TfrmBraggCalculator w(nullptr, Table());
+        TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
         w.show();
         TCalculatorGrid* grid = w.Grid();
         Keys(grid, "3.34");
@@ -112,7 +113,7 @@ TEST_F(GridCalculatorWindowTest, VisibleColumnsAndTheStoredLayout) {
     EXPECT_EQ(GetUserSettings().GetBraggColumns(), (TDynamicIntegerarray{0, 1, 3, 5, 6, 4}));
     EXPECT_GE(numberWidth, 30);
     EXPECT_EQ(GetUserSettings().GetBraggColumnWidths(), (TDynamicIntegerarray{numberWidth, 120, 100, 100, 100, 100}));
-    TfrmBraggCalculator again(nullptr, Table());
+    TfrmBraggCalculator again(nullptr, GetUserSettings(), Table());
     EXPECT_EQ(again.VisibleColumns()->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(again.VisibleColumns()->item(2)->checkState(), Qt::Checked);
     EXPECT_EQ(again.Grid()->columnWidth(1), 120);
@@ -123,7 +124,7 @@ TEST_F(GridCalculatorWindowTest, VisibleColumnsAndTheStoredLayout) {
 }
 
 TEST_F(GridCalculatorWindowTest, LineWithoutWavelengthDisablesTheBraggGrid) {
-    TfrmBraggCalculator w(nullptr, Table());
+    TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
     w.show();
     w.AnodeCombo()->setCurrentIndex(kCalcAnodeOther);
     emit w.AnodeCombo()->activated(kCalcAnodeOther);
@@ -145,7 +146,7 @@ TEST_F(GridCalculatorWindowTest, LineWithoutWavelengthDisablesTheBraggGrid) {
 
 // A wavelength beyond its range, clamped on leaving the field, is the one K-Alpha and the rows use.
 TEST_F(GridCalculatorWindowTest, AWavelengthClampedOnLeavingTheFieldIsTheOneCalculatedWith) {
-    TfrmBraggCalculator w(nullptr, Table());
+    TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
     w.show();
     w.AnodeCombo()->setCurrentIndex(kCalcAnodeOther);
     emit w.AnodeCombo()->activated(kCalcAnodeOther);
@@ -164,7 +165,7 @@ TEST_F(GridCalculatorWindowTest, AWavelengthClampedOnLeavingTheFieldIsTheOneCalc
 }
 
 TEST_F(GridCalculatorWindowTest, PeriodicTableAndStayOnTop) {
-    TfrmAlphaBetaCalculator w(nullptr, Table());
+    TfrmAlphaBetaCalculator w(nullptr, GetUserSettings(), Table());
     w.show();
     EXPECT_EQ(w.windowTitle(), "Alpha / Beta Calculator");
     EXPECT_TRUE(w.KAlpha1Edit()->isReadOnly());
@@ -218,7 +219,7 @@ TEST_F(GridCalculatorWindowTest, HeadersAndValuesShowWholeAtEveryFontSize) {
         ~FontBack() { QApplication::setFont(font); }
     } back{normal};
     {
-        TfrmBraggCalculator bragg(nullptr, Table());
+        TfrmBraggCalculator bragg(nullptr, GetUserSettings(), Table());
         bragg.show();
         check(bragg, "Bragg, program font");
         bragg.setFont(large);
@@ -227,7 +228,7 @@ TEST_F(GridCalculatorWindowTest, HeadersAndValuesShowWholeAtEveryFontSize) {
     GetUserSettings().SetAlphaBetaColumnWidths({30, 100, 100, 100, 100, 100});  // stored before: kept where they fit
     QApplication::setFont(large);
     {
-        TfrmAlphaBetaCalculator alphaBeta(nullptr, Table());
+        TfrmAlphaBetaCalculator alphaBeta(nullptr, GetUserSettings(), Table());
         alphaBeta.show();
         check(alphaBeta, "alpha/beta, large program font");
     }
@@ -235,7 +236,7 @@ TEST_F(GridCalculatorWindowTest, HeadersAndValuesShowWholeAtEveryFontSize) {
 
 // The window opens centred on the screen, and stays where the user left it when shown again.
 TEST_F(GridCalculatorWindowTest, OpensCentredOnTheScreen) {
-    TfrmBraggCalculator w(nullptr, Table());
+    TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
     w.show();
     const QRect area = w.screen()->availableGeometry();
     EXPECT_LE((w.frameGeometry().center() - area.center()).manhattanLength(), 2)
@@ -248,7 +249,7 @@ TEST_F(GridCalculatorWindowTest, OpensCentredOnTheScreen) {
 
 TEST_F(GridCalculatorWindowTest, LocaleDecimalSeparator) {
     SetDisplayDecimalSeparator(',');
-    TfrmBraggCalculator w(nullptr, Table());
+    TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
     w.show();
     Keys(w.Grid(), "3.,3,4");
     EXPECT_EQ(w.Grid()->Editor()->text(), "3,34");

@@ -123,7 +123,8 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
         peaks.AREA[e] = p.Height * static_cast<float>(p.TipWidth);
         peaks.SOURCE[e] = kPeakOriginPeakSearch;
     }
-    AssignKAlphaPeaks(1, peaks, d.Options, scan.STARTPOSITION, scan.ENDPOSITION, scan.STEP);
+    AssignKAlphaPeaks(1, peaks, d.Options, scan.STARTPOSITION, scan.ENDPOSITION, scan.STEP,
+                      GetUserSettings().InstrumentDefaults);
     d.Options.MAXCYCLES = 24;
     window.DocumentChanged();
 

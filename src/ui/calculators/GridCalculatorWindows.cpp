@@ -274,9 +274,10 @@ void TfrmCustomCalculator::cmdFactoryDefaultClick() {
 
 // ---- The two calculators --------------------------------------------------------------------------------
 
-TfrmBraggCalculator::TfrmBraggCalculator(QWidget* owner, PeriodicTableFactory periodicTable)
+TfrmBraggCalculator::TfrmBraggCalculator(QWidget* owner, TUserSettings& settings, PeriodicTableFactory periodicTable)
     : TfrmCustomCalculator(
-          owner, [](GridData& grid) { return std::make_unique<TBraggCalculator>(grid); }, std::move(periodicTable)) {
+          owner, [&settings](GridData& grid) { return std::make_unique<TBraggCalculator>(grid, settings); },
+          std::move(periodicTable)) {
     setWindowTitle(tr("Bragg Calculator"));
     setObjectName(QStringLiteral("frmBraggCalculator"));
     cmbPosBasedOn_ = new QComboBox(this);
@@ -288,9 +289,11 @@ TfrmBraggCalculator::TfrmBraggCalculator(QWidget* owner, PeriodicTableFactory pe
             [this](int index) { Change([&] { Bragg().SetPosBasedOn(static_cast<TCalcLine>(index)); }); });
 }
 
-TfrmAlphaBetaCalculator::TfrmAlphaBetaCalculator(QWidget* owner, PeriodicTableFactory periodicTable)
+TfrmAlphaBetaCalculator::TfrmAlphaBetaCalculator(QWidget* owner, TUserSettings& settings,
+                                                 PeriodicTableFactory periodicTable)
     : TfrmCustomCalculator(
-          owner, [](GridData& grid) { return std::make_unique<TAlphaBetaCalculator>(grid); }, std::move(periodicTable)) {
+          owner, [&settings](GridData& grid) { return std::make_unique<TAlphaBetaCalculator>(grid, settings); },
+          std::move(periodicTable)) {
     setWindowTitle(tr("Alpha / Beta Calculator"));
     setObjectName(QStringLiteral("frmAlphaBetaCalculator"));
 }

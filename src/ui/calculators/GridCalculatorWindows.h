@@ -88,7 +88,8 @@ private:
 class TfrmBraggCalculator final : public TfrmCustomCalculator {
     Q_OBJECT
 public:
-    TfrmBraggCalculator(QWidget* owner, PeriodicTableFactory periodicTable);
+    // The column layout is read from and stored into settings, which must outlive the window.
+    TfrmBraggCalculator(QWidget* owner, TUserSettings& settings, PeriodicTableFactory periodicTable);
     TBraggCalculator& Bragg() { return static_cast<TBraggCalculator&>(Rules()); }
     QComboBox* PosBasedOn() const { return cmbPosBasedOn_; }
 
@@ -99,7 +100,7 @@ private:
 class TfrmAlphaBetaCalculator final : public TfrmCustomCalculator {
     Q_OBJECT
 public:
-    TfrmAlphaBetaCalculator(QWidget* owner, PeriodicTableFactory periodicTable);
+    TfrmAlphaBetaCalculator(QWidget* owner, TUserSettings& settings, PeriodicTableFactory periodicTable);
 };
 
 }  // namespace qv

@@ -200,8 +200,8 @@ void ApplySwitch(QPrinter& Printer, bool toList) {
     state.Current = Printer.printerName().toStdString();
     state.CurrentPortrait = Printer.pageLayout().orientation() == QPageLayout::Portrait;
     const std::string before = state.Current;
-    if (toList) SelectListPrinter(state);
-    else SelectGraphicsPrinter(state);
+    if (toList) SelectListPrinter(state, GetUserSettings());
+    else SelectGraphicsPrinter(state, GetUserSettings());
     if (state.Current != before) Printer.setPrinterName(QString::fromStdString(state.Current));
     Printer.setPageOrientation(state.CurrentPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
 }

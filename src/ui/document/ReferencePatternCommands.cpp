@@ -271,7 +271,7 @@ void ReferencePatternCommands::AddUserPattern() {
     }
     const Document& d = controller_.Doc();
     EditReferencePatternDialog dialog(*d.PeakTable, d.Options.RADIATION, d.Options.KALPHA2, d.Options.KA2KA1RATIO,
-                                      &window_);
+                                      controller_.Settings().PathToSystemFiles, &window_);
     if (dialog.exec() == QDialog::Accepted) controller_.Matching().AddUserPattern(database_, dialog.Pattern());
 }
 

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "core/ResourceTexts.h"
+#include "core/UserSettings.h"
 #include "params/FormClassRegistry.h"
 #include "refdb/ReferenceDatabase.h"
 #include "ui/common/QtText.h"
@@ -369,7 +370,7 @@ public:
         form_->FOnSaveToList = [this, &Database, SaveAsSubset = std::move(SaveAsSubset)](TfrmTreatment&) {
             if (SaveAsSubset) return SaveAsSubset(*sets_);
             QtSubsetUi ui(View());
-            SaveRestrictedCodesAsSubset(ui, Database, *sets_);
+            SaveRestrictedCodesAsSubset(ui, Database, *sets_, GetUserSettings().LastDirectory, sets_->GetCurrentName());
         };
         // The window goes after the close has run its course.
         form_->OnDialogClose = [this, Closed = std::move(Closed)] {

@@ -262,9 +262,9 @@ std::int32_t SelectSubfilesDialog::Bits() const {
 // ---- Add a user pattern ------------------------------------------------------------------------------------------------
 
 EditReferencePatternDialog::EditReferencePatternDialog(const TPeakTable& Peaks, float KAlpha1, float KAlpha2,
-                                                       float Ratio, QWidget* Parent)
+                                                       float Ratio, std::string SystemFolder, QWidget* Parent)
     : QDialog(Parent), peaks_(Peaks), kAlpha1_(KAlpha1), kAlpha2_(KAlpha2), ratio_(Ratio),
-      pattern_(std::make_unique<TReferencePattern>()) {
+      systemFolder_(std::move(SystemFolder)), pattern_(std::make_unique<TReferencePattern>()) {
     setWindowTitle(QStringLiteral("Add User Reference Pattern"));
     name_ = new QLineEdit(this);
     formula_ = new QLineEdit(this);
@@ -281,7 +281,7 @@ EditReferencePatternDialog::EditReferencePatternDialog(const TPeakTable& Peaks, 
     spaceGroup_ = new QComboBox(this);
     spaceGroup_->setEditable(true);
     spaceGroup_->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& symbol : SpaceGroupSymbols()) spaceGroup_->addItem(Q(symbol));
+    for (const std::string& symbol : SpaceGroupSymbols(systemFolder_)) spaceGroup_->addItem(Q(symbol));
     spaceGroup_->setCurrentIndex(-1);
     spaceGroup_->setEditText(QString());
     spaceGroupNumber_ = new QLineEdit(QStringLiteral("0"), this);
@@ -364,7 +364,7 @@ void EditReferencePatternDialog::SetSubfiles(std::int32_t Bits) {
 }
 
 void EditReferencePatternDialog::cmbSpaceGroupExit() {
-    const SpaceGroupChoice choice = ChooseSpaceGroup(R(spaceGroup_->currentText()));
+    const SpaceGroupChoice choice = ChooseSpaceGroup(R(spaceGroup_->currentText()), systemFolder_);
     applying_ = true;
     if (choice.Found) {
         spaceGroup_->setEditText(Q(choice.Symbol));

@@ -103,8 +103,10 @@ private:
 class EditReferencePatternDialog final : public QDialog {
     Q_OBJECT
 public:
+    // The space groups are those of the space-group file in SystemFolder (the "Path to system
+    // files" of the caller's settings).
     EditReferencePatternDialog(const TPeakTable& Peaks, float KAlpha1, float KAlpha2, float Ratio,
-                               QWidget* Parent = nullptr);
+                               std::string SystemFolder, QWidget* Parent = nullptr);
     ~EditReferencePatternDialog() override;
 
     TReferencePattern& Pattern() { return *pattern_; }
@@ -131,6 +133,7 @@ public:
 private:
     TPeakTable peaks_;
     float kAlpha1_, kAlpha2_, ratio_;
+    std::string systemFolder_;
     std::unique_ptr<TReferencePattern> pattern_;
     std::int32_t subfileBits_ = 0;
     bool applying_ = false;

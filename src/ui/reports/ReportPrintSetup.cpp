@@ -51,7 +51,7 @@ void TakeBack(const QPrinter& Printer, PrinterState& State) {
 bool RunReportPageSetupDialog(QWidget* Parent) {
     std::unique_ptr<QPrinter> printer = GraphicsPrinter();
     PrinterState state = StateOf(*printer);
-    return RunReportPageSetup(state, [&](PrinterState& current, PrintMargins& margins) {
+    return RunReportPageSetup(state, GetUserSettings(), [&](PrinterState& current, PrintMargins& margins) {
         Apply(current, *printer);
         printer->setPageMargins(QMarginsF(margins.Left / 1000.0, margins.Top / 1000.0, margins.Right / 1000.0,
                                           margins.Bottom / 1000.0),
@@ -67,7 +67,7 @@ bool RunReportPageSetupDialog(QWidget* Parent) {
 bool RunReportPrintSetupDialog(QWidget* Parent) {
     std::unique_ptr<QPrinter> printer = GraphicsPrinter();
     PrinterState state = StateOf(*printer);
-    return RunReportPrinterSetup(state, [&](PrinterState& current) {
+    return RunReportPrinterSetup(state, GetUserSettings(), [&](PrinterState& current) {
         Apply(current, *printer);
         if (!ExecPrinterSetupDialog(*printer, Parent)) return false;
         TakeBack(*printer, current);
