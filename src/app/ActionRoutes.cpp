@@ -38,8 +38,11 @@
 #include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/LegendItemsDialog.h"
 #include "ui/document/DocumentWindow.h"
+#include "graphics/IsoView.h"
 #include "graphics/ViewModel.h"
+#include "graphics/ViewNavigation.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/IsoChartWidget.h"
 #include "ui/graphics/SecondGraphicsView.h"
 #include "ui/graphics/ViewTabBar.h"
 #include "ui/controls/SortGrid.h"
@@ -172,12 +175,12 @@ void ActionListMain::CreateRoutes() {
         if (w.ViewTabs() != nullptr) w.ViewTabs()->setVisible(!w.ViewTabsVisible());
     });
     RouteDocument("actZoomOut", [](DocumentWindow& w) { w.ZoomOut(); });
-    RouteDocument("actZoomPrevious", [](DocumentWindow& w) { w.ZoomPrevious(); });
+    RouteDocument("actZoomPrevious", [](DocumentWindow& w) { w.ApplyNavigation(ZoomPrevious(w.Controller().Doc())); });
     // Isolines view: the chart's mouse modes; the intensity scale rebuilds the chart in that view.
     for (const auto& [name, mode] : {std::pair{"actSetIsoZoomMode", kIsoZoom}, std::pair{"actSetIsoRotateMode", kIsoRotate},
                                      std::pair{"actSetIsoRotateZMode", kIsoRotateZ}, std::pair{"actSetIsoMoveMode", kIsoMove},
                                      std::pair{"actSetIsoScaleMode", kIsoScale}})
-        RouteDocument(name, [mode](DocumentWindow& w) { w.SetIsoMouseMode(mode); });
+        RouteDocument(name, [mode](DocumentWindow& w) { SetIsoMouseMode(*w.IsoChartView(), w.Graphics()->State(), mode); });
     for (const auto& [name, scale] : {std::pair{"actSetLinearYAxis", 1}, std::pair{"actSetSquareRootYAxis", 2},
                                       std::pair{"actSetLogYAxis", 3}})
         RouteDocument(name, [scale](DocumentWindow& w) { w.SetIntensityScale(static_cast<std::uint8_t>(scale)); });

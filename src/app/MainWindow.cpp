@@ -95,6 +95,16 @@ void PlaceProgressBar(QProgressBar* Bar, QPushButton* Cancel, const QStatusBar& 
 // How long the rest of the start waits for the window's exposure at most.
 constexpr int kLongestExposureWaitMs = 500;
 
+// The soft defaults beside the program go into the settings; a failure is shown and the start
+// goes on.
+void ImportSoftDefaultsShowingErrors() {
+    try {
+        ImportSoftDefaults(ProgramFolder(), UserRegistry());
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, QWidget* parent)
@@ -148,7 +158,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     intensityCaption_ = ResText(Res::MainCounts);
     UpdateReadouts();
 
-    ImportSoftDefaults();
+    ImportSoftDefaultsShowingErrors();
     setAcceptDrops(true);
     TUserSettings& settings = GetUserSettings();
     // Autosave, defect copies and undo files find the temporary folder in the settings.
@@ -178,14 +188,6 @@ TfrmMain::~TfrmMain() {
     // The bars' windows go before the widgets of their dock sites.
     customizing_.reset();
     bars_.reset();
-}
-
-void TfrmMain::ImportSoftDefaults() {
-    try {
-        qv::ImportSoftDefaults(ProgramFolder(), UserRegistry());
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
 }
 
 // ---- Documents ---------------------------------------------------------------------------------
@@ -362,12 +364,10 @@ bool TfrmMain::DropAccepted(const QMimeData& Data) const {
 
 void TfrmMain::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
-    OpenDroppedFiles(*event->mimeData());
-}
-
-void TfrmMain::OpenDroppedFiles(const QMimeData& Data) {
-    if (!DropAccepted(Data)) return;
-    for (const QUrl& url : Data.urls())
+    // Each local file opens into a new document window, in order.
+    const QMimeData& data = *event->mimeData();
+    if (!DropAccepted(data)) return;
+    for (const QUrl& url : data.urls())
         if (url.isLocalFile()) OpenFile(FileNameOf(url.toLocalFile()), OpenMode::NewWindow);
 }
 

@@ -67,8 +67,6 @@ public:
     // busy and run by the idle check in arrival order. Folder: the working folder of the start
     // that forwarded it, against which relative file names are taken.
     void ReceiveForwardedText(const std::string& Text, const std::string& Folder = {});
-    // Files dropped on the window: each local file opens into a new document window, in order.
-    void OpenDroppedFiles(const QMimeData& Data);
     // Whether a drop of Data opens anything: local files, while the active document is not busy.
     bool DropAccepted(const QMimeData& Data) const;
     const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
@@ -190,7 +188,6 @@ private:
     // minimised or on a platform without exposure, from the event loop after the show).
     void ScheduleStartUp();
     void StartUpAfterExposure();
-    void ImportSoftDefaults();
     void IdleCheck();
     void UpdateReadouts();
 

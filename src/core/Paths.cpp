@@ -72,6 +72,8 @@ std::string UpperExtensionOf(std::string_view Path) { return UpperCase(Path.subs
 
 std::string WithoutExtension(std::string_view Path) { return std::string(Path.substr(0, ExtensionStart(Path))); }
 
+std::string RemoveFileExt(std::string_view fileName) { return WithoutExtension(fileName); }
+
 std::string BareFileName(std::string_view Path) {
     const std::size_t start = NameStart(Path);
     return std::string(Path.substr(start, ExtensionStart(Path) - start));

@@ -105,6 +105,8 @@ std::string ExtensionOf(std::string_view Path);
 std::string UpperExtensionOf(std::string_view Path);
 // The name, folder kept, without its extension.
 std::string WithoutExtension(std::string_view Path);
+// The same (the name some callers know it by).
+std::string RemoveFileExt(std::string_view fileName);
 // The name without its folder and its extension.
 std::string BareFileName(std::string_view Path);
 // The name with its extension replaced by Extension (appended when it has none; "" removes it).

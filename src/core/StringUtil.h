@@ -70,8 +70,6 @@ std::string AbbreviateMiddle(std::uint8_t maxLength, std::string_view text);
 // A text longer than `maxLength` becomes its first maxLength - 13 characters, "~" and its last
 // 13 characters (maxLength + 1 characters in all).
 std::string ShortenWithTilde(std::uint8_t maxLength, std::string_view text);
-// The file name with its folder but without its extension (WithoutExtension, core/Paths.h).
-std::string RemoveFileExt(std::string_view fileName);
 // Cuts the text at its first #0.
 void TrimAtNul(std::string& text);
 // The characters of a fixed-width character field with every #0 left out.
@@ -82,16 +80,6 @@ void StrToCharBuffer(std::string_view text, std::span<char> buffer);
 // "##XUNITS=" becomes "## XUNITS=": a blank goes after the first two characters unless the
 // label has at most two characters or its third is a blank or "$".
 std::string JcampLabelWithBlank(std::string_view label);
-
-// --- Text-scan sniffing ---------------------------------------------------------------------
-
-// Reads lines from `f` until one holds a real followed by an integer ("10.02  1534") and
-// returns them; at the end of the stream without such a line, `angle` is -999 and `count`
-// keeps its value.
-void ReadAngleCountLine(float& angle, std::int32_t& count, std::istream& f);
-// Guesses from its first 20 angle/count lines whether a text file is a scan with a constant
-// step. False when the file is missing, is no regular file or cannot be opened.
-bool HasConstantStepSize(const std::string& fileName);
 
 // --- Arrays ---------------------------------------------------------------------------------
 

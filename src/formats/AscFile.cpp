@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
+#include "core/ScanSniffing.h"
 #include "core/StringUtil.h"
 #include "formats/ListingKind.h"
 #include "formats/FormatTable.h"

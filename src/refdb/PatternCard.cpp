@@ -13,7 +13,7 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
-#include "refdb/ReferenceDatabase.h"
+#include "refdb/PatternStore.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -423,7 +423,7 @@ private:
 
 void CardWriter::StatusBlock() {
     const std::uint16_t status = p_.GetStatusFlags();
-    TReferenceDatabase* database = p_.GetDatabase();
+    PatternStore* database = p_.GetDatabase();
     const bool subfiles = p_.GetSubfiles() != 0 && database != nullptr;
     if (status == 0 && !subfiles) return;
     Heading(status != 0 && subfiles ? "Status, subfiles and quality"

@@ -21,7 +21,7 @@
 
 #include "core/DocumentRecords.h"
 #include "refdb/DatabaseFiles.h"
-#include "refdb/PatternListUtils.h"  // ClearPatternList, for the document reader
+#include "refdb/PatternStore.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -57,10 +57,10 @@ TCrystalIndexRecord MakeCrystalIndexRecord(const TReferencePattern& Pattern);
 // The first min(lines, 8) lines by decreasing intensity (ties by decreasing d), coded.
 TStrongestLinesRecord MakeStrongestLinesRecord(const TReferencePattern& Pattern);
 
-class TReferenceDatabase {
+class TReferenceDatabase : public PatternStore {
 public:
     TReferenceDatabase();
-    virtual ~TReferenceDatabase();
+    ~TReferenceDatabase() override;
     TReferenceDatabase(const TReferenceDatabase&) = delete;
     TReferenceDatabase& operator=(const TReferenceDatabase&) = delete;
 
@@ -89,7 +89,7 @@ public:
     void SetOpenReadOnly(bool Value);
     bool GetOpenReadOnly() const { return readOnly_; }
     // True when one of the nine main files of the folder is read-only.
-    bool HasReadOnlyFiles() const;
+    bool HasReadOnlyFiles() const override;
     bool IsOlderFormat() const { return older_; }
 
     // ---- Header and lists (each opens the database first)
@@ -97,10 +97,10 @@ public:
     std::int32_t GetNoOfUserPatterns();
     std::string GetDatabaseVersion();
     std::string GetDatabaseIdentifier();  // "OldPDF2" for an empty identifier
-    std::int32_t GetNoOfSubfiles();
+    std::int32_t GetNoOfSubfiles() override;
     std::string GetSubfileCode(std::int32_t i);  // "Invalid index" outside 0..count-1
-    std::string GetSubfileName(std::int32_t i);
-    const std::vector<std::string>& GetSubfileList();
+    std::string GetSubfileName(std::int32_t i) override;
+    const std::vector<std::string>& GetSubfileList() override;
 
     // ---- Reading patterns (the result is the current pattern, owned by the database)
     // Reads record n unless the current pattern already holds it; "Invalid index" outside
@@ -113,7 +113,7 @@ public:
     std::int32_t GetRecordNumberOfCode(std::string_view Code);
     TReferencePattern& GetPatternByCode(std::string_view Code);
     TReferencePattern& ReadPatternByCode(std::string_view Code) { return GetPatternByCode(Code); }
-    TReferencePattern& GetCurrentPattern() { return current_; }
+    TReferencePattern& GetCurrentPattern() override { return current_; }
 
     // ---- Writing patterns (Pattern stays owned by the caller)
     // Appends Pattern: counts, element set from its formulas, lines sorted by decreasing d,
@@ -174,19 +174,19 @@ public:
     std::function<void(float Percent)> OnSearchProgress;
 
     // ---- Services of the patterns linked to this database
-    std::vector<std::string> ReadLineList(bool Comments, std::int32_t First, std::int32_t Count);
-    std::int32_t AppendLineList(bool Comments, const std::vector<std::string>& Lines);
+    std::vector<std::string> ReadLineList(bool Comments, std::int32_t First, std::int32_t Count) override;
+    std::int32_t AppendLineList(bool Comments, const std::vector<std::string>& Lines) override;
     // Raises "Invalid index" unless 1 <= the pattern's record number n <= count, and "Reference
     // pattern with reference code "%s" not found." unless the stored record n holds the
     // pattern's code: a pattern read from another folder (before "Database path" changed) must
     // never overwrite a record of this one.
-    void CheckHoldsPattern(const TReferencePattern& Pattern);
+    void CheckHoldsPattern(const TReferencePattern& Pattern) override;
     // Rewrites the record of a stored pattern in place, after CheckHoldsPattern, with its entries
     // of Index.PDB, CrystalIndex.PDB and StrongestLines.PDB, and of the text indexes whose keys
     // changed.
-    void RewritePattern(const TReferencePattern& Pattern);
+    void RewritePattern(const TReferencePattern& Pattern) override;
     // The journal name of a coden from Codes.PDB; empty when absent.
-    std::string JournalOfCoden(const std::string& Coden);
+    std::string JournalOfCoden(const std::string& Coden) override;
 
 protected:
     // Reads the pattern of the nine-digit code into Pattern (the current pattern); false when

@@ -13,7 +13,7 @@
 #include "core/StringUtil.h"
 #include "refdb/Messages.h"
 #include "refdb/RecordBytes.h"
-#include "refdb/ReferenceDatabase.h"
+#include "refdb/PatternStore.h"
 
 namespace qv {
 namespace {
@@ -632,7 +632,7 @@ void TReferencePattern::SetSubfileBit(int Bit, bool On) {
     SetSubfiles(static_cast<std::int32_t>(bits));
 }
 
-void TReferencePattern::AddSubfile(std::string_view Code, TReferenceDatabase* Database) {
+void TReferencePattern::AddSubfile(std::string_view Code, PatternStore* Database) {
     const std::string code = UpperCase(Trim(Code));
     if (code.empty()) return;
     std::vector<std::string> entries;

@@ -4,7 +4,7 @@
 // to 204 lines) held as bytes and read and written field by field in little-endian order, plus
 // four lists of 70-character comment and literature lines held beside it.
 //
-// A pattern may be linked to the TReferenceDatabase it came from (not owned): through the link
+// A pattern may be linked to the database it came from (not owned, seen as a PatternStore): through the link
 // it loads its line lists on first use, resolves journal codes and subfile names, and rewrites
 // its own record when a user changes its RIR. A comment change is written only by the
 // database's own current pattern; a copy made with Assign keeps the link for reading, but its
@@ -25,7 +25,7 @@
 
 namespace qv {
 
-class TReferenceDatabase;
+class PatternStore;
 
 // The kinds of compound names, by index: letter and display label.
 inline constexpr int kNoOfNameKinds = 8;
@@ -91,8 +91,8 @@ public:
     // Replaces the raw record (the database's read); the lists are emptied, to be loaded again.
     void SetRecord(std::span<const std::uint8_t, kPatternRecordSize> Bytes);
 
-    TReferenceDatabase* GetDatabase() const { return database_; }
-    void SetDatabase(TReferenceDatabase* Database) { database_ = Database; }
+    PatternStore* GetDatabase() const { return database_; }
+    void SetDatabase(PatternStore* Database) { database_ = Database; }
     // A pattern kept by its reference code alone, as a document opened where no database exists
     // holds its accepted patterns: the lists show it as not in the database. Copies keep it.
     bool GetNotInDatabase() const { return notInDatabase_; }
@@ -214,7 +214,7 @@ public:
     void SetSubfiles(std::int32_t Value);
     // Sets the bit of the first subfile entry (of Database, or the default list without one)
     // whose upper-cased text begins with the trimmed, upper-cased Code.
-    void AddSubfile(std::string_view Code, TReferenceDatabase* Database);
+    void AddSubfile(std::string_view Code, PatternStore* Database);
     void SetSubfileInorganic(bool On) { SetSubfileBit(0, On); }
     void SetSubfileOrganic(bool On) { SetSubfileBit(1, On); }
     void SetSubfileMineral(bool On) { SetSubfileBit(2, On); }
@@ -268,12 +268,12 @@ private:
     // This object is the linked database's current pattern (not a copy of it).
     bool IsDatabasesOwnPattern() const;
     // With a database link and a record number: the linked database must hold this pattern at
-    // its record (TReferenceDatabase::CheckHoldsPattern).
+    // its record (PatternStore::CheckHoldsPattern).
     void CheckStoredInDatabase() const;
 
     Record record_{};
     mutable std::vector<std::string> codedComments_, codedLiterature_, freeComments_, freeLiterature_;
-    TReferenceDatabase* database_ = nullptr;
+    PatternStore* database_ = nullptr;
     const TPreferencesForReferenceDatabase* preferences_ = nullptr;
     bool notInDatabase_ = false;
 };

@@ -51,6 +51,15 @@ namespace fs = std::filesystem;
 
 using ShellTest = ShellFixture;
 
+// Data dragged from a file manager onto the main window and dropped there: the drop reaches the
+// window only when it took the drag on entering.
+void DropOnWindow(QWidget& Window, QMimeData& Data) {
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window, &drop);
+}
+
 // Every instrument file of the shared test data opens into its own document window without a
 // message box (the scans are complete and consistent).
 TEST_F(ShellTest, EverySharedScanOpensIntoADocumentWindowWithoutAMessage) {
@@ -105,7 +114,7 @@ TEST_F(ShellTest, DroppedFilesOpenInDropOrder) {
                   QUrl::fromLocalFile(QString::fromStdString(Scan("sample2.udf"))),
                   QUrl::fromLocalFile(QString::fromStdString(Scan("BT86.raw")))});
     EXPECT_TRUE(main.acceptDrops());
-    main.OpenDroppedFiles(data);
+    DropOnWindow(main, data);
     const auto windows = main.DocumentWindows();
     ASSERT_EQ(windows.size(), 3u);
     EXPECT_TRUE(windows[0]->windowTitle().endsWith("CORUNDUM.RD"));
@@ -119,14 +128,14 @@ TEST_F(ShellTest, DroppedFilesOpenInDropOrder) {
     one.setUrls({QUrl::fromLocalFile(QString::fromStdString(Scan("sample2.raw")))});
     windows[2]->Controller().Doc().Begin(DocumentActivity::Treatment);
     EXPECT_FALSE(main.DropAccepted(one));
-    main.OpenDroppedFiles(one);
+    DropOnWindow(main, one);
     EXPECT_EQ(main.DocumentWindows().size(), 3u);
     windows[2]->Controller().Doc().End(DocumentActivity::Treatment);
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.org/scan.raw"))});
     EXPECT_FALSE(main.DropAccepted(remote));
     EXPECT_TRUE(main.DropAccepted(one));
-    main.OpenDroppedFiles(one);
+    DropOnWindow(main, one);
     EXPECT_EQ(main.DocumentWindows().size(), 4u);
 }
 
@@ -141,7 +150,7 @@ TEST_F(ShellTest, DroppedFileOfANonAsciiPathOpensUnderItsName) {
     TfrmMain main({"/Q"});
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
-    main.OpenDroppedFiles(data);
+    DropOnWindow(main, data);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
     const auto windows = main.DocumentWindows();
     ASSERT_EQ(windows.size(), 1u);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ScanSniffing.h"
 #include "core/StringUtil.h"
 #include "core/Paths.h"
 

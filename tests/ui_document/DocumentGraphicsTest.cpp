@@ -21,6 +21,7 @@
 #include "formats/OpenFile.h"
 #include "core/GraphicsCoordinates.h"
 #include "graphics/ViewModel.h"
+#include "graphics/ViewNavigation.h"
 #include "numerics/ScanStatistics.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
@@ -243,14 +244,14 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     // A double click on the graphics zooms out; the wheel then has nothing to move.
     QTest::mouseDClick(window->Graphics(), Qt::LeftButton, {}, QPoint(300, 100));
     EXPECT_FLOAT_EQ(doc.MultiXStart, doc.MultiXFullStart);
-    window->ZoomPrevious();
+    window->ApplyNavigation(ZoomPrevious(doc));
     EXPECT_FLOAT_EQ(doc.MultiXStart, 30);
     // The analyze tab brings the scan back in the same window.
     click(4);
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 30);
     // The anchor-scan list follows the window, and the window follows the list.
-    window->ScrollRight();
+    window->ApplyNavigation(ScrollRight(doc));
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 31);
     EXPECT_EQ(window->Panes().AnchorListTopRow(), doc.Scans[0].ADDON);
     // Filling the lists again (as every change of the document does) leaves the window where it is.

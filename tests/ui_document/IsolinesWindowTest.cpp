@@ -75,7 +75,7 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     if (const char* out = std::getenv("QV_SHOT_DIR")) area.grab().save(QString("%1/isolines-window.png").arg(out));
 
     // A mouse mode; a new intensity scale rebuilds the chart in zoom mode.
-    window->SetIsoMouseMode(kIsoScale);
+    SetIsoMouseMode(*window->IsoChartView(), window->Graphics()->State(), kIsoScale);
     EXPECT_EQ(window->Graphics()->State().IsoMouseMode, kIsoScale);
     EXPECT_EQ(chart.Engine().ActionMap().at(1).Action, kIsoActScale);
     window->SetIntensityScale(2);
@@ -113,7 +113,7 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     ASSERT_TRUE(window->ShowIsoView());
     EXPECT_TRUE(chart.Engine().Surface());
     const QImage before = chart.grab().toImage();
-    window->SetIsoMouseMode(kIsoRotate);
+    SetIsoMouseMode(*window->IsoChartView(), window->Graphics()->State(), kIsoRotate);
     IsoChartEngine& engine = chart.Engine();
     engine.HandleInput(kIsoMsgLeftDown, 0, 0, 300, 200);
     engine.HandleInput(kIsoMsgMouseMove, kIsoModLeftButton, 0, 360, 230);

@@ -117,7 +117,10 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
         if (view == kView3D || view == kView2D) RedrawGraphics();
     });
     graphics_->AfterPaint = [this] {
-        SyncPeakListTopRow();
+        // The peak list scrolled so that the first peak inside the displayed window is its top row.
+        const Document& doc = controller_->Doc();
+        if (panes_ && doc.Views.MainView == kViewAnalyze && doc.HasScanData() && doc.HasPeaks())
+            panes_->SetPeakListTopRow(PeakListTopRow(doc));
         // Range tracking: a new visible range is searched once the paint is over.
         if (controller_->Matching().VisibleRangeNeedsSearch())
             QTimer::singleShot(0, this, [this] {
@@ -288,12 +291,6 @@ void DocumentWindow::RedrawGraphics() {
     if (second_) second_->Redraw();
 }
 
-void DocumentWindow::SyncPeakListTopRow() {
-    const Document& doc = controller_->Doc();
-    if (!panes_ || doc.Views.MainView != kViewAnalyze || !doc.HasScanData() || !doc.HasPeaks()) return;
-    panes_->SetPeakListTopRow(PeakListTopRow(doc));
-}
-
 void DocumentWindow::ToggleCutPeakTops() {
     Document& doc = controller_->Doc();
     if (qv::ToggleCutPeakTops(doc)) {
@@ -425,22 +422,9 @@ void DocumentWindow::ZoomOut() {
     if (r.AnchorTopRow > 0) SyncAnchorList(r.AnchorTopRow);
 }
 
-void DocumentWindow::ZoomPrevious() {
-    const NavigationResult r = qv::ZoomPrevious(controller_->Doc());
-    if (r.AnchorTopRow > 0) SyncAnchorList(r.AnchorTopRow);
-    if (r.Redraw) RedrawGraphics();
-}
-
-void DocumentWindow::ScrollRight() {
-    const NavigationResult r = qv::ScrollRight(controller_->Doc());
-    if (r.AnchorTopRow > 0) SyncAnchorList(r.AnchorTopRow);
-    if (r.Redraw) RedrawGraphics();
-}
-
-void DocumentWindow::ScrollLeft() {
-    const NavigationResult r = qv::ScrollLeft(controller_->Doc());
-    if (r.AnchorTopRow > 0) SyncAnchorList(r.AnchorTopRow);
-    if (r.Redraw) RedrawGraphics();
+void DocumentWindow::ApplyNavigation(const NavigationResult& Step) {
+    if (Step.AnchorTopRow > 0) SyncAnchorList(Step.AnchorTopRow);
+    if (Step.Redraw) RedrawGraphics();
 }
 
 bool DocumentWindow::ViewTabsVisible() const { return tabs_ && !tabs_->isHidden(); }
@@ -552,8 +536,6 @@ bool DocumentWindow::EnterIsoView() {
     if (outcome != IsoViewOutcome::Shown) isoChart_->hide();
     return outcome == IsoViewOutcome::Shown;
 }
-
-void DocumentWindow::SetIsoMouseMode(std::int32_t Mode) { qv::SetIsoMouseMode(*isoChart_, graphics_->State(), Mode); }
 
 void DocumentWindow::SetIntensityScale(std::uint8_t Scale) {
     SetYAxisScale(controller_->Doc(), Scale);

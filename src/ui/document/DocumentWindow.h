@@ -42,6 +42,7 @@ class SecondGraphicsMouse;
 class MainGraphicsWindowMouse;
 class ViewTabBar;
 struct GraphicsMetafiles;
+struct NavigationResult;
 class RValuesWindow;
 class ReferencePatternCommands;
 class TfrmSearchMatch;
@@ -87,9 +88,9 @@ public:
     // The view tabs repaint when what can be shown has changed (the idle update calls it).
     void RefreshViewTabs();
     void ZoomOut();
-    void ZoomPrevious();
-    void ScrollRight();
-    void ScrollLeft();
+    // After a step of the view navigation (zoom previous, scroll): the anchor-scan list follows
+    // the window and the graphics redraw, as the step asks.
+    void ApplyNavigation(const NavigationResult& Step);
     // "View Tabset": the tab set under the main graphics shown or hidden.
     bool ViewTabsVisible() const;
     ViewTabBar* ViewTabs() const { return tabs_; }
@@ -121,8 +122,6 @@ public:
     SecondGraphicsView* SecondGraphics() const { return second_; }
     // Both graphics areas painted again, the main one first (RedrawGraphics).
     void RedrawGraphics();
-    // The peak list scrolled so that the first peak inside the displayed window is its top row.
-    void SyncPeakListTopRow();
     // "Zoom Intensity On/Off".
     void ToggleCutPeakTops();
     // The Manual Ranges dialog for the current view, shown modally; every apply sets the view's
@@ -144,8 +143,6 @@ public:
     std::function<bool()> ShowIsoView;
     // The chart over the main graphics panel; hidden in every other view.
     IsoChartWidget* IsoChartView() const { return isoChart_; }
-    // "Iso View Zoom Mode" and the other mouse modes of the chart.
-    void SetIsoMouseMode(std::int32_t Mode);
     // The intensity scale (1 linear, 2 square root, 3 logarithmic): the isolines view is
     // rebuilt, any other redrawn.
     void SetIntensityScale(std::uint8_t Scale);
