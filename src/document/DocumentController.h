@@ -49,7 +49,7 @@ struct UndoMenuItem {
 };
 
 
-class DocumentController : public DocumentOwner {
+class DocumentController final : public DocumentOwner {
 public:
     // Creates an empty document: window number from the main window, name "Untitled" + number +
     // ".CAF", stamps, options from the template "Normal.CLT" (written with the defaults when

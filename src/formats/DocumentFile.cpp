@@ -250,6 +250,9 @@ double ToDouble(long double value) {
 // The reference code of a stored pattern number; documents of version 1.0b and older hold the
 // old six-digit numbers.
 std::string CodeOfNumber(std::int32_t number, bool oldNumbers) {
+    // A reference code has nine digits: a negative or longer number means a damaged file.
+    if (number < 0 || number > 999999999)
+        throw ParseError("Document: " + IntToStr(number) + " is not a pattern number");
     if (!oldNumbers) return PDFNoToRefCode(number);
     std::string text = IntToStr(number);
     if (text.size() < 6) text.insert(0, 6 - text.size(), '0');

@@ -696,6 +696,10 @@ TEST_F(DocumentFile, AScanWindowBeyondTheCountsIsCutToThem) {
 TEST_F(DocumentFile, DamagedFileIsRefusedAndLeavesTheOpenDocument) {
     const std::string good = ReadFileBytes(SaveFull());
     const std::string scanData = good.substr(0, good.find("[IOBS]\r\n") + 12);
+    // The first accepted pattern's number replaced by a negative one.
+    std::string negativeCode = good;
+    const std::size_t codeLine = negativeCode.find("\r\n", negativeCode.find("[REFERENCECODE]")) + 2;
+    negativeCode.replace(codeLine, negativeCode.find("\r\n", codeLine) - codeLine, "-5");
     const struct {
         const char* what;
         std::string text;
@@ -712,6 +716,7 @@ TEST_F(DocumentFile, DamagedFileIsRefusedAndLeavesTheOpenDocument) {
         {"peak count above 4096", ReplaceLine(good, "[NOOFPEAKS] ", "[NOOFPEAKS]     4097")},
         {"negative pattern count", ReplaceLine(good, "[NOOFACCEPTEDPATTERNS] ", "[NOOFACCEPTEDPATTERNS] -1")},
         {"more patterns than numbers", ReplaceLine(good, "[NOOFACCEPTEDPATTERNS] ", "[NOOFACCEPTEDPATTERNS] 3")},
+        {"negative pattern number", negativeCode},
         {"invalid line style", ReplaceLine(good, "[LINESTYLE] ", "[LINESTYLE]             7")},
         {"included flag 2", ReplaceLine(good, "[INCLUDED]\r\n", "[INCLUDED]\r\n       2")},
         {"text in the version", ReplaceLine(good, "[VERSION] ", "[VERSION] one")},
