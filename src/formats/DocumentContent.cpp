@@ -8,11 +8,15 @@ namespace qv {
 
 namespace {
 
-// The settings of a fresh installation: every key at its default.
-TUserSettings FactorySettings() {
-    TUserSettings settings;
-    SettingsStore none;
-    settings.ReadFrom(none, false);
+// The settings of a fresh installation: every key at its default. Made once: every open leaves
+// a new content behind in the staging document.
+const TUserSettings& FactorySettings() {
+    static const TUserSettings settings = [] {
+        TUserSettings made;
+        SettingsStore none;
+        made.ReadFrom(none, false);
+        return made;
+    }();
     return settings;
 }
 
