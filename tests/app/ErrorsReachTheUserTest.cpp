@@ -74,7 +74,7 @@ TEST_F(ErrorsReachTheUser, AMessageOfAStayOnTopCalculatorOpensAboveTheCalculator
 
     SeenBox seen;
     QTimer watch;
-    watch.setInterval(5);
+    watch.setInterval(0);  // looks on each turn of the box's event loop
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
