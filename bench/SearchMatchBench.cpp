@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "SyntheticDatabase.h"
@@ -27,12 +29,6 @@ struct Full {
     std::vector<std::uint16_t> d, i;
 };
 
-struct Strongest {
-    std::int32_t pdf = 0;
-    std::uint8_t count = 0;
-    std::array<std::uint16_t, 8> d{}, i{};
-};
-
 Full FullLines(std::int64_t n) {
     qv::TReferencePattern p;
     qv::synthetic::MakePattern(n, kSeed, p);
@@ -45,18 +41,20 @@ Full FullLines(std::int64_t n) {
     return f;
 }
 
-const std::vector<Strongest>& Records() {
-    static const std::vector<Strongest> records = [] {
-        std::vector<Strongest> r(1'000'000);
+// The records as the engine takes them, in the database's order.
+const std::vector<qv::TEngineStrongestLines>& Records() {
+    static const std::vector<qv::TEngineStrongestLines> records = [] {
+        std::vector<qv::TEngineStrongestLines> r(1'000'000);
         qv::TReferencePattern p;
         for (std::size_t n = 0; n < r.size(); ++n) {
             qv::synthetic::MakePattern(static_cast<std::int64_t>(n + 1), kSeed, p);
             const qv::TStrongestLinesRecord s = qv::MakeStrongestLinesRecord(p);
-            r[n].pdf = s.PDFNumber;
-            r[n].count = s.NoOfLines;
+            r[n].PDFNumber = s.PDFNumber;
+            r[n].RecordNumber = static_cast<std::int32_t>(n + 1);
+            r[n].LineCount = s.NoOfLines;
             for (int k = 0; k < s.NoOfLines; ++k) {
-                r[n].d[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(s.D[static_cast<std::size_t>(k)]);
-                r[n].i[static_cast<std::size_t>(k)] =
+                r[n].D[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(s.D[static_cast<std::size_t>(k)]);
+                r[n].Intensities[static_cast<std::size_t>(k)] =
                     static_cast<std::uint16_t>(s.Intensity[static_cast<std::size_t>(k)]);
             }
         }
@@ -86,22 +84,51 @@ std::unique_ptr<qv::ISM> EngineWithPeaks() {
     return engine;
 }
 
+// Arguments: shift (0 no, 1 yes); block (0: one call per record, 1: in blocks, as the driver
+// hands them over).
 void BM_SearchPhase(benchmark::State& state) {
-    const std::vector<Strongest>& records = Records();
+    const std::vector<qv::TEngineStrongestLines>& records = Records();
     auto engine = EngineWithPeaks();
     engine->SetAllowPatternShift(state.range(0) != 0);
+    const bool blocks = state.range(1) != 0;
+    const std::size_t kBlock = qv::kEngineStrongestLinesBlock;
     std::int32_t survivors = 0;
     for (auto _ : state) {
         engine->NewSearch();
-        std::int32_t record = 0;
-        for (const Strongest& s : records) engine->AddStrongestLines(s.pdf, ++record, s.d, s.i, s.count);
+        if (blocks) {
+            const std::span<const qv::TEngineStrongestLines> all(records);
+            for (std::size_t n = 0; n < all.size(); n += kBlock)
+                engine->AddStrongestLinesBlock(all.subspan(n, std::min(kBlock, all.size() - n)));
+        } else {
+            for (const qv::TEngineStrongestLines& s : records)
+                engine->AddStrongestLines(s.PDFNumber, s.RecordNumber, s.D, s.Intensities, s.LineCount);
+        }
         engine->EndSearch();
         survivors = engine->GetCandidateCount();
     }
     state.counters["records"] = static_cast<double>(records.size());
     state.counters["candidates"] = survivors;
 }
-BENCHMARK(BM_SearchPhase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPhase)->ArgNames({"shift", "block"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// What the search phase cannot go below: reading every record once (the memory's bandwidth for
+// the same records), to set BM_SearchPhase's figures against on any machine.
+void BM_SearchPhaseRead(benchmark::State& state) {
+    const std::vector<qv::TEngineStrongestLines>& records = Records();
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(records.data());
+    const std::size_t count = records.size() * sizeof(qv::TEngineStrongestLines) / sizeof(std::uint64_t);
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::size_t n = 0; n < count; ++n) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + n * sizeof word, sizeof word);
+            sum += word;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["records"] = static_cast<double>(records.size());
+}
+BENCHMARK(BM_SearchPhaseRead)->Unit(benchmark::kMillisecond);
 
 // The driver hands every option over before each search, mostly unchanged: setting them again
 // costs nothing once the code tables stand.

@@ -172,6 +172,20 @@ public:
         if (!kPlainCountsPass[counts]) return;
         return ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, counts, false);
     }
+    // One call for many records: each goes the way of AddStrongestLines above, without a call
+    // through the interface per record.
+    void AddStrongestLinesBlock(std::span<const TEngineStrongestLines> Records) override {
+        // The records are read ahead by software: the hardware's prefetch stops at page
+        // boundaries, and a search over a block resident in memory then waits on every new page.
+        constexpr std::size_t kAhead = 4096 / sizeof(TEngineStrongestLines);
+        const std::size_t count = Records.size();
+        const TEngineStrongestLines* const records = Records.data();
+        for (std::size_t n = 0; n < count; ++n) {
+            if (n + kAhead < count) __builtin_prefetch(records + n + kAhead);
+            const TEngineStrongestLines& r = records[n];
+            Engine::AddStrongestLines(r.PDFNumber, r.RecordNumber, r.D, r.Intensities, r.LineCount);
+        }
+    }
     // AddStrongestLines with a shift, after the checks: out of line, so that the search without
     // a shift needs no more registers than its counting (and saves none).
     [[gnu::noinline]] void AddWithShift(std::int32_t PDFNumber, std::int32_t RecordNumber, const std::uint16_t* d,

@@ -117,6 +117,7 @@
 //  Scores are computed when they are read after a change; LockUpdates only records the caller's
 //  wish, since nothing is ever rescored eagerly.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -127,6 +128,8 @@ namespace qv {
 
 inline constexpr int kEngineStrongestLines = 8;
 inline constexpr int kEngineMaxLines = 204;
+// The records the search phase hands over at once (AddStrongestLinesBlock).
+inline constexpr std::size_t kEngineStrongestLinesBlock = 4096;
 inline constexpr int kEngineMaxFullyAccepted = 20;
 
 // The failure of a component call: what an automation error carries.
@@ -147,6 +150,16 @@ struct TEngineScores {
     double Shift = 0;  // degrees 2θ, on top of the known shift
     double ScaleFactor = 0;
     std::int32_t Reserved = 0;  // the further value the caller ignores
+};
+
+// One record of the search phase as AddStrongestLinesBlock takes it: the arguments of one
+// AddStrongestLines call.
+struct TEngineStrongestLines {
+    std::int32_t PDFNumber = 0;
+    std::int32_t RecordNumber = 0;
+    std::array<std::uint16_t, kEngineStrongestLines> D{};
+    std::array<std::uint16_t, kEngineStrongestLines> Intensities{};
+    std::int32_t LineCount = 0;
 };
 
 // The members of the search-match component that the system calls, in the component's order.
@@ -173,6 +186,13 @@ public:
     virtual void AddStrongestLines(std::int32_t PDFNumber, std::int32_t RecordNumber,
                                    std::span<const std::uint16_t> D, std::span<const std::uint16_t> Intensities,
                                    std::int32_t LineCount) = 0;
+    // AddStrongestLines for each record in turn, with the same result as the calls one by one
+    // (a refused record raises after the records before it were added), for less per record:
+    // the search phase hands the database's records over in blocks.
+    virtual void AddStrongestLinesBlock(std::span<const TEngineStrongestLines> Records) {
+        for (const TEngineStrongestLines& r : Records)
+            AddStrongestLines(r.PDFNumber, r.RecordNumber, r.D, r.Intensities, r.LineCount);
+    }
     virtual void MatchPattern(std::int32_t PDFNumber, std::span<const std::uint16_t> D,
                               std::span<const std::uint16_t> Intensities, std::int32_t LineCount) = 0;
     virtual void EndSearch() = 0;

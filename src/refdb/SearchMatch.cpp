@@ -386,24 +386,40 @@ void TSearchMatch::StreamStrongestLines(const TRefCodeList* Codes) {
     const std::int32_t patterns = Database->GetNoOfPatterns();
     const std::int32_t step = ProgressStep(Codes ? static_cast<std::int64_t>(Codes->size()) : patterns);
     std::int32_t record = 0, handed = 0;
-    std::array<std::uint16_t, kEngineStrongestLines> d{}, intensity{};
+    // The records go to the engine in blocks; every record read is with the engine before the
+    // progress is shown or the stream ends.
+    std::vector<TEngineStrongestLines> block;
+    block.reserve(kEngineStrongestLinesBlock);
+    const auto handOver = [&] {
+        if (block.empty()) return;
+        engine_->AddStrongestLinesBlock(block);
+        block.clear();
+    };
     for (bool ok = Database->FirstStrongestLines(); ok; ok = Database->NextStrongestLines()) {
         ++record;
         const TStrongestLinesRecord& r = Database->CurrentStrongestLines();
         if (!Codes || RefCodeListContains(*Codes, r.PDFNumber)) {
-            for (std::size_t k = 0; k < d.size(); ++k) {
-                d[k] = static_cast<std::uint16_t>(r.D[k]);
-                intensity[k] = static_cast<std::uint16_t>(r.Intensity[k]);
+            TEngineStrongestLines& e = block.emplace_back();
+            e.PDFNumber = r.PDFNumber;
+            e.RecordNumber = record;
+            e.LineCount = r.NoOfLines;
+            for (std::size_t k = 0; k < e.D.size(); ++k) {
+                e.D[k] = static_cast<std::uint16_t>(r.D[k]);
+                e.Intensities[k] = static_cast<std::uint16_t>(r.Intensity[k]);
             }
-            engine_->AddStrongestLines(r.PDFNumber, record, d, intensity, r.NoOfLines);
+            if (block.size() == kEngineStrongestLinesBlock) handOver();
             ++handed;
         }
         if (record < 2) continue;
-        if (!Codes && record % step == 0 && patterns > 0)
+        const bool progress = (!Codes && record % step == 0 && patterns > 0) || (Codes && handed % step == 0);
+        if (!progress) continue;
+        handOver();
+        if (!Codes)
             DoProgress(static_cast<float>(record) / static_cast<float>(patterns) * 100.0f);
-        if (Codes && handed % step == 0)
+        else
             DoProgress(static_cast<float>(handed) / static_cast<float>(Codes->size() + 1) * 100.0f);
     }
+    handOver();
 }
 
 void TSearchMatch::FullSearch() {

@@ -97,6 +97,33 @@ TEST(SearchMatchEngine, SearchKeepsPatternsWhoseStrongestLinesAreObserved) {
     EXPECT_FALSE(empty->GetNextCandidate(pdf, record));
 }
 
+// In a block the records go in as one by one: a refused record raises after the records before
+// it were taken, and the records after it are not.
+TEST(SearchMatchEngine, ABlockTakesTheRecordsBeforeARefusedOne) {
+    Peaks peaks;
+    peaks.Add(kA, 1);
+    peaks.Add(kB, 0.5);
+    auto e = Engine(peaks);
+    std::vector<TEngineStrongestLines> block;
+    std::int32_t record = 0;
+    for (const Pattern* p : {&kB, &kC, &kB, &kA}) {
+        TEngineStrongestLines& r = block.emplace_back();
+        r.PDFNumber = p->pdf;
+        r.RecordNumber = ++record;
+        r.LineCount = 8;
+        std::copy_n(p->d.begin(), 8, r.D.begin());
+        std::copy_n(p->intensity.begin(), 8, r.Intensities.begin());
+    }
+    block[2].LineCount = 9;
+    e->NewSearch();
+    EXPECT_THROW(e->AddStrongestLinesBlock(block), SearchMatchEngineError);
+    e->EndSearch();
+    std::int32_t pdf = 0;
+    std::vector<std::int32_t> delivered;
+    while (e->GetNextCandidate(pdf, record)) delivered.push_back(pdf * 10 + record);
+    EXPECT_EQ(delivered, (std::vector<std::int32_t>{2021}));
+}
+
 // A phase is looked up by its three strongest lines in range: one of them missing where the
 // peaks would show it rules the pattern out, however well its other lines match, with or without
 // Demote unmatched strong, and its scale is no more than the missing line allows. A missing

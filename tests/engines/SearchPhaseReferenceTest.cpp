@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <string>
@@ -229,22 +230,59 @@ TEST(SearchPhaseReference, CandidatesAndOrderAreThoseOfThePlainRule) {
                 expected.push_back(std::to_string(s.record) + " " + std::to_string(s.pdf));
             }
 
-            auto engine = CreateSearchMatchEngine();
-            engine->SetWavelengths(kPlainLambda, -1, 0.5);
-            engine->SetDataSourceKind(2);
-            engine->SetFeatureWidth(setup.width);
-            engine->SetRange(setup.lowest, setup.highest);
-            engine->SetTwoThetaShift(setup.knownShift);
-            engine->SetAllowPatternShift(shift);
-            engine->SetPeaks(x, y, static_cast<std::int32_t>(x.size()));
-            engine->NewSearch();
-            for (std::size_t n = 0; n < records.size(); ++n)
-                engine->AddStrongestLines(records[n].pdf, static_cast<std::int32_t>(n + 1), records[n].d, records[n].i,
-                                          records[n].count);
-            engine->EndSearch();
+            // The engine, fed one record per call and in blocks (of one, a few and many records,
+            // the last one short): the same candidates, the same scores to the last bit.
             std::vector<std::string> found;
-            std::int32_t pdf = 0, record = 0;
-            while (engine->GetNextCandidate(pdf, record)) found.push_back(std::to_string(record) + " " + std::to_string(pdf));
+            std::vector<TEngineScores> scores[2];
+            for (int blocks = 0; blocks < 2; ++blocks) {
+                auto engine = CreateSearchMatchEngine();
+                engine->SetWavelengths(kPlainLambda, -1, 0.5);
+                engine->SetDataSourceKind(2);
+                engine->SetFeatureWidth(setup.width);
+                engine->SetRange(setup.lowest, setup.highest);
+                engine->SetTwoThetaShift(setup.knownShift);
+                engine->SetAllowPatternShift(shift);
+                engine->SetPeaks(x, y, static_cast<std::int32_t>(x.size()));
+                engine->NewSearch();
+                std::vector<TEngineStrongestLines> block;
+                const std::size_t sizes[] = {1, 7, 997};
+                std::size_t blockCount = 0;
+                for (std::size_t n = 0; n < records.size(); ++n) {
+                    if (blocks == 0) {
+                        engine->AddStrongestLines(records[n].pdf, static_cast<std::int32_t>(n + 1), records[n].d,
+                                                  records[n].i, records[n].count);
+                        continue;
+                    }
+                    TEngineStrongestLines& e = block.emplace_back();
+                    e.PDFNumber = records[n].pdf;
+                    e.RecordNumber = static_cast<std::int32_t>(n + 1);
+                    e.LineCount = records[n].count;
+                    std::copy(records[n].d.begin(), records[n].d.end(), e.D.begin());
+                    std::copy(records[n].i.begin(), records[n].i.end(), e.Intensities.begin());
+                    if (block.size() == sizes[blockCount % 3] || n + 1 == records.size()) {
+                        engine->AddStrongestLinesBlock(block);
+                        block.clear();
+                        ++blockCount;
+                    }
+                }
+                engine->EndSearch();
+                std::vector<std::string> candidates;
+                std::int32_t pdf = 0, record = 0;
+                while (engine->GetNextCandidate(pdf, record)) {
+                    candidates.push_back(std::to_string(record) + " " + std::to_string(pdf));
+                    scores[blocks].push_back(engine->GetCandidateScores(pdf));
+                }
+                if (blocks == 0)
+                    found = candidates;
+                else
+                    EXPECT_EQ(candidates, found) << "in blocks";
+            }
+            ASSERT_EQ(scores[0].size(), scores[1].size());
+            for (std::size_t k = 0; k < scores[0].size(); ++k) {
+                EXPECT_EQ(std::memcmp(&scores[0][k].Score, &scores[1][k].Score, sizeof(double)), 0) << k;
+                EXPECT_EQ(scores[0][k].MatchedPeaks, scores[1][k].MatchedPeaks) << k;
+                EXPECT_EQ(std::memcmp(&scores[0][k].Shift, &scores[1][k].Shift, sizeof(double)), 0) << k;
+            }
 
             // Enough survivors to rank.
             EXPECT_GT(expected.size(), 50u);
