@@ -81,7 +81,7 @@ void RunCorundumBatch(benchmark::State& state, const std::string& Batch,
         return;
     }
     ::setenv("QUORVANTA_CONFIG_DIR", folder.File("").c_str(), 1);
-    qv::TUserSettings::Load(true);
+    qv::TUserSettings::Load(qv::UserRegistry());
     qv::GetUserSettings().TemplateDirectory = folder.File("");
     // The one reference database of the program: the example database beside the executables.
     qv::GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";

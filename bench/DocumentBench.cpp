@@ -77,7 +77,7 @@ void BM_OpenScanIntoDocument100k(benchmark::State& state) {
     }
     // The settings and the template "Normal.CLT" live in the temporary folder.
     ::setenv("QUORVANTA_CONFIG_DIR", folder.File("").c_str(), 1);
-    qv::TUserSettings::Load(true);
+    qv::TUserSettings::Load(qv::UserRegistry());
     qv::GetUserSettings().TemplateDirectory = folder.File("");
     std::ostringstream log;
     qv::LoggingNotifier quiet(log);

@@ -426,6 +426,7 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
         if (const ParameterDialogClass* dialogClass = FindDialogClass(ActionName)) {
             std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w));
             dialog->FobjParameterSets = collection;
+            dialog->Store = &main_.ProgramWorkspace().Store();
             dialog->exec();
             dialog.reset();
             // Whatever the dialog's result: the sets stored or chosen in it are kept.
@@ -448,7 +449,7 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
 }
 
 void ActionListMain::EditParameterSets() {
-    TfrmEditParameterSets dialog(&main_);
+    TfrmEditParameterSets dialog(&main_, main_.ProgramWorkspace().Store());
     // The list layouts are edited in the very collections the document windows read.
     TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
     TColParameterSet* const live[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(), &grids.PatternList(),
@@ -463,7 +464,7 @@ void ActionListMain::EditParameterSets() {
 }
 
 void ActionListMain::EditUserBatches() {
-    TfrmUserBatch dialog(&main_);
+    TfrmUserBatch dialog(&main_, main_.ProgramWorkspace().Store());
     dialog.ActionList = Descriptors();
     dialog.ActionImages = ActionImages();
     dialog.FillActionTree();
@@ -493,7 +494,7 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
 
 void ActionListMain::ImportParameters() {
     TImportKindQueries queries = ParameterImportQueries();
-    TfrmImportParameters dialog(&main_, Descriptors(), queries);
+    TfrmImportParameters dialog(&main_, Descriptors(), queries, main_.ProgramWorkspace().Store());
     dialog.ActionImages = ActionImages();
     dialog.ReadCurrentParameterSets();
     const bool ok = dialog.exec() == QDialog::Accepted;

@@ -93,9 +93,9 @@ void TfrmMain::FirstShow() {
     // autosaved documents to that copy, whose they are, whether its line parses or not.
     const bool besideRunningCopy = RunsBesideRunningCopy();
     if (quiet && !besideRunningCopy)
-        GetUserSettings().KeepAutoSave();
+        GetUserSettings().KeepAutoSave(UserRegistry());
     else if (!besideRunningCopy)
-        RecoverAutoSavedDocuments(GetUserSettings(), [this](const std::string& FileName) {
+        RecoverAutoSavedDocuments(GetUserSettings(), UserRegistry(), [this](const std::string& FileName) {
             // The user's folder stays the one the dialogs start in, not the temporary folder.
             const std::string lastDirectory = GetUserSettings().LastDirectory;
             const std::size_t before = DocumentWindows().size();

@@ -17,6 +17,7 @@ void ActionListMain::CreateReportEditorRoutes() {
         {
             TfrmReportSettings dialog(&main_, false);
             dialog.FobjParameterSets = collection.get();
+            dialog.Store = &main_.ProgramWorkspace().Store();
             dialog.exec();
         }
         collection->SaveToRegistry();

@@ -56,7 +56,7 @@ void InitialiseProgram() {
     RegisterPrintGraphicsSettingsDialog();
     RegisterReportSettingsDialogs();
     // The user settings come from the user's settings store before any window exists.
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     // The workspace with the program's one reference database (it opens on first use); the
     // readers of documents find their reference patterns in it too.
     TheWorkspace() = std::make_unique<Workspace>(GetUserSettings(), UserRegistry());
@@ -75,7 +75,7 @@ void FinaliseProgram() {
         ShowError(e.what());
     }
     // Saves the user settings (and with them the store) and deletes the autosaved documents.
-    FinaliseUserSettings();
+    FinaliseUserSettings(UserRegistry());
     ReleaseUserRegistry();
 }
 

@@ -174,59 +174,48 @@ std::vector<TCalibrationSet> ReadAllSets(const SettingsStore& store) {
     return sets;
 }
 
-// ---- Stores --------------------------------------------------------------------------------
-
-// Runs `change` on the registry and writes it to disk.
-template <typename F>
-void ChangeRegistry(F&& change) {
-    change(UserRegistry());
-    SaveUserRegistry();
-}
-
 }  // namespace
 
-// ---- The registry --------------------------------------------------------------------------
+// ---- The user's store ----------------------------------------------------------------------
 
-std::int32_t GetCalibrationSetCount() { return ReadCount(UserRegistry()); }
+std::int32_t GetCalibrationSetCount(const SettingsStore& Store) { return ReadCount(Store); }
 
-void SetCalibrationSetCount(std::int32_t n) {
-    ChangeRegistry([n](SettingsStore& store) { WriteCount(store, n); });
+void SetCalibrationSetCount(SettingsStore& Store, std::int32_t N) {
+    WriteCount(Store, N);
+    SaveSettingsStore(Store);
 }
 
-void LoadCalibrationSet(TCalibrationSet& set, std::int32_t n) { ReadSet(UserRegistry(), set, n); }
+void LoadCalibrationSet(const SettingsStore& Store, TCalibrationSet& Set, std::int32_t N) { ReadSet(Store, Set, N); }
 
-void SaveCalibrationSet(const TCalibrationSet& set, std::int32_t n) {
-    ChangeRegistry([&set, n](SettingsStore& store) { WriteSet(store, set, n); });
+void SaveCalibrationSet(SettingsStore& Store, const TCalibrationSet& Set, std::int32_t N) {
+    WriteSet(Store, Set, N);
+    SaveSettingsStore(Store);
 }
 
-void DeleteCalibrationSet(std::int32_t n) {
-    ChangeRegistry([n](SettingsStore& store) { store.EraseSection(SetSection(n)); });
+void DeleteCalibrationSet(SettingsStore& Store, std::int32_t N) {
+    Store.EraseSection(SetSection(N));
+    SaveSettingsStore(Store);
 }
 
-// ---- The registry or a settings file -------------------------------------------------------
+// ---- A settings file -----------------------------------------------------------------------
 
-std::int32_t ReadCalibrationSetCount(bool fromRegistry, const std::string& iniFileName) {
-    if (fromRegistry) return GetCalibrationSetCount();
-    return ReadCount(OpenSettingsFile(iniFileName, true));
+std::int32_t ReadCalibrationSetCount(const std::string& IniFileName) {
+    return ReadCount(OpenSettingsFile(IniFileName, true));
 }
 
-void WriteCalibrationSetCount(bool fromRegistry, const std::string& iniFileName, std::int32_t n) {
-    if (fromRegistry) return SetCalibrationSetCount(n);
-    SettingsStore file = OpenSettingsFile(iniFileName, false);
-    WriteCount(file, n);
+void WriteCalibrationSetCount(const std::string& IniFileName, std::int32_t N) {
+    SettingsStore file = OpenSettingsFile(IniFileName, false);
+    WriteCount(file, N);
     file.Save();
 }
 
-void ReadCalibrationSet(bool fromRegistry, const std::string& iniFileName, TCalibrationSet& set, std::int32_t n) {
-    if (fromRegistry) return LoadCalibrationSet(set, n);
-    ReadSet(OpenSettingsFile(iniFileName, true), set, n);
+void ReadCalibrationSet(const std::string& IniFileName, TCalibrationSet& Set, std::int32_t N) {
+    ReadSet(OpenSettingsFile(IniFileName, true), Set, N);
 }
 
-void WriteCalibrationSet(bool fromRegistry, const std::string& iniFileName, const TCalibrationSet& set,
-                         std::int32_t n) {
-    if (fromRegistry) return SaveCalibrationSet(set, n);
-    SettingsStore file = OpenSettingsFile(iniFileName, false);
-    WriteSet(file, set, n);
+void WriteCalibrationSet(const std::string& IniFileName, const TCalibrationSet& Set, std::int32_t N) {
+    SettingsStore file = OpenSettingsFile(IniFileName, false);
+    WriteSet(file, Set, N);
     file.Save();
 }
 

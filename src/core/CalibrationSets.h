@@ -12,8 +12,6 @@
 //     Date/Time          yyyy-mm-dd hh:nn:ss
 //     Constant, Linear, Quadratic, Cubic   3, 5, 7, 9 values, each followed by ";"
 //
-// "The registry" below is the user's settings store (UserRegistry); every change to it is written
-// to disk at once.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -42,32 +40,34 @@ struct TCalibrationSet {
     bool operator==(const TCalibrationSet&) const = default;
 };
 
-// ---- The registry --------------------------------------------------------------------------
+// ---- The user's store ----------------------------------------------------------------------
+// Store is the user's settings store, handed down by whoever holds it (the workspace); every
+// change is written to disk at once (SaveSettingsStore).
 
-std::int32_t GetCalibrationSetCount();
-void SetCalibrationSetCount(std::int32_t n);
-// Reads set n into `set` (see ReadCalibrationSet).
-void LoadCalibrationSet(TCalibrationSet& set, std::int32_t n);
-void SaveCalibrationSet(const TCalibrationSet& set, std::int32_t n);
-// Erases the section of set n; the count stays.
-void DeleteCalibrationSet(std::int32_t n);
+std::int32_t GetCalibrationSetCount(const SettingsStore& Store);
+void SetCalibrationSetCount(SettingsStore& Store, std::int32_t N);
+// Reads set N into `Set` (see ReadCalibrationSet).
+void LoadCalibrationSet(const SettingsStore& Store, TCalibrationSet& Set, std::int32_t N);
+void SaveCalibrationSet(SettingsStore& Store, const TCalibrationSet& Set, std::int32_t N);
+// Erases the section of set N; the count stays.
+void DeleteCalibrationSet(SettingsStore& Store, std::int32_t N);
 
-// ---- The registry or a settings file -------------------------------------------------------
+// ---- A settings file -----------------------------------------------------------------------
 // A settings file that is missing, unreadable or not in ini form is refused with an exception
 // for reading; for writing only an unreadable or damaged file is refused (a missing one is
 // created). Nothing is read or written then.
 
-std::int32_t ReadCalibrationSetCount(bool fromRegistry, const std::string& iniFileName);
-void WriteCalibrationSetCount(bool fromRegistry, const std::string& iniFileName, std::int32_t n);
+std::int32_t ReadCalibrationSetCount(const std::string& IniFileName);
+void WriteCalibrationSetCount(const std::string& IniFileName, std::int32_t N);
 
-// Reads set n: the name is blank-filled and the stored characters copied over it (at most 25);
+// Reads set N: the name is blank-filled and the stored characters copied over it (at most 25);
 // "Number of peaks" is kept within 0..50; a d-spacing or coefficient that does not read as a
-// number becomes 1.0; an intensity that is not an integer raises ConvertError (then `set` is
+// number becomes 1.0; an intensity that is not an integer raises ConvertError (then `Set` is
 // left as it was), one beyond 0..255 is clamped; list entries the text does not give keep their
-// value; a missing or unreadable "Date/Time" gives the current time.
-void ReadCalibrationSet(bool fromRegistry, const std::string& iniFileName, TCalibrationSet& set, std::int32_t n);
-void WriteCalibrationSet(bool fromRegistry, const std::string& iniFileName, const TCalibrationSet& set,
-                         std::int32_t n);
+// value; a missing or unreadable "Date/Time" gives the current time. LoadCalibrationSet reads
+// the same way.
+void ReadCalibrationSet(const std::string& IniFileName, TCalibrationSet& Set, std::int32_t N);
+void WriteCalibrationSet(const std::string& IniFileName, const TCalibrationSet& Set, std::int32_t N);
 
 // Replaces the sets of the settings store `store` by those of the settings file and writes the
 // store (SaveSettingsStore). The whole file is read first; when it cannot be read or a set in it

@@ -560,9 +560,9 @@ namespace {
 
 // Writes the settings file at once for the autosave record: a write that fails is reported (the
 // run goes on), a broken invariant goes on to the error handling.
-void SaveAutoSaveRecordNow() {
+void SaveAutoSaveRecordNow(SettingsStore& Store) {
     try {
-        SaveUserRegistry();
+        SaveSettingsStore(Store);
     } catch (const Exception& e) {
         ShowError(e.what());
     }
@@ -570,23 +570,22 @@ void SaveAutoSaveRecordNow() {
 
 }  // namespace
 
-void TUserSettings::KeepAutoSave() {
+void TUserSettings::KeepAutoSave(SettingsStore& Store) {
     if (AutoSaveCount <= 0) return;
-    SettingsStore& store = UserRegistry();
-    for (const auto& [key, value] : autoSaveRecord_) store.WriteString(kAutoSaveSection, key, value);
+    for (const auto& [key, value] : autoSaveRecord_) Store.WriteString(kAutoSaveSection, key, value);
     // A section without entries stood for the count it gave.
-    if (autoSaveRecord_.empty()) store.WriteInteger(kAutoSaveSection, kAutoSaveCountKey, AutoSaveCount);
+    if (autoSaveRecord_.empty()) Store.WriteInteger(kAutoSaveSection, kAutoSaveCountKey, AutoSaveCount);
     autoSaveKept_ = true;
     // On disk at once, so that even a crash of this run leaves the record to the next start.
-    SaveAutoSaveRecordNow();
+    SaveAutoSaveRecordNow(Store);
 }
 
-void TUserSettings::ReleaseAutoSave() {
+void TUserSettings::ReleaseAutoSave(SettingsStore& Store) {
     if (!autoSaveKept_) return;
     autoSaveKept_ = false;
     autoSaveRecord_.clear();
-    UserRegistry().EraseSection(kAutoSaveSection);
-    SaveAutoSaveRecordNow();
+    Store.EraseSection(kAutoSaveSection);
+    SaveAutoSaveRecordNow(Store);
 }
 
 bool TUserSettings::ChangedSinceLoad() const {
@@ -597,34 +596,33 @@ bool TUserSettings::ChangedSinceLoad() const {
     return now.ToText() != loaded.ToText();
 }
 
-void TUserSettings::Load(bool FromRegistry, const std::string& FileName) {
+void TUserSettings::Load(SettingsStore& Store) {
     TUserSettings& settings = GetUserSettings();
-    if (FromRegistry) {
-        SettingsStore& store = UserRegistry();
-        settings.ReadFrom(store);
-        settings.loadedCopy_.reset();
-        settings.loadedCopy_ = std::make_shared<const TUserSettings>(settings);
-        // The autosave record read here is erased from the store at once.
-        try {
-            SaveUserRegistry();
-        } catch (const Exception& e) {
-            ShowError(e.what());
-        }
-        return;
+    settings.ReadFrom(Store);
+    settings.loadedCopy_.reset();
+    settings.loadedCopy_ = std::make_shared<const TUserSettings>(settings);
+    // The autosave record read here is erased from the store at once.
+    try {
+        SaveSettingsStore(Store);
+    } catch (const Exception& e) {
+        ShowError(e.what());
     }
-    SettingsStore file = OpenSettingsFile(FileName, true);
-    settings.ReadFrom(file, false);
 }
 
-void TUserSettings::Save(bool ToRegistry, const std::string& FileName) {
+void TUserSettings::ImportFromFile(const std::string& FileName) {
+    SettingsStore file = OpenSettingsFile(FileName, true);
+    GetUserSettings().ReadFrom(file, false);
+}
+
+void TUserSettings::Save(SettingsStore& Store) {
     TUserSettings& settings = GetUserSettings();
-    if (ToRegistry) {
-        SettingsStore& store = UserRegistry();
-        settings.WriteTo(store);
-        settings.CleanUpAutoSave(store);
-        SaveUserRegistry();
-        return;
-    }
+    settings.WriteTo(Store);
+    settings.CleanUpAutoSave(Store);
+    SaveSettingsStore(Store);
+}
+
+void TUserSettings::ExportToFile(const std::string& FileName) {
+    TUserSettings& settings = GetUserSettings();
     SettingsStore file = OpenSettingsFile(FileName, false);
     settings.WriteTo(file);
     settings.CleanUpAutoSave(file);
@@ -705,26 +703,25 @@ std::string RunningCopyTempFolder() {
     return InstanceTempFolder(BesideRunningCopy() ? identity + "-" + std::to_string(::getpid()) : identity);
 }
 
-void InitialiseUserSettings() {
+void InitialiseUserSettings(SettingsStore& Store) {
     GetUserSettings().TempFolder = RunningCopyTempFolder();
-    TUserSettings::Load(true);
+    TUserSettings::Load(Store);
 }
 
-void FinaliseUserSettings() {
+void FinaliseUserSettings(SettingsStore& Store) {
     TUserSettings* settings = Instance().get();
     if (!settings) return;
     try {
         if (settings->Loaded()) {
-            SettingsStore& store = UserRegistry();
             const bool fileNotRead =
-                store.State() == SettingsFileState::Damaged || store.State() == SettingsFileState::Unreadable;
+                Store.State() == SettingsFileState::Damaged || Store.State() == SettingsFileState::Unreadable;
             if (fileNotRead && !settings->ChangedSinceLoad()) {
                 // Nothing of the user's changed: the file that could not be read stays as it is
                 // unless something else was written to the store during the run.
-                settings->CleanUpAutoSave(store);
-                SaveUserRegistry();
+                settings->CleanUpAutoSave(Store);
+                SaveSettingsStore(Store);
             } else {
-                TUserSettings::Save(true);
+                TUserSettings::Save(Store);
             }
         }
     } catch (const AssertionFailure& e) {

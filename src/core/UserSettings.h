@@ -2,8 +2,8 @@
 // The user's program-wide preferences (TUserSettings): folders and printers, printout headers and
 // footers, pane layouts, instrument defaults, display choices, scan colours, recent files, window
 // positions and the switches of automatic processing. There is one instance (GetUserSettings);
-// start-up loads it from the user's settings store (InitialiseUserSettings) and the end of the
-// program saves it (FinaliseUserSettings). In between, code reads and changes its fields directly.
+// start-up loads it from the user's settings store it is handed (InitialiseUserSettings) and the
+// end of the program saves it there (FinaliseUserSettings). In between, code reads and changes its fields directly.
 // The same reader and writer move all settings to and from exported settings files.
 //
 // Every stored key is a row of UserSettingKeys(): section, key, type, default, and how the key is
@@ -221,18 +221,21 @@ public:
     std::int32_t RecentFileCount = 0;  // entries 1..RecentFileCount are in use
 
     // --- Loading and saving -------------------------------------------------------------------
-    // Reads every key from the user's store (FromRegistry) or from the settings file FileName
-    // into the one instance; keys missing from the store take their defaults, and so does a key
-    // whose stored value is unusable (loading goes on). A user store whose file could not be read
-    // gives the defaults (UserRegistry warns). A settings file FileName that is missing,
-    // unreadable or damaged is refused with an exception and the settings stay as they were.
-    static void Load(bool FromRegistry, const std::string& FileName = {});
-    // Writes every key of the one instance into the user's store (which is then written when it
-    // changed) or into the settings file FileName (adding to what it holds). A settings file that
+    // Reads every key from the user's store Store into the one instance and writes the store
+    // (SaveSettingsStore: its autosave record is taken out at once); keys missing from the store
+    // take their defaults, and so does a key whose stored value is unusable (loading goes on). A
+    // user store whose file could not be read gives the defaults (its opening warned).
+    static void Load(SettingsStore& Store);
+    // The same from the settings file FileName, its "AutoSave" section left alone (see ReadFrom).
+    // A file that is missing, unreadable or damaged is refused with an exception and the
+    // settings stay as they were.
+    static void ImportFromFile(const std::string& FileName);
+    // Writes every key of the one instance into the user's store Store, deletes the autosaved
+    // documents it records (CleanUpAutoSave) and writes the store when it changed.
+    static void Save(SettingsStore& Store);
+    // The same into the settings file FileName (adding to what it holds). A settings file that
     // exists but cannot be read is refused with an exception and left as it is.
-    static void Save(bool ToRegistry, const std::string& FileName = {});
-    static void ImportFromFile(const std::string& FileName) { Load(false, FileName); }
-    static void ExportToFile(const std::string& FileName) { Save(false, FileName); }
+    static void ExportToFile(const std::string& FileName);
 
     // The same on a given store; ReadFrom erases the store's "AutoSave" section after reading
     // its count, WriteTo writes "Version" and every key (the autosave clean-up is Save's).
@@ -247,12 +250,12 @@ public:
     // skips their recovery): the "AutoSave" section read at the last load goes back into the
     // user's store as it was and is written at once, the end of the run neither deletes its
     // documents nor erases it, and AutoSaveKept() holds. Does nothing when the last load found
-    // no autosaved document (AutoSaveCount 0).
-    void KeepAutoSave();
+    // no autosaved document (AutoSaveCount 0). Store is the user's store the load read.
+    void KeepAutoSave(SettingsStore& Store);
     bool AutoSaveKept() const { return autoSaveKept_; }
     // Ends KeepAutoSave once the documents have been dealt with (restored or deleted): the record
-    // is erased from the user's store, which is written at once.
-    void ReleaseAutoSave();
+    // is erased from the user's store Store, which is written at once.
+    void ReleaseAutoSave(SettingsStore& Store);
 
     // True when a store load filled the instance; false for a fresh instance.
     bool Loaded() const { return loaded_; }
@@ -326,15 +329,15 @@ bool RunsBesideRunningCopy();
 std::string RunningCopyTempFolder();
 
 // Start-up: creates the instance, sets its TempFolder (the running copy's own folder,
-// InstanceTempFolder of Paths.h) and loads it from the user's store.
-void InitialiseUserSettings();
-// End of the program: saves the instance to the user's store and frees it. A damaged or
+// InstanceTempFolder of Paths.h) and loads it from the user's store Store (Load).
+void InitialiseUserSettings(SettingsStore& Store);
+// End of the program: saves the instance to the user's store Store and frees it. A damaged or
 // unreadable settings file is left alone unless a setting was changed during the run (or the
 // store was changed otherwise); the autosaved documents of the run are deleted in any case, and
 // then a fresh temporary folder that served the run in place of the usual one goes, unless it
 // holds a defect copy (RemoveFreshTempFolder of Paths.h). Failures are reported through the
 // Notifier.
-void FinaliseUserSettings();
+void FinaliseUserSettings(SettingsStore& Store);
 
 // The default "Toolbar draw style": tdFlat, the modern style.
 EnmToolbarDrawStyle DefaultToolbarDrawStyle();

@@ -148,6 +148,7 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
             background->FOnBasePointsChanged = [this](TCorrectBackground&) { TreatmentRedraw(); };
         t.FMenuRect = mainWindow_.ActionMenuRect(ActionName);
         t.FSettings = &settings_;
+        t.FStore = &owner_.Store();
         t.FOnPreview = [this](TTreatment& sender) { TreatmentPreview(sender); };
         t.FOnSaveToList = [this](TTreatment& sender) { TreatmentSaveToList(sender); };
         t.FOnAccept = [this](TTreatment& sender) { TreatmentAccept(sender); };

@@ -79,7 +79,8 @@ std::string RecoveredFileName(const std::string& TempFolder, int Number) {
 
 std::string RecoveryQuestion() { return std::string(kProductTitle) + " " + ResText(Res::MainTempFilesDetected); }
 
-void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void(const std::string&)>& Open) {
+void RecoverAutoSavedDocuments(TUserSettings& Settings, SettingsStore& Store,
+                               const std::function<void(const std::string&)>& Open) {
     const int count = Settings.AutoSaveCount;
     // Only the user's own files in the user's private temporary folder are offered: the record
     // counts every open window, but a document that had nothing to save left no file, and
@@ -93,7 +94,7 @@ void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void
         // The load took the record out of the store, and the start may have written the store
         // since: until the answer is given the record is back on disk, so that a run which ends
         // before (killed, the session closed) leaves the documents to the next start.
-        Settings.KeepAutoSave();
+        Settings.KeepAutoSave(Store);
         Message question;
         question.kind = MsgKind::Confirmation;
         question.text = RecoveryQuestion();
@@ -124,7 +125,7 @@ void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void
                 ::rmdir(WithoutTrailingSeparator(FolderOf(path)).c_str());
             }
         }
-        Settings.ReleaseAutoSave();
+        Settings.ReleaseAutoSave(Store);
     }
     Settings.AutoSaveCount = 0;
 }

@@ -10,6 +10,7 @@
 namespace qv {
 
 class DocumentController;
+class SettingsStore;
 class TUserSettings;
 
 // "CLTempFile#<Number>Recovered.CAF" in TempFolder (with its trailing separator).
@@ -30,8 +31,10 @@ std::string RecoveryQuestion();
 // and InstanceTempFolder() of Paths.h; an earlier run's folder left empty by the answer goes);
 // in the usual TempFolder() when the record names it or, naming no folder, the folder of
 // Settings holds none of the documents (earlier versions autosaved there); else in the folder
-// of Settings. Only the user's own plain files in a private folder are offered.
-void RecoverAutoSavedDocuments(TUserSettings& Settings, const std::function<void(const std::string&)>& Open);
+// of Settings. Only the user's own plain files in a private folder are offered. Store is the
+// user's store that Settings were loaded from and that keeps the record.
+void RecoverAutoSavedDocuments(TUserSettings& Settings, SettingsStore& Store,
+                               const std::function<void(const std::string&)>& Open);
 
 // What an unhandled error leaves to the caller.
 struct UnhandledErrorOutcome {

@@ -58,8 +58,9 @@ std::string JoinNames(const std::vector<std::string>& Names) {
 
 }  // namespace
 
-TParameterImport::TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries)
-    : actions_(std::move(Actions)), queries_(std::move(Queries)) {}
+TParameterImport::TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries,
+                                   SettingsStore& Store)
+    : actions_(std::move(Actions)), queries_(std::move(Queries)), store_(&Store) {}
 TParameterImport::~TParameterImport() = default;
 TParameterImport::TParameterImport(TParameterImport&&) noexcept = default;
 TParameterImport& TParameterImport::operator=(TParameterImport&&) noexcept = default;
@@ -111,10 +112,10 @@ void TParameterImport::ReadCurrentParameterSets() {
         current_.push_back(std::move(record));
     }
     currentCalibrations_.clear();
-    const std::int32_t n = GetCalibrationSetCount();
+    const std::int32_t n = GetCalibrationSetCount(*store_);
     for (std::int32_t i = 1; i <= n; ++i) {
         TCalibrationSet set;
-        LoadCalibrationSet(set, i);
+        LoadCalibrationSet(*store_, set, i);
         currentCalibrations_.push_back(set);
     }
 }
@@ -194,10 +195,10 @@ void TParameterImport::ReadImportParameterSets(const std::string& FileName) {
     importFileName_ = FileName;
     ForgetFileCollections();
     fileCalibrations_.clear();
-    const std::int32_t count = ReadCalibrationSetCount(false, FileName);
+    const std::int32_t count = ReadCalibrationSetCount(FileName);
     for (std::int32_t i = 1; i <= count; ++i) {
         TCalibrationSet set;
-        ReadCalibrationSet(false, FileName, set, i);
+        ReadCalibrationSet(FileName, set, i);
         fileCalibrations_.push_back(set);
     }
     TColPSUserBatch& batches = FileBatches();
@@ -462,14 +463,14 @@ void TParameterImport::Commit() {
             stored->SaveToRegistry();
         }
     }
-    std::int32_t n = GetCalibrationSetCount();
+    std::int32_t n = GetCalibrationSetCount(*store_);
     for (const TCalibrationSet& set : fileCalibrations_) {
         const std::string name = CalibrationName(set);
         if (!ContainsText(polynomialsToImport_, name) || HasCurrentCalibrationSet(name)) continue;
-        SaveCalibrationSet(set, ++n);
+        SaveCalibrationSet(*store_, set, ++n);
         currentCalibrations_.push_back(set);
     }
-    SetCalibrationSetCount(n);
+    SetCalibrationSetCount(*store_, n);
 }
 
 int TParameterImport::CompareVersions(const std::string& A, const std::string& B) {

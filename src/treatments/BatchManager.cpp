@@ -103,6 +103,7 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
         treatment = cls->Create();
         treatment->LoadParameterSets(FParameterStore);
         treatment->FSettings = FSettings;
+        treatment->FStore = &FParameterStore;
         FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground, FProfileShape});
     } catch (const Exception&) {
         // A treatment that cannot even be set up (a stored set it cannot read, say) is a step

@@ -106,8 +106,9 @@ TCorrectSystematicError::TCorrectSystematicError() {
 bool TCorrectSystematicError::CanExecute() { return ScanAxisAllowsShift(FScanAxis, FStatus); }
 
 void TCorrectSystematicError::LoadRecord() {
+    QV_ASSERT(FStore != nullptr, "TCorrectSystematicError: no settings store assigned");
     const std::string name = static_cast<const TColPSCorrectSystematicError&>(*FobjColParameterSet).GetPolynomialName();
-    if (!FindCalibrationSet(name, FRecord)) Fail(ResText(Res::CalibrationSetNotFound) + " " + Trim(name));
+    if (!FindCalibrationSet(*FStore, name, FRecord)) Fail(ResText(Res::CalibrationSetNotFound) + " " + Trim(name));
 }
 
 void TCorrectSystematicError::CalcNewIntensities(TDynamicIntegerarray& counts) {
@@ -133,8 +134,10 @@ void TCorrectSystematicError::TreatPeaks() {
 
 void TCorrectSystematicError::PrepareForm() {
     TTreatment::PrepareForm();
-    if (auto* form = dynamic_cast<TfrmCorrectSystematicError*>(FobjTreatmentForm.get()))
+    if (auto* form = dynamic_cast<TfrmCorrectSystematicError*>(FobjTreatmentForm.get())) {
         form->SetScanValues(FKAlpha1, FKAlpha2, FKA2KA1Ratio, FudtPeaks);
+        form->Store = FStore;
+    }
 }
 
 // ---- Plot geometry ------------------------------------------------------------------------------
@@ -164,6 +167,11 @@ void TfrmCorrectSystematicError::SetScanValues(float KAlpha1, float KAlpha2, flo
     peaks_ = std::move(Peaks);
 }
 
+SettingsStore& TfrmCorrectSystematicError::CalibrationStore() const {
+    QV_ASSERT(Store != nullptr, "TfrmCorrectSystematicError: no settings store assigned");
+    return *Store;
+}
+
 std::string TfrmCorrectSystematicError::Unit() const {
     return FScanAxis >= 12 ? std::string() : ScanAxisUnit(FScanAxis);
 }
@@ -173,7 +181,7 @@ EnmPolynomialSelection TfrmCorrectSystematicError::Order() const {
 }
 
 void TfrmCorrectSystematicError::FillStandardList() {
-    StandardItems = StandardListItems();
+    StandardItems = StandardListItems(CalibrationStore());
     StoredCount = static_cast<std::int32_t>(StandardItems.size()) - 2;
 }
 
@@ -190,7 +198,7 @@ void TfrmCorrectSystematicError::FormShow() {
     ColumnWidths = {42, 40, 64, 64, 64, 64, 64, 85};
     ClearGrid();
     ResetCalibrationRecord(Record);
-    WritePredefinedCalibrationSets();
+    WritePredefinedCalibrationSets(CalibrationStore());
     DelStandardEnabled = false;
     FillStandardList();
     StandardIndex = 0;
@@ -208,7 +216,7 @@ void TfrmCorrectSystematicError::FormShow() {
 void TfrmCorrectSystematicError::FillFormControls() {
     const auto& sets = dynamic_cast<const TColPSCorrectSystematicError&>(*FobjParameterSets);
     PolynomialIndex = static_cast<int>(sets.GetPolynomialSelection());
-    if (!FindCalibrationSet(sets.GetPolynomialName(), Record)) {
+    if (!FindCalibrationSet(CalibrationStore(), sets.GetPolynomialName(), Record)) {
         Record = PredefinedCalibrationSet(1);
         PolynomialIndex = static_cast<int>(poLinear);
         SaveFormControls("Default");
@@ -230,12 +238,12 @@ void TfrmCorrectSystematicError::SaveFormControls(const std::string& Name) {
 void TfrmCorrectSystematicError::StandardChange(int Index) {
     const int last = static_cast<int>(StandardItems.size()) - 1;
     if (Index == last) {
-        TfrmCreateStandardSet create(kAlpha1_, kAlpha2_, ratio_, peaks_, Record);
+        TfrmCreateStandardSet create(kAlpha1_, kAlpha2_, ratio_, peaks_, Record, CalibrationStore());
         create.FormShow();
         if (ShowCreateStandardSet && ShowCreateStandardSet(create)) FillStandardList();
         Index = 0;
     } else if (Index > 0 && Index <= StoredCount) {
-        LoadCalibrationSet(Record, Index);
+        LoadCalibrationSet(CalibrationStore(), Record, Index);
     } else {
         Index = 0;
     }
@@ -288,11 +296,11 @@ void TfrmCorrectSystematicError::PolynomialClick(int Index) {
 void TfrmCorrectSystematicError::cmdAcceptNewPolynomClick() {
     if (!CalibrationMode() || StandardIndex > StoredCount) return;
     Record.DateTime = GetClock().Now();
-    SaveCalibrationSet(Record, StandardIndex);
+    SaveCalibrationSet(CalibrationStore(), Record, StandardIndex);
 }
 
 void TfrmCorrectSystematicError::cmdRecalPolynomialsClick() {
-    TfrmSelectPolynomial select(Record);
+    TfrmSelectPolynomial select(Record, CalibrationStore());
     select.FormShow();
     if (!ShowSelectPolynomial || !ShowSelectPolynomial(select)) return;
     StoredCount = select.StoredCount;
@@ -311,16 +319,17 @@ void TfrmCorrectSystematicError::cmdDelStandardClick() {
             return;
         }
     }
+    SettingsStore& store = CalibrationStore();
     TCalibrationSet set;
     std::int32_t target = 1;
     for (std::int32_t n = 1; n <= StoredCount; ++n) {
         if (n == index) continue;
-        LoadCalibrationSet(set, n);
-        if (target != n) SaveCalibrationSet(set, target);
+        LoadCalibrationSet(store, set, n);
+        if (target != n) SaveCalibrationSet(store, set, target);
         ++target;
     }
-    DeleteCalibrationSet(StoredCount);
-    SetCalibrationSetCount(StoredCount - 1);
+    DeleteCalibrationSet(store, StoredCount);
+    SetCalibrationSetCount(store, StoredCount - 1);
     FillStandardList();
     StandardChange(0);
 }

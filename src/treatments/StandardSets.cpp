@@ -66,10 +66,10 @@ TCalibrationSet PredefinedCalibrationSet(int Number) {
     return set;
 }
 
-bool WritePredefinedCalibrationSets() {
-    if (GetCalibrationSetCount() >= kPredefinedCalibrationSets) return false;
-    for (int n = 1; n <= kPredefinedCalibrationSets; ++n) SaveCalibrationSet(PredefinedCalibrationSet(n), n);
-    SetCalibrationSetCount(kPredefinedCalibrationSets);
+bool WritePredefinedCalibrationSets(SettingsStore& Store) {
+    if (GetCalibrationSetCount(Store) >= kPredefinedCalibrationSets) return false;
+    for (int n = 1; n <= kPredefinedCalibrationSets; ++n) SaveCalibrationSet(Store, PredefinedCalibrationSet(n), n);
+    SetCalibrationSetCount(Store, kPredefinedCalibrationSets);
     return true;
 }
 
@@ -85,12 +85,12 @@ void SetCalibrationSetName(TCalibrationSet& Set, std::string_view Name) {
     std::copy_n(Name.begin(), std::min<std::size_t>(Name.size(), kCalibrationNameChars), Set.Name.begin());
 }
 
-bool FindCalibrationSet(std::string_view Name, TCalibrationSet& Set) {
+bool FindCalibrationSet(const SettingsStore& Store, std::string_view Name, TCalibrationSet& Set) {
     const std::string wanted = Trim(Name);
-    const std::int32_t count = GetCalibrationSetCount();
+    const std::int32_t count = GetCalibrationSetCount(Store);
     TCalibrationSet stored = Set;
     for (std::int32_t n = 1; n <= count; ++n) {
-        LoadCalibrationSet(stored, n);
+        LoadCalibrationSet(Store, stored, n);
         if (Trim(CalibrationSetName(stored)) == wanted) {
             Set = stored;
             return true;
@@ -99,12 +99,12 @@ bool FindCalibrationSet(std::string_view Name, TCalibrationSet& Set) {
     return false;
 }
 
-std::vector<std::string> StandardListItems() {
+std::vector<std::string> StandardListItems(const SettingsStore& Store) {
     std::vector<std::string> items{ResText(Res::StandardNone)};
-    const std::int32_t count = GetCalibrationSetCount();
+    const std::int32_t count = GetCalibrationSetCount(Store);
     TCalibrationSet set;
     for (std::int32_t n = 1; n <= count; ++n) {
-        LoadCalibrationSet(set, n);
+        LoadCalibrationSet(Store, set, n);
         items.push_back(CalibrationSetName(set));
     }
     items.push_back(ResText(Res::StandardAddNew));
@@ -140,17 +140,18 @@ const CharSet& StandardNameChars() {
 // ---- Create Standard Peaks Set ------------------------------------------------------------------
 
 TfrmCreateStandardSet::TfrmCreateStandardSet(float KAlpha1, float KAlpha2, float Ratio, TPeaks Peaks,
-                                             TCalibrationSet& Record)
+                                             TCalibrationSet& Record, SettingsStore& Store)
     : Caption(ResText(Res::CreateStandardSetCaption)),
       Threshold(MakeRealEdit(0, 100, 2, 0.01, false)),
       kAlpha1_(KAlpha1),
       kAlpha2_(KAlpha2),
       ratio_(Ratio),
       peaks_(std::move(Peaks)),
-      record_(Record) {}
+      record_(Record),
+      store_(Store) {}
 
 void TfrmCreateStandardSet::FormShow() {
-    StoredCount = GetCalibrationSetCount();
+    StoredCount = GetCalibrationSetCount(store_);
     UseIndex = 0;
     Name = KeepCharsInSet(StandardNameChars(), GetCurrentUserName() + std::to_string(StoredCount + 1))
                .substr(0, kCalibrationNameLength);
@@ -210,26 +211,27 @@ bool TfrmCreateStandardSet::cmdOKClick() {
         record_.DSpacings[i] = TwoThetaToD(p.Position, PeakWavelength(p, kAlpha1_, kAlpha2_, ratio_));
         record_.Intensities[i] = static_cast<std::uint8_t>(std::clamp(RoundToInt32(p.Height / maxI * 100.0), 0, 255));
     }
-    StoredCount = GetCalibrationSetCount();
-    SaveCalibrationSet(record_, StoredCount + 1);
-    SetCalibrationSetCount(++StoredCount);
+    StoredCount = GetCalibrationSetCount(store_);
+    SaveCalibrationSet(store_, record_, StoredCount + 1);
+    SetCalibrationSetCount(store_, ++StoredCount);
     return true;
 }
 
 // ---- Recall Polynomials -------------------------------------------------------------------------
 
-TfrmSelectPolynomial::TfrmSelectPolynomial(TCalibrationSet& Record)
+TfrmSelectPolynomial::TfrmSelectPolynomial(TCalibrationSet& Record, const SettingsStore& Store)
     : Caption(ResText(Res::SelectPolynomialCaption)),
       Headers{"No.", "Origin", "Name", "Modification Date", "Used Peaks"},
       ColumnWidths{20, 90, 120, 120, 90},
-      record_(Record) {}
+      record_(Record),
+      store_(Store) {}
 
 void TfrmSelectPolynomial::FormShow() {
-    StoredCount = GetCalibrationSetCount();
+    StoredCount = GetCalibrationSetCount(store_);
     Rows.clear();
     TCalibrationSet set = record_;
     for (std::int32_t n = 1; n <= StoredCount; ++n) {
-        LoadCalibrationSet(set, n);
+        LoadCalibrationSet(store_, set, n);
         Rows.push_back({std::to_string(n),
                         ResText(n <= kPredefinedCalibrationSets ? Res::PredefinedCalibrationSet : Res::UserCalibrationSet),
                         CalibrationSetName(set), set.DateTime == 0 ? std::string() : DisplayDateTimeText(set.DateTime),
@@ -239,9 +241,9 @@ void TfrmSelectPolynomial::FormShow() {
 }
 
 bool TfrmSelectPolynomial::cmdOKClick() {
-    StoredCount = GetCalibrationSetCount();
+    StoredCount = GetCalibrationSetCount(store_);
     if (SelectedRow < 0 || SelectedRow >= StoredCount) return false;
-    LoadCalibrationSet(record_, SelectedRow + 1);
+    LoadCalibrationSet(store_, record_, SelectedRow + 1);
     return true;
 }
 

@@ -23,20 +23,20 @@ inline constexpr int kCalibrationNameChars = 24;  // the characters of a name ev
 
 // Predefined set Number (1..4): its name, reflections, zero time and identity polynomials.
 TCalibrationSet PredefinedCalibrationSet(int Number);
-// With fewer than 4 stored sets, writes sets 1..4 and sets the count to 4; true when written.
-bool WritePredefinedCalibrationSets();
+// With fewer than 4 sets in Store, writes sets 1..4 and sets the count to 4; true when written.
+bool WritePredefinedCalibrationSets(SettingsStore& Store);
 
 // The name of a set as listed: its 24 characters without #0, trailing blanks kept.
 std::string CalibrationSetName(const TCalibrationSet& Set);
 // Writes Name (at most 24 characters) into the record, the rest #0.
 void SetCalibrationSetName(TCalibrationSet& Set, std::string_view Name);
-// Loads the stored sets 1..N in turn until one whose name without leading and trailing blanks
+// Loads the sets 1..N of Store in turn until one whose name without leading and trailing blanks
 // equals Name without them (case matters); true and Set holds it then. Set is left as it was
 // when none matches.
-bool FindCalibrationSet(std::string_view Name, TCalibrationSet& Set);
-// "None", the name of every stored set in order, "Add new standard": the standard list of the
+bool FindCalibrationSet(const SettingsStore& Store, std::string_view Name, TCalibrationSet& Set);
+// "None", the name of every set of Store in order, "Add new standard": the standard list of the
 // systematic-error dialog, whose index of a stored set is its number.
-std::vector<std::string> StandardListItems();
+std::vector<std::string> StandardListItems(const SettingsStore& Store);
 
 // Peak choice of "Use": 0 included peaks, 1 excluded peaks, 2 all peaks.
 bool PeakPassesUse(const TreatmentPeak& Peak, int UseIndex);
@@ -49,8 +49,10 @@ const CharSet& StandardNameChars();
 // The logic of the modal dialog "Create Standard Peaks Set".
 class TfrmCreateStandardSet {
 public:
-    // The opener's wavelengths, ratio, peaks and the record that takes the new set.
-    TfrmCreateStandardSet(float KAlpha1, float KAlpha2, float Ratio, TPeaks Peaks, TCalibrationSet& Record);
+    // The opener's wavelengths, ratio, peaks, the record that takes the new set and the store
+    // that keeps the sets.
+    TfrmCreateStandardSet(float KAlpha1, float KAlpha2, float Ratio, TPeaks Peaks, TCalibrationSet& Record,
+                          SettingsStore& Store);
 
     // Name: the user's name and the number the set will get; "Included Peaks"; no threshold
     // (0.01, read-only).
@@ -78,12 +80,13 @@ private:
     float kAlpha1_, kAlpha2_, ratio_;
     TPeaks peaks_;
     TCalibrationSet& record_;
+    SettingsStore& store_;
 };
 
-// The logic of the modal dialog "Recall Polynomials": one row per stored set.
+// The logic of the modal dialog "Recall Polynomials": one row per set of the store.
 class TfrmSelectPolynomial {
 public:
-    explicit TfrmSelectPolynomial(TCalibrationSet& Record);
+    TfrmSelectPolynomial(TCalibrationSet& Record, const SettingsStore& Store);
     // One row per stored set: "i", "Predefined set" (1..4) or "User set", the name, the time (empty
     // when 0), the number of peaks. The opener's record is not touched.
     void FormShow();
@@ -100,6 +103,7 @@ public:
 
 private:
     TCalibrationSet& record_;
+    const SettingsStore& store_;
 };
 
 }  // namespace qv

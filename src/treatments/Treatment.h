@@ -225,6 +225,10 @@ public:
     TUserSettings* FSettings = nullptr;
     // FSettings, or the program's without them: what the run and its dialog read.
     TUserSettings& UserSettings() const;
+    // The user's settings store of whoever runs the treatment (the workspace's, the batch
+    // runner's): the treatments that keep data of their own there (the calibration sets) read
+    // and change it, and hand it to their dialog.
+    SettingsStore* FStore = nullptr;
 
 protected:
     // The progress and stop of one computation of the run (a preview, Save to List, the accept,

@@ -31,6 +31,8 @@
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
+#include "document/Workspace.h"
+#include "treatments/StandardSets.h"
 #include "app/MainWindowBars.h"
 #include "ui/bars/BarDrawing.h"
 #include "ui/bars/QtBarAction.h"
@@ -790,6 +792,7 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
         bool actionEnabled = true;  // the Action button of a treatment dialog
         bool actual = false;        // some field reads "ACTUAL"
         const TColParameterSet* collection = nullptr;
+        const SettingsStore* store = nullptr;  // the one a parameter dialog was handed
     };
     std::map<std::string, Editor> editors;
     bool searchMatchEditOnly = false;
@@ -805,7 +808,10 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
             if (auto* action = shown.findChild<QPushButton*>("cmdAction")) e.actionEnabled = action->isEnabled();
             for (QWidget* child : shown.findChildren<QWidget*>())
                 if (child->property("text").toString() == "ACTUAL") e.actual = true;
-            if (auto* dialog = qobject_cast<TfrmParameterSet*>(&shown)) e.collection = dialog->FobjParameterSets;
+            if (auto* dialog = qobject_cast<TfrmParameterSet*>(&shown)) {
+                e.collection = dialog->FobjParameterSets;
+                e.store = dialog->Store;
+            }
             if (auto* sm = qobject_cast<TfrmSearchMatch*>(&shown))
                 searchMatchEditOnly = !sm->SearchButton()->isEnabled() && !sm->AcceptButton()->isVisible() &&
                                       sm->CloseButton()->text() == "Close";
@@ -866,6 +872,12 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
     // The save-as sets and the report definitions in their own dialogs.
     EXPECT_EQ(editors["actSaveDoc"].title, "Edit - [Default] ... Save Document / Report");
     EXPECT_EQ(editors["actReportSettings"].title, "Edit - [Default] ... Report Definition");
+    // The editors get the workspace's store, which the report definitions and the search-match
+    // sets hand on to the editors they open; the systematic-error dialog wrote the predefined
+    // calibration sets into it.
+    EXPECT_EQ(editors["actReportSettings"].store, &main.ProgramWorkspace().Store());
+    EXPECT_EQ(editors["actSearchMatch"].store, &main.ProgramWorkspace().Store());
+    EXPECT_EQ(GetCalibrationSetCount(main.ProgramWorkspace().Store()), kPredefinedCalibrationSets);
     // The search-match sets in their dialog, without Search and OK.
     EXPECT_EQ(editors["actSearchMatch"].title, "Edit - [Default] ... Search-Match");
     EXPECT_TRUE(searchMatchEditOnly);
@@ -887,6 +899,7 @@ TEST_F(ActionListTest, ReportDefinitionAndParameterSetEditorsRebuildTheReportAct
         OnShown<TfrmReportSettings> answer([&](TfrmReportSettings& dialog) {
             shown = true;
             EXPECT_EQ(dialog.windowTitle(), "Report Definition - [Default]");
+            EXPECT_EQ(dialog.Store, &main.ProgramWorkspace().Store());  // handed on to the editors
             EXPECT_EQ(dialog.Grid().Count(), 5);
             ASSERT_TRUE(dialog.SelectNode("History"));
             dialog.AskBookmark = [](const QString& proposal) -> std::optional<QString> {

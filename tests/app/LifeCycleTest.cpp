@@ -46,7 +46,7 @@ class LifeCycleTest : public ::testing::Test {
 protected:
     LifeCycleTest() {
         BindRegistriesAsAtStartUp();
-        TUserSettings::Load(true);
+        TUserSettings::Load(UserRegistry());
         TUserSettings& settings = GetUserSettings();
         settings.TempFolder = config_.Folder();
         settings.TemplateDirectory = config_.Path("templates/");
@@ -58,11 +58,11 @@ protected:
     void StartRun() {
         ReleaseUserRegistry();
         FreeUserSettings();
-        InitialiseUserSettings();
+        InitialiseUserSettings(UserRegistry());
         GetUserSettings().TemplateDirectory = config_.Path("templates/");
     }
     static void EndRun() {
-        FinaliseUserSettings();
+        FinaliseUserSettings(UserRegistry());
         ReleaseUserRegistry();
     }
     // Runs the event loop until Done (with a generous deadline).

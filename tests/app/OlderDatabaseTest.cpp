@@ -105,8 +105,8 @@ TEST_F(OlderDatabaseStart, ConvertIntoAnotherFolderKeepsThatFolderAfterCancelAnd
 
     // The program ends and starts again: the converted database, no warning.
     main.reset();
-    TUserSettings::Save(true);
-    TUserSettings::Load(true);
+    TUserSettings::Save(UserRegistry());
+    TUserSettings::Load(UserRegistry());
     main = ShownMainWindow();
     EXPECT_EQ(main->ProgramWorkspace().Database().GetDatabaseName(), target_);
     EXPECT_EQ(main->ProgramWorkspace().Database().GetNoOfPatterns(), all);

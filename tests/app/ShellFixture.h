@@ -15,6 +15,7 @@
 #include "app/Startup.h"
 #include "commands/Commands.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 
 namespace qv::test {
@@ -36,7 +37,7 @@ class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture() {
         BindRegistriesAsAtStartUp();
-        TUserSettings::Load(true);
+        TUserSettings::Load(UserRegistry());
         GetUserSettings().TemplateDirectory = config_.Path("templates/");
         GetUserSettings().NumberOfRecentFiles = 5;
         GetUserSettings().PutInRecentFiles = 0;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,18 +56,21 @@ void ExpectSameSet(const TCalibrationSet& a, const TCalibrationSet& b) {
 }
 
 TEST_F(CalibrationSetsTest, SetWrittenAndReadBackIsTheSame) {
+    const std::string storeFile = config_.Path("private.ini");
+    SettingsStore store(storeFile);
     const TCalibrationSet saved = SampleSet("Silicon", 1.0f);
-    SaveCalibrationSet(saved, 3);
-    SetCalibrationSetCount(3);
+    SaveCalibrationSet(store, saved, 3);
+    SetCalibrationSetCount(store, 3);
 
-    // Written to disk at once: a fresh store reads it from the file.
-    ReleaseUserRegistry();
-    EXPECT_EQ(GetCalibrationSetCount(), 3);
+    // Written to disk at once, into the file of the store handed in: a fresh store reads it
+    // from there, and the program's settings file is never made.
+    const SettingsStore file(storeFile);
+    EXPECT_EQ(GetCalibrationSetCount(file), 3);
     TCalibrationSet loaded;
-    LoadCalibrationSet(loaded, 3);
+    LoadCalibrationSet(file, loaded, 3);
     ExpectSameSet(loaded, saved);
+    EXPECT_FALSE(std::filesystem::exists(UserSettingsFileName()));
 
-    const SettingsStore file(UserSettingsFileName());
     EXPECT_EQ(file.ReadString("Calibration Sets3", "Calibration name", ""), "Silicon                  ");
     const std::string d = file.ReadString("Calibration Sets3", "D spacings", "");
     EXPECT_EQ(d.rfind("3.13550000;", 0), 0u) << d;
@@ -98,7 +102,7 @@ TEST_F(CalibrationSetsTest, ReadingFollowsTheListRules) {
     s.DSpacings.fill(7.0f);
     s.Intensities.fill(9);
     s.Constant.fill(2.0L);
-    ReadCalibrationSet(false, ini, s, 1);
+    ReadCalibrationSet(ini, s, 1);
     EXPECT_EQ(std::string(s.Name.begin(), s.Name.end()), "Corundum with a very long");
     EXPECT_EQ(s.PeakCount, 50);  // never more than the lines a set holds
     EXPECT_EQ(s.DSpacings[0], 3.0f);
@@ -117,26 +121,25 @@ TEST_F(CalibrationSetsTest, ReadingFollowsTheListRules) {
 
     test::WriteFileBytes(ini, "[Calibration Sets1]\r\nCalibration name=X\r\nIntensities=10;x;\r\n");
     const TCalibrationSet before = s;
-    EXPECT_THROW(ReadCalibrationSet(false, ini, s, 1), ConvertError);
+    EXPECT_THROW(ReadCalibrationSet(ini, s, 1), ConvertError);
     EXPECT_TRUE(s == before);
 
-    EXPECT_THROW(ReadCalibrationSet(false, config_.Path("missing.ini"), s, 1), IOError);
+    EXPECT_THROW(ReadCalibrationSet(config_.Path("missing.ini"), s, 1), IOError);
 }
 
 TEST_F(CalibrationSetsTest, ImportReplacesTheStoredSetsOnlyWhenTheWholeFileReads) {
-    for (int i = 1; i <= 5; ++i) SaveCalibrationSet(SampleSet("Stored " + std::to_string(i), 1.0f), i);
-    SetCalibrationSetCount(5);
+    for (int i = 1; i <= 5; ++i) SaveCalibrationSet(UserRegistry(), SampleSet("Stored " + std::to_string(i), 1.0f), i);
+    SetCalibrationSetCount(UserRegistry(), 5);
 
     // Two sets exported from another installation.
     const std::string ini = config_.Path("export.ini");
     test::WriteFileBytes(ini, "[Other]\r\nKey=kept\r\n");
-    ReleaseUserRegistry();
     {
-        test::TempConfig other;
-        SaveCalibrationSet(SampleSet("Imported 1", 0.5f), 1);
-        SaveCalibrationSet(SampleSet("Imported 2", 0.25f), 2);
-        SetCalibrationSetCount(2);
-        ExportCalibrationSets(ini, UserRegistry());
+        SettingsStore other(config_.Path("other.ini"));
+        SaveCalibrationSet(other, SampleSet("Imported 1", 0.5f), 1);
+        SaveCalibrationSet(other, SampleSet("Imported 2", 0.25f), 2);
+        SetCalibrationSetCount(other, 2);
+        ExportCalibrationSets(ini, other);
     }
     const SettingsStore exported(ini);
     EXPECT_EQ(exported.ReadString("Other", "Key", ""), "kept");  // the export adds to the file
@@ -155,15 +158,15 @@ TEST_F(CalibrationSetsTest, ImportReplacesTheStoredSetsOnlyWhenTheWholeFileReads
     test::WriteFileBytes(faulty, std::string("\x01\x02 binary", 9));
     EXPECT_THROW(ImportCalibrationSets(faulty, UserRegistry()), Exception);
     ReleaseUserRegistry();
-    EXPECT_EQ(GetCalibrationSetCount(), 5);
+    EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 5);
     TCalibrationSet s;
-    LoadCalibrationSet(s, 5);
+    LoadCalibrationSet(UserRegistry(), s, 5);
     EXPECT_EQ(CharArrayToStr(s.Name), "Stored 5                 ");
 
     ImportCalibrationSets(ini, UserRegistry());
     ReleaseUserRegistry();
-    EXPECT_EQ(GetCalibrationSetCount(), 2);
-    LoadCalibrationSet(s, 2);
+    EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 2);
+    LoadCalibrationSet(UserRegistry(), s, 2);
     ExpectSameSet(s, SampleSet("Imported 2", 0.25f));
     const SettingsStore registry(UserSettingsFileName());
     EXPECT_TRUE(registry.SectionExists("Calibration Sets2"));
@@ -171,14 +174,28 @@ TEST_F(CalibrationSetsTest, ImportReplacesTheStoredSetsOnlyWhenTheWholeFileReads
 }
 
 TEST_F(CalibrationSetsTest, DeleteErasesTheSectionAndKeepsTheCount) {
-    SaveCalibrationSet(SampleSet("A", 1.0f), 1);
-    SaveCalibrationSet(SampleSet("B", 1.0f), 2);
-    WriteCalibrationSetCount(true, "", 2);
-    DeleteCalibrationSet(2);
-    ReleaseUserRegistry();
-    EXPECT_EQ(ReadCalibrationSetCount(true, ""), 2);
-    EXPECT_TRUE(UserRegistry().SectionExists("Calibration Sets1"));
-    EXPECT_FALSE(UserRegistry().SectionExists("Calibration Sets2"));
+    const std::string storeFile = config_.Path("private.ini");
+    SettingsStore store(storeFile);
+    SaveCalibrationSet(store, SampleSet("A", 1.0f), 1);
+    SaveCalibrationSet(store, SampleSet("B", 1.0f), 2);
+    SetCalibrationSetCount(store, 2);
+    DeleteCalibrationSet(store, 2);
+    // On disk at once.
+    EXPECT_EQ(ReadCalibrationSetCount(storeFile), 2);
+    const SettingsStore file(storeFile);
+    EXPECT_TRUE(file.SectionExists("Calibration Sets1"));
+    EXPECT_FALSE(file.SectionExists("Calibration Sets2"));
+}
+
+TEST_F(CalibrationSetsTest, ASettingsFileTakesTheCountAndTheSetsItIsGiven) {
+    const std::string ini = config_.Path("sets.ini");
+    WriteCalibrationSetCount(ini, 1);  // a missing file is made
+    WriteCalibrationSet(ini, SampleSet("Quartz", 1.0f), 1);
+    EXPECT_EQ(ReadCalibrationSetCount(ini), 1);
+    TCalibrationSet s;
+    ReadCalibrationSet(ini, s, 1);
+    ExpectSameSet(s, SampleSet("Quartz", 1.0f));
+    EXPECT_FALSE(std::filesystem::exists(UserSettingsFileName()));
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST(TempFolder, TheEndOfTheRunRemovesItsFreshFolderAndNothingElse) {
         std::string usual = UsualName(config);
         usual.pop_back();
         if (c.refused) test::WriteFileBytes(usual, "not a folder");
-        InitialiseUserSettings();
+        InitialiseUserSettings(UserRegistry());
         // The copy's own folder inside the run's folder.
         const std::string copy = GetUserSettings().TempFolder;
         ASSERT_EQ(copy, InstanceTempFolder(RunningCopyIdentity()));
@@ -220,7 +220,7 @@ TEST(TempFolder, TheEndOfTheRunRemovesItsFreshFolderAndNothingElse) {
         fs::create_directory_symlink(config.Path("outside"), folder + "linked folder");
         if (c.defect) test::WriteFileBytes(copy + c.defect, "defect copy");
 
-        FinaliseUserSettings();
+        FinaliseUserSettings(UserRegistry());
         EXPECT_FALSE(fs::exists(copy + "CLTempFile#1.CAF"));
         EXPECT_EQ(test::ReadFileBytes(config.Path("outside.CAF")), "not the run's");
         EXPECT_EQ(test::ReadFileBytes(config.Path("outside/inner.CAF")), "not the run's");
@@ -254,7 +254,7 @@ TEST(InstanceTempFolder, CopiesThatRunSideBySideKeepTheirFilesApart) {
     ScopedNotifier install(notifier);
     ScopedUmask open(0);
     // Copy A autosaves and ends abnormally: its record stays in its settings.
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     const std::string ofA = GetUserSettings().TempFolder;
     test::WriteFileBytes(ofA + "CLTempFile#1.CAF", "A's document");
     test::WriteFileBytes(ofA + "C1CLUndo1.TMP", "A's undo");
@@ -267,7 +267,7 @@ TEST(InstanceTempFolder, CopiesThatRunSideBySideKeepTheirFilesApart) {
         test::ScopedEnv otherSettings("QUORVANTA_CONFIG_DIR", config.Path("other settings"));
         ASSERT_NE(RunningCopyIdentity(), InstanceIdentity(kProductTitle, GetWindowsUserName(), ProgramFileName(),
                                                           config.Folder()));
-        InitialiseUserSettings();
+        InitialiseUserSettings(UserRegistry());
         ofB = GetUserSettings().TempFolder;
         EXPECT_NE(ofB, ofA);
         for (const std::string& copy : {ofA, ofB}) {
@@ -277,14 +277,14 @@ TEST(InstanceTempFolder, CopiesThatRunSideBySideKeepTheirFilesApart) {
         test::WriteFileBytes(ofB + "CLTempFile#1.CAF", "B's document");
         test::WriteFileBytes(ofB + "C1CLUndo1.TMP", "B's undo");
         UserRegistry().WriteInteger("AutoSave", "Number Temp Files", 1);
-        FinaliseUserSettings();  // B ends: its autosaved document goes
+        FinaliseUserSettings(UserRegistry());  // B ends: its autosaved document goes
         ReleaseUserRegistry();
     }
     EXPECT_FALSE(fs::exists(ofB + "CLTempFile#1.CAF"));
     EXPECT_EQ(test::ReadFileBytes(ofA + "CLTempFile#1.CAF"), "A's document");
     EXPECT_EQ(test::ReadFileBytes(ofA + "C1CLUndo1.TMP"), "A's undo");
     // A starts again: the same folder, with its document on record.
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     EXPECT_EQ(GetUserSettings().TempFolder, ofA);
     EXPECT_EQ(TempFolderOf(GetUserSettings()), ofA);
     EXPECT_EQ(GetUserSettings().AutoSaveCount, 1);

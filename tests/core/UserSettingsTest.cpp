@@ -296,7 +296,7 @@ TEST_F(UserSettingsTest, AnEmptyStoreGivesEveryDefault) {
     TUserSettings& s = GetUserSettings();
     EXPECT_EQ(s.Version, "");  // nothing but the fonts until a load
     EXPECT_FALSE(s.Loaded());
-    TUserSettings::Load(true);
+    TUserSettings::Load(UserRegistry());
 
     EXPECT_EQ(s.Version, "1.0");
     EXPECT_EQ(s.AutoSaveCount, 0);
@@ -321,7 +321,7 @@ TEST_F(UserSettingsTest, AnEmptyStoreGivesEveryDefault) {
 }
 
 TEST_F(UserSettingsTest, SavingTheDefaultsWritesEveryKeyWithItsDefault) {
-    TUserSettings::Load(true);
+    TUserSettings::Load(UserRegistry());
     const std::string file = config_.Path("Export.ini");
     TUserSettings::ExportToFile(file);
 
@@ -340,7 +340,7 @@ TEST_F(UserSettingsTest, SavingTheDefaultsWritesEveryKeyWithItsDefault) {
         EXPECT_EQ(exported.ReadString(key.Section, key.Key, "<missing>"), key.EmptyIsDefault ? "" : key.DefaultText())
             << key.Key;
 
-    TUserSettings::Save(true);
+    TUserSettings::Save(UserRegistry());
     EXPECT_EQ(SettingsStore(config_.Path("Settings.ini")), exported);
 }
 
@@ -414,7 +414,7 @@ TEST_F(UserSettingsTest, StartUpSurvivesOutOfRangeCodesInTheUserFile) {
     WriteFileBytes(config_.Path("Settings.ini"),
                    "[Configuration]\r\nCopy graphics=7\r\nLast Directory=/data\r\n"
                    "[Defaults]\r\nScan Axis=99\r\n[Automatic Processing]\r\nDivergence Slit Conversion=3\r\n");
-    ASSERT_NO_THROW(InitialiseUserSettings());
+    ASSERT_NO_THROW(InitialiseUserSettings(UserRegistry()));
     const TUserSettings& s = GetUserSettings();
     EXPECT_EQ(s.CopyGraphics, cgBoth);
     EXPECT_EQ(s.InstrumentDefaults.ScanAxis, saGonio);
@@ -513,10 +513,13 @@ TEST_F(UserSettingsTest, RecentFilesArePackedSoNoEntryIsLostOnTheNextSave) {
     EXPECT_EQ(s.RecentFileCount, 0);
 }
 
+// The store handed in is the one read and written: here a private one, beside which the program's
+// settings file is never made.
 TEST_F(UserSettingsTest, AutoSaveRecordIsReadOnceAndItsFilesDeletedAtSave) {
-    const std::string settings = config_.Path("Settings.ini");
+    const std::string settings = config_.Path("Private.ini");
     WriteFileBytes(settings, "[AutoSave]\r\nNumber Temp Files=2\r\nCLTempFile#1=/docs/a.caf\r\n");
-    TUserSettings::Load(true);
+    SettingsStore mine(settings);
+    TUserSettings::Load(mine);
     TUserSettings& s = GetUserSettings();
     EXPECT_EQ(s.AutoSaveCount, 2);
     EXPECT_FALSE(SettingsStore(settings).SectionExists("AutoSave"));  // erased at once
@@ -525,16 +528,18 @@ TEST_F(UserSettingsTest, AutoSaveRecordIsReadOnceAndItsFilesDeletedAtSave) {
     s.TempFolder = config_.Folder();
     for (const char* name : {"CLTempFile#1.CAF", "CLTempFile#2.CAF", "CLTempFile#3.CAF"})
         WriteFileBytes(config_.Path(name), "x");
-    UserRegistry().WriteInteger("AutoSave", "Number Temp Files", 2);
-    TUserSettings::Save(true);
+    mine.WriteInteger("AutoSave", "Number Temp Files", 2);
+    TUserSettings::Save(mine);
     EXPECT_FALSE(fs::exists(config_.Path("CLTempFile#1.CAF")));
     EXPECT_FALSE(fs::exists(config_.Path("CLTempFile#2.CAF")));
     EXPECT_TRUE(fs::exists(config_.Path("CLTempFile#3.CAF")));
     EXPECT_FALSE(SettingsStore(settings).SectionExists("AutoSave"));
+    EXPECT_EQ(SettingsStore(settings).ReadString("Quorvanta", "Version", ""), "1.0d");  // written there
 
-    TUserSettings::Save(true);  // no record: nothing more is deleted
+    TUserSettings::Save(mine);  // no record: nothing more is deleted
     EXPECT_EQ(s.AutoSaveCount, 0);
     EXPECT_TRUE(fs::exists(config_.Path("CLTempFile#3.CAF")));
+    EXPECT_FALSE(fs::exists(UserSettingsFileName()));
 
     // A section without its count stands for 5 files; an absurd count is cut.
     SettingsStore store;
@@ -549,7 +554,7 @@ TEST_F(UserSettingsTest, AutoSaveRecordIsReadOnceAndItsFilesDeletedAtSave) {
 
 TEST_F(UserSettingsTest, AKeptAutoSaveRecordIsStoredAtOnceAndOutlivesTheSave) {
     using Values = std::vector<std::pair<std::string, std::string>>;
-    const std::string settings = config_.Path("Settings.ini");
+    const std::string settings = config_.Path("Private.ini");
     const auto storedCount = [&] {
         SettingsStore onDisk(settings);
         TUserSettings read;
@@ -569,7 +574,8 @@ TEST_F(UserSettingsTest, AKeptAutoSaveRecordIsStoredAtOnceAndOutlivesTheSave) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         WriteFileBytes(settings, c.text);
-        TUserSettings::Load(true);
+        SettingsStore mine(settings);
+        TUserSettings::Load(mine);
         TUserSettings& s = GetUserSettings();
         s.TempFolder = config_.Folder();
         WriteFileBytes(config_.Path("CLTempFile#1.CAF"), "x");
@@ -577,32 +583,37 @@ TEST_F(UserSettingsTest, AKeptAutoSaveRecordIsStoredAtOnceAndOutlivesTheSave) {
         EXPECT_EQ(storedCount(), 0);
         EXPECT_FALSE(s.AutoSaveKept());
 
-        s.KeepAutoSave();
+        s.KeepAutoSave(mine);
         EXPECT_TRUE(s.AutoSaveKept());
         EXPECT_EQ(storedCount(), c.count);  // on disk at once
 
         s.LastDirectory = "/data";  // the end of the run saves
-        TUserSettings::Save(true);
+        TUserSettings::Save(mine);
         EXPECT_TRUE(fs::exists(config_.Path("CLTempFile#1.CAF")));
         EXPECT_EQ(SettingsStore(settings).ReadSectionValues("AutoSave"), c.kept);
-        ReleaseUserRegistry();
+
+        // Once the documents are dealt with, the record goes from the file at once.
+        s.ReleaseAutoSave(mine);
+        EXPECT_FALSE(SettingsStore(settings).SectionExists("AutoSave"));
         FreeUserSettings();
     }
 
     // Without a record there is nothing to keep.
     WriteFileBytes(settings, "");
-    TUserSettings::Load(true);
-    GetUserSettings().KeepAutoSave();
+    SettingsStore mine(settings);
+    TUserSettings::Load(mine);
+    GetUserSettings().KeepAutoSave(mine);
     EXPECT_FALSE(GetUserSettings().AutoSaveKept());
     EXPECT_FALSE(SettingsStore(settings).SectionExists("AutoSave"));
+    EXPECT_FALSE(fs::exists(UserSettingsFileName()));
 }
 
 TEST_F(UserSettingsTest, TheEndOfTheProgramSavesChangesOnly) {
     const std::string file = config_.Path("Settings.ini");
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     EXPECT_EQ(GetUserSettings().TempFolder, InstanceTempFolder(RunningCopyIdentity()));  // the copy's private one
     GetUserSettings().LastDirectory = "/data";
-    FinaliseUserSettings();
+    FinaliseUserSettings(UserRegistry());
     ReleaseUserRegistry();
     SettingsStore saved(file);
     EXPECT_EQ(saved.ReadString("Quorvanta", "Version", ""), "1.0d");
@@ -611,9 +622,9 @@ TEST_F(UserSettingsTest, TheEndOfTheProgramSavesChangesOnly) {
     // A run that changes nothing leaves the file as it is (not even rewritten).
     struct stat before {};
     ::stat(file.c_str(), &before);
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     EXPECT_EQ(GetUserSettings().Version, "1.0d");
-    FinaliseUserSettings();
+    FinaliseUserSettings(UserRegistry());
     struct stat after {};
     ::stat(file.c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino);
@@ -621,7 +632,7 @@ TEST_F(UserSettingsTest, TheEndOfTheProgramSavesChangesOnly) {
     // Settings that were never loaded are never written.
     ReleaseUserRegistry();
     GetUserSettings().LastDirectory = "/never";
-    FinaliseUserSettings();
+    FinaliseUserSettings(UserRegistry());
     EXPECT_EQ(SettingsStore(file).ReadString("Configuration", "Last Directory", ""), "/data");
     EXPECT_TRUE(notifier_.Empty());
 }
@@ -632,20 +643,20 @@ TEST_F(UserSettingsTest, ADamagedLineCostsOnlyItselfAndTheReadableSettingsAreNev
                                 "Number of Back/Redo steps=25\r\n";
     WriteFileBytes(file, damaged);
 
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     EXPECT_EQ(GetUserSettings().LastDirectory, "/precious");
     EXPECT_EQ(GetUserSettings().NumberOfBackRedoSteps, 25);
     EXPECT_EQ(GetUserSettings().AutoSaveTime, 10);  // a key the file does not hold: its default
     ASSERT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text, ResText(Res::SettingsFileLinesSkipped) + " 3\n" + file);
-    FinaliseUserSettings();  // nothing changed: the file stays as it is
+    FinaliseUserSettings(UserRegistry());  // nothing changed: the file stays as it is
     ReleaseUserRegistry();
     EXPECT_EQ(ReadFileBytes(file), damaged);
 
     // Once the user changes a setting the file is replaced, holding what was read besides.
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     GetUserSettings().AutoSaveTime = 20;
-    FinaliseUserSettings();
+    FinaliseUserSettings(UserRegistry());
     ReleaseUserRegistry();
     SettingsStore saved(file);
     EXPECT_EQ(saved.State(), SettingsFileState::Sound);
@@ -659,12 +670,12 @@ TEST_F(UserSettingsTest, ADamagedLineCostsOnlyItselfAndTheReadableSettingsAreNev
 TEST_F(UserSettingsTest, AnUnreadableUserFileGivesDefaultsWithAWarning) {
     const std::string file = config_.Path("Settings.ini");
     fs::create_directory(file);
-    ASSERT_NO_THROW(InitialiseUserSettings());
+    ASSERT_NO_THROW(InitialiseUserSettings(UserRegistry()));
     EXPECT_EQ(GetUserSettings().Version, "1.0");
     const auto warnings = notifier_.Messages(MsgKind::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].text, ResText(Res::SettingsFileUnreadable) + "\n" + file);
-    FinaliseUserSettings();  // nothing changed: no attempt to replace it
+    FinaliseUserSettings(UserRegistry());  // nothing changed: no attempt to replace it
     EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
     EXPECT_TRUE(fs::is_directory(file));
 }
@@ -672,9 +683,9 @@ TEST_F(UserSettingsTest, AnUnreadableUserFileGivesDefaultsWithAWarning) {
 TEST_F(UserSettingsTest, ADamagedUserFileIsReplacedWhenTheStoreChangedOtherwise) {
     const std::string file = config_.Path("Settings.ini");
     WriteFileBytes(file, "not a settings file");
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     UserRegistry().WriteString("TColPSUserBatch", "Last Used", "Weekly");  // a parameter set stored
-    FinaliseUserSettings();
+    FinaliseUserSettings(UserRegistry());
     ReleaseUserRegistry();
     SettingsStore saved(file);
     EXPECT_EQ(saved.ReadString("TColPSUserBatch", "Last Used", ""), "Weekly");
@@ -684,7 +695,7 @@ TEST_F(UserSettingsTest, ADamagedUserFileIsReplacedWhenTheStoreChangedOtherwise)
 TEST_F(UserSettingsTest, ExportAddsToTheFileAndImportReplacesEveryField) {
     const std::string file = config_.Path("Export.ini");
     WriteFileBytes(file, "[TColPSPeakSearch]\nLast Used=Fine\n[Show Pattern]\nWavelength=2\n");
-    TUserSettings::Load(true);
+    TUserSettings::Load(UserRegistry());
     TUserSettings& s = GetUserSettings();
     s.PatternWavelength = 0.709319f;
     TUserSettings::ExportToFile(file);
@@ -701,7 +712,7 @@ TEST_F(UserSettingsTest, ExportAddsToTheFileAndImportReplacesEveryField) {
 }
 
 TEST_F(UserSettingsTest, ImportAndExportRefuseFilesThatCannotBeRead) {
-    TUserSettings::Load(true);
+    TUserSettings::Load(UserRegistry());
     TUserSettings& s = GetUserSettings();
     s.MaxCounts = 77;
     try {

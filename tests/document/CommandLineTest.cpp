@@ -363,7 +363,7 @@ TEST_F(ResetLayout, ThePaneLayoutIsResetInTheStoreAndTheSettings) {
     } host(settings);
     settings.LockPanes = false;
     settings.PaneLayouts[0].Width = 555;
-    TUserSettings::Save(true);
+    TUserSettings::Save(UserRegistry());
     ASSERT_TRUE(UserRegistry().SectionExists("Dockable windows"));
     CommandLineState state;
     ProcessCommandLineOptions(state, host, {"/R"}, "quorvanta");

@@ -115,7 +115,7 @@ inline TMeasurementParameter MakeScan(const std::string& name, float start, floa
 class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest() {
-        TUserSettings::Load(true);
+        TUserSettings::Load(UserRegistry());
         TUserSettings& settings = GetUserSettings();
         settings.TempFolder = config_.Folder();
         settings.TemplateDirectory = config_.Path("templates/");

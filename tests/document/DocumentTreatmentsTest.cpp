@@ -454,6 +454,7 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
     TTreatment* t = c->Processing().RunningTreatment();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->FobjTreatmentForm->Settings, &c->Settings());  // the dialog works on the document's settings
+    EXPECT_EQ(t->FStore, &c->Store());  // and the treatment on the store of the document's workspace
     EXPECT_TRUE(d.Busy());
     EXPECT_FALSE(c->CloseQuery()) << "the window refuses to close while a treatment runs";
     d.Closing = false;

@@ -12,6 +12,7 @@
 #include "../common/TempConfig.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/InstrumentDefaultsForm.h"
 #include "document/Workspace.h"
@@ -24,7 +25,7 @@ class ProgramSettingsFormTest : public ::testing::Test {
 protected:
     ProgramSettingsFormTest() {
         RegisterWorkspaceClasses();
-        InitialiseUserSettings();
+        InitialiseUserSettings(UserRegistry());
         form_.LoadAll(GetUserSettings());
     }
     TUserSettings& Settings() { return GetUserSettings(); }
@@ -273,7 +274,7 @@ TEST(ProgramSettingsRules, ThePdf4TabNeedsAnInstalledProduct) {
 
 class InstrumentDefaultsFormTest : public ::testing::Test {
 protected:
-    InstrumentDefaultsFormTest() { InitialiseUserSettings(); }
+    InstrumentDefaultsFormTest() { InitialiseUserSettings(UserRegistry()); }
     test::TempConfig config_;
     InstrumentDefaultsForm form_;
 };

@@ -35,7 +35,7 @@ protected:
         }
         ReleaseUserRegistry();
         FreeUserSettings();
-        TUserSettings::Load(true);
+        TUserSettings::Load(UserRegistry());
         GetUserSettings().TempFolder = NextFolder.empty() ? config_.Folder() : NextFolder;
     }
     // A fresh folder as a run gets one while the usual name is taken by something else.
@@ -83,7 +83,7 @@ TEST_F(Recovery, YesRenamesAndOpensEveryAutosavedDocumentAndAsksOnlyOnce) {
     // An older recovered file of the same number is replaced.
     WriteFileBytes(RecoveredFileName(config_.Folder(), 1), "old");
     notifier_.Answer(mbYes);
-    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+    RecoverAutoSavedDocuments(GetUserSettings(), UserRegistry(), open_);
 
     const auto questions = notifier_.Messages(MsgKind::Confirmation);
     ASSERT_EQ(questions.size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(Recovery, YesRenamesAndOpensEveryAutosavedDocumentAndAsksOnlyOnce) {
 
     // The next start asks nothing.
     notifier_.Clear();
-    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+    RecoverAutoSavedDocuments(GetUserSettings(), UserRegistry(), open_);
     EXPECT_TRUE(notifier_.Empty());
     EXPECT_EQ(opened_.size(), 2u);
 }
@@ -116,12 +116,12 @@ TEST_F(Recovery, OnlyDocumentsThatWereWrittenAreOpened) {
     }
     ReleaseUserRegistry();
     FreeUserSettings();
-    TUserSettings::Load(true);
+    TUserSettings::Load(UserRegistry());
     GetUserSettings().TempFolder = config_.Folder();
     ASSERT_EQ(GetUserSettings().AutoSaveCount, 3);
     ASSERT_FALSE(Exists(AutoSaved(2)));
     notifier_.Answer(mbYes);
-    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+    RecoverAutoSavedDocuments(GetUserSettings(), UserRegistry(), open_);
     EXPECT_EQ(opened_, (std::vector<std::string>{config_.Path("CLTempFile#1Recovered.CAF"),
                                                  config_.Path("CLTempFile#3Recovered.CAF")}));
     EXPECT_FALSE(Exists(RecoveredFileName(config_.Folder(), 2)));
@@ -131,7 +131,7 @@ TEST_F(Recovery, NoDeletesTheAutosavedDocuments) {
     CrashWithTwoAutosavedDocuments();
     ASSERT_TRUE(Exists(AutoSaved(2)));
     notifier_.Answer(mbNo);
-    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+    RecoverAutoSavedDocuments(GetUserSettings(), UserRegistry(), open_);
     EXPECT_TRUE(opened_.empty());
     EXPECT_FALSE(Exists(AutoSaved(1)));
     EXPECT_FALSE(Exists(AutoSaved(2)));
@@ -155,7 +155,7 @@ TEST_F(Recovery, TheRecordStaysOnDiskUntilTheQuestionIsAnswered) {
         RecordOnDiskWhenAsked asking;
         ScopedNotifier install(asking);
         asking.Answer(answer);
-        RecoverAutoSavedDocuments(GetUserSettings(), open_);
+        RecoverAutoSavedDocuments(GetUserSettings(), UserRegistry(), open_);
         EXPECT_EQ(asking.recordOnDisk, 2) << answer;
         // Answered: the record is gone from the file, and the end of the run takes nothing away.
         EXPECT_FALSE(SettingsStore(UserSettingsFileName()).SectionExists("AutoSave")) << answer;
@@ -187,11 +187,11 @@ TEST_F(Recovery, SettingsWithFoldersOfTheirOwnKeepTheirAutosavesApart) {
 
     a.AutoSaveCount = b.AutoSaveCount = 1;
     notifier_.Answer(mbNo);
-    RecoverAutoSavedDocuments(a, open_);
+    RecoverAutoSavedDocuments(a, UserRegistry(), open_);
     EXPECT_FALSE(Exists(ofA));
     EXPECT_EQ(ReadFileBytes(ofB), bytesOfB);
     notifier_.Answer(mbYes);
-    RecoverAutoSavedDocuments(b, open_);
+    RecoverAutoSavedDocuments(b, UserRegistry(), open_);
     EXPECT_EQ(opened_, std::vector<std::string>{RecoveredFileName(Path("b/"), 1)});
     EXPECT_EQ(ReadFileBytes(opened_[0]), bytesOfB);
 }
@@ -231,7 +231,7 @@ TEST_F(Recovery, NothingOutsideTheUsersOwnFolderIsOffered) {
             settings.AutoSaveCount = 1;
             notifier_.Clear();
             notifier_.Answer(answer);
-            RecoverAutoSavedDocuments(settings, open_);
+            RecoverAutoSavedDocuments(settings, UserRegistry(), open_);
             EXPECT_TRUE(notifier_.Messages(MsgKind::Confirmation).empty());
             EXPECT_TRUE(opened_.empty());
             EXPECT_EQ(ReadFileBytes(left), "someone else's");
@@ -269,7 +269,7 @@ TEST_F(Recovery, AnEarlierRunsFreshFolderIsSearched) {
         opened_.clear();
         notifier_.Clear();
         notifier_.Answer(answer);
-        RecoverAutoSavedDocuments(GetUserSettings(), open_);
+        RecoverAutoSavedDocuments(GetUserSettings(), UserRegistry(), open_);
         EXPECT_EQ(notifier_.Messages(MsgKind::Confirmation).size(), 1u);
         EXPECT_FALSE(Exists(earlier + "CLTempFile#1.CAF"));
         EXPECT_FALSE(Exists(earlier + "CLTempFile#2.CAF"));
@@ -324,7 +324,7 @@ TEST_F(Recovery, ARecordedFolderIsFollowedOnlyIntoTheUsersOwnFreshFolder) {
         settings.AutoSaveFolder = recorded;
         notifier_.Clear();
         notifier_.Answer(mbNo);
-        RecoverAutoSavedDocuments(settings, open_);
+        RecoverAutoSavedDocuments(settings, UserRegistry(), open_);
         EXPECT_TRUE(notifier_.Messages(MsgKind::Confirmation).empty());
         EXPECT_EQ(ReadFileBytes(recorded + "CLTempFile#1.CAF"), "someone's");
         EXPECT_EQ(settings.AutoSaveCount, 0);
@@ -362,7 +362,7 @@ TEST_F(Recovery, AnEarlierVersionsAutosaveInTheSharedFolderIsRecovered) {
         opened_.clear();
         notifier_.Clear();
         notifier_.Answer(mbYes);
-        RecoverAutoSavedDocuments(settings, open_);
+        RecoverAutoSavedDocuments(settings, UserRegistry(), open_);
         if (c.sharedOffered) {
             EXPECT_EQ(opened_, std::vector<std::string>{RecoveredFileName(shared, 1)});
             EXPECT_EQ(ReadFileBytes(RecoveredFileName(shared, 1)), "earlier version's");
@@ -388,7 +388,7 @@ TEST_F(Recovery, ALinkAmongTheAutosavedDocumentsIsPassedOver) {
     fs::remove(AutoSaved(1));
     fs::create_symlink(Path("elsewhere.CAF"), AutoSaved(1));
     notifier_.Answer(mbYes);
-    RecoverAutoSavedDocuments(GetUserSettings(), open_);
+    RecoverAutoSavedDocuments(GetUserSettings(), UserRegistry(), open_);
     EXPECT_EQ(opened_, std::vector<std::string>{RecoveredFileName(config_.Folder(), 2)});
     EXPECT_FALSE(Exists(RecoveredFileName(config_.Folder(), 1)));
     EXPECT_EQ(ReadFileBytes(Path("elsewhere.CAF")), "someone else's");

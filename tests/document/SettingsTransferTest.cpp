@@ -61,7 +61,7 @@ protected:
         TGridSettingsContainer::ReleaseInstance();
         config_.reset();
         config_.emplace();
-        InitialiseUserSettings();
+        InitialiseUserSettings(UserRegistry());
     }
     std::string File(const std::string& name) const { return outside_ + name; }
 
@@ -84,8 +84,8 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
     }
     TCalibrationSet set;
     set.PeakCount = 3;
-    SaveCalibrationSet(set, 1);
-    SetCalibrationSetCount(1);
+    SaveCalibrationSet(UserRegistry(), set, 1);
+    SetCalibrationSetCount(UserRegistry(), 1);
     SaveUserRegistry();
 
     // An existing file is replaced whole, and no temporary file is left beside it.
@@ -103,7 +103,7 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
     EXPECT_EQ(UserRegistry().ReadString("TColPSUserBatch", "Mine", ""), "39448.50000000;ed;mine;");
     const TDynamicStringarray layouts = TGridSettingsContainer::GetInstance().PeakList().GetNames();
     EXPECT_NE(std::find(layouts.begin(), layouts.end(), "Wide"), layouts.end());  // the live layouts follow
-    EXPECT_EQ(GetCalibrationSetCount(), 1);
+    EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 1);
     // The import is stored at once: a new start finds the sets.
     ReleaseUserRegistry();
     EXPECT_TRUE(UserRegistry().KeyExists("TColPSUserBatch", "Mine"));
@@ -115,8 +115,8 @@ TEST_F(SettingsTransferTest, ExportAndImportGoThroughTheStoreTheyAreGiven) {
     UserRegistry().WriteString("TColPSUserBatch", "Programs", "39448.5;ed;programs;");
     TCalibrationSet set;
     set.PeakCount = 3;
-    SaveCalibrationSet(set, 1);
-    SetCalibrationSetCount(1);
+    SaveCalibrationSet(UserRegistry(), set, 1);
+    SetCalibrationSetCount(UserRegistry(), 1);
     SaveUserRegistry();
     const std::string settingsFile = UserRegistry().FileName();
     const std::string before = test::ReadFileBytes(settingsFile);
@@ -128,13 +128,13 @@ TEST_F(SettingsTransferTest, ExportAndImportGoThroughTheStoreTheyAreGiven) {
     const SettingsStore exported(file);
     EXPECT_TRUE(exported.KeyExists("TColPSUserBatch", "Private"));
     EXPECT_FALSE(exported.KeyExists("TColPSUserBatch", "Programs"));
-    EXPECT_EQ(ReadCalibrationSetCount(false, file), 0);
+    EXPECT_EQ(ReadCalibrationSetCount(file), 0);
 
     SettingsStore other;
     EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), other), SettingsImportScope::All);
     EXPECT_TRUE(other.KeyExists("TColPSUserBatch", "Private"));
     EXPECT_FALSE(UserRegistry().KeyExists("TColPSUserBatch", "Private"));
-    EXPECT_EQ(GetCalibrationSetCount(), 1);
+    EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 1);
     SaveUserRegistry();
     EXPECT_EQ(test::ReadFileBytes(settingsFile), before);
 }
@@ -178,11 +178,11 @@ TEST_F(SettingsTransferTest, AnImportKeepsThisRunsAutosaveRecord) {
     EXPECT_EQ(GetUserSettings().AutoSaveCount, 2);
     EXPECT_EQ(GetUserSettings().AutoSaveFolder, "/tmp/mine/");
     // Kept for the next start, the record is this run's own.
-    GetUserSettings().KeepAutoSave();
+    GetUserSettings().KeepAutoSave(UserRegistry());
     EXPECT_EQ(UserRegistry().ReadString("AutoSave", "CLTempFile#1", ""), "/data/mine1.CAF");
     EXPECT_EQ(UserRegistry().ReadInteger("AutoSave", "Number Temp Files", 0), 2);
     EXPECT_NE(test::ReadFileBytes(file).find("theirs.CAF"), std::string::npos);  // the file is left alone
-    GetUserSettings().ReleaseAutoSave();
+    GetUserSettings().ReleaseAutoSave(UserRegistry());
 }
 
 TEST_F(SettingsTransferTest, AFileOfANewerVersionGivesItsUserSettingsOnly) {
@@ -193,7 +193,7 @@ TEST_F(SettingsTransferTest, AFileOfANewerVersionGivesItsUserSettingsOnly) {
     EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry()), SettingsImportScope::UserSettingsOnly);
     EXPECT_EQ(GetUserSettings().FullUserName, "Newer");
     EXPECT_FALSE(UserRegistry().KeyExists("TColPSUserBatch", "Theirs"));
-    EXPECT_EQ(GetCalibrationSetCount(), 0);
+    EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 0);
 }
 
 TEST_F(SettingsTransferTest, ARefusedOrFailingImportChangesNothing) {

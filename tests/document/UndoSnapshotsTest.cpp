@@ -5,6 +5,7 @@
 
 #include "../common/TempConfig.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/UndoSnapshots.h"
 
@@ -62,13 +63,13 @@ TEST(UndoSnapshotsOfTwoCopies, WindowsOfTheSameNumberKeepTheirOwnSteps) {
     TempConfig config;
     RecordingNotifier notifier;
     ScopedNotifier install(notifier);
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     const TUserSettings first = GetUserSettings();
     ReleaseUserRegistry();
     FreeUserSettings();
     {
         test::ScopedEnv otherSettings("QUORVANTA_CONFIG_DIR", config.Path("other settings"));
-        InitialiseUserSettings();
+        InitialiseUserSettings(UserRegistry());
     }
     const TUserSettings& second = GetUserSettings();
     BackRedoStack firstStack{}, secondStack{};

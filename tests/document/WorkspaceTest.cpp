@@ -38,7 +38,7 @@ protected:
         // to their actions as the main window's command table binds them).
         RegisterWorkspaceClasses();
         TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-        InitialiseUserSettings();
+        InitialiseUserSettings(UserRegistry());
     }
     ~WorkspaceTest() override { TTreatment::FreeTreatmentClassList(); }
     static std::vector<std::string> Minerals(const TSearchParameter& List) {
@@ -347,7 +347,7 @@ TEST_F(WorkspaceTest, NewAndOpenedDocumentsFollowTheWorkspacesSettings) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        InitialiseUserSettings();
+        InitialiseUserSettings(UserRegistry());
         TUserSettings own = GetUserSettings();
         SettingsStore store;
         row.differ(GetUserSettings(), own);

@@ -13,6 +13,7 @@
 #include "../common/TempConfig.h"
 #include "FakeReferenceDatabase.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "formats/ScanFileConventions.h"
 #include "refdb/MainDatabaseResolver.h"
@@ -189,7 +190,7 @@ Doc FullDocument() {
 class DocumentFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        TUserSettings::Load(true);  // the defaults of a fresh installation ("Generate .BAK Files" on)
+        TUserSettings::Load(UserRegistry());  // the defaults of a fresh installation ("Generate .BAK Files" on)
         database_.Add("000020318");
         database_.Add("010850865");
         database_.Add("000050490");

@@ -14,6 +14,7 @@
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/SystemUtil.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "formats/DocumentFile.h"
 #include "formats/ScanFileConventions.h"
@@ -202,7 +203,7 @@ TEST_F(TemplateFile, EmptyStoredTemplateFolderIsTheSettingsFolder) {
         ReleaseUserRegistry();
         FreeUserSettings();
         WriteFileBytes(config_.Path("Settings.ini"), std::string("[Configuration]\nTemplate Directory=") + stored + "\n");
-        TUserSettings::Load(true);
+        TUserSettings::Load(UserRegistry());
         std::filesystem::current_path(work);
         TOptional options = Changed();
         ApplyNormalTemplate(options, GetUserSettings());

@@ -22,15 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ImportCalibrationSets(path, UserRegistry());
     } catch (const Exception&) {
-        QV_FUZZ_CHECK(GetCalibrationSetCount() == 0);
+        QV_FUZZ_CHECK(GetCalibrationSetCount(UserRegistry()) == 0);
         return 0;
     }
     // What was imported reads back from the user store.
-    const std::int32_t count = GetCalibrationSetCount();
+    const std::int32_t count = GetCalibrationSetCount(UserRegistry());
     QV_FUZZ_CHECK(count >= 0);
     for (std::int32_t n = 1; n <= count; ++n) {
         TCalibrationSet set;
-        LoadCalibrationSet(set, n);
+        LoadCalibrationSet(UserRegistry(), set, n);
         QV_FUZZ_CHECK(set.PeakCount <= kCalibrationLineCount);
     }
     return 0;

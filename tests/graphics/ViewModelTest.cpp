@@ -4,6 +4,7 @@
 
 #include "GraphicsFixture.h"
 #include "graphics/BlackOnWhite.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "graphics/ViewModel.h"
 
@@ -326,7 +327,7 @@ TEST_F(ViewModelTest, ManualRangesSetTheWindowOfTheCurrentView) {
 }
 
 TEST_F(ViewModelTest, GenerateProfileFillsTheWholeScanAndMarksTheDocument) {
-    TUserSettings::Load(true);
+    TUserSettings::Load(UserRegistry());
     TMeasurementParameter& scan = doc.Scans[0];
     scan.AVERAGE = 100;
     scan.STARTPOSITION = 40, scan.ENDPOSITION = 50;  // only the window asked for
@@ -344,7 +345,7 @@ TEST_F(ViewModelTest, GenerateProfileFillsTheWholeScanAndMarksTheDocument) {
 }
 
 TEST_F(ViewModelTest, GenerateProfileTakesTheProfileShapeGiven) {
-    TUserSettings::Load(true);
+    TUserSettings::Load(UserRegistry());
     TMeasurementParameter& scan = doc.Scans[0];
     scan.AVERAGE = 100;
     TPeakTable& p = *doc.PeakTable;

@@ -5,6 +5,7 @@
 
 #include "ParamsFixture.h"
 #include "core/Errors.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "params/GridSettingsContainer.h"
@@ -79,20 +80,20 @@ TEST_F(ParamsTest, ADamagedSettingsFileOutlivesARunThatOnlyUsedTheContainer) {
     const std::string damaged = "[Configuration]\nLast Directory=/data\ngarbage line\n";
     WriteFileBytes(file, damaged);
     // What a run does: load the settings, show list panes, end.
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
     container.PeakList().SelectParameterSet("Default");
     TGridSettingsContainer::ReleaseInstance();
-    FinaliseUserSettings();
+    FinaliseUserSettings(UserRegistry());
     EXPECT_EQ(ReadFileBytes(file), damaged);
 
     // Once the user changes a layout, the settings are written.
     ReleaseUserRegistry();
-    InitialiseUserSettings();
+    InitialiseUserSettings(UserRegistry());
     TGridSettingsContainer::GetInstance().ScanList().StoreParameterSet(
         TGridSettingsContainer::GetInstance().ScanList().CopyCurrentAs("Untitled"));
     TGridSettingsContainer::ReleaseInstance();
-    FinaliseUserSettings();
+    FinaliseUserSettings(UserRegistry());
     EXPECT_EQ(StoredOnDisk("TColPSScanList")[0], (std::pair<std::string, std::string>{"Last Used", "Untitled"}));
 }
 

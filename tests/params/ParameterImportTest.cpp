@@ -65,7 +65,7 @@ protected:
     }
 
     TParameterImport Open() {
-        TParameterImport import(ImportActions(), {});
+        TParameterImport import(ImportActions(), {}, UserRegistry());
         import.ReadCurrentParameterSets();
         EXPECT_TRUE(import.SelectFile(file_, "1.0d"));
         return import;
@@ -108,7 +108,7 @@ TEST_F(ParameterImportTest, FileVersionDecidesWhetherItIsRead) {
     AddSets("TColPSSaveDocAs", {"Mine"}, true);
     EXPECT_EQ(TParameterImport::FileVersion(file_), "1.0");  // no section "Quorvanta"
 
-    TParameterImport import(ImportActions(), {});
+    TParameterImport import(ImportActions(), {}, UserRegistry());
     import.ReadCurrentParameterSets();
     const auto currentBefore = import.CurrentSide().size();
     std::ofstream(file_, std::ios::app) << "[Quorvanta]\nVersion= 1.1 \n";
@@ -127,7 +127,7 @@ TEST_F(ParameterImportTest, FileVersionDecidesWhetherItIsRead) {
     file_ = config_.Path("bad.ini");
     test::WriteFileBytes(file_, "");
     AddSets("TColPSSaveDocAs", {"Mine"}, true);
-    WriteCalibrationSetCount(false, file_, 1);
+    WriteCalibrationSetCount(file_, 1);
     std::ofstream(file_, std::ios::app) << "[Calibration Sets1]\nNumber of peaks=1\nIntensities=x;\n";
     ASSERT_TRUE(import.SelectFile(good, "1.0d"));
     ASSERT_FALSE(import.ImportSide().empty());
@@ -281,14 +281,16 @@ TEST_F(ParameterImportTest, PolynomialsOfMovedSystematicErrorSets) {
         std::copy(name, name + std::char_traits<char>::length(name), set.Name.begin());
         return set;
     };
-    SaveCalibrationSet(calibration("P2"), 1);
-    SetCalibrationSetCount(1);
+    // The calibration sets are those of the store the import is handed.
+    SettingsStore store;
+    SaveCalibrationSet(store, calibration("P2"), 1);
+    SetCalibrationSetCount(store, 1);
     AddSets("TColPSSaveDocAs", {"A", "B", "C"}, true);  // A and B use P1, C uses P2 (present)
-    WriteCalibrationSetCount(false, file_, 2);
-    WriteCalibrationSet(false, file_, calibration("P1"), 1);
-    WriteCalibrationSet(false, file_, calibration("P2"), 2);
+    WriteCalibrationSetCount(file_, 2);
+    WriteCalibrationSet(file_, calibration("P1"), 1);
+    WriteCalibrationSet(file_, calibration("P2"), 2);
 
-    TParameterImport import(actions, queries);
+    TParameterImport import(actions, queries, store);
     import.ReadCurrentParameterSets();
     ASSERT_TRUE(import.SelectFile(file_, "1.0d"));
     EXPECT_FALSE(Find(import.ImportSide(), "TColPSSaveDocAs", "C")->Importable);
@@ -297,10 +299,11 @@ TEST_F(ParameterImportTest, PolynomialsOfMovedSystematicErrorSets) {
     import.AddAll();
     EXPECT_EQ(import.PolynomialsToImport(), Names{"P1"});  // written once
     import.Commit();
-    EXPECT_EQ(GetCalibrationSetCount(), 2);
+    EXPECT_EQ(GetCalibrationSetCount(store), 2);
     TCalibrationSet second;
-    LoadCalibrationSet(second, 2);
+    LoadCalibrationSet(store, second, 2);
     EXPECT_EQ(second, calibration("P1"));
+    EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 0);
 }
 
 TEST_F(ParameterImportTest, DamagedSetsInTheFileAreReportedOnce) {
@@ -346,7 +349,7 @@ TEST_F(ParameterImportTest, SearchMatchSetsBringTheirRestrictionSet) {
     AddSets("TColPSPeakList", {"RM1"}, false);
     AddSets("TColPSPeakList", {"RM1", "RM2"}, true);
     AddSets("TColPSScanList", {"M1", "M2"}, true);
-    TParameterImport import(actions, queries);
+    TParameterImport import(actions, queries, UserRegistry());
     import.ReadCurrentParameterSets();
     ASSERT_TRUE(import.SelectFile(file_, "1.0d"));
     EXPECT_FALSE(Find(import.ImportSide(), "TColPSScanList", "M1")->Importable);

@@ -283,7 +283,7 @@ TEST_F(RealTreatmentsBatchTest, SmoothingAScanShorterThanTheWindowIsNotExecutedW
 TEST_F(RealTreatmentsBatchTest, GridTreatmentsRefuseAScanWhoseStepCannotBeResampled) {
     // A scan without a usable step (or one finer than the grid allows) is bad data: each step
     // that would resample it is not executed, and no assertion reaches the error handler.
-    WritePredefinedCalibrationSets();  // the Default set's polynomial is stored
+    WritePredefinedCalibrationSets(runner_.FParameterStore);  // the Default set's polynomial is stored
     struct Step {
         const char* action;
         const char* title;

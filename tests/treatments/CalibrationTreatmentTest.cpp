@@ -42,25 +42,28 @@ protected:
     std::unique_ptr<TfrmCorrectSystematicError> Dialog(TPeaks peaks, bool editOnly = false) {
         auto form = std::make_unique<TfrmCorrectSystematicError>(editOnly);
         form->FobjParameterSets = sets_.get();
+        form->Store = &store_;
         form->FScanAxis = editOnly ? 12 : 1;
         form->SetScanValues(kCu1, kCu2, 0.5f, std::move(peaks));
         form->FormShow();
         return form;
     }
+    // The user's store, which the batch runner below is handed too.
+    SettingsStore& store_ = UserRegistry();
     std::unique_ptr<TColPSCorrectSystematicError> sets_ = TColPSCorrectSystematicError::Create();
 };
 
 // ---- Standard sets ------------------------------------------------------------------------------
 
 TEST_F(CalibrationTest, PredefinedSetsAreWrittenWhenFewerThanFourAreStored) {
-    SetCalibrationSetCount(2);
+    SetCalibrationSetCount(store_, 2);
     auto form = Dialog({});
-    EXPECT_EQ(GetCalibrationSetCount(), 4);
+    EXPECT_EQ(GetCalibrationSetCount(store_), 4);
     EXPECT_EQ(form->StandardItems,
               (std::vector<std::string>{"None", "Silicon (Si)            ", "Silicon oxide (SiO2)    ",
                                         "Aluminium oxide (Al2O3) ", "Silicon SRM640b (Si)    ", "Add new standard"}));
     TCalibrationSet si;
-    LoadCalibrationSet(si, 1);
+    LoadCalibrationSet(store_, si, 1);
     EXPECT_EQ(CalibrationSetName(si).substr(0, 23), "Silicon (Si)           ");
     EXPECT_EQ(si.PeakCount, 11);
     EXPECT_FLOAT_EQ(si.DSpacings[0], 3.1355f);
@@ -72,23 +75,23 @@ TEST_F(CalibrationTest, PredefinedSetsAreWrittenWhenFewerThanFourAreStored) {
     EXPECT_FLOAT_EQ(PredefinedCalibrationSet(3).DSpacings[25], 0.797f);
     EXPECT_FLOAT_EQ(PredefinedCalibrationSet(4).DSpacings[11], 0.78389f);
     // Four or more stored: nothing is rewritten.
-    EXPECT_FALSE(WritePredefinedCalibrationSets());
+    EXPECT_FALSE(WritePredefinedCalibrationSets(store_));
 }
 
 TEST_F(CalibrationTest, FindCalibrationSetComparesTrimmedNames) {
-    WritePredefinedCalibrationSets();
+    WritePredefinedCalibrationSets(store_);
     TCalibrationSet set;
     ResetCalibrationRecord(set);
-    EXPECT_TRUE(FindCalibrationSet("Silicon (Si)", set));
+    EXPECT_TRUE(FindCalibrationSet(store_, "Silicon (Si)", set));
     EXPECT_EQ(set.PeakCount, 11);
-    EXPECT_TRUE(FindCalibrationSet("  Silicon SRM640b (Si)", set));
+    EXPECT_TRUE(FindCalibrationSet(store_, "  Silicon SRM640b (Si)", set));
     EXPECT_EQ(set.PeakCount, 12);
-    EXPECT_FALSE(FindCalibrationSet("silicon (si)", set));  // case matters
+    EXPECT_FALSE(FindCalibrationSet(store_, "silicon (si)", set));  // case matters
     EXPECT_EQ(set.PeakCount, 12);                           // and the record stays
 }
 
 TEST_F(CalibrationTest, CreatingAStandardSetChecksThePeaks) {
-    WritePredefinedCalibrationSets();
+    WritePredefinedCalibrationSets(store_);
     TCalibrationSet record;
     struct Case {
         const char* what;
@@ -114,7 +117,7 @@ TEST_F(CalibrationTest, CreatingAStandardSetChecksThePeaks) {
     int stored = 4;
     for (const Case& c : cases) {
         notifier_.Clear();
-        TfrmCreateStandardSet create(kCu1, kCu2, 0.5f, c.peaks, record);
+        TfrmCreateStandardSet create(kCu1, kCu2, 0.5f, c.peaks, record, store_);
         create.FormShow();
         EXPECT_EQ(create.Name, "analyst" + std::to_string(stored + 1)) << c.what;
         create.UseIndex = c.use;
@@ -126,10 +129,10 @@ TEST_F(CalibrationTest, CreatingAStandardSetChecksThePeaks) {
         } else {
             ++stored;
         }
-        EXPECT_EQ(GetCalibrationSetCount(), stored) << c.what;
+        EXPECT_EQ(GetCalibrationSetCount(store_), stored) << c.what;
     }
     TCalibrationSet made;
-    LoadCalibrationSet(made, 5);
+    LoadCalibrationSet(store_, made, 5);
     EXPECT_EQ(CalibrationSetName(made).substr(0, 8), "analyst5");
     EXPECT_EQ(made.PeakCount, 5);
     EXPECT_NEAR(made.DSpacings[0], 1.9201, 2e-3);  // the excluded strongest peak is left out
@@ -137,7 +140,7 @@ TEST_F(CalibrationTest, CreatingAStandardSetChecksThePeaks) {
     EXPECT_EQ(made.Linear[1], 1);
 
     // Names lose the characters a set name cannot hold; an empty name is refused.
-    TfrmCreateStandardSet create(kCu1, kCu2, 0.5f, SiliconPeaks(5), record);
+    TfrmCreateStandardSet create(kCu1, kCu2, 0.5f, SiliconPeaks(5), record, store_);
     create.FormShow();
     int caret = 4;
     create.NameChanged("a;b=", caret);
@@ -158,10 +161,10 @@ TEST_F(CalibrationTest, CreatingAStandardSetChecksThePeaks) {
 }
 
 TEST_F(CalibrationTest, RecallingPolynomialsLeavesTheRecordAloneUntilOk) {
-    WritePredefinedCalibrationSets();
+    WritePredefinedCalibrationSets(store_);
     TCalibrationSet record;
     ResetCalibrationRecord(record);
-    TfrmSelectPolynomial select(record);
+    TfrmSelectPolynomial select(record, store_);
     select.FormShow();
     ASSERT_EQ(select.Rows.size(), 4u);
     EXPECT_EQ(select.Rows[3], (std::vector<std::string>{"4", "Predefined set", "Silicon SRM640b (Si)    ", "", "12"}));
@@ -207,7 +210,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
 
     form->cmdAcceptNewPolynomClick();
     TCalibrationSet stored;
-    LoadCalibrationSet(stored, 1);
+    LoadCalibrationSet(store_, stored, 1);
     EXPECT_EQ(stored.DateTime, clock_.Now());
     EXPECT_NEAR(static_cast<double>(stored.Linear[1]), 1 / 1.0005, 2e-6);
 
@@ -248,8 +251,33 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     EXPECT_EQ(runner.FudtScans[0].IOBS, counts);
 }
 
+// A batch step reads the calibration sets of the store its runner was given, whatever the
+// program's store holds.
+TEST_F(CalibrationTest, ABatchStepReadsTheCalibrationSetsOfItsRunnersStore) {
+    SettingsStore mine;
+    WritePredefinedCalibrationSets(mine);
+    ASSERT_EQ(GetCalibrationSetCount(UserRegistry()), 0);
+    RegisterTreatmentClasses();
+    TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+    const auto run = [](SettingsStore& store) {
+        TBatchManager runner{store};
+        runner.SetScanCount(1);
+        runner.FudtScans[0] = Scan(3, 28.5f, 0.02f);
+        TOptional options;
+        auto table = std::make_unique<TPeakTable>();
+        runner.FOptions = &options;
+        runner.FPeakTable = table.get();
+        std::string log;
+        runner.FOnAfterTreatment = [&log](TBatchManager& b) { log = b.FLogText; };
+        runner.RunBatchTreatment("actCorrectSystematicErrors", "Default");  // names "Silicon (Si)"
+        return log;
+    };
+    EXPECT_TRUE(run(mine).starts_with("Correct Systematic Error;Polynomial name = \"Silicon (Si)\";")) << run(mine);
+    EXPECT_EQ(run(UserRegistry()), "Correct Systematic Error;not executed;");
+}
+
 TEST_F(CalibrationTest, MatchingRules) {
-    WritePredefinedCalibrationSets();
+    WritePredefinedCalibrationSets(store_);
     const float t1 = DToTwoTheta(3.1355f, kCu1);
     const float t2 = DToTwoTheta(1.9201f, kCu1);
     struct Case {
@@ -417,7 +445,7 @@ TEST_F(CalibrationTest, AddingAndDeletingUserStandards) {
     for (int i = 0; i < 2; ++i) form->StandardChange(static_cast<int>(form->StandardItems.size()) - 1);
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(form->StandardIndex, 0);
-    EXPECT_EQ(GetCalibrationSetCount(), 6);
+    EXPECT_EQ(GetCalibrationSetCount(store_), 6);
     ASSERT_EQ(form->StandardItems.size(), 8u);
     EXPECT_EQ(form->StandardItems[6], "User 2                  ");
 
@@ -430,13 +458,13 @@ TEST_F(CalibrationTest, AddingAndDeletingUserStandards) {
     uses->PolynomialName = "User 1";
     sets_->StoreParameterSet(std::move(uses));
     form->cmdDelStandardClick();
-    EXPECT_EQ(GetCalibrationSetCount(), 6);
+    EXPECT_EQ(GetCalibrationSetCount(store_), 6);
     EXPECT_EQ(notifier_.Events().back().message.text, "Polynomial used in parameter set, delete not possible.");
     sets_->DeleteParameterSet("Uses");
     form->cmdDelStandardClick();
-    EXPECT_EQ(GetCalibrationSetCount(), 5);
+    EXPECT_EQ(GetCalibrationSetCount(store_), 5);
     TCalibrationSet moved;
-    LoadCalibrationSet(moved, 5);
+    LoadCalibrationSet(store_, moved, 5);
     EXPECT_EQ(Trim(CalibrationSetName(moved)), "User 2");
     EXPECT_EQ(form->StandardItems.size(), 7u);
     EXPECT_EQ(form->StandardIndex, 0);
@@ -444,7 +472,7 @@ TEST_F(CalibrationTest, AddingAndDeletingUserStandards) {
     form->StandardChange(4);
     EXPECT_FALSE(form->DelStandardEnabled);
     form->cmdDelStandardClick();
-    EXPECT_EQ(GetCalibrationSetCount(), 5);
+    EXPECT_EQ(GetCalibrationSetCount(store_), 5);
 }
 
 TEST_F(CalibrationTest, ParameterSetTexts) {

@@ -238,10 +238,11 @@ TEST_F(GridShiftTest, AScanThatCannotBeResampledKeepsItsPeaks) {
     epsilon->Name = "Shift";
     epsilon->Epsilon = 1;
     Store<TPSCorrectTempPress, TColPSCorrectTempPress>(std::move(epsilon));
-    WritePredefinedCalibrationSets();
+    WritePredefinedCalibrationSets(runner_.FParameterStore);
     for (const char* action : {"actCorrectDisplacement", "actCorrectTempPress", "actCorrectSystematicErrors"}) {
         SCOPED_TRACE(action);
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(action)->Create();
+        t->FStore = &runner_.FParameterStore;
         TMeasurementParameter scan = Scan(3, 40, 0);
         TPeakTable& table = *table_;
         table.NOOFPEAKS = 1;

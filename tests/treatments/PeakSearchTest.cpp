@@ -12,6 +12,7 @@
 #include "../common/ExpectRaises.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "numerics/AnchorComparison.h"
 #include "treatments/BatchManager.h"
@@ -23,7 +24,7 @@ namespace {
 class PeakSearchTest : public TreatmentsTest {
 protected:
     PeakSearchTest() {
-        TUserSettings::Load(true);  // "ETA Parameter" 0.6
+        TUserSettings::Load(UserRegistry());  // "ETA Parameter" 0.6
         RegisterTreatmentClasses();
         RegisterTreatmentFormFactory(TPeakSearch::kClassName,
                                      [](TTreatment&) { return std::make_unique<TfrmPeakSearch>(); });

@@ -14,7 +14,7 @@ namespace qv::test {
 struct WindowEnvironment {
     WindowEnvironment() : workspace(LoadedSettings(config), UserRegistry()) {}
     static TUserSettings& LoadedSettings(const TempConfig& Config) {
-        TUserSettings::Load(true);
+        TUserSettings::Load(UserRegistry());
         GetUserSettings().TempFolder = Config.Folder();
         GetUserSettings().TemplateDirectory = Config.Path("templates/");
         return GetUserSettings();

@@ -17,6 +17,7 @@
 #include "../common/TestData.h"
 #include "RenderColours.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
 #include "graphics/PlotAxes.h"
@@ -57,7 +58,7 @@ class RenderTest : public ::testing::Test {
 protected:
     RenderTest() : doc(1, GetUserSettings()) {
         App();
-        TUserSettings::Load(true);
+        TUserSettings::Load(UserRegistry());
         GetUserSettings().TempFolder = config.Folder();
         GetUserSettings().TemplateDirectory = config.Path("templates/");
     }

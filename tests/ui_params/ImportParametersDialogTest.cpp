@@ -43,7 +43,7 @@ TEST_F(DialogTest, ImportDialogShowsBothSidesAndMovesSets) {
     TfrmImportParameters dialog(nullptr,
                                 {Action("actSaveDoc", "Save Document", "TColPSSaveDocAs", cuEdit),
                                  Action("actSetUserBatches", "Edit User Batches...", "TColPSUserBatch", cuIndirectEdit)},
-                                {});
+                                {}, UserRegistry());
     dialog.ReadCurrentParameterSets();
     EXPECT_EQ(Children(Root(dialog.CurrentTree(), "Save Document")), (QStringList{"Default", "Zeta"}));
     EXPECT_EQ(dialog.ImportTree()->topLevelItemCount(), 0);

@@ -166,6 +166,7 @@ TEST_F(ReportDialogsTest, EditOpensTheDialogOfTheSelectedSetAndSaysWhenThereIsNo
     graphics->SaveToRegistry();
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
+    dialog.Store = &UserRegistry();
     dialog.show();
 
     dialog.Tree()->clearSelection();

@@ -25,7 +25,7 @@ protected:
         peaks->SaveToRegistry();
     }
     std::unique_ptr<TfrmUserBatch> Open() {
-        auto w = std::make_unique<TfrmUserBatch>(nullptr);
+        auto w = std::make_unique<TfrmUserBatch>(nullptr, UserRegistry());
         w->ActionList = actions;
         w->FillActionTree();
         w->show();

@@ -11,6 +11,7 @@
 
 #include "../common/TempConfig.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 #include "params/FormClassRegistry.h"
 #include "ui/controls/SpinEdit.h"
 #include "ui/params/ParameterSetDialog.h"
@@ -194,7 +195,7 @@ TEST_F(RestrictionDialogs, EditOnlyThroughTheFormRegistry) {
         dialog.Form().SkipDeletedByICDDClick(true);
         Button(dialog, "cmdClose")->click();
     });
-    EXPECT_TRUE(EditStoredSets("TColPSRestrictions", nullptr, *sets));
+    EXPECT_TRUE(EditStoredSets("TColPSRestrictions", nullptr, *sets, UserRegistry()));
     EXPECT_TRUE(seen);
     EXPECT_EQ(sets->GetCurrentName(), "Untitled");
     EXPECT_TRUE(sets->GetSkipDeletedByICDD());

@@ -27,6 +27,7 @@
 #include "core/Clock.h"
 #include "core/Notifier.h"
 #include "core/PeakTable.h"
+#include "core/SettingsStore.h"
 #include "params/ColParameterSet.h"
 #include "treatments/CorrectSystematicError.h"
 #include "treatments/GridShiftTreatments.h"
@@ -76,6 +77,7 @@ protected:
     std::unique_ptr<TTreatment> Open(const char* className, float radius = 240, float step = 0.02f,
                                      int points = 4001) {
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(className)->Create();
+        t->FStore = &UserRegistry();  // as the document that runs it hands its store
         TMeasurementParameter scan;
         scan.STARTPOSITIONORG = 20;
         scan.STEP = step;
@@ -391,9 +393,9 @@ TEST_F(CalibrationDialogsTest, SystematicErrorDialogMatchesPlotsAndCopies) {
 }
 
 TEST_F(CalibrationDialogsTest, StandardSetDialogsRender) {
-    WritePredefinedCalibrationSets();
+    WritePredefinedCalibrationSets(UserRegistry());
     TCalibrationSet record;
-    TfrmCreateStandardSet create(1.540598f, 1.544426f, 0.5f, {}, record);
+    TfrmCreateStandardSet create(1.540598f, 1.544426f, 0.5f, {}, record, UserRegistry());
     create.FormShow();
     CreateStandardSetDialog createDialog(create, nullptr);
     EXPECT_EQ(createDialog.findChild<QLineEdit*>("edtNameReflSet")->text(), "analyst5");
@@ -405,7 +407,7 @@ TEST_F(CalibrationDialogsTest, StandardSetDialogsRender) {
     createDialog.show();
     Snapshot(createDialog, "create_standard_set");
 
-    TfrmSelectPolynomial select(record);
+    TfrmSelectPolynomial select(record, UserRegistry());
     select.FormShow();
     SelectPolynomialDialog selectDialog(select, nullptr);
     EXPECT_EQ(selectDialog.findChild<TSortGrid*>("sgdAvailablePolynomials")->RowCount(), 5);

@@ -264,7 +264,7 @@ TEST_F(SaveParameterSetTest, TheEditOnlyDialogSavesAndAsksBeforeOverwritingABatc
         });
         save->click();
     });
-    ASSERT_TRUE(EditStoredSets(TColPSPeakSearch::kClassName, nullptr, *sets));
+    ASSERT_TRUE(EditStoredSets(TColPSPeakSearch::kClassName, nullptr, *sets, UserRegistry()));
     ASSERT_TRUE(shown);
     ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
     EXPECT_EQ(notifier_.MessageTexts()[0], "Parameter set name exists and is used in user batch(es): Nightly, overwrite?");

@@ -18,7 +18,7 @@
 
 namespace qv {
 
-TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner) : QDialog(owner) {
+TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner, SettingsStore& Store) : QDialog(owner), store_(Store) {
     setWindowTitle(tr("Edit Parameter Sets"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -112,7 +112,7 @@ void TfrmEditParameterSets::cmdEditClick() {
             }
         }
     } finish{collection};
-    EditStoredSets(action->Name, this, *collection, ExecDialog);
+    EditStoredSets(action->Name, this, *collection, store_, ExecDialog);
 }
 
 void TfrmEditParameterSets::OutputDescriptions(bool ToPrinter) {

@@ -20,7 +20,8 @@ class TfrmParameterSet;
 class TfrmEditParameterSets : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmEditParameterSets(QWidget* owner);
+    // Store: the user's settings store (the workspace's), handed to the editors.
+    TfrmEditParameterSets(QWidget* owner, SettingsStore& Store);
 
     std::vector<ActionDescriptor> ActionList;
     std::vector<QIcon> ActionImages;
@@ -43,6 +44,7 @@ private:
     // The live collection of the action's class, or one created from the user settings into `own`.
     TColParameterSet* CollectionOf(const ActionDescriptor& action, std::unique_ptr<TColParameterSet>& own) const;
 
+    SettingsStore& store_;
     std::vector<TColParameterSet*> live_;
     std::vector<std::size_t> listed_;  // action index of each list item
     QListWidget* lvwActions_;

@@ -41,8 +41,8 @@ const ParameterDialogClass* FindDialogClass(std::string_view Key);
 // Edits the stored sets of Collection in the edit-only dialog registered under Key: a parameter
 // dialog made with CreateForEdit, owned by Owner and run by Exec (exec() when Exec is empty), or
 // the dialog of a kind of its own (StoredSetEditorClass). False, with nothing shown, when no
-// dialog is registered under Key.
-bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection,
+// dialog is registered under Key. Store is the user's settings store, handed to the dialog.
+bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection, SettingsStore& Store,
                     const std::function<void(TfrmParameterSet&)>& Exec = {});
 
 // The tool buttons of the parameter-set strip, with the hint and image every parameter dialog
@@ -64,6 +64,9 @@ public:
 
     // The collection the dialog edits; set before the dialog is shown; not owned.
     TColParameterSet* FobjParameterSets = nullptr;
+    // The user's settings store, set by whoever makes the dialog; the dialogs that open the
+    // editors of other stored sets hand it on.
+    SettingsStore* Store = nullptr;
     bool Accepted = false;
     std::function<void(TfrmParameterSet*)> OnDialogClose;
 
@@ -110,6 +113,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // Store; a dialog made without one is a defect (AssertionFailure).
+    SettingsStore& HandedStore() const;
     void FillParameterSetList();
     void UpdateCaption();
     void UpdateComboHint();

@@ -666,8 +666,9 @@ void TfrmReportSettings::cmdEditClick() {
         collection = own.get();
     }
     collection->SelectParameterSet(setName);
-    const bool edited = EditStoredSets(action, this, *collection, ExecDialog) ||
-                        (!collectionName.empty() && EditStoredSets(collectionName, this, *collection, ExecDialog));
+    SettingsStore& store = HandedStore();
+    const bool edited = EditStoredSets(action, this, *collection, store, ExecDialog) ||
+                        (!collectionName.empty() && EditStoredSets(collectionName, this, *collection, store, ExecDialog));
     if (!edited) {
         ShowWarning(ResText(Res::RsdNoDialogForSets));
         return;

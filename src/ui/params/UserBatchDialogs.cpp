@@ -137,8 +137,8 @@ std::string TfrmNewUserBatch::GetCopyFrom() const { return R(cmbAllBatches_->cur
 
 // ---- TfrmUserBatch -------------------------------------------------------------------------------
 
-TfrmUserBatch::TfrmUserBatch(QWidget* owner)
-    : QDialog(owner), snapshot_(TColPSUserBatch::Create()), batches_(TColPSUserBatch::Create()) {
+TfrmUserBatch::TfrmUserBatch(QWidget* owner, SettingsStore& Store)
+    : QDialog(owner), store_(Store), snapshot_(TColPSUserBatch::Create()), batches_(TColPSUserBatch::Create()) {
     setWindowTitle(tr("User Batches"));
     auto* grid = new QGridLayout(this);
     cmbCurrentBatch_ = new QComboBox(this);
@@ -464,7 +464,7 @@ void TfrmUserBatch::cmdEditClick() {
     }
     const auto collection = cls->Create();
     collection->SelectParameterSet(setName);
-    EditStoredSets(collectionAction, this, *collection);
+    EditStoredSets(collectionAction, this, *collection, store_);
     collection->LastUsed = collection->GetCurrentName();
     collection->SaveToRegistry();
 

@@ -79,7 +79,8 @@ private:
 class TfrmUserBatch : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmUserBatch(QWidget* owner);
+    // Store: the user's settings store (the workspace's), handed to the editors of the sets.
+    TfrmUserBatch(QWidget* owner, SettingsStore& Store);
     ~TfrmUserBatch() override;
 
     // The main window's actions (and their icons, by ImageIndex), set by the creator.
@@ -131,6 +132,7 @@ private:
     const ActionDescriptor* ActionOfNode(const QTreeWidgetItem* node) const;
     void FillActionNode(QTreeWidgetItem* node, const ActionDescriptor& action, const std::string& select);
 
+    SettingsStore& store_;
     std::unique_ptr<TColPSUserBatch> snapshot_;
     std::unique_ptr<TColPSUserBatch> batches_;
     BatchGridModel grid_;

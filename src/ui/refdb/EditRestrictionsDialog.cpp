@@ -401,7 +401,7 @@ private:
 // on the collection they hand in, with the subfiles of the program's database.
 class EditRestrictionsClass final : public StoredSetEditorClass {
 public:
-    void EditStoredSets(TColParameterSet& Collection) const override {
+    void EditStoredSets(TColParameterSet& Collection, SettingsStore& /*Store*/) const override {
         QEventLoop loop;
         TfrmEditRestrictions form(TfrmEditRestrictions::Use::EditOnly);
         auto view = std::make_unique<EditRestrictionsDialog>(form);

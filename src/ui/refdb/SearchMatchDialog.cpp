@@ -457,7 +457,7 @@ void TfrmSearchMatch::cmdEditRestrictionSetsClick() {
     auto restrictionSets = TColPSRestrictions::Create();
     restrictionSets->SelectParameterSet(model_.Controls.RestrictionSetName);
     restrictionSets->LastUsed = restrictionSets->GetCurrentName();
-    if (!EditStoredSets(key, this, *restrictionSets)) return;
+    if (!EditStoredSets(key, this, *restrictionSets, HandedStore())) return;
     restrictionSets->SaveToRegistry();
     model_.RestrictionSetsEdited(restrictionSets->GetNames(),
                                  restrictionSets->LastUsed.empty() ? restrictionSets->GetCurrentName() : restrictionSets->LastUsed);
