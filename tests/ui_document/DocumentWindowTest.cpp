@@ -16,6 +16,7 @@
 #include "WindowEnvironment.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/SecondGraphicsView.h"
@@ -93,8 +94,8 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     EXPECT_EQ(env.workspace.Documents(), std::vector<DocumentController*>{&window->Controller()});
 
     // The graphics show the working scan once it has data.
-    ASSERT_NE(window->Graphics(), nullptr);
-    window->Graphics()->resize(400, 300);
+    ASSERT_NE(window->Graphics().Main(), nullptr);
+    window->Graphics().Main()->resize(400, 300);
     {
         Document& doc = window->Controller().Doc();
         TMeasurementParameter& scan = doc.Scans[0];
@@ -110,8 +111,8 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
         scan.MPLINECOLOR = 0x0000FF;
     }
     window->DocumentChanged();
-    window->Graphics()->PaintMainGraphics();
-    const QImage& bitmap = window->Graphics()->MainBitmap();
+    window->Graphics().Main()->PaintMainGraphics();
+    const QImage& bitmap = window->Graphics().Main()->MainBitmap();
     int red = 0;
     for (int y = 0; y < bitmap.height(); ++y)
         for (int x = 0; x < bitmap.width(); ++x) red += bitmap.pixel(x, y) == qRgb(255, 0, 0);
