@@ -1,9 +1,10 @@
 #pragma once
 // The small interfaces through which a document reaches outward: the file choosers of the
-// document window, the services of the main window and the window's own view (graphics and list
-// panes). The Qt layer implements them; tests and headless runs use the plain versions here or
-// fakes of their own. Every member has a harmless default, so an implementation overrides only
-// what it provides.
+// document window, the services of the main window and the views of the window (the window as a
+// whole, its graphics, their output, the tools' windows; the list panes' view is in
+// document/ListPanes.h). The Qt layer implements them; tests and headless runs use the plain
+// versions here or fakes of their own. Every member has a harmless default, so an implementation
+// overrides only what it provides.
 #include <cstdint>
 #include <functional>
 #include <optional>

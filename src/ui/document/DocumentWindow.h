@@ -11,7 +11,6 @@
 #include <optional>
 #include <string_view>
 
-#include <QPointer>
 #include <QWidget>
 
 #include "document/DocumentController.h"
@@ -39,16 +38,8 @@ class DocumentGraphics;
 class DocumentGraphicsOutput;
 class DocumentToolWindows;
 class ListPanesView;
-class GraphicsView;
-class IsoChartWidget;
-class MainGraphicsPanel;
-class SecondGraphicsView;
 class SecondGraphicsMouse;
 class MainGraphicsWindowMouse;
-class ViewTabBar;
-struct GraphicsMetafiles;
-struct NavigationResult;
-class RValuesWindow;
 class ReferencePatternCommands;
 class TfrmSearchMatch;
 
