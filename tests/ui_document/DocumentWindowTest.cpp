@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -89,7 +91,10 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     QPointer<QMdiSubWindow> sub = DocumentWindow::AddToArea(area, window);
     sub->show();
     EXPECT_EQ(sub->windowTitle(), QStringLiteral("Untitled1.CAF"));
-    EXPECT_EQ(window->SummaryText().left(9), QStringLiteral("1 scan(s)"));
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == QStringLiteral("1 scan(s), 0 point(s) in the working scan, 0 peak(s), 0 accepted pattern(s)");
+    }));
     // The window shows a document the workspace holds.
     EXPECT_EQ(env.workspace.Documents(), std::vector<DocumentController*>{&window->Controller()});
 

@@ -118,7 +118,6 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
     ASSERT_EQ(doc.SearchParameter.Patterns.size(), 1u);
     EXPECT_EQ(doc.SearchParameter.Patterns[0].Pattern->GetMineralName(), "Corundum");
     EXPECT_EQ(doc.Scans[0].IRESIDUAL.size(), doc.Scans[0].IOBS.size());
-    EXPECT_TRUE(window->SummaryText().contains(QStringLiteral("1 accepted pattern(s)")));
     // The summary line over the graphics follows the refilled lists by itself.
     const QList<QLabel*> labels = window->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {

@@ -85,7 +85,7 @@ DocumentWindow::DocumentWindow(Workspace& workspace, MainWindowServices& mainWin
     panes_ = new ListPanesView(*controller_, this);
     panes_->SetSearchMatch(controller_->SearchMatch());
     controller_->Views().Attach(static_cast<DocumentListsView&>(*panes_));
-    connect(panes_, &ListPanesView::SearchMatchListsRefilled, this, [this] { summary_->setText(SummaryText()); });
+    connect(panes_, &ListPanesView::SearchMatchListsRefilled, this, [this] { summary_->setText(Q(DocumentSummaryText(controller_->Doc()))); });
     graphics_ = new DocumentGraphics(*this, *controller_, mainWindow_, *panes_, *sources_);
     controller_->Views().Attach(static_cast<DocumentGraphicsView&>(*graphics_));
     output_ = std::make_unique<DocumentGraphicsOutput>(*this, *controller_, mainWindow_, *panes_, *sources_, *graphics_);
@@ -170,17 +170,8 @@ void DocumentWindow::SetCaption(const std::string& Caption) {
     if (QWidget* frame = parentWidget(); frame && qobject_cast<QMdiSubWindow*>(frame)) frame->setWindowTitle(title);
 }
 
-QString DocumentWindow::SummaryText() const {
-    const Document& d = controller_->Doc();
-    return QStringLiteral("%1 scan(s), %2 point(s) in the working scan, %3 peak(s), %4 accepted pattern(s)")
-        .arg(d.Scans.size())
-        .arg(d.Scans[0].IOBS.size())
-        .arg(d.PeakTable->NOOFPEAKS)
-        .arg(d.SearchParameter.Patterns.size());
-}
-
 void DocumentWindow::DocumentChanged() {
-    if (summary_ && controller_) summary_->setText(SummaryText());
+    if (summary_ && controller_) summary_->setText(Q(DocumentSummaryText(controller_->Doc())));
     if (panes_) panes_->FillAll();
     if (!graphics_) return update();
     // Undo, redo and opening may bring another view.

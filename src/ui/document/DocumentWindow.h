@@ -81,8 +81,6 @@ public:
     // The graphics outside the screen: clipboard, printer, preview, reports, picture files.
     DocumentGraphicsOutput& Output() { return *output_; }
 
-    // The summary text shown in the client area.
-    QString SummaryText() const;
     // The peak-label settings of the document's label-peaks set, as the graphics draw them.
     const TPSLabelPeaks* CurrentPeakLabels() { return sources_->PeakLabels(); }
     // What the graphics draw besides the document (labels, base points, explained points).
