@@ -52,7 +52,7 @@ qv::ReferencePatternPtr SyntheticPattern(int Seed) {
 }
 
 // Forwards the list refresh to the list contents as the window's panes compute them.
-class ListFillingView : public qv::DocumentView {
+class ListFillingView : public qv::DocumentListsView {
 public:
     explicit ListFillingView(qv::DocumentController*& Controller) : controller_(Controller) {}
     void SearchMatchListsChanged() override {
@@ -74,7 +74,9 @@ void BM_FillSearchMatchListsAfterSwitch(benchmark::State& state) {
     qv::bench::DocumentHost host;
     qv::DocumentController* controller = nullptr;
     ListFillingView view(controller);
-    qv::DocumentController c(host, host.chooser, view, qv::GetUserSettings(), qv::UserRegistry());
+    qv::DocumentView window;
+    qv::DocumentController c(host, host.chooser, window, qv::GetUserSettings(), qv::UserRegistry());
+    c.Views().Attach(view);
     controller = &c;
     qv::Document& d = c.Doc();
     d.Options.RADIATION = kLambda;

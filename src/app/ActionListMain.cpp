@@ -34,6 +34,7 @@
 #include "refdb/ReferenceDatabase.h"
 #include "ui/common/CommandIcons.h"
 #include "ui/common/QtText.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "app/PaneRoutes.h"
@@ -166,9 +167,9 @@ TuxBar* ActionListMain::Toolbar(std::string_view Name) const { return bars_ != n
 CommandState ActionListMain::CurrentState() const {
     CommandState s;
     if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
-        DocumentCommandState d = CommandStateOf(w->Doc(), w->Graphics() ? &w->Graphics()->State() : nullptr);
+        DocumentCommandState d = CommandStateOf(w->Doc(), w->Graphics().Main() ? &w->Graphics().Main()->State() : nullptr);
         FillPaneState(d, *w);
-        d.TabsetVisible = w->ViewTabsVisible();
+        d.TabsetVisible = w->Graphics().TabsVisible();
         s.Active = std::move(d);
     }
     s.DocumentWindows = static_cast<int>(main_.MdiArea().subWindowList().size());
@@ -231,7 +232,7 @@ void ActionListMain::UpdateAll() {
         RebuildBatchActions();
         RebuildReportActions();
         // The view tabs of the active document follow what can be shown now.
-        if (active) active->RefreshViewTabs();
+        if (active) active->Graphics().RefreshViewTabs();
         // 4. One forwarded command line while no document is busy.
         main_.IdleCheck();
         // Every action's update.

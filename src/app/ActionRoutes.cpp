@@ -37,6 +37,7 @@
 #include "formats/FormatTable.h"
 #include "ui/document/DocumentSettingsDialog.h"
 #include "ui/document/LegendItemsDialog.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "graphics/IsoView.h"
 #include "graphics/ViewModel.h"
@@ -149,8 +150,8 @@ void ActionListMain::CreateRoutes() {
                   [this](DocumentWindow& w) { w.Controller().Toolbox().StartCombineWithAnchor(MenuRect("actCombineWithAnchor")); });
     RouteDocument("actFitProfile", [](DocumentWindow& w) { w.Controller().Toolbox().ToggleProfileFitting(); });
     // View commands whose operations the document window has.
-    RouteDocument("actSetManualRanges", [](DocumentWindow& w) { w.SetManualRanges(); });
-    RouteDocument("actSetCutPeakTops", [](DocumentWindow& w) { w.ToggleCutPeakTops(); });
+    RouteDocument("actSetManualRanges", [](DocumentWindow& w) { w.Graphics().SetManualRanges(); });
+    RouteDocument("actSetCutPeakTops", [](DocumentWindow& w) { w.Graphics().ToggleCutPeakTops(); });
     // The main views, the additional graphs, zoom and the display switches of the graphics.
     {
         static constexpr std::pair<const char*, std::uint8_t> kViews[] = {
@@ -158,7 +159,7 @@ void ActionListMain::CreateRoutes() {
             {"actSetPatternView", kViewPattern}, {"actSetCompareView", kViewCompare}, {"actSetIsoView", kViewIsolines},
         };
         for (const auto& [name, mode] : kViews)
-            RouteDocument(name, [mode = mode](DocumentWindow& w) { w.SetView(mode); });
+            RouteDocument(name, [mode = mode](DocumentWindow& w) { w.Graphics().SetView(mode); });
         static constexpr std::pair<const char*, std::uint8_t> kSecondGraphs[] = {
             {"actSetSecondGraphDifferences", kSecondDifferences}, {"actSetSecondGraphFWHM", kSecondFWHM},
             {"actSetSecondGraphSeparate", kSecondSeparate},       {"actSetSecondGraphAllInOne", kSecondAllInOne},
@@ -168,25 +169,25 @@ void ActionListMain::CreateRoutes() {
         for (const auto& [name, style] : kSecondGraphs)
             RouteDocument(name, [style = style](DocumentWindow& w) {
                 qv::SetSecondGraphStyle(w.Controller().Doc(), style);
-                if (w.SecondGraphics() != nullptr) w.SecondGraphics()->Redraw();
+                if (w.Graphics().Second() != nullptr) w.Graphics().Second()->Redraw();
             });
     }
     RouteDocument("actViewTabset", [](DocumentWindow& w) {
-        if (w.ViewTabs() != nullptr) w.ViewTabs()->setVisible(!w.ViewTabsVisible());
+        if (w.Graphics().Tabs() != nullptr) w.Graphics().Tabs()->setVisible(!w.Graphics().TabsVisible());
     });
-    RouteDocument("actZoomOut", [](DocumentWindow& w) { w.ZoomOut(); });
-    RouteDocument("actZoomPrevious", [](DocumentWindow& w) { w.ApplyNavigation(ZoomPrevious(w.Controller().Doc())); });
+    RouteDocument("actZoomOut", [](DocumentWindow& w) { w.Graphics().ZoomOut(); });
+    RouteDocument("actZoomPrevious", [](DocumentWindow& w) { w.Graphics().ApplyNavigation(ZoomPrevious(w.Controller().Doc())); });
     // Isolines view: the chart's mouse modes; the intensity scale rebuilds the chart in that view.
     for (const auto& [name, mode] : {std::pair{"actSetIsoZoomMode", kIsoZoom}, std::pair{"actSetIsoRotateMode", kIsoRotate},
                                      std::pair{"actSetIsoRotateZMode", kIsoRotateZ}, std::pair{"actSetIsoMoveMode", kIsoMove},
                                      std::pair{"actSetIsoScaleMode", kIsoScale}})
-        RouteDocument(name, [mode](DocumentWindow& w) { SetIsoMouseMode(*w.IsoChartView(), w.Graphics()->State(), mode); });
+        RouteDocument(name, [mode](DocumentWindow& w) { SetIsoMouseMode(*w.Graphics().IsoChart(), w.Graphics().Main()->State(), mode); });
     for (const auto& [name, scale] : {std::pair{"actSetLinearYAxis", 1}, std::pair{"actSetSquareRootYAxis", 2},
                                       std::pair{"actSetLogYAxis", 3}})
-        RouteDocument(name, [scale](DocumentWindow& w) { w.SetIntensityScale(static_cast<std::uint8_t>(scale)); });
+        RouteDocument(name, [scale](DocumentWindow& w) { w.Graphics().SetIntensityScale(static_cast<std::uint8_t>(scale)); });
     RouteDocument("actSetYAxis", [](DocumentWindow& w) {
         qv::CycleYAxis(w.Controller().Doc());
-        w.SetIntensityScale(w.Doc().Options.INTENSCALE);  // the views follow the new scale
+        w.Graphics().SetIntensityScale(w.Doc().Options.INTENSCALE);  // the views follow the new scale
     });
 
     // Window.
@@ -479,7 +480,7 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
     dialog.Rules.Options = doc.Options;
     dialog.Rules.RadiationFixed = doc.Scans[0].IOBS.size() > 1;
     // The dialog opens on the page it was left on in this window.
-    std::int32_t& page = Window.Graphics()->State().DocumentSettingsPage;
+    std::int32_t& page = Window.Graphics().Main()->State().DocumentSettingsPage;
     dialog.PageIndex = page;
     dialog.Rules.OnApply = [&Window](TDocumentSettingsRules& rules) {
         Window.Controller().ApplyDocumentSettings(rules.Options, rules.WavelengthChanged);

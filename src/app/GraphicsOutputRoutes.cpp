@@ -3,6 +3,7 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "core/Product.h"
+#include "ui/document/DocumentGraphicsOutput.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/reports/HeaderFooterDialog.h"
 #include "ui/reports/PrintPreview.h"
@@ -10,11 +11,11 @@
 namespace qv {
 
 void ActionListMain::CreateGraphicsOutputRoutes() {
-    RouteDocument("actCopy", [](DocumentWindow& w) { w.CopyGraphicsToClipboard(); });
+    RouteDocument("actCopy", [](DocumentWindow& w) { w.Output().CopyGraphicsToClipboard(); });
     // The toolbar button prints at once; the menu entry and Ctrl+P ask for the printer first.
-    RouteDocument("actPrintGraphics", [this](DocumentWindow& w) { w.PrintGraphics(ClickedOnToolbar("actPrintGraphics")); });
+    RouteDocument("actPrintGraphics", [this](DocumentWindow& w) { w.Output().PrintGraphics(ClickedOnToolbar("actPrintGraphics")); });
     RouteDocument("actPrintPreview", [](DocumentWindow& w) {
-        w.PreviewMetafile();
+        w.Output().PreviewMetafile();
         TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
         preview.setWindowTitle(QStringLiteral("%1 - [%2]").arg(QString::fromLatin1(kProductTitle), w.windowTitle()));
         preview.setWindowState(preview.windowState() | Qt::WindowMaximized);

@@ -7,6 +7,7 @@
 #include "graphics/CursorModes.h"
 #include "graphics/ViewNavigation.h"
 #include "graphics/ViewModel.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
 
@@ -16,8 +17,8 @@ void ActionListMain::CreateViewCommandRoutes() {
     // Zoom and select are the two states of one flag: each command switches only into its own.
     const auto toggleZoom = [](DocumentWindow& w) {
         const bool repaint = qv::ToggleZoomMode(w.Controller().Doc());
-        w.UpdateCursors();
-        if (repaint && w.Graphics() != nullptr) w.Graphics()->update();
+        w.Graphics().UpdateCursors();
+        if (repaint && w.Graphics().Main() != nullptr) w.Graphics().Main()->update();
     };
     RouteDocument("actSetZoomMode", [toggleZoom](DocumentWindow& w) {
         if (!w.Doc().ZoomMode) toggleZoom(w);
@@ -27,15 +28,15 @@ void ActionListMain::CreateViewCommandRoutes() {
     });
     // A change of the document, then the refresh of the window it needs.
     const auto routeChange = [this](std::string_view name, void (*change)(Document&),
-                                    void (DocumentWindow::*refresh)()) {
+                                    void (DocumentGraphics::*refresh)()) {
         RouteDocument(name, [change, refresh](DocumentWindow& w) {
             change(w.Controller().Doc());
-            (w.*refresh)();
+            (w.Graphics().*refresh)();
         });
     };
     // The other cursor modes: switched, then both graphics take their cursors.
     const auto routeCursorMode = [&routeChange](std::string_view name, void (*change)(Document&)) {
-        routeChange(name, change, &DocumentWindow::UpdateCursors);
+        routeChange(name, change, &DocumentGraphics::UpdateCursors);
     };
     routeCursorMode("actSetTextMode", [](Document& d) { qv::ToggleTextMode(d); });
     routeCursorMode("actSetEraserMode", [](Document& d) { qv::ToggleEraserMode(d); });
@@ -45,12 +46,12 @@ void ActionListMain::CreateViewCommandRoutes() {
     RouteDocument("actSpectralLines", [this](DocumentWindow& w) {
         if (!qv::ToggleSpectralLines(w.Controller().Doc())) return;
         main_.SetHintText({});
-        if (w.Graphics() != nullptr) w.Graphics()->update();
+        if (w.Graphics().Main() != nullptr) w.Graphics().Main()->update();
     });
 
     // Options of the document that the graphics show: changed, then both areas are redrawn.
     const auto routeOption = [&routeChange](std::string_view name, void (*change)(Document&)) {
-        routeChange(name, change, &DocumentWindow::RedrawGraphics);
+        routeChange(name, change, &DocumentGraphics::Redraw);
     };
     routeOption("actSetShowCross", [](Document& d) { qv::ToggleShowCross(d); });
     routeOption("actSetLineType", [](Document& d) { qv::ToggleLineType(d); });

@@ -222,4 +222,10 @@ void CopyRadiationOptions(const TOptional& source, TOptional& dest, bool withRef
     dest.STARTA2A1 = source.STARTA2A1;
 }
 
+std::string DocumentSummaryText(const Document& d) {
+    return std::to_string(d.Scans.size()) + " scan(s), " + std::to_string(d.Scans[0].IOBS.size()) +
+           " point(s) in the working scan, " + std::to_string(d.PeakTable->NOOFPEAKS) + " peak(s), " +
+           std::to_string(d.SearchParameter.Patterns.size()) + " accepted pattern(s)";
+}
+
 }  // namespace qv

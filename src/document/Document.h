@@ -209,4 +209,8 @@ void CopyCandidates(const TColCandidate& source, TColCandidate& dest);
 // and redo ([REFA2A1RATIO] travels with a template but not with a snapshot).
 void CopyRadiationOptions(const TOptional& source, TOptional& dest, bool withRefineRatio);
 
+// The one-line summary a document window shows over its graphics: the numbers of scans, of points
+// in the working scan, of peaks and of accepted patterns.
+std::string DocumentSummaryText(const Document& d);
+
 }  // namespace qv

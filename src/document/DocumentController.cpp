@@ -1,4 +1,5 @@
 #include "document/DocumentController.h"
+#include "document/ListPanes.h"
 #include "document/ViewSwitch.h"
 
 #include <algorithm>
@@ -37,12 +38,23 @@ namespace qv {
 
 namespace fs = std::filesystem;
 
-void DocumentView::SavePicture(const std::string& FileName, bool Secondary, PictureType Type) {
+namespace {
+// The views of a document whose widgets are not (or not yet) there.
+DocumentGraphicsView noGraphicsView;
+DocumentPictureView noPictureView;
+DocumentListsView noListsView;
+DocumentToolViews noToolViews;
+}  // namespace
+
+DocumentViews::DocumentViews(DocumentView& Window)
+    : window_(&Window), graphics_(&noGraphicsView), pictures_(&noPictureView), lists_(&noListsView), tools_(&noToolViews) {}
+
+void DocumentPictureView::SavePicture(const std::string& FileName, bool Secondary, PictureType Type) {
     (void)FileName, (void)Secondary, (void)Type;
     throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
 }
 
-ReportPictures DocumentView::ReportGraphics(const std::string& SetName) {
+ReportPictures DocumentPictureView::ReportGraphics(const std::string& SetName) {
     (void)SetName;
     throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
 }
@@ -147,7 +159,7 @@ DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentF
     d.Scans[0].SCANNAME = d.Caption;
     ApplyNormalTemplate(d.Options, settings_);
     TakeCurrentSearchMatchSwitches(d.SearchMatchSwitches, store_);
-    view_.SetCaption(d.Caption);
+    view_.Window().SetCaption(d.Caption);
 }
 
 DocumentController::~DocumentController() {
@@ -192,7 +204,7 @@ void DocumentController::OpenDocument(StagingDocument& Staged, const std::string
         if (d.HasScanData()) d.Options.MONOCHROM = d.Scans[0].PRIMMONOCHROM || d.Scans[0].KALPHASTRIPPED;
         d.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(d.Scans.size()) - 1;
         d.Caption = d.Scans[0].SCANNAME;
-        view_.SetCaption(d.Caption);
+        view_.Window().SetCaption(d.Caption);
 
         if (d.HasScanData()) {
             if (!isDocument) {
@@ -207,9 +219,9 @@ void DocumentController::OpenDocument(StagingDocument& Staged, const std::string
         // figures are scored again by the driver, as they were shown when it was saved.
         if (searchMatch_ && (d.Candidates.GetNoOfCandidates() > 0 || !d.SearchParameter.Patterns.empty()))
             Matching().FillSearchMatchLists(false);
-        view_.DocumentChanged();
+        view_.Window().DocumentChanged();
         // The isolines chart is not painted with the other views: it is loaded from the scans.
-        if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
+        if (d.Views.MainView == kViewIsolines) view_.Graphics().SwitchMainView(kViewIsolines);
     } catch (...) {
         if (d.StepNotExecuted) {
             d.StepNotExecuted = false;
@@ -239,7 +251,7 @@ bool DocumentController::CloseQuery() {
     bool canClose = !d.HasClosingBlocker();
     const bool animate = settings_.ShowClosingAnimation;
     if (d.Modified && canClose) {
-        if (animate) view_.FadeOut(false);
+        if (animate) view_.Graphics().FadeOut(false);
         const bool saveAs = NeedsSaveAs();
         const std::string ownName = d.Scans[0].SCANNAME;
         d.Scans[0].SCANNAME = ChangeExtension(ownName, ".CAF");
@@ -275,10 +287,10 @@ bool DocumentController::CloseQuery() {
             fs::remove(RedoFileName(settings_, d.WindowNumber, n), ec);
         }
         if (d.AutoSaveNumber > 0) fs::remove(AutoSaveFileName(settings_, d.AutoSaveNumber), ec);
-        if (animate) view_.FadeOut(true);
+        if (animate) view_.Graphics().FadeOut(true);
         GetNotifier().Status("");
     } else if (animate) {
-        view_.Redraw();
+        view_.Graphics().Redraw();
     }
     return canClose;
 }
@@ -300,8 +312,8 @@ void DocumentController::ApplyTemplate() {
     }
     if (d.HasScanData()) CopyRadiationOptions(d.Options, options, true);
     CopyOptional(options, d.Options);
-    if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
-    else view_.Redraw();
+    if (d.Views.MainView == kViewIsolines) view_.Graphics().SwitchMainView(kViewIsolines);
+    else view_.Graphics().Redraw();
     d.Modified = true;
 }
 
@@ -468,15 +480,15 @@ void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
     Document& d = *doc_;
     // The isolines chart is loaded from the scans: it is rebuilt for every state brought back in
     // its view, and taken away when the state left it.
-    if (d.Views.MainView == kViewIsolines || previousView == kViewIsolines) view_.SwitchMainView(d.Views.MainView);
+    if (d.Views.MainView == kViewIsolines || previousView == kViewIsolines) view_.Graphics().SwitchMainView(d.Views.MainView);
     d.Caption = d.Scans[0].SCANNAME;
-    view_.SetCaption(d.Caption);
+    view_.Window().SetCaption(d.Caption);
     if (d.Scans.size() > 1) d.Rescale3D();
     Matching().SearchMatchDocumentChanged();
     // A snapshot may hold the residue and the matched peaks of a later state (a search-match run
     // is stored when its dialog closes): they are scored anew for the lists it brings back.
     if (searchMatch_) Matching().FillSearchMatchLists(false);
-    view_.DocumentChanged();
+    view_.Window().DocumentChanged();
     NewUndoCaption();
     NewRedoCaption();
 }
@@ -638,7 +650,7 @@ void DocumentController::ApplyDocumentSettings(const TOptional& Options, bool Wa
         Matching().FillSearchMatchLists(false);
     }
     // The isolines chart takes its display switches and colours when it is loaded.
-    if (d.Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
+    if (d.Views.MainView == kViewIsolines) view_.Graphics().SwitchMainView(kViewIsolines);
 }
 
 std::pair<std::string, const WriterEntry*> DocumentController::SaveAsTarget(const SaveAsChoice& Choice) const {
@@ -760,7 +772,7 @@ bool DocumentController::SaveAs() {
                             if (SameText(step.DocumentName, d.Scans[0].SCANNAME)) step.DocumentName = fileName;
                     d.Scans[0].SCANNAME = fileName;
                     d.Caption = fileName;
-                    view_.SetCaption(fileName);
+                    view_.Window().SetCaption(fileName);
                     if (settings.PutInRecentFiles == 1) mainWindow_.AddRecentFile(fileName);
                 }
                 break;
@@ -843,7 +855,7 @@ void DocumentController::SavePictures(const std::string& FileName, const WriterE
                                 : Type.Extension == ".BMP" ? PictureType::Bmp
                                                            : PictureType::Jpg;
     std::vector<std::pair<std::string, bool>> pictures;
-    if (view_.SecondaryGraphicsVisible()) {
+    if (view_.Pictures().SecondaryGraphicsVisible()) {
         const std::string base = ChangeExtension(FileName, "");
         pictures.emplace_back(base + "_1" + ExtensionOf(FileName), false);
         pictures.emplace_back(base + "_2" + ExtensionOf(FileName), true);
@@ -862,7 +874,7 @@ void DocumentController::SavePictures(const std::string& FileName, const WriterE
     for (const auto& [name, secondary] : pictures) {
         try {
             WaitCursor wait(mainWindow_);
-            view_.SavePicture(name, secondary, picture);
+            view_.Pictures().SavePicture(name, secondary, picture);
         } catch (const std::exception& e) {
             ShowError(e.what());
             Status = 5;
@@ -938,9 +950,9 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     }
     scans[0].SCANNAME = name;
     d.Caption = name;
-    view_.SetCaption(name);
+    view_.Window().SetCaption(name);
     if (settings.PutInRecentFiles == 1) mainWindow_.AddRecentFile(name);
-    view_.DocumentChanged();
+    view_.Window().DocumentChanged();
     AddProcessLogLine(saveDocument + ";");
 }
 

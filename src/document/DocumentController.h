@@ -71,6 +71,8 @@ public:
     const Document& Doc() const { return *doc_; }
     TUserSettings& Settings() const { return settings_; }
     SettingsStore& Store() const override { return store_; }
+    // The views of the document's window; the widgets that implement them attach themselves.
+    DocumentViews& Views() { return view_; }
 
     // --- Life cycle ---------------------------------------------------------------------------
     // Adopts a document the main window has read: its scans, file information, lettering,
@@ -204,7 +206,7 @@ private:
 
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
-    DocumentView& view_;
+    DocumentViews view_;
     TUserSettings& settings_;
     SettingsStore& store_;
     std::unique_ptr<Document> doc_;

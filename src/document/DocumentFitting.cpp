@@ -230,7 +230,7 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         SetUpFit();
         if (settings_.RValueGraphics) {
             run.RValues = std::make_unique<RValueSeries>();
-            view_.ShowRValues(run.RValues.get());
+            view_.Tools().ShowRValues(run.RValues.get());
         }
         *d.PeakTableBackup = *d.PeakTable;
         run.Cycle = 1;
@@ -257,7 +257,7 @@ void DocumentToolbox::FitStatus(std::int32_t Cycle) {
         std::array<float, RValueSeries::kFurtherValues> further{};
         further.fill(-1.0f);
         run.RValues->AddRValues(peaks.REXP * 100.0f, peaks.RPROFILE * 100.0f, peaks.RWPROFILE * 100.0f, further);
-        view_.ShowRValues(run.RValues.get());
+        view_.Tools().ShowRValues(run.RValues.get());
     }
 }
 
@@ -310,7 +310,7 @@ void DocumentToolbox::RunFitCycle() {
         *d.PeakTableBackup = peaks;
         StoreFittedParameters(false, run.Parameters, *run.Covariance, options.TIPWIDTHTOFWHM, scan, peaks);
     }
-    if (options.SHOWCYCLES > 0 && n % options.SHOWCYCLES == 0) view_.DocumentChanged();
+    if (options.SHOWCYCLES > 0 && n % options.SHOWCYCLES == 0) view_.Window().DocumentChanged();
     if (run.Diverged) run.Diverged = false;
     else if (!CheckFitParameters(run.Parameters, peaks, run.From, run.To)) {
         // A peak was dropped: the vector is built again for the peaks that are left, with the
@@ -336,7 +336,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
     TPeakTable& peaks = *d.PeakTable;
     TMeasurementParameter& scan = d.Scans[0];
     TOptional& options = d.Options;
-    view_.Redraw();
+    view_.Graphics().Redraw();
     try {
         std::uint8_t error = kFitOK;
         const bool peaksLeft = peaks.NOOFPEAKSINRANGE >= 1 && peaks.NOOFPEAKS >= 1;
@@ -347,7 +347,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             run.KAlpha2OfLinesBelow.clear();
             scan.ICALC = run.StartCalc;
             scan.IBACKGR = run.StartBackground;
-            view_.DocumentChanged();
+            view_.Window().DocumentChanged();
         }
         bool write = WriteBack && !run.Diverged && peaksLeft;
         if (write && !run.LastCycleDiverged) {
@@ -364,7 +364,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             run.KAlpha2OfLinesBelow.clear();
             scan.ICALC = run.StartCalc;
             scan.IBACKGR = run.StartBackground;
-            view_.DocumentChanged();
+            view_.Window().DocumentChanged();
             ShowWarning(ResText(Res::FitNotConverged));
             write = false;
         }
@@ -379,13 +379,13 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
                                            ResText(Res::FitRexp) + Percent(peaks.REXP) + ";" + " " +
                                            ChiSquareText(run.ChiSquare));
             if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
-            view_.DocumentChanged();
+            view_.Window().DocumentChanged();
             owner_.AddHistoryLine(ProfileFitSummaryText(options, scan.SCANAXIS, run.From, run.To));
             owner_.AddProcessLogLine(ResText(Res::ProfileFitCaption) + ";");
         }
         if (!run.KAlpha2OfLinesBelow.empty()) {
             PutBackPeaks(peaks, *run.StartPeaks, run.KAlpha2OfLinesBelow);
-            view_.DocumentChanged();
+            view_.Window().DocumentChanged();
         }
     } catch (const std::exception& e) {
         AbortFit(e.what());
@@ -397,7 +397,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
     options.REFA2A1RATIO = run.RefineRatio;
     d.End(DocumentActivity::ProfileFit);
     d.Modified = true;
-    view_.ShowRValues(nullptr);
+    view_.Tools().ShowRValues(nullptr);
     tools_->Fit.reset();
     owner_.NewUndoCaption();
 }
@@ -411,7 +411,7 @@ void DocumentToolbox::CancelFit() {
     d.Options.REFA2A1RATIO = run.RefineRatio;
     const bool modified = run.ModifiedBefore;
     d.End(DocumentActivity::ProfileFit);
-    view_.ShowRValues(nullptr);
+    view_.Tools().ShowRValues(nullptr);
     tools_->Fit.reset();
     owner_.UndoSteps(1);
     owner_.ResetRedoSet();
@@ -419,7 +419,7 @@ void DocumentToolbox::CancelFit() {
     owner_.NewUndoCaption();
     owner_.NewRedoCaption();
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
-    view_.DocumentChanged();
+    view_.Window().DocumentChanged();
     GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
 }
 
@@ -437,11 +437,11 @@ void DocumentToolbox::AbortFit(const std::string& Error) {
         d.Modified = true;
     }
     d.End(DocumentActivity::ProfileFit);
-    view_.ShowRValues(nullptr);
+    view_.Tools().ShowRValues(nullptr);
     tools_->Fit.reset();
     owner_.NewUndoCaption();
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
-    view_.DocumentChanged();
+    view_.Window().DocumentChanged();
     ShowError(Error);
 }
 

@@ -15,6 +15,7 @@
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "document/ListPanes.h"
 #include "document/ViewSwitch.h"
 #include "document/DocumentMatching.h"
 #include "document/SearchMatchResidue.h"
@@ -231,8 +232,8 @@ void DocumentMatching::StartSearchMatch(const std::function<void(TSearchMatch& D
     struct Finally {
         DocumentMatching& self;
         ~Finally() {
-            self.view_.SearchMatchListsChanged();
-            self.view_.Redraw();
+            self.view_.Lists().SearchMatchListsChanged();
+            self.view_.Graphics().Redraw();
         }
     } finally{*this};
     d.SavedStatusText = mainWindow_.StatusPanelText();
@@ -259,8 +260,8 @@ void DocumentMatching::SearchMatchFinished() {
     case 3: d.Views.SecondaryView = svAllInOne; break;
     default: d.Views.SecondaryView = svCompareMode; break;
     }
-    view_.Redraw();
-    view_.ShowPatternListPage();
+    view_.Graphics().Redraw();
+    view_.Lists().ShowPatternListPage();
 }
 
 void DocumentMatching::SearchMatchClosed() {
@@ -272,7 +273,7 @@ void DocumentMatching::SearchMatchClosed() {
             Document& doc = *self.doc_;
             GetNotifier().Status(doc.SavedStatusText);
             doc.End(DocumentActivity::SearchMatchDialog);
-            self.view_.RepaintViewTabs();
+            self.view_.Graphics().RepaintViewTabs();
         }
     } finally{*this};
     if (sm.DialogAccepted) {
@@ -364,24 +365,24 @@ void DocumentMatching::ToggleTrackRange() {
 void DocumentMatching::ToggleInsertReflectionMode() {
     Document& d = *doc_;
     d.InsertReflectionMode = !d.InsertReflectionMode;
-    if (!d.InsertReflectionMode) view_.RemoveCursorOverlay();
+    if (!d.InsertReflectionMode) view_.Graphics().RemoveCursorOverlay();
 }
 
 void DocumentMatching::SetShowSelectedCandidate(bool Value) {
     doc_->Options.SHOWSELCANDIDATE = Value;
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 void DocumentMatching::SetShowMatches(bool Value) {
     doc_->Options.SHOWMATCHES = Value;
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 void DocumentMatching::SetHideCalcProfile(bool Value) {
     doc_->Options.HIDEPROF = Value;
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 void DocumentMatching::SetFillMatchedScan(bool Value) {
     doc_->Options.FILLMATCHEDSCAN = Value;
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
 // ---- Refresh -----------------------------------------------------------------------------------------------
@@ -401,9 +402,9 @@ void DocumentMatching::FillSearchMatchLists(bool UpdateRange) {
         PullCandidates();
     }
     CalculateResidue();
-    view_.SearchMatchListsChanged();
-    if (UpdateRange) view_.RedrawSecondary();
-    else view_.Redraw();
+    view_.Lists().SearchMatchListsChanged();
+    if (UpdateRange) view_.Graphics().RedrawSecondary();
+    else view_.Graphics().Redraw();
 }
 
 void DocumentMatching::CalculateResidue() {
@@ -493,8 +494,8 @@ void DocumentMatching::SetSelectedPatternColor(std::int32_t PatternRow, std::int
     if (PatternRow < 1 || PatternRow > static_cast<std::int32_t>(items.size())) return;
     items[static_cast<std::size_t>(PatternRow - 1)].LINECOLOR = Color;
     doc_->Modified = true;
-    view_.SearchMatchListsChanged();
-    view_.Redraw();
+    view_.Lists().SearchMatchListsChanged();
+    view_.Graphics().Redraw();
 }
 
 void DocumentMatching::SetSelectedPatternScaleFactor(std::int32_t PatternRow, double Value) {
@@ -506,8 +507,8 @@ void DocumentMatching::SetSelectedPatternScaleFactor(std::int32_t PatternRow, do
     items[static_cast<std::size_t>(PatternRow - 1)].ScaleFactor = Value;
     items[static_cast<std::size_t>(PatternRow - 1)].UserScaleFactor = true;
     doc_->Modified = true;
-    view_.SearchMatchListsChanged();
-    view_.Redraw();
+    view_.Lists().SearchMatchListsChanged();
+    view_.Graphics().Redraw();
 }
 
 void DocumentMatching::RemoveSelectedPatterns(const std::vector<std::int32_t>& SelectedRows) {
@@ -554,8 +555,8 @@ void DocumentMatching::ToggleVisiblePatterns(const std::vector<std::int32_t>& Se
             items[static_cast<std::size_t>(row - 1)].VISIBLE = !items[static_cast<std::size_t>(row - 1)].VISIBLE;
     d.Modified = true;
     d.GetSPTMaxOrg();
-    view_.SearchMatchListsChanged();
-    view_.Redraw();
+    view_.Lists().SearchMatchListsChanged();
+    view_.Graphics().Redraw();
 }
 
 DocumentMatching::PatternControls DocumentMatching::SelectedPatternControls(std::int32_t PatternRow) const {
@@ -599,11 +600,11 @@ bool DocumentMatching::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase
         DocumentMatching& self;
         std::function<void(long)> progress;
         ~Finally() {
-            self.view_.SearchMatchListsChanged();
+            self.view_.Lists().SearchMatchListsChanged();
             progress(90);
             if (self.doc_->HasAcceptedPatterns() && self.doc_->Views.MainView != kViewPattern) {
                 SwitchView(*self.doc_, kViewPattern);
-                self.view_.SwitchMainView(kViewPattern);
+                self.view_.Graphics().SwitchMainView(kViewPattern);
             }
         }
     } finally{*this, progress};
@@ -778,13 +779,13 @@ void DocumentMatching::PDBToRfl(const std::vector<std::int32_t>& SelectedRows) {
     if (d.Scans.size() > 1) {
         d.Rescale3D();
         SwitchView(d, kView2D);
-        view_.SwitchMainView(kView2D);
+        view_.Graphics().SwitchMainView(kView2D);
     }
     if (searchMatch_) {
         searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
         searchMatch_->ReacceptAllAccepted();
     }
-    view_.ScansChanged();
+    view_.Window().ScansChanged();
     FillSearchMatchLists(false);
     d.Modified = true;
 }
@@ -863,7 +864,7 @@ void DocumentMatching::RIRModified(std::int32_t PatternRow) {
         if (at >= 0 && list->Items(at).Pattern) list->Items(at).Pattern->Assign(*item.Pattern);
     }
     if (searchMatch_) searchMatch_->CalculateSemiQuant();
-    view_.SearchMatchListsChanged();
+    view_.Lists().SearchMatchListsChanged();
 }
 
 }  // namespace qv

@@ -202,7 +202,7 @@ private:
     // The controller's state this side works on.
     std::unique_ptr<Document>& doc_;
     MainWindowServices& mainWindow_;
-    DocumentView& view_;
+    DocumentViews& view_;
     TUserSettings& settings_;
     TSearchMatch*& searchMatch_;
     std::unique_ptr<TSearchMatch>& ownedSearchMatch_;

@@ -12,7 +12,7 @@ namespace qv {
 class CompletionDispatcher;
 class Document;
 class DocumentMatching;
-class DocumentView;
+class DocumentViews;
 class MainWindowServices;
 class SettingsStore;
 class TSearchMatch;
@@ -25,7 +25,7 @@ public:
     struct Shared {
         std::unique_ptr<Document>& Doc;
         MainWindowServices& MainWindow;
-        DocumentView& View;
+        DocumentViews& View;
         TUserSettings& Settings;
         CompletionDispatcher*& Dispatcher;
         TSearchMatch*& SearchMatch;

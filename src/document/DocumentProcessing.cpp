@@ -22,6 +22,7 @@
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "core/UserStamps.h"
+#include "document/ListPanes.h"
 #include "document/DocumentMatching.h"
 #include "document/DocumentProcessing.h"
 #include "document/SaveAsTypes.h"
@@ -132,11 +133,11 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
     const TTreatmentClass* treatmentClass = TTreatment::FindTreatmentClass(ActionName);
     if (!treatmentClass) throw Exception("StartTreatment: no treatment registered for " + ActionName);
 
-    view_.LeaveCursorEditModes();
+    view_.Graphics().LeaveCursorEditModes();
     Hourglass wait(mainWindow_);
     d.Begin(DocumentActivity::Treatment);
     owner_.NewUndoCaption();
-    view_.Redraw();
+    view_.Graphics().Redraw();
     d.BackupDocument();
     TreatmentWork& work = Work();
     try {
@@ -183,7 +184,7 @@ void DocumentProcessing::TreatmentPreview(TTreatment& Treatment) {
     scan.PREVIEWSTART = Treatment.FStartPosition;
     scan.PREVIEWSTEP = Treatment.FStep;
     scan.PREVIEWEND = Treatment.FEndPosition;
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
 void DocumentProcessing::TreatmentSaveToList(TTreatment& Treatment) {
@@ -245,13 +246,13 @@ void DocumentProcessing::TreatmentSaveToList(TTreatment& Treatment) {
     CalculateScanStatistics(added);
     d.Rescale3D();
     d.Modified = true;
-    view_.ScansChanged();
+    view_.Window().ScansChanged();
     RefreshIsolines();
 }
 
 void DocumentProcessing::RefreshIsolines() {
     // The isolines chart is loaded from the scans, not painted with the other views.
-    if (doc_->Views.MainView == kViewIsolines) view_.SwitchMainView(kViewIsolines);
+    if (doc_->Views.MainView == kViewIsolines) view_.Graphics().SwitchMainView(kViewIsolines);
 }
 
 void DocumentProcessing::LogTreatmentStatus(const std::string& Title, const std::string& Status) {
@@ -284,7 +285,7 @@ std::string DocumentProcessing::StepsNotExecutedText(const std::vector<std::stri
 
 void DocumentProcessing::RefreshAfterScanChange() {
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(doc_->Scans[0]);
-    view_.ScansChanged();
+    view_.Window().ScansChanged();
     RefreshIsolines();
     owner_.Matching().FillSearchMatchLists(false);
 }
@@ -330,7 +331,7 @@ void DocumentProcessing::AcceptTreatmentResults(TTreatment& Treatment) {
         // Irradiated length (FDS to ADS), Kα2 stripping, background, the peak search's table.
         TreatmentTargets targets{scan, d.Options, *d.PeakTable};
         Treatment.WriteBackClassResults(targets);
-        if (peakSearch) view_.ShowPeakListPage();
+        if (peakSearch) view_.Lists().ShowPeakListPage();
         LogTreatmentStatus(title, Treatment.FStatus);
         CalculateScanStatistics(scan);
         UpdateIntensityLimits(scan);
@@ -361,10 +362,10 @@ void DocumentProcessing::WMTreatmentFinished() {
     d.End(DocumentActivity::Treatment);
     owner_.NewUndoCaption();
     owner_.NewRedoCaption();
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
-void DocumentProcessing::TreatmentRedraw() { view_.Redraw(); }
+void DocumentProcessing::TreatmentRedraw() { view_.Graphics().Redraw(); }
 
 // ---- Scan commands without a treatment ---------------------------------------------------------
 
@@ -373,7 +374,7 @@ void DocumentProcessing::DeleteCalcProfile() {
     owner_.DoUndoBackUp(caption);
     owner_.AddProcessLogLine(caption + ";");
     doc_->Scans[0].ICALC.clear();
-    view_.ScansChanged();
+    view_.Window().ScansChanged();
 }
 
 void DocumentProcessing::DeleteBackground() {
@@ -489,7 +490,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
         runner.FOnPrintGraphics = [this](const std::string& set) {
             // A print step that cannot print is a step not executed, not a silent success.
             std::string reason = ResText(Res::DocCannotPrintGraphics);
-            if (view_.BatchPrintGraphics(set, reason)) return;
+            if (view_.Pictures().BatchPrintGraphics(set, reason)) return;
             owner_.AddProcessLogLine(ResText(Res::DocPrintGraphics) + ";" + ResText(Res::TreatmentNotExecuted) + ", " +
                               reason + ";");
             MarkStepNotExecuted(ResText(Res::DocPrintGraphics));
@@ -663,7 +664,7 @@ void DocumentProcessing::BatchLabelPeaks(const std::string& SetName) {
     d.LabelPeaksSet->ModificationTime = GetClock().Now();
     d.LabelPeaksSet->ModificationEditor = GetCurrentUserName(settings_);
     owner_.AddProcessLogLine(ResText(Res::DocLabelPeaks) + ";");
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
 void DocumentProcessing::BatchSearchMatch(const std::string& SetName) {
@@ -708,7 +709,7 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.KA2KA1Ratio = d.Options.KA2KA1RATIO;
     input.History = &d.FileInfo.PROCESSHISTORY;
     input.SettingsName = SettingsName;
-    input.Graphics = [this](const std::string& SetName) { return view_.ReportGraphics(SetName); };
+    input.Graphics = [this](const std::string& SetName) { return view_.Pictures().ReportGraphics(SetName); };
     input.Candidates = &d.Candidates;
     input.SearchMatch = searchMatch_;
     input.AutoResidue = d.SearchMatchSwitches.AUTORESIDUE;

@@ -120,7 +120,7 @@ private:
     // The controller's state the treatments and batches work on.
     std::unique_ptr<Document>& doc_;
     MainWindowServices& mainWindow_;
-    DocumentView& view_;
+    DocumentViews& view_;
     TUserSettings& settings_;
     CompletionDispatcher*& dispatcher_;
     TSearchMatch*& searchMatch_;

@@ -1,9 +1,10 @@
 #pragma once
 // The small interfaces through which a document reaches outward: the file choosers of the
-// document window, the services of the main window and the window's own view (graphics and list
-// panes). The Qt layer implements them; tests and headless runs use the plain versions here or
-// fakes of their own. Every member has a harmless default, so an implementation overrides only
-// what it provides.
+// document window, the services of the main window and the views of the window (the window as a
+// whole, its graphics, their output, the tools' windows; the list panes' view is in
+// document/ListPanes.h). The Qt layer implements them; tests and headless runs use the plain
+// versions here or fakes of their own. Every member has a harmless default, so an implementation
+// overrides only what it provides.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 namespace qv {
 
 class DocumentController;
+class DocumentListsView;
 class RValueSeries;
 class TfrmAdjustToAnchor;
 class TfrmCombineWithAnchor;
@@ -134,57 +136,96 @@ private:
 // Picture types of Save As.
 enum class PictureType { Svg, Pdf, Bmp, Jpg };
 
+// The small views through which a document reaches its window. Each is implemented by the widget
+// that owns what it refreshes: the window itself (caption, the document as a whole), the graphics
+// (redraws, the view switch, the cursors), the graphics' output (pictures, reports, the batch's
+// print), the list panes (document/ListPanes.h) and the windows of the tools.
+
+// The window as a whole.
 class DocumentView {
 public:
     virtual ~DocumentView() = default;
     virtual void SetCaption(const std::string& Caption) { (void)Caption; }
     // The document changed as a whole (opened, undone, redone): refill the lists, redraw.
     virtual void DocumentChanged() {}
+    // The scans changed (a treatment's save to the scan list, an accepted treatment, a batch
+    // step, a clipped range): refill the scan and anchor-scan lists and the peak list, redraw.
+    virtual void ScansChanged() { DocumentChanged(); }
+};
+
+// The main and the secondary graphics and their view tabs.
+class DocumentGraphicsView {
+public:
+    virtual ~DocumentGraphicsView() = default;
+    virtual void Redraw() {}
     // Switch the main view properly (needed when the isolines view is entered or left).
     virtual void SwitchMainView(std::uint8_t Mode) { (void)Mode; }
+    // Closing animation: the graphics fade out (closing) or are faded for the save question.
+    virtual void FadeOut(bool Closing) { (void)Closing; }
+    // Leave the text-writing and eraser cursor modes of the graphics (a treatment starts).
+    virtual void LeaveCursorEditModes() {}
+    // Repaint the secondary graphics at once (the main graphics are being painted already).
+    virtual void RedrawSecondary() { Redraw(); }
+    // Repaint the main graphics from their off-screen picture (removes a cursor overlay).
+    virtual void RemoveCursorOverlay() {}
+    // Repaint the view tabs (their enabled state follows the busy flag).
+    virtual void RepaintViewTabs() {}
+};
+
+// The graphics drawn outside the screen: picture files, report pictures, the batch's print.
+class DocumentPictureView {
+public:
+    virtual ~DocumentPictureView() = default;
     virtual bool SecondaryGraphicsVisible() const { return false; }
     // Writes the main or the secondary graphics as a picture file; raises on failure. A view
     // without graphics (headless runs) cannot, and says so.
     virtual void SavePicture(const std::string& FileName, bool Secondary, PictureType Type);
     // Both graphics of the named print-graphics set for a report; raises like SavePicture.
     virtual ReportPictures ReportGraphics(const std::string& SetName);
-    // Closing animation: the graphics fade out (closing) or are faded for the save question.
-    virtual void FadeOut(bool Closing) { (void)Closing; }
-    virtual void Redraw() {}
-    // The scans changed (a treatment's save to the scan list, an accepted treatment, a batch
-    // step, a clipped range): refill the scan and anchor-scan lists and the peak list, redraw.
-    virtual void ScansChanged() { DocumentChanged(); }
-    // The "Peak List" page of the panes becomes the active one when its tab is visible.
-    virtual void ShowPeakListPage() {}
-    // Leave the text-writing and eraser cursor modes of the graphics (a treatment starts).
-    virtual void LeaveCursorEditModes() {}
     // The print step of a user batch with the named print-graphics set; false when the view
     // cannot print or the print failed (the step is then logged as not executed, with Reason).
     virtual bool BatchPrintGraphics(const std::string& SetName, std::string& Reason) {
         (void)SetName, (void)Reason;
         return false;
     }
+};
 
-    // --- Peak labelling, anchor tools, profile fitting -----------------------------------------
+// The windows of peak labelling, the anchor tools and profile fitting.
+class DocumentToolViews {
+public:
+    virtual ~DocumentToolViews() = default;
     // The window of a tool's dialog logic, attached just before the dialog is shown (headless
     // runs and tests attach none).
     virtual void AttachLabelPeaksView(TfrmLabelPeaks& Form) { (void)Form; }
     virtual void AttachAdjustToAnchorView(TfrmAdjustToAnchor& Form) { (void)Form; }
     virtual void AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) { (void)Form; }
-    // --- Search-match -------------------------------------------------------------------------
-    // Refill the pattern, candidate and peak panes and the "Reference Pattern Peaks" window.
-    virtual void SearchMatchListsChanged() {}
-    // Repaint the secondary graphics at once (the main graphics are being painted already).
-    virtual void RedrawSecondary() { Redraw(); }
-    // The "Pattern List" page of the panes becomes the active one when its tab is visible.
-    virtual void ShowPatternListPage() {}
-    // Repaint the main graphics from their off-screen picture (removes a cursor overlay).
-    virtual void RemoveCursorOverlay() {}
-    // Repaint the view tabs (their enabled state follows the busy flag).
-    virtual void RepaintViewTabs() {}
     // The "R-values" window of a running profile fit: opened on the first call, repainted on
     // every further one; nullptr closes it.
     virtual void ShowRValues(const RValueSeries* Samples) { (void)Samples; }
+};
+
+// The views of one document as its controller and the controller's parts reach them. The window
+// is given when the controller is made; the other views are attached by the widgets that
+// implement them once they exist. A view not attached (headless runs, tests) does nothing.
+class DocumentViews {
+public:
+    explicit DocumentViews(DocumentView& Window);
+    DocumentView& Window() const { return *window_; }
+    DocumentGraphicsView& Graphics() const { return *graphics_; }
+    DocumentPictureView& Pictures() const { return *pictures_; }
+    DocumentListsView& Lists() const { return *lists_; }
+    DocumentToolViews& Tools() const { return *tools_; }
+    void Attach(DocumentGraphicsView& View) { graphics_ = &View; }
+    void Attach(DocumentPictureView& View) { pictures_ = &View; }
+    void Attach(DocumentListsView& View) { lists_ = &View; }
+    void Attach(DocumentToolViews& View) { tools_ = &View; }
+
+private:
+    DocumentView* window_;
+    DocumentGraphicsView* graphics_;
+    DocumentPictureView* pictures_;
+    DocumentListsView* lists_;
+    DocumentToolViews* tools_;
 };
 
 }  // namespace qv

@@ -68,7 +68,7 @@ void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
         tool->OnCompleted = [this] { WMLabelPeaksFinished(); };
         if (d.LabelPeaksSet) tool->AddParameterSet(DocumentCopy(*d.LabelPeaksSet));
         else d.LabelPeaksSet = std::make_unique<TPSLabelPeaks>();
-        view_.AttachLabelPeaksView(*tool->Form);
+        view_.Tools().AttachLabelPeaksView(*tool->Form);
         tool->ShowForm();
     } catch (...) {
         // A tool that cannot start leaves the document as it was.
@@ -77,7 +77,7 @@ void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
         d.End(DocumentActivity::LabelPeaks);
         throw;
     }
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
 void DocumentToolbox::LabelPeaksChanged() {
@@ -99,7 +99,7 @@ void DocumentToolbox::LabelPeaksChanged() {
     set.ModificationTime = GetClock().Now();
     set.ModificationEditor = GetCurrentUserName(settings_);
     d.Modified = true;
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
 void DocumentToolbox::WMLabelPeaksFinished() {
@@ -121,7 +121,7 @@ void DocumentToolbox::WMLabelPeaksFinished() {
             std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
             d.LabelPeaksSetBackup.reset();
             d.End(DocumentActivity::LabelPeaks);
-            view_.Redraw();
+            view_.Graphics().Redraw();
             ShowError(e.what());
             return;
         }
@@ -134,11 +134,11 @@ void DocumentToolbox::WMLabelPeaksFinished() {
         d.LabelPeaksSet = std::move(d.LabelPeaksSetBackup);
         d.Modified = tools_->ModifiedBeforeLabelPeaks;
     }
-    view_.Redraw();
+    view_.Graphics().Redraw();
     tool.reset();
     d.End(DocumentActivity::LabelPeaks);
     owner_.NewUndoCaption();
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
 void DocumentToolbox::DeleteAllText() {
@@ -147,7 +147,7 @@ void DocumentToolbox::DeleteAllText() {
     if (doc_->Busy()) return;
     owner_.DoUndoBackUp(ResText(Res::DocDeleteText));
     doc_->Lettering.Lines.clear();
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
 // ---- Anchor tools ------------------------------------------------------------------------------
@@ -163,7 +163,7 @@ void DocumentToolbox::StartAnchorTool(const std::function<void()>& Create) {
         EndAnchorTool();
         throw;
     }
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
 void DocumentToolbox::FinishAnchorTool(const std::function<void()>& WriteBack) {
@@ -173,12 +173,12 @@ void DocumentToolbox::FinishAnchorTool(const std::function<void()>& WriteBack) {
         // The tool is freed and the document idle again whatever failed; the queued call reports
         // the error itself.
         EndAnchorTool();
-        view_.DocumentChanged();
+        view_.Window().DocumentChanged();
         ShowError(e.what());
         return;
     }
     EndAnchorTool();
-    view_.DocumentChanged();
+    view_.Window().DocumentChanged();
 }
 
 void DocumentToolbox::StartAdjustToAnchor(std::int32_t SelectedScanRow, const TRect& AnimationRect) {
@@ -208,7 +208,7 @@ void DocumentToolbox::StartAdjustToAnchor(std::int32_t SelectedScanRow, const TR
             tool->Overlaps.push_back(d.Scans[i].STARTPOSITIONORG < to && d.Scans[i].ENDPOSITIONORG > from);
         }
         tool->ScanAxis = anchor.SCANAXIS;
-        view_.AttachAdjustToAnchorView(*tool->Form);
+        view_.Tools().AttachAdjustToAnchorView(*tool->Form);
         tool->PrepareForm();
         tool->ShowForm();
     });
@@ -232,7 +232,7 @@ void DocumentToolbox::StartCombineWithAnchor(const TRect& AnimationRect) {
         tool->ResultCounts = anchor.IOBS;
         tool->ResultESD = anchor.IOBSESD;
         for (std::size_t i = 1; i < d.Scans.size(); ++i) tool->FileNames.push_back(d.Scans[i].SCANNAME.str());
-        view_.AttachCombineWithAnchorView(*tool->Form);
+        view_.Tools().AttachCombineWithAnchorView(*tool->Form);
         tool->PrepareForm();
         tool->ShowForm();
     });
@@ -274,7 +274,7 @@ void DocumentToolbox::CombineScanChosen() {
 
 namespace {
 
-void ShowPreview(Document& d, DocumentView& view, const TDynamicIntegerarray& counts, float start, float step, float end) {
+void ShowPreview(Document& d, DocumentGraphicsView& view, const TDynamicIntegerarray& counts, float start, float step, float end) {
     if (d.Views.MainView != kViewAnalyze) {
         SwitchView(d, kViewAnalyze);
         view.SwitchMainView(kViewAnalyze);
@@ -292,13 +292,13 @@ void ShowPreview(Document& d, DocumentView& view, const TDynamicIntegerarray& co
 void DocumentToolbox::AdjustPreview() {
     const TAdjustToAnchor* tool = tools_->Adjust.get();
     if (!tool) return;
-    ShowPreview(*doc_, view_, tool->AdjustedCounts, tool->AdjustedStart, tool->Step, tool->AdjustedEnd);
+    ShowPreview(*doc_, view_.Graphics(), tool->AdjustedCounts, tool->AdjustedStart, tool->Step, tool->AdjustedEnd);
 }
 
 void DocumentToolbox::CombinePreview() {
     const TCombineWithAnchor* tool = tools_->Combine.get();
     if (!tool) return;
-    ShowPreview(*doc_, view_, tool->ResultCounts, tool->ResultStart, tool->ResultStep, tool->ResultEnd);
+    ShowPreview(*doc_, view_.Graphics(), tool->ResultCounts, tool->ResultStart, tool->ResultStep, tool->ResultEnd);
 }
 
 // Frees the tool that ran and ends the busy state; the preview and the backups go.
@@ -312,7 +312,7 @@ void DocumentToolbox::EndAnchorTool() {
     tools_->Combine.reset();
     d.End(DocumentActivity::AnchorTool);
     owner_.NewUndoCaption();
-    view_.Redraw();
+    view_.Graphics().Redraw();
 }
 
 void DocumentToolbox::WMAdjustToAnchorFinished() {

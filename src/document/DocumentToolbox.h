@@ -117,7 +117,7 @@ private:
     DocumentOwner& owner_;
     // The controller's state the tools work on.
     std::unique_ptr<Document>& doc_;
-    DocumentView& view_;
+    DocumentViews& view_;
     TUserSettings& settings_;
     TSearchMatch*& searchMatch_;
     std::unique_ptr<ToolState>& tools_;

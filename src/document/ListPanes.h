@@ -29,6 +29,20 @@ std::string ListName(ListKind Kind);
 // The help context of a list's grid: context help on it leads to the list's page.
 int ListHelpContext(ListKind Kind);
 
+// The list panes of a document's window as the document reaches them (the Qt panes implement
+// it; without panes nothing happens).
+class DocumentListsView {
+public:
+    virtual ~DocumentListsView() = default;
+    // Refill the pattern, candidate and peak lists and what shows the accepted patterns
+    // (the document's summary, the "Reference Pattern Peaks" window).
+    virtual void SearchMatchListsChanged() {}
+    // The "Peak List" or "Pattern List" page of the panes becomes the active one when its tab
+    // is visible.
+    virtual void ShowPeakListPage() {}
+    virtual void ShowPatternListPage() {}
+};
+
 // ---- Headers -------------------------------------------------------------------------------------
 
 // The header of a data column; axis-dependent headers take the unit of ScanAxis (empty for axis

@@ -87,13 +87,12 @@ KAlpha2ItemState KAlpha2PeakItemState(const TPeakTable& Peaks, int FirstRow, int
     return {false, false};
 }
 
-PeakListCommands::PeakListCommands(DocumentController& Controller, DocumentView& View)
-    : controller_(Controller), view_(View) {}
+PeakListCommands::PeakListCommands(DocumentController& Controller) : controller_(Controller) {}
 
 void PeakListCommands::Refresh(bool ScanChanged) {
     Document& d = controller_.Doc();
     if (TSearchMatch* driver = controller_.SearchMatch()) driver->ScanOrPeaksChanged(d.Scans[0]);
-    if (ScanChanged) view_.ScansChanged();
+    if (ScanChanged) controller_.Views().Window().ScansChanged();
     controller_.Matching().FillSearchMatchLists(false);
     d.Modified = true;
 }

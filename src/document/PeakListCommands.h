@@ -71,7 +71,7 @@ struct AddPeakProposal {
 
 class PeakListCommands {
 public:
-    PeakListCommands(DocumentController& Controller, DocumentView& View);
+    explicit PeakListCommands(DocumentController& Controller);
 
     // "Edit Peak Parameters..." after OK: Edited is the dialog's table, Changes its change list
     // (nothing happens when empty). The peaks are sorted again; no profile is computed.
@@ -111,7 +111,6 @@ private:
     void ProfileAfterDelete();
 
     DocumentController& controller_;
-    DocumentView& view_;
 };
 
 }  // namespace qv

@@ -44,7 +44,7 @@ constexpr double kSimulatedGaussExponent = 2.772588722239781;
 // has fallen to 1/100 of its top: a fine step does not cut the peak off at its flanks.
 constexpr double kSimulatedLineReachInFwhm = 5.0;
 
-void SetView(Document& d, DocumentView& view, std::uint8_t Mode) {
+void SetView(Document& d, DocumentGraphicsView& view, std::uint8_t Mode) {
     SwitchView(d, Mode);
     view.SwitchMainView(Mode);
 }
@@ -112,9 +112,9 @@ void DocumentScanList::ShowInsertedScans() {
     Document& d = owner_.Doc();
     if (d.Scans.size() > 1) {
         d.Rescale3D();
-        SetView(d, owner_.view_, kView2D);
+        SetView(d, owner_.view_.Graphics(), kView2D);
     }
-    owner_.view_.ScansChanged();
+    owner_.view_.Window().ScansChanged();
     d.Modified = true;
 }
 
@@ -165,7 +165,7 @@ void DocumentScanList::SubstituteMeasurement(FileOpener& Opener, const InsertFil
     settings.LastMeasurementFilter = choice->FilterIndex;
     owner_.DoUndoBackUp(ResText(Res::InsertMeasurement));
     AdoptFile(owner_, Opener, file);
-    owner_.view_.ScansChanged();
+    owner_.view_.Window().ScansChanged();
 }
 
 bool DocumentScanList::InsertOrOpenFile(FileOpener& Opener, const std::string& FileName) {
@@ -173,7 +173,7 @@ bool DocumentScanList::InsertOrOpenFile(FileOpener& Opener, const std::string& F
     owner_.DoUndoBackUp(ResText(Res::InsertMeasurement));
     if (!d.HasScanData()) {
         const bool adopted = AdoptFile(owner_, Opener, FileName);
-        owner_.view_.ScansChanged();
+        owner_.view_.Window().ScansChanged();
         return adopted;
     }
     const bool inserted = InsertMeasurement(Opener, FileName);
@@ -202,10 +202,10 @@ void DocumentScanList::RemoveScans(std::int32_t Top, std::int32_t Bottom) {
         RemoveMeasurement(index);
     }
     if (d.Scans.size() > 1) d.Rescale3D();
-    else SetView(d, owner_.view_, kViewAnalyze);
+    else SetView(d, owner_.view_.Graphics(), kViewAnalyze);
     if (TSearchMatch* sm = owner_.SearchMatch()) sm->ScanOrPeaksChanged(d.Scans[0]);
-    owner_.view_.ScansChanged();
-    if (d.Views.MainView == kViewIsolines) owner_.view_.SwitchMainView(kViewIsolines);
+    owner_.view_.Window().ScansChanged();
+    if (d.Views.MainView == kViewIsolines) owner_.view_.Graphics().SwitchMainView(kViewIsolines);
     owner_.Matching().FillSearchMatchLists(false);
 }
 
@@ -264,8 +264,8 @@ void DocumentScanList::TakeAsAnchorScan(std::int32_t Row) {
     MonochromatorFromWorkingScan();
     if (TSearchMatch* sm = owner_.SearchMatch()) sm->ScanOrPeaksChanged(d.Scans[0]);
     Hourglass wait(owner_.mainWindow_);
-    owner_.view_.ScansChanged();
-    if (d.Views.MainView == kViewIsolines) owner_.view_.SwitchMainView(kViewIsolines);
+    owner_.view_.Window().ScansChanged();
+    if (d.Views.MainView == kViewIsolines) owner_.view_.Graphics().SwitchMainView(kViewIsolines);
     owner_.Matching().FillSearchMatchLists(false);
 }
 
@@ -284,8 +284,8 @@ void DocumentScanList::ReverseOrder() {
     MonochromatorFromWorkingScan();
     d.Rescale3D();
     // The anchor-scan list is refilled with the other lists, so it shows the new working scan.
-    owner_.view_.ScansChanged();
-    if (d.Views.MainView == kViewIsolines) owner_.view_.SwitchMainView(kViewIsolines);
+    owner_.view_.Window().ScansChanged();
+    if (d.Views.MainView == kViewIsolines) owner_.view_.Graphics().SwitchMainView(kViewIsolines);
     if (TSearchMatch* sm = owner_.SearchMatch()) sm->ScanOrPeaksChanged(d.Scans[0]);
     owner_.Matching().FillSearchMatchLists(false);
 }
@@ -312,7 +312,7 @@ void DocumentScanList::TakeAsBackground(std::int32_t Row) {
     background.resize(d.Scans[0].IOBS.size(), 0);
     d.Scans[0].IBACKGR = std::move(background);
     d.Modified = true;
-    owner_.view_.ScansChanged();
+    owner_.view_.Window().ScansChanged();
 }
 
 void DocumentScanList::DuplicateScan(std::int32_t Row) {
@@ -331,8 +331,8 @@ void DocumentScanList::DuplicateScan(std::int32_t Row) {
     owner_.AddProcessLogLine(ResText(Res::SlDuplicateScan) + ";");
     d.Rescale3D();
     d.Modified = true;
-    owner_.view_.ScansChanged();
-    if (d.Views.MainView == kViewIsolines) owner_.view_.SwitchMainView(kViewIsolines);
+    owner_.view_.Window().ScansChanged();
+    if (d.Views.MainView == kViewIsolines) owner_.view_.Graphics().SwitchMainView(kViewIsolines);
 }
 
 void DocumentScanList::ToggleVisible(std::int32_t Top, std::int32_t Bottom) {
@@ -342,8 +342,8 @@ void DocumentScanList::ToggleVisible(std::int32_t Top, std::int32_t Bottom) {
         scan.SCANVISIBLE = !scan.SCANVISIBLE;
     }
     d.Modified = true;
-    if (d.Views.MainView == kViewIsolines) owner_.view_.SwitchMainView(kViewIsolines);
-    else owner_.view_.Redraw();
+    if (d.Views.MainView == kViewIsolines) owner_.view_.Graphics().SwitchMainView(kViewIsolines);
+    else owner_.view_.Graphics().Redraw();
 }
 
 void DocumentScanList::MoveScanRow(std::int32_t From, std::int32_t To) {
@@ -356,8 +356,8 @@ void DocumentScanList::MoveScanRow(std::int32_t From, std::int32_t To) {
         if (from < to) std::rotate(d.Scans.begin() + from, d.Scans.begin() + from + 1, d.Scans.begin() + to + 1);
         else std::rotate(d.Scans.begin() + to, d.Scans.begin() + from, d.Scans.begin() + from + 1);
     }
-    owner_.view_.ScansChanged();
-    if (d.Views.MainView == kViewIsolines) owner_.view_.SwitchMainView(kViewIsolines);
+    owner_.view_.Window().ScansChanged();
+    if (d.Views.MainView == kViewIsolines) owner_.view_.Graphics().SwitchMainView(kViewIsolines);
 }
 
 // ---- New scans from the working scan ----------------------------------------------------------------
@@ -389,7 +389,7 @@ void DocumentScanList::AppendDerivedScan(const std::vector<std::int32_t>& Counts
     owner_.AddProcessLogLine(LogLine + ";");
     d.Rescale3D();
     d.Modified = true;
-    owner_.view_.ScansChanged();
+    owner_.view_.Window().ScansChanged();
 }
 
 void DocumentScanList::ConvertProfileToScan() {

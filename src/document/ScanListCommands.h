@@ -17,7 +17,7 @@ namespace qv {
 
 class Document;
 class DocumentController;
-class DocumentView;
+class DocumentGraphicsView;
 class FileOpener;
 class MainWindowServices;
 class TUserSettings;

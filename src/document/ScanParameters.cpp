@@ -331,10 +331,10 @@ void DocumentScanList::EditScanParameters(std::int32_t ScanIndex,
     }
     d.Rescale3D();
     if (TSearchMatch* sm = owner_.SearchMatch()) sm->ScanOrPeaksChanged(d.Scans[0]);
-    owner_.view_.ScansChanged();
+    owner_.view_.Window().ScansChanged();
     owner_.mainWindow_.UpdatePositionCaptions();
     // A new start or step moves the scan on the isolines grid.
-    if (d.Views.MainView == kViewIsolines) owner_.view_.SwitchMainView(kViewIsolines);
+    if (d.Views.MainView == kViewIsolines) owner_.view_.Graphics().SwitchMainView(kViewIsolines);
     owner_.Matching().FillSearchMatchLists(false);
 }
 

@@ -57,6 +57,7 @@
 #include "ui/calculators/MACCalculator.h"
 #include "ui/calculators/PeriodicTableDialog.h"
 #include "ui/calculators/ScherrerCalcWindow.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/controls/SortGrid.h"
@@ -1079,8 +1080,8 @@ TEST_F(ActionListTest, StartUpTakesTheDefaultLabelFontFromTheMenuFont) {
     ASSERT_NE(w->Controller().Doc().LabelPeaksSet, nullptr);
     expectDefault(w->Controller().Doc().LabelPeaksSet->Font, "the document's copy");
     // A new text label is written in the same face.
-    ASSERT_NE(w->Graphics()->Mouse(), nullptr);
-    EXPECT_EQ(Cp1252ToUtf8(w->Graphics()->Mouse()->Editor().Font.Name), "Quorvanta Menü");
+    ASSERT_NE(w->Graphics().Main()->Mouse(), nullptr);
+    EXPECT_EQ(Cp1252ToUtf8(w->Graphics().Main()->Mouse()->Editor().Font.Name), "Quorvanta Menü");
 }
 
 // The MAC calculator: refused with a warning while the system-files folder lacks MUNEW.DAT; made

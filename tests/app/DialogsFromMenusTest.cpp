@@ -36,6 +36,7 @@
 #include "ui/controls/NumEdit.h"
 #include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentSettingsDialog.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ExportAdditionalScansDialog.h"
 #include "ui/document/LegendItemsDialog.h"
@@ -167,7 +168,7 @@ TEST_F(DialogsFromMenus, DocumentSettingsKeepAStoredOtherRadiationAndTheirPage) 
     EXPECT_FLOAT_EQ(o.KALPHA2, 1.54439f);
     EXPECT_FLOAT_EQ(o.KBETA, 1.39222f);
     EXPECT_FLOAT_EQ(o.STARTA2A1, 0.45f);
-    EXPECT_EQ(w->Graphics()->State().DocumentSettingsPage, 3);
+    EXPECT_EQ(w->Graphics().Main()->State().DocumentSettingsPage, 3);
 
     // Opened again: on the page it was left on; choosing another anode counts as a new wavelength.
     bool changed = false;

@@ -20,6 +20,7 @@
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/Recovery.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 
 namespace qv::test {
@@ -293,15 +294,15 @@ TEST_F(LifeCycleTest, TheViewTabSetIsLeftAsTheLastClosedWindowHadIt) {
         main.show();
         DocumentWindow* w = opened(main);
         ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(w->ViewTabsVisible());
+        EXPECT_TRUE(w->Graphics().TabsVisible());
         main.Commands().UpdateAll();
         main.Commands().Action("actViewTabset")->trigger();
-        EXPECT_FALSE(w->ViewTabsVisible());
+        EXPECT_FALSE(w->Graphics().TabsVisible());
         main.MdiArea().closeAllSubWindows();
         SpinUntil([&] { return main.DocumentWindows().empty(); });
         w = opened(main);
         ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->ViewTabsVisible());
+        EXPECT_FALSE(w->Graphics().TabsVisible());
         EXPECT_TRUE(main.close());
     }
     EndRun();
@@ -312,7 +313,7 @@ TEST_F(LifeCycleTest, TheViewTabSetIsLeftAsTheLastClosedWindowHadIt) {
         main.show();
         DocumentWindow* w = opened(main);
         ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->ViewTabsVisible());
+        EXPECT_FALSE(w->Graphics().TabsVisible());
         EXPECT_TRUE(main.close());
     }
     EndRun();

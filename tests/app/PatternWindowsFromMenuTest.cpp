@@ -31,6 +31,7 @@
 #include "refdb/ReferencePattern.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/ReferencePatternCommands.h"
@@ -130,7 +131,7 @@ TEST_F(PatternWindowsFromMenu, AnalyzeAndPatternViewsStayOpenBesideARetrievalWin
     DocumentWindow& w = Open();
     Document& doc = w.Controller().Doc();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ViewTabBar& tabs = *w.ViewTabs();
+    ViewTabBar& tabs = *w.Graphics().Tabs();
     const auto clickTab = [&](int Tab) { QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(Tab).center()); };
     for (const char* retrieve : {"actLoadRefPatByNumber", "actLoadRefPatByString", "actRestrictions"}) {
         SCOPED_TRACE(retrieve);
@@ -142,7 +143,7 @@ TEST_F(PatternWindowsFromMenu, AnalyzeAndPatternViewsStayOpenBesideARetrievalWin
         }
         ASSERT_TRUE(doc.HasVisiblePatterns());
         ASSERT_FALSE(doc.Busy());
-        w.SetView(kViewAnalyze);
+        w.Graphics().SetView(kViewAnalyze);
         Trigger(*main_, retrieve);
         ASSERT_TRUE(doc.Busy());
         Trigger(*main_, "actSetPatternView");

@@ -22,6 +22,7 @@
 #include "document/ScanListCommands.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/DockSite.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
@@ -70,8 +71,8 @@ protected:
 
 TEST_F(ShortcutRoutingTest, CtrlZUndoesWhereverTheFocusIsInTheDocument) {
     std::vector<std::pair<std::string, QWidget*>> places = {
-        {"graphics", window_->Graphics()},
-        {"secondary graphics", window_->SecondGraphics()},
+        {"graphics", window_->Graphics().Main()},
+        {"secondary graphics", window_->Graphics().Second()},
     };
     for (ListKind kind : {ListKind::Peak, ListKind::Scan, ListKind::Pattern, ListKind::Candidate, ListKind::Anchor})
         places.emplace_back("list " + std::to_string(static_cast<int>(kind)), &window_->Panes().Grid(kind));
@@ -81,9 +82,9 @@ TEST_F(ShortcutRoutingTest, CtrlZUndoesWhereverTheFocusIsInTheDocument) {
         ExpectCtrlZUndoes(*widget, where);
     }
     // The isolines chart covers the graphics in the isolines view.
-    ASSERT_TRUE(window_->ShowIsoView && window_->ShowIsoView());
-    ASSERT_TRUE(window_->IsoChartView()->isVisible());
-    ExpectCtrlZUndoes(*window_->IsoChartView(), "isolines chart");
+    ASSERT_TRUE(window_->Graphics().ShowIsoView && window_->Graphics().ShowIsoView());
+    ASSERT_TRUE(window_->Graphics().IsoChart()->isVisible());
+    ExpectCtrlZUndoes(*window_->Graphics().IsoChart(), "isolines chart");
 }
 
 TEST_F(ShortcutRoutingTest, CtrlZUndoesInAFloatingPane) {

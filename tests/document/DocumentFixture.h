@@ -16,6 +16,7 @@
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "document/DocumentController.h"
+#include "document/ListPanes.h"
 
 namespace qv::test {
 
@@ -77,8 +78,21 @@ public:
     int peakDialogs = 0;
 };
 
-class FakeView : public DocumentView {
+// A fake of every view of a document window; AttachTo hands the parts besides the window to a
+// controller made with it.
+class FakeView : public DocumentView,
+                 public DocumentGraphicsView,
+                 public DocumentPictureView,
+                 public DocumentListsView,
+                 public DocumentToolViews {
 public:
+    void AttachTo(DocumentController& Controller) {
+        Controller.Views().Attach(static_cast<DocumentGraphicsView&>(*this));
+        Controller.Views().Attach(static_cast<DocumentPictureView&>(*this));
+        Controller.Views().Attach(static_cast<DocumentListsView&>(*this));
+        Controller.Views().Attach(static_cast<DocumentToolViews&>(*this));
+    }
+
     void SetCaption(const std::string& Caption) override { caption = Caption; }
     void DocumentChanged() override { ++changes; }
     void SwitchMainView(std::uint8_t Mode) override { switches.push_back(Mode); }
@@ -94,6 +108,14 @@ public:
     bool secondaryVisible = false;
     std::vector<std::string> pictures;
 };
+
+// A document controller shown by View (all its parts attached).
+inline std::unique_ptr<DocumentController> MakeController(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
+                                                          FakeView& View, TUserSettings& Settings, SettingsStore& Store) {
+    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings, Store);
+    View.AttachTo(*controller);
+    return controller;
+}
 
 // A scan of n points from start in steps of step, counts 100 + i.
 inline TMeasurementParameter MakeScan(const std::string& name, float start, float step, int n) {
@@ -124,7 +146,7 @@ protected:
     }
 
     std::unique_ptr<DocumentController> NewDocument() {
-        return std::make_unique<DocumentController>(mainWindow_, chooser_, view_, GetUserSettings(), UserRegistry());
+        return MakeController(mainWindow_, chooser_, view_, GetUserSettings(), UserRegistry());
     }
     std::string Path(const std::string& name) const { return config_.Path(name); }
     std::string Out(const std::string& name) const { return config_.Path("out/" + name); }

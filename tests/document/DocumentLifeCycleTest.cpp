@@ -34,6 +34,7 @@ TEST_F(DocumentLifeCycle, NewDocumentsAreNumberedPerSessionAndStartEmpty) {
     EXPECT_EQ(d.Scans[0].FILECREATOR, "tester");
     EXPECT_EQ(d.Scans[0].FILECREATETIME, "2023-03-15 12:00:00");
     EXPECT_EQ(d.FileInfo.AUTHOR, "tester");
+    EXPECT_EQ(DocumentSummaryText(d), "1 scan(s), 0 point(s) in the working scan, 0 peak(s), 0 accepted pattern(s)");
     EXPECT_FALSE(d.HasScanData());
     EXPECT_FALSE(d.HasPeaks());
     EXPECT_FALSE(d.HasAcceptedPatterns());

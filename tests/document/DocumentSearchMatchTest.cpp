@@ -176,7 +176,7 @@ public:
 class DocumentSearchMatch : public DocumentTest {
 protected:
     DocumentSearchMatch() {
-        doc_ = std::make_unique<DocumentController>(mainWindow_, chooser_, views_, GetUserSettings(), UserRegistry());
+        doc_ = MakeController(mainWindow_, chooser_, views_, GetUserSettings(), UserRegistry());
     }
     ~DocumentSearchMatch() override { doc_.reset(); }
 
@@ -759,7 +759,7 @@ public:
     DriverWindowHost(MainWindowServices& Main, DocumentFileChooser& Chooser, TReferenceDatabase& Database)
         : main_(Main), chooser_(Chooser), database_(Database) {}
     DocumentController* NewDocumentWindow() override {
-        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, view_, GetUserSettings(), UserRegistry()));
+        windows.push_back(MakeController(main_, chooser_, view_, GetUserSettings(), UserRegistry()));
         windows.back()->Matching().CreateSearchMatch(database_);
         return windows.back().get();
     }

@@ -32,7 +32,7 @@ public:
     DocumentController* ActiveDocument() override { return windows.empty() ? nullptr : windows.back().get(); }
     DocumentController* NewDocumentWindow() override {
         views.push_back(std::make_unique<FakeView>());
-        windows.push_back(std::make_unique<DocumentController>(main_, chooser_, *views.back(), GetUserSettings(), UserRegistry()));
+        windows.push_back(MakeController(main_, chooser_, *views.back(), GetUserSettings(), UserRegistry()));
         return windows.back().get();
     }
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }

@@ -60,7 +60,7 @@ const std::vector<PeakInput> kFive = {{12, 100}, {20, 1000}, {25.5f, 300}, {30, 
 TEST_F(PeakListCommandsTest, DeletingRowsRenumbersTheRestAndLowersTheStoredMaximum) {
     auto c = WithPeaks(kFive);
     Document& d = c->Doc();
-    PeakListCommands(*c, view_).DeletePeakRows({3, 2});
+    PeakListCommands(*c).DeletePeakRows({3, 2});
     EXPECT_EQ(Positions(d), (std::vector<float>{12, 30, 40}));
     EXPECT_EQ(d.UndoStack[0].Caption, "Delete Peak(s)");
     EXPECT_TRUE(HistoryStartsWith(d, "Delete Peak(s);Start position = \"20.0000\";End position = \"25.5000\";"))
@@ -71,7 +71,7 @@ TEST_F(PeakListCommandsTest, DeletingRowsRenumbersTheRestAndLowersTheStoredMaxim
     EXPECT_EQ(d.Scans[0].ICALC.size(), d.Scans[0].IOBS.size());
     EXPECT_TRUE(d.Modified);
 
-    PeakListCommands(*c, view_).DeletePeakRows({1, 2, 3});
+    PeakListCommands(*c).DeletePeakRows({1, 2, 3});
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, 0);
     EXPECT_TRUE(d.Scans[0].ICALC.empty());
     EXPECT_FLOAT_EQ(d.PeakTable->PEAKHEIGHTMAX, 0);
@@ -94,13 +94,13 @@ TEST_F(PeakListCommandsTest, CompactingKeepsEveryFieldOfTheRemainingPeaksInOrder
 TEST_F(PeakListCommandsTest, DeletingByStatusRemovesNeighbouringMatchesAndKeepsMixedKa) {
     {
         auto c = WithPeaks({{12, 100, false}, {20, 1000, false}, {25, 300}, {30, 50, false}});
-        PeakListCommands(*c, view_).DeleteSpecialPeaks(false);
+        PeakListCommands(*c).DeleteSpecialPeaks(false);
         EXPECT_EQ(Positions(c->Doc()), (std::vector<float>{25}));
         EXPECT_TRUE(HistoryStartsWith(c->Doc(), "Delete Excluded Peaks;"));
     }
     {
         auto c = WithPeaks({{12, 100, true, 2}, {20, 1000, true, 3}, {25, 300, true, 2}, {30, 50, true, 1}});
-        PeakListCommands(*c, view_).DeleteAllKAlpha2Peaks();
+        PeakListCommands(*c).DeleteAllKAlpha2Peaks();
         EXPECT_EQ(Positions(c->Doc()), (std::vector<float>{20, 30}));
         EXPECT_EQ(c->Doc().UndoStack[0].Caption, "Delete All K-Alpha2 Peaks");
         EXPECT_FLOAT_EQ(c->Doc().PeakTable->PEAKHEIGHTMAX, 1000);
@@ -114,21 +114,21 @@ TEST_F(PeakListCommandsTest, RangesFromTheListIncludeTheSelectedPeaksExactly) {
     ASSERT_TRUE(range);
     EXPECT_FLOAT_EQ(range->Start, 20 - 0.001f);
     EXPECT_FLOAT_EQ(range->End, 25.5f + 0.001f);
-    PeakListCommands(*c, view_).PhaseAssignement(PeakAction::Exclude, range);
+    PeakListCommands(*c).PhaseAssignement(PeakAction::Exclude, range);
     EXPECT_EQ((std::vector<bool>{d.PeakTable->INCLUDED[1], d.PeakTable->INCLUDED[2], d.PeakTable->INCLUDED[3],
                                  d.PeakTable->INCLUDED[4]}),
               (std::vector<bool>{true, false, false, true}));
     EXPECT_EQ(d.UndoStack[0].Caption, "Set Peaks Excluded");
 
-    PeakListCommands(*c, view_).KAlpha2Peak(true, range);
+    PeakListCommands(*c).KAlpha2Peak(true, range);
     EXPECT_EQ(d.PeakTable->ALPHA2[2], 2);
     EXPECT_EQ(d.PeakTable->ALPHA2[3], 2);
     EXPECT_EQ(d.PeakTable->ALPHA2[4], 1);
     EXPECT_EQ(d.UndoStack[0].Caption, "Change K-Alpha2 Status");
-    PeakListCommands(*c, view_).KAlpha2Peak(false, range);
+    PeakListCommands(*c).KAlpha2Peak(false, range);
     EXPECT_EQ(d.PeakTable->ALPHA2[2], 1);
 
-    PeakListCommands(*c, view_).PhaseAssignement(PeakAction::Delete, range);
+    PeakListCommands(*c).PhaseAssignement(PeakAction::Delete, range);
     EXPECT_EQ(Positions(d), (std::vector<float>{12, 30, 40}));
     EXPECT_FALSE(RangeFromPeakRows(TPeakTable{}, 1, 1));
 }
@@ -151,8 +151,8 @@ TEST_F(PeakListCommandsTest, TheKAlpha2ItemFollowsTheMarkedPeaks) {
 TEST_F(PeakListCommandsTest, NoRangeSelectedChangesNothingButRefreshes) {
     auto c = WithPeaks(kFive);
     const std::size_t history = c->Doc().FileInfo.PROCESSHISTORY.size();
-    PeakListCommands(*c, view_).PhaseAssignement(PeakAction::Invert, std::nullopt);
-    PeakListCommands(*c, view_).KAlpha2Peak(true, std::nullopt);
+    PeakListCommands(*c).PhaseAssignement(PeakAction::Invert, std::nullopt);
+    PeakListCommands(*c).KAlpha2Peak(true, std::nullopt);
     EXPECT_EQ(c->Doc().FileInfo.PROCESSHISTORY.size(), history);
     EXPECT_FALSE(c->Doc().CanUndo());
     EXPECT_TRUE(c->Doc().PeakTable->INCLUDED[1]);
@@ -172,7 +172,7 @@ TEST_F(PeakListCommandsTest, DragPixelsBecomePositionsInAscendingOrder) {
 TEST_F(PeakListCommandsTest, SetListPeaksActsOnTheRowsAndLogsTheirPositions) {
     auto c = WithPeaks(kFive);
     Document& d = c->Doc();
-    PeakListCommands(*c, view_).SetListPeaks(4, 5, PeakAction::Invert);
+    PeakListCommands(*c).SetListPeaks(4, 5, PeakAction::Invert);
     EXPECT_FALSE(d.PeakTable->INCLUDED[4]);
     EXPECT_FALSE(d.PeakTable->INCLUDED[5]);
     EXPECT_TRUE(d.PeakTable->INCLUDED[3]);
@@ -183,7 +183,7 @@ TEST_F(PeakListCommandsTest, SetListPeaksActsOnTheRowsAndLogsTheirPositions) {
 TEST_F(PeakListCommandsTest, AddingAPeakToAnEmptyDocumentMakesAFlatScanFirst) {
     auto c = NewDocument();
     Document& d = c->Doc();
-    PeakListCommands commands(*c, view_);
+    PeakListCommands commands(*c);
     auto proposal = commands.ProposeAddPeak();
     ASSERT_TRUE(proposal);
     EXPECT_EQ(proposal->PeakNumber, 1);
@@ -210,7 +210,7 @@ TEST_F(PeakListCommandsTest, AddingAPeakToAnEmptyDocumentMakesAFlatScanFirst) {
 
 TEST_F(PeakListCommandsTest, AnAddedPeakOutsideTheScanIsDropped) {
     auto c = WithPeaks(kFive);
-    PeakListCommands commands(*c, view_);
+    PeakListCommands commands(*c);
     for (float position : {10.5f, 50.01f}) {
         auto proposal = commands.ProposeAddPeak();
         ASSERT_TRUE(proposal);
@@ -240,7 +240,7 @@ TEST_F(PeakListCommandsTest, ANewPeakTakesNothingFromTheDeletedPeakOfItsSlot) {
     // The last peak: a matched, indexed Kalpha2 line from a profile fit.
     t.ALPHA2[5] = 2, t.MATCHED[5] = true, t.H[5] = 1, t.K[5] = 0, t.L[5] = 4;
     t.SIGNIFICANCE[5] = 7, t.SHAPE[5] = 0.9f, t.ASYM[5] = 0.3f, t.PROFILEETA[5] = 0.2f, t.ESD[5] = 3;
-    PeakListCommands commands(*c, view_);
+    PeakListCommands commands(*c);
     commands.DeletePeakRows({5});
 
     auto proposal = commands.ProposeAddPeak();
@@ -280,7 +280,7 @@ TEST_F(PeakListCommandsTest, SettingsThatMakeNoScanAreRefusedAndAZeroWidthIsNeve
         s.HwbParameter = 0;
         auto c = NewDocument();
         const std::size_t messages = notifier_.MessageTexts().size();
-        const auto proposal = PeakListCommands(*c, view_).ProposeAddPeak();
+        const auto proposal = PeakListCommands(*c).ProposeAddPeak();
         EXPECT_EQ(!proposal, k.refused) << k.start << " " << k.step << " " << k.end;
         if (k.refused) {
             ASSERT_EQ(notifier_.MessageTexts().size(), messages + 1);
@@ -294,7 +294,7 @@ TEST_F(PeakListCommandsTest, SettingsThatMakeNoScanAreRefusedAndAZeroWidthIsNeve
 
 TEST_F(PeakListCommandsTest, SetPeakStatusTakesTheTableEvenWithoutPeaks) {
     auto c = NewDocument();
-    PeakListCommands(*c, view_).SetPeakStatus(*c->Doc().PeakTable, "Set Peak Status;Complete evaluation = \"Yes\";");
+    PeakListCommands(*c).SetPeakStatus(*c->Doc().PeakTable, "Set Peak Status;Complete evaluation = \"Yes\";");
     EXPECT_EQ(c->Doc().UndoStack[0].Caption, "Set Peak Status");
     EXPECT_TRUE(HistoryStartsWith(c->Doc(), "Set Peak Status;Complete evaluation = \"Yes\";"));
 }
@@ -304,9 +304,9 @@ TEST_F(PeakListCommandsTest, EditingAPeakSortsTheTableOnlyWhenSomethingChanged) 
     Document& d = c->Doc();
     TPeakTable edited = *d.PeakTable;
     edited.TWOTHETA[1] = 35;
-    PeakListCommands(*c, view_).EditPeak(edited, "");
+    PeakListCommands(*c).EditPeak(edited, "");
     EXPECT_FALSE(d.CanUndo());
-    PeakListCommands(*c, view_).EditPeak(edited, "Peak number = 1;Position changed;");
+    PeakListCommands(*c).EditPeak(edited, "Peak number = 1;Position changed;");
     EXPECT_EQ(Positions(d), (std::vector<float>{20, 25.5f, 30, 35, 40}));
     EXPECT_TRUE(HistoryStartsWith(d, "Edit Peak Parameters;Peak number = \"1\";Position changed;")) << LastHistory(d);
 }
@@ -327,7 +327,7 @@ TEST_F(PeakListCommandsTest, OnePointIsWrittenThoughItsBoxesAreDisabled) {
     EXPECT_EQ(rules.BackgroundCtsText, "");
     EXPECT_EQ(rules.NetCtsText, "");
     rules.Edited(aiObserved, "400");
-    PeakListCommands(*c, view_).EditAnchorScan(rules.Ok(), 118, 118);
+    PeakListCommands(*c).EditAnchorScan(rules.Ok(), 118, 118);
     EXPECT_EQ(scan.IOBS[117], 400);
     EXPECT_FLOAT_EQ(scan.IOBSESD[117], 20);
     EXPECT_EQ(scan.IMAXORG, 2100);
@@ -338,7 +338,7 @@ TEST_F(PeakListCommandsTest, OnePointIsWrittenThoughItsBoxesAreDisabled) {
     // A negative count is written as typed; its deviation is 0.
     rules.Fill(scan, 5, 5, 5);
     rules.Edited(aiObserved, "-7");
-    PeakListCommands(*c, view_).EditAnchorScan(rules.Ok(), 5, 5);
+    PeakListCommands(*c).EditAnchorScan(rules.Ok(), 5, 5);
     EXPECT_EQ(scan.IOBS[4], -7);
     EXPECT_EQ(scan.IOBSESD[4], 0);
     EXPECT_EQ(scan.IMINORG, -7);
@@ -357,7 +357,7 @@ TEST_F(PeakListCommandsTest, ARangeWritesOnlyTheValuesThatAreAppliedAndListsOnly
     EXPECT_EQ(rules.BackgroundCtsText, "100050.00");
 
     // Nothing typed: nothing written, nothing recorded.
-    PeakListCommands(*c, view_).EditAnchorScan(rules.Ok(), 3, 5);
+    PeakListCommands(*c).EditAnchorScan(rules.Ok(), 3, 5);
     EXPECT_FALSE(c->Doc().CanUndo());
 
     rules.Edited(aiObserved, "900");
@@ -365,7 +365,7 @@ TEST_F(PeakListCommandsTest, ARangeWritesOnlyTheValuesThatAreAppliedAndListsOnly
     rules.ApplyClicked(aiObserved, false);
     const AnchorScanEditResult result = rules.Ok();
     EXPECT_EQ(result.Description, "Position [\xB0" "2Theta] = 10.0400 - 10.0800;Intensity background changed;");
-    PeakListCommands(*c, view_).EditAnchorScan(result, 3, 5);
+    PeakListCommands(*c).EditAnchorScan(result, 3, 5);
     EXPECT_EQ(scan.IOBS[2], 102);
     EXPECT_EQ((std::vector<std::int32_t>{scan.IBACKGR[1], scan.IBACKGR[2], scan.IBACKGR[4], scan.IBACKGR[5]}),
               (std::vector<std::int32_t>{50, 7, 7, 50}));

@@ -23,6 +23,7 @@
 #include "formats/StagingDocument.h"
 #include "treatments/CorrectBackground.h"
 #include "treatments/TreatmentClasses.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/treatments/TreatmentDialogs.h"
@@ -95,7 +96,7 @@ struct ManualBackground {
     int PixelOf(std::int32_t Index) {
         const TMeasurementParameter& s = Doc().Scans[0];
         const double position = s.STARTPOSITIONORG + Index * static_cast<double>(s.STEP);
-        const int w = window->Graphics()->width();
+        const int w = window->Graphics().Main()->width();
         return static_cast<int>(
             std::lround((position - s.STARTPOSITION) / (s.ENDPOSITION - s.STARTPOSITION) * (w / 1.185) + w / 9.1));
     }
@@ -120,7 +121,7 @@ TEST(BasePointMouse, AddedAndMovedWhereTheMouseIsAndKeptOnAccept) {
     const TMeasurementParameter& scan = doc.Scans[0];
     const TDynamicIntegerarray counts = scan.IOBS;
     const float start = scan.STARTPOSITION, end = scan.ENDPOSITION;
-    GraphicsView& view = *f.window->Graphics();
+    GraphicsView& view = *f.window->Graphics().Main();
     const int w = view.width(), h = view.height();
     const auto positionAt = [&](int x) { return start + (x - w / 9.1) / (w / 1.185) * (end - start); };
     const auto positionOf = [&](std::int32_t index) { return scan.STARTPOSITIONORG + index * static_cast<double>(scan.STEP); };
@@ -183,7 +184,7 @@ TEST(BasePointMouse, DeleteRemovesTheInnerPointUnderTheMouse) {
     ManualBackground f("D&elete base points");
     ASSERT_NE(f.dialog, nullptr);
     ASSERT_EQ(f.background->GetBasePointEditMode(), 2);
-    GraphicsView& view = *f.window->Graphics();
+    GraphicsView& view = *f.window->Graphics().Main();
     const int h = view.height();
     const float end = f.Doc().Scans[0].ENDPOSITION;
     const TDynamicIntegerarray points = f.Indices();

@@ -25,6 +25,8 @@
 #include "numerics/ScanStatistics.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
+#include "ui/document/DocumentGraphicsOutput.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/DockSite.h"
 #include "ui/document/ListPanesView.h"
@@ -91,45 +93,45 @@ TEST(DocumentGraphics, LabelsSecondaryGraphPeakListAndIntensityZoom) {
         window->DocumentChanged();
         QApplication::processEvents();
         EXPECT_EQ(window->CurrentPeakLabels(), nullptr);
-        window->Graphics()->PaintMainGraphics();
-        const QImage plain = window->Graphics()->MainBitmap().copy();
+        window->Graphics().Main()->PaintMainGraphics();
+        const QImage plain = window->Graphics().Main()->MainBitmap().copy();
         doc.LabelPeaksSet = std::make_unique<TPSLabelPeaks>();
         doc.LabelPeaksSet->LabelTypes.reset();
         doc.LabelPeaksSet->LabelTypes.set(1);  // position
         doc.LabelPeaksSet->Font.Color = 0x13579B;
-        window->RedrawGraphics();
+        window->Graphics().Redraw();
         QApplication::processEvents();
         ASSERT_NE(window->CurrentPeakLabels(), nullptr);
         EXPECT_EQ(CountColour(plain, qRgb(0x9B, 0x57, 0x13)), 0) << file;
-        EXPECT_GT(CountColour(window->Graphics()->MainBitmap(), qRgb(0x9B, 0x57, 0x13)), 50) << file;
+        EXPECT_GT(CountColour(window->Graphics().Main()->MainBitmap(), qRgb(0x9B, 0x57, 0x13)), 50) << file;
 
         // The difference plot in the additional graphics, the peak list at the window.
-        EXPECT_GT(CountColour(window->SecondGraphics()->SecondBitmap(), qRgb(255, 0, 0)), 50) << file;
+        EXPECT_GT(CountColour(window->Graphics().Second()->SecondBitmap(), qRgb(255, 0, 0)), 50) << file;
         if (corundum) {
             const int top = PeakListTopRow(doc);
             ASSERT_GT(top, 1);
             EXPECT_EQ(window->Panes().PeakListTopRow(), top);
-            EXPECT_TRUE(window->GraphicsPanel()->HorizontalBar().isVisible());
+            EXPECT_TRUE(window->Graphics().Panel()->HorizontalBar().isVisible());
         }
         Shot(*sub, corundum ? "corundum-window" : "schema15-window");
         doc.Views.SecondaryView = kSecondOverview;
-        window->RedrawGraphics();
+        window->Graphics().Redraw();
         QApplication::processEvents();
         Shot(*sub, corundum ? "corundum-window-overview" : "schema15-window-overview");
 
         // Intensity zoom on starts at 0 .. the automatic maximum; off redraws once scaled to the
         // window and keeps the user's SCALE.
         doc.Options.SCALE = false;
-        window->ToggleCutPeakTops();
+        window->Graphics().ToggleCutPeakTops();
         EXPECT_TRUE(doc.Options.CUTINTENSITY);
         EXPECT_EQ(doc.Scans[0].IMINVISIBLE, 0);
         EXPECT_EQ(doc.Scans[0].IMAXVISIBLE, doc.Scans[0].IMAX);
-        window->ToggleCutPeakTops();
+        window->Graphics().ToggleCutPeakTops();
         EXPECT_FALSE(doc.Options.CUTINTENSITY);
         EXPECT_FALSE(doc.Options.SCALE);
 
         GraphicsMetafiles files;
-        window->PaintPreviewPage(0.7f, files);
+        window->Output().PaintPreviewPage(0.7f, files);
         EXPECT_GT(files.Main.size(), 0u);
         EXPECT_GT(files.Additional.size(), 0u);
         doc.Modified = false;
@@ -189,12 +191,12 @@ TEST(DocumentGraphics, ManualRangesDialogAppliesThroughTheWindow) {
         for (QPushButton* b : d->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("OK")) b->click();
     });
-    window->SetManualRanges();
+    window->Graphics().SetManualRanges();
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 40);
     EXPECT_FLOAT_EQ(doc.Scans[0].ENDPOSITION, 45);
     EXPECT_EQ(doc.Scans[0].IMAXVISIBLE, 3000);
     EXPECT_TRUE(doc.Options.CUTINTENSITY);
-    EXPECT_EQ(window->Graphics()->State().LastManualEnd, 45);
+    EXPECT_EQ(window->Graphics().Main()->State().LastManualEnd, 45);
     doc.Modified = false;
     sub->close();
 }
@@ -226,7 +228,7 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     QMdiArea area;
     DocumentWindow* window = ShowCorundum(env, area);
     Document& doc = window->Controller().Doc();
-    ViewTabBar& tabs = *window->ViewTabs();
+    ViewTabBar& tabs = *window->Graphics().Tabs();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const auto click = [&](int tab) { QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(tab).center()); };
     // One scan: the "2D" tab is drawn engraved and a click on it is refused.
@@ -242,16 +244,16 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     EXPECT_EQ(tabs.currentIndex(), 2);
     EXPECT_FLOAT_EQ(doc.MultiXStart, 30);
     // A double click on the graphics zooms out; the wheel then has nothing to move.
-    QTest::mouseDClick(window->Graphics(), Qt::LeftButton, {}, QPoint(300, 100));
+    QTest::mouseDClick(window->Graphics().Main(), Qt::LeftButton, {}, QPoint(300, 100));
     EXPECT_FLOAT_EQ(doc.MultiXStart, doc.MultiXFullStart);
-    window->ApplyNavigation(ZoomPrevious(doc));
+    window->Graphics().ApplyNavigation(ZoomPrevious(doc));
     EXPECT_FLOAT_EQ(doc.MultiXStart, 30);
     // The analyze tab brings the scan back in the same window.
     click(4);
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 30);
     // The anchor-scan list follows the window, and the window follows the list.
-    window->ApplyNavigation(ScrollRight(doc));
+    window->Graphics().ApplyNavigation(ScrollRight(doc));
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, 31);
     EXPECT_EQ(window->Panes().AnchorListTopRow(), doc.Scans[0].ADDON);
     // Filling the lists again (as every change of the document does) leaves the window where it is.
@@ -268,18 +270,18 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, doc.Scans[0].STARTPOSITIONORG + 1000 * doc.Scans[0].STEP);
     EXPECT_EQ(doc.Scans[0].NOOFDATAPOINTS, 501);
     // Without the isolines view's owner the isolines tab does nothing; with it, the tab asks it.
-    const auto isolines = window->ShowIsoView;
-    window->ShowIsoView = nullptr;
+    const auto isolines = window->Graphics().ShowIsoView;
+    window->Graphics().ShowIsoView = nullptr;
     click(0);
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
     bool asked = false;
-    window->ShowIsoView = [&] {
+    window->Graphics().ShowIsoView = [&] {
         asked = true;
         return false;
     };
     click(0);
     EXPECT_TRUE(asked);
-    window->ShowIsoView = isolines;
+    window->Graphics().ShowIsoView = isolines;
     Shot(*window, "view-tabs");
     // A document that stops being busy gets its tabs drawn enabled again at the next idle update,
     // with no other redraw.
@@ -294,21 +296,21 @@ TEST(DocumentGraphics, ViewTabsSwitchOnlyToViewsThatCanBeShown) {
     doc.Begin(DocumentActivity::Treatment);
     tabs.repaint();
     const int paintsWhileBusy = counter.paints;
-    window->RefreshViewTabs();
+    window->Graphics().RefreshViewTabs();
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, paintsWhileBusy);  // nothing changed: no repaint
     doc.End(DocumentActivity::Treatment);
-    window->RefreshViewTabs();
+    window->Graphics().RefreshViewTabs();
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > paintsWhileBusy; }, 60000));
     tabs.removeEventFilter(&counter);
     // The closing animation darkens both pictures one step, or fifteen when the window closes.
-    window->Graphics()->repaint();
-    const auto red = [&] { return qRed(window->Graphics()->MainBitmap().pixel(3, 3)); };
+    window->Graphics().Main()->repaint();
+    const auto red = [&] { return qRed(window->Graphics().Main()->MainBitmap().pixel(3, 3)); };
     const int before = red();
-    window->FadeOut(false);
+    window->Graphics().FadeOut(false);
     EXPECT_EQ(red(), std::max(before - 12, 0));
-    EXPECT_EQ(qRed(window->SecondGraphics()->SecondBitmap().pixel(3, 3)), std::max(before - 12, 0));
-    window->FadeOut(true);
+    EXPECT_EQ(qRed(window->Graphics().Second()->SecondBitmap().pixel(3, 3)), std::max(before - 12, 0));
+    window->Graphics().FadeOut(true);
     EXPECT_EQ(red(), std::max(before - 16 * 12, 0));
 }
 
@@ -329,13 +331,13 @@ TEST(DocumentGraphics, TwoDViewMarksTheScansSelectedInTheScanList) {
     ASSERT_TRUE(window->AppendScan(doc.Scans[0]));
     for (TMeasurementParameter& s : doc.Scans) s.SCANVISIBLE = true;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ViewTabBar& tabs = *window->ViewTabs();
+    ViewTabBar& tabs = *window->Graphics().Tabs();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
     ASSERT_EQ(doc.Views.MainView, kView2D);
     // The selected tab takes the document's graphics colours.
     doc.Options.BACKCOLOR = 0x203040;
     doc.Options.BFONTCOLOR = 0xD0E0F0;
-    window->RedrawGraphics();
+    window->Graphics().Redraw();
     QApplication::processEvents();
     {
         const QImage tabImage = tabs.grab().toImage();
@@ -348,7 +350,7 @@ TEST(DocumentGraphics, TwoDViewMarksTheScansSelectedInTheScanList) {
     // The green pixels on the strip bottoms of scans 1..3 (right of the plot area).
     const auto marks = [&] {
         QApplication::processEvents();
-        const QImage& image = window->Graphics()->MainBitmap();
+        const QImage& image = window->Graphics().Main()->MainBitmap();
         const double W = image.width(), H = image.height();
         std::vector<bool> marked;
         for (int w = 1; w <= 3; ++w) {
@@ -372,10 +374,10 @@ TEST(DocumentGraphics, TwoDViewMarksTheScansSelectedInTheScanList) {
     // A hidden scan has no strip: the marks follow the visible scans' strips.
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowPoint(3));
     doc.Scans[1].SCANVISIBLE = false;
-    window->RedrawGraphics();
+    window->Graphics().Redraw();
     QApplication::processEvents();
     {
-        const QImage& image = window->Graphics()->MainBitmap();
+        const QImage& image = window->Graphics().Main()->MainBitmap();
         const double W = image.width(), H = image.height();
         const int x = static_cast<int>(std::nearbyint(W / 1.049)) + 8;
         EXPECT_EQ(image.pixel(x, static_cast<int>(std::nearbyint(H / 1.17))), green);  // the lower of two strips

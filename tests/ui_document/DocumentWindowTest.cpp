@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -16,6 +18,7 @@
 #include "WindowEnvironment.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/SecondGraphicsView.h"
@@ -88,13 +91,16 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
     QPointer<QMdiSubWindow> sub = DocumentWindow::AddToArea(area, window);
     sub->show();
     EXPECT_EQ(sub->windowTitle(), QStringLiteral("Untitled1.CAF"));
-    EXPECT_EQ(window->SummaryText().left(9), QStringLiteral("1 scan(s)"));
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == QStringLiteral("1 scan(s), 0 point(s) in the working scan, 0 peak(s), 0 accepted pattern(s)");
+    }));
     // The window shows a document the workspace holds.
     EXPECT_EQ(env.workspace.Documents(), std::vector<DocumentController*>{&window->Controller()});
 
     // The graphics show the working scan once it has data.
-    ASSERT_NE(window->Graphics(), nullptr);
-    window->Graphics()->resize(400, 300);
+    ASSERT_NE(window->Graphics().Main(), nullptr);
+    window->Graphics().Main()->resize(400, 300);
     {
         Document& doc = window->Controller().Doc();
         TMeasurementParameter& scan = doc.Scans[0];
@@ -110,8 +116,8 @@ TEST(DocumentWindow, ShowsItsDocumentAndClosesOnlyWhenTheControllerAgrees) {
         scan.MPLINECOLOR = 0x0000FF;
     }
     window->DocumentChanged();
-    window->Graphics()->PaintMainGraphics();
-    const QImage& bitmap = window->Graphics()->MainBitmap();
+    window->Graphics().Main()->PaintMainGraphics();
+    const QImage& bitmap = window->Graphics().Main()->MainBitmap();
     int red = 0;
     for (int y = 0; y < bitmap.height(); ++y)
         for (int x = 0; x < bitmap.width(); ++x) red += bitmap.pixel(x, y) == qRgb(255, 0, 0);

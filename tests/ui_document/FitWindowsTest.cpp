@@ -27,6 +27,8 @@
 #include "treatments/CombineWithAnchor.h"
 #include "treatments/LabelPeaks.h"
 #include "treatments/PeakSearch.h"
+#include "ui/document/DocumentToolWindows.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/FitChartWindows.h"
 #include "ui/document/ListPanesView.h"
@@ -131,12 +133,12 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     window.Controller().Toolbox().ToggleProfileFitting();
     EXPECT_TRUE(d.ProfileFitting());
     // The start and the cycles come from the event loop; the R-values window follows them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.Controller().Toolbox().ProfileFitCycle() >= 4; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.ToolWindows().RValuesChart() && window.Controller().Toolbox().ProfileFitCycle() >= 4; }, 60000));
     d.Modified = false;  // no save question: only the fit may keep the window
     EXPECT_FALSE(window.parentWidget()->close());  // refused while the fit runs
     EXPECT_TRUE(env.notifier.MessageTexts().empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.RValuesChart() && window.RValuesChart()->isVisible(); }, 60000));
-    RValuesWindow* chart = window.RValuesChart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.ToolWindows().RValuesChart() && window.ToolWindows().RValuesChart()->isVisible(); }, 60000));
+    RValuesWindow* chart = window.ToolWindows().RValuesChart();
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isVisible());
     EXPECT_EQ(chart->windowTitle(), QStringLiteral("R-values"));
@@ -148,7 +150,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     EXPECT_GT(CountColour(rvalues, qRgb(255, 0, 0)), 20);  // the Rexp. curve
     EXPECT_GT(CountColour(rvalues, qRgb(0, 0, 255)), 20);  // Rpr.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.Busy(); }, 60000));
-    EXPECT_EQ(window.RValuesChart(), nullptr);  // closed with the fit
+    EXPECT_EQ(window.ToolWindows().RValuesChart(), nullptr);  // closed with the fit
     EXPECT_EQ(settings.RValueGraphicsWidth, 360);  // kept for the next fit
     EXPECT_EQ(settings.RValueGraphicsHeight, 240);
 
@@ -170,7 +172,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     EXPECT_EQ(companions, 2);
     EXPECT_EQ(near104, 1);
     EXPECT_EQ(near110, 1);
-    window.Graphics()->PaintMainGraphics();
+    window.Graphics().Main()->PaintMainGraphics();
     Keep(window.grab().toImage(), "fitted.png");
     d.Modified = false;
 }

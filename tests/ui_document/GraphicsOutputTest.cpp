@@ -37,6 +37,7 @@
 #include "graphics/PlotAxes.h"
 #include "params/PrintGraphicsSettings.h"
 #include "ui/common/PrintJob.h"
+#include "ui/document/DocumentGraphicsOutput.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/SecondGraphicsView.h"
 #include "ui/params/PrintGraphicsSettingsDialog.h"
@@ -128,7 +129,7 @@ TEST_F(GraphicsOutputTest, BatchPrintWithoutPrinterFailsAndRestoresTheDocument) 
     GetUserSettings().PrintBlackOnWhite = true;
     Document& doc = window_->Controller().Doc();
     std::string reason;
-    EXPECT_FALSE(window_->BatchPrintGraphics("Default", reason));
+    EXPECT_FALSE(window_->Output().BatchPrintGraphics("Default", reason));
     EXPECT_EQ(reason, "No printer installed.");
     EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0x0000FF);
     EXPECT_EQ(doc.Options.BACKCOLOR, 0x00FFFF);
@@ -144,7 +145,7 @@ TEST_F(GraphicsOutputTest, BatchPrintWritesThePageStampsAndLogs) {
     GetUserSettings().PrintBlackOnWhite = true;
     Document& doc = window_->Controller().Doc();
     std::string reason;
-    ASSERT_TRUE(window_->BatchPrintGraphics("Default", reason)) << reason;
+    ASSERT_TRUE(window_->Output().BatchPrintGraphics("Default", reason)) << reason;
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_EQ(doc.Scans[0].MPLINECOLOR, 0x0000FF);
     EXPECT_EQ(doc.Options.BACKCOLOR, 0x00FFFF);
@@ -161,7 +162,7 @@ TEST_F(GraphicsOutputTest, BatchPrintWritesThePageStampsAndLogs) {
 }
 
 TEST_F(GraphicsOutputTest, PreviewSheetShowsTheHeaderTextsAndRules) {
-    window_->PreviewMetafile();
+    window_->Output().PreviewMetafile();
     TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
     QImage sheet(930, 650, QImage::Format_RGB32);
     sheet.fill(Qt::white);
@@ -181,8 +182,8 @@ TEST_F(GraphicsOutputTest, PreviewSheetShowsTheHeaderTextsAndRules) {
 // axis texts at their size (pdftotext finds them), and no text spread over the sheet.
 TEST_F(GraphicsOutputTest, PrintedPageShowsTheGraphAtItsSize) {
     const fs::path pdf = PrintIntoPdf("graph.pdf");
-    window_->PreviewMetafile();
-    window_->PrintGraphics(true);
+    window_->Output().PreviewMetafile();
+    window_->Output().PrintGraphics(true);
     ASSERT_TRUE(fs::exists(pdf));
     const fs::path png = pdf.string() + "-page";
     const std::string command = "pdftoppm -r 50 -png -singlefile '" + pdf.string() + "' '" + png.string() + "' 2>/dev/null";
@@ -205,7 +206,7 @@ TEST_F(GraphicsOutputTest, PrintedPageShowsTheGraphAtItsSize) {
 
 // A sheet drawn on a device of another resolution (a printer, an SVG file) shows the same page.
 TEST_F(GraphicsOutputTest, PreviewSheetIsTheSameAtAnyResolution) {
-    window_->PreviewMetafile();
+    window_->Output().PreviewMetafile();
     TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
     const auto sheetAt = [&](int dpi) {
         QImage sheet(1400, 990, QImage::Format_RGB32);
@@ -231,12 +232,12 @@ TEST_F(GraphicsOutputTest, PrintNeedsTwoPointsThePreviewOne) {
     const fs::path pdf = PrintIntoPdf("one.pdf");
     Document& doc = window_->Controller().Doc();
     doc.Scans[0].IOBS.resize(1);
-    window_->PreviewMetafile();
+    window_->Output().PreviewMetafile();
     EXPECT_TRUE(TfrmPrintPreview::Instance().GraphicsReady);
-    window_->PrintGraphics(true);
+    window_->Output().PrintGraphics(true);
     EXPECT_FALSE(fs::exists(pdf));
     doc.Scans[0].IOBS.clear();
-    window_->PreviewMetafile();
+    window_->Output().PreviewMetafile();
     EXPECT_FALSE(TfrmPrintPreview::Instance().GraphicsReady);
 }
 
@@ -245,7 +246,7 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
     const std::pair<PictureType, const char*> types[] = {
         {PictureType::Svg, "p.svg"}, {PictureType::Pdf, "p.pdf"}, {PictureType::Bmp, "p.bmp"}, {PictureType::Jpg, "p.jpg"}};
     for (const auto& [type, name] : types) {
-        window_->SavePicture((folder / name).string(), false, type);
+        window_->Output().SavePicture((folder / name).string(), false, type);
         ASSERT_TRUE(fs::exists(folder / name)) << name;
     }
     EXPECT_NE(test::ReadFileBytes(folder / "p.svg").find("<svg"), std::string::npos);
@@ -292,7 +293,7 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
     EXPECT_NEAR(std::stod(pdfText.substr(box + 15)), widthMM / 25.4 * 72, 1.0);
     // Without data there is nothing to save.
     window_->Controller().Doc().Scans[0].IOBS.clear();
-    EXPECT_THROW(window_->SavePicture((folder / "none.svg").string(), false, PictureType::Svg), Exception);
+    EXPECT_THROW(window_->Output().SavePicture((folder / "none.svg").string(), false, PictureType::Svg), Exception);
 }
 
 TEST_F(GraphicsOutputTest, APictureThatDoesNotFitOnTheDiskLeavesTheOldOneAndSaysWhichFile) {
@@ -309,7 +310,7 @@ TEST_F(GraphicsOutputTest, APictureThatDoesNotFitOnTheDiskLeavesTheOldOneAndSays
         {
             test::FullDisk full(256);
             try {
-                window_->SavePicture(file, false, type);
+                window_->Output().SavePicture(file, false, type);
             } catch (const Exception& e) {
                 error = e.what();
             }
@@ -322,7 +323,7 @@ TEST_F(GraphicsOutputTest, APictureThatDoesNotFitOnTheDiskLeavesTheOldOneAndSays
 
 TEST_F(GraphicsOutputTest, CopyPutsImageAndSvgOfTheLayoutSize) {
     GetUserSettings().CopyGraphics = cgBoth;
-    window_->CopyGraphicsToClipboard();
+    window_->Output().CopyGraphicsToClipboard();
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
     const QSize screen = window_->screen()->size();
@@ -366,11 +367,11 @@ TEST_F(GraphicsOutputTest, ZoomOverviewGripsAreSquaresInRasterPictures) {
         return black;
     };
     const fs::path bmp = fs::path(env_->config.Folder()) / "overview.bmp";
-    window_->SavePicture(bmp.string(), true, PictureType::Bmp);
+    window_->Output().SavePicture(bmp.string(), true, PictureType::Bmp);
     EXPECT_TRUE(solidSquare(QImage(QString::fromStdString(bmp.string()))));
     GetUserSettings().CopyGraphics = cgAdditional;
-    ASSERT_TRUE(window_->SecondaryGraphicsVisible());
-    window_->CopyGraphicsToClipboard();
+    ASSERT_TRUE(window_->Output().SecondaryGraphicsVisible());
+    window_->Output().CopyGraphicsToClipboard();
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
     EXPECT_TRUE(solidSquare(qvariant_cast<QImage>(mime->imageData())));
@@ -398,10 +399,10 @@ TEST_F(GraphicsOutputTest, ReportPicturesFollowTheirSetAndLeaveTheDocumentAlone)
     sets->SaveToRegistry();  // where the report looks for its set
 
     // The default set: the analyze view with its difference plot below, both as pictures.
-    const ReportPictures analyze = window_->ReportGraphics("Default");
+    const ReportPictures analyze = window_->Output().ReportGraphics("Default");
     EXPECT_NE(analyze.MainSvg.find("<svg"), std::string::npos);
     // The isolines set: the chart alone, drawn by its own painter.
-    const ReportPictures chart = window_->ReportGraphics("Isolines report");
+    const ReportPictures chart = window_->Output().ReportGraphics("Isolines report");
     EXPECT_EQ(chart.HeightRatio, 100);
     EXPECT_NE(chart.MainSvg.find("<svg"), std::string::npos);
     EXPECT_GT(chart.MainSvg.size(), 2000u) << "an empty picture";

@@ -13,6 +13,7 @@
 #include "graphics/IsoView.h"
 #include "graphics/ViewModel.h"
 #include "numerics/ScanStatistics.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/ViewTabBar.h"
 #include "ui/graphics/GraphicsView.h"
@@ -57,17 +58,17 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     doc.Options.INTENSCALE = 1, doc.Options.INTENUNITS = false;
     window->DocumentChanged();
     QApplication::processEvents();
-    ASSERT_TRUE(window->ShowIsoView);
-    IsoChartWidget& chart = *window->IsoChartView();
+    ASSERT_TRUE(window->Graphics().ShowIsoView);
+    IsoChartWidget& chart = *window->Graphics().IsoChart();
     EXPECT_FALSE(chart.isVisible());
 
-    ASSERT_TRUE(window->ShowIsoView());
+    ASSERT_TRUE(window->Graphics().ShowIsoView());
     EXPECT_EQ(services.Cleared, 1);
     EXPECT_EQ(services.Waiting, 0);
     EXPECT_EQ(doc.Views.MainView, kViewIsolines);
     EXPECT_TRUE(chart.isVisible());
-    EXPECT_EQ(chart.geometry(), window->GraphicsPanel()->rect());
-    EXPECT_FALSE(window->GraphicsPanel()->HorizontalBar().isVisible());
+    EXPECT_EQ(chart.geometry(), window->Graphics().Panel()->rect());
+    EXPECT_FALSE(window->Graphics().Panel()->HorizontalBar().isVisible());
     EXPECT_EQ(chart.Engine().Grid().Columns, 876);
     EXPECT_EQ(chart.Engine().Grid().Rows, 2);
     EXPECT_EQ(chart.Engine().Styles().size(), 12u);  // the colour table beside the program
@@ -75,11 +76,11 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     if (const char* out = std::getenv("QV_SHOT_DIR")) area.grab().save(QString("%1/isolines-window.png").arg(out));
 
     // A mouse mode; a new intensity scale rebuilds the chart in zoom mode.
-    SetIsoMouseMode(*window->IsoChartView(), window->Graphics()->State(), kIsoScale);
-    EXPECT_EQ(window->Graphics()->State().IsoMouseMode, kIsoScale);
+    SetIsoMouseMode(*window->Graphics().IsoChart(), window->Graphics().Main()->State(), kIsoScale);
+    EXPECT_EQ(window->Graphics().Main()->State().IsoMouseMode, kIsoScale);
     EXPECT_EQ(chart.Engine().ActionMap().at(1).Action, kIsoActScale);
-    window->SetIntensityScale(2);
-    EXPECT_EQ(window->Graphics()->State().IsoMouseMode, kIsoZoom);
+    window->Graphics().SetIntensityScale(2);
+    EXPECT_EQ(window->Graphics().Main()->State().IsoMouseMode, kIsoZoom);
     EXPECT_EQ(chart.Engine().AxisTitle(IsoAxis::Z), "Sqrt(Counts)");
     EXPECT_NEAR(chart.Engine().Grid().At(0, 1), std::sqrt(665.0), 1e-9);
     EXPECT_TRUE(env.notifier.Empty());
@@ -87,20 +88,20 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     // A scan half a step off the grid: the warning, and the chart is hidden again; the shown
     // view could not be rebuilt, so the analyze view takes its place rather than an empty area.
     doc.Scans.push_back(SharedScan("sample2.raw"));
-    EXPECT_FALSE(window->ShowIsoView());
+    EXPECT_FALSE(window->Graphics().ShowIsoView());
     EXPECT_EQ(env.notifier.MessageTexts(), std::vector<std::string>{kIsoSameGridMessage});
     EXPECT_FALSE(chart.isVisible());
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
-    EXPECT_EQ(window->ViewTabs()->currentIndex(), 4);
+    EXPECT_EQ(window->Graphics().Tabs()->currentIndex(), 4);
 
     // Fewer than two visible scans while the chart is shown: the analyze view with the whole scan.
     doc.Scans.pop_back();
-    ASSERT_TRUE(window->ShowIsoView());
+    ASSERT_TRUE(window->Graphics().ShowIsoView());
     doc.Scans[1].SCANVISIBLE = false;
-    EXPECT_FALSE(window->ShowIsoView());
+    EXPECT_FALSE(window->Graphics().ShowIsoView());
     EXPECT_FALSE(chart.isVisible());
     EXPECT_EQ(doc.Views.MainView, kViewAnalyze);
-    EXPECT_EQ(window->ViewTabs()->currentIndex(), 4);
+    EXPECT_EQ(window->Graphics().Tabs()->currentIndex(), 4);
     EXPECT_FLOAT_EQ(doc.Scans[0].STARTPOSITION, doc.Scans[0].STARTPOSITIONORG);
     doc.Scans[1].SCANVISIBLE = true;
     doc.Scans.push_back(SharedScan("sample2.raw"));
@@ -110,10 +111,10 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
     doc.Scans.push_back(SharedScan("Sample2.rd"));
     doc.Options.ISOMESHED = doc.Options.ISOSHADED = true;
     doc.Options.ISOCONTOUR = false;
-    ASSERT_TRUE(window->ShowIsoView());
+    ASSERT_TRUE(window->Graphics().ShowIsoView());
     EXPECT_TRUE(chart.Engine().Surface());
     const QImage before = chart.grab().toImage();
-    SetIsoMouseMode(*window->IsoChartView(), window->Graphics()->State(), kIsoRotate);
+    SetIsoMouseMode(*window->Graphics().IsoChart(), window->Graphics().Main()->State(), kIsoRotate);
     IsoChartEngine& engine = chart.Engine();
     engine.HandleInput(kIsoMsgLeftDown, 0, 0, 300, 200);
     engine.HandleInput(kIsoMsgMouseMove, kIsoModLeftButton, 0, 360, 230);
@@ -127,7 +128,7 @@ TEST(IsolinesWindow, ShowsTheChartOverTheMainGraphicsOrWarns) {
 
     // Another view (undo, a command that changes the view) takes the chart away at its redraw.
     doc.Views.MainView = kViewAnalyze;
-    window->RedrawGraphics();
+    window->Graphics().Redraw();
     EXPECT_FALSE(chart.isVisible());
 }
 

@@ -34,6 +34,7 @@
 #include "treatments/Treatment.h"
 #include "treatments/TreatmentClasses.h"
 #include "ui/controls/SortGrid.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/DockSite.h"
 #include "ui/document/ListPanesView.h"
@@ -279,9 +280,9 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     // In the isolines view the check box rebuilds the chart from the scans now visible.
     {
         const std::uint8_t view = window->Doc().Views.MainView;
-        const auto isolines = window->ShowIsoView;
+        const auto isolines = window->Graphics().ShowIsoView;
         int rebuilt = 0;
-        window->ShowIsoView = [&] {
+        window->Graphics().ShowIsoView = [&] {
             ++rebuilt;
             return true;
         };
@@ -292,7 +293,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
         QTest::mouseClick(scans.viewport(), Qt::LeftButton, {}, scans.visualRect(scans.model()->index(1, 1)).center());
         EXPECT_EQ(window->Doc().Scans[1].SCANVISIBLE, visible);
         EXPECT_EQ(rebuilt, 2);
-        window->ShowIsoView = isolines;
+        window->Graphics().ShowIsoView = isolines;
         window->Controller().Doc().Views.MainView = view;
     }
 

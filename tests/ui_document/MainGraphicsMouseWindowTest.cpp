@@ -22,6 +22,7 @@
 #include "core/GraphicsCoordinates.h"
 #include "formats/OpenFile.h"
 #include "numerics/ScanStatistics.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/EditTextDialog.h"
@@ -67,7 +68,7 @@ TEST(MainGraphicsMouseWindow, GesturesOnThePaintBox) {
         doc.Options.CUTINTENSITY = false;
     }
     window.DocumentChanged();
-    GraphicsView& view = *window.Graphics();
+    GraphicsView& view = *window.Graphics().Main();
     ASSERT_NE(view.Mouse(), nullptr);
     view.repaint();
     int renders = 0;
@@ -101,7 +102,7 @@ TEST(MainGraphicsMouseWindow, GesturesOnThePaintBox) {
     // A redraw asked for before a move that draws feedback still draws the picture anew.
     doc.Options.CROSS = true;
     renders = 0;
-    window.RedrawGraphics();
+    window.Graphics().Redraw();
     Send(view, QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton);
     QApplication::processEvents();
     EXPECT_GT(renders, 0);
@@ -198,7 +199,7 @@ TEST(MainGraphicsMouseWindow, ClosingTheWindowClearsItsReadOuts) {
         doc.Options = staging.Options;
     }
     window.DocumentChanged();
-    GraphicsView& view = *window.Graphics();
+    GraphicsView& view = *window.Graphics().Main();
     view.repaint();
     Send(view, QEvent::MouseMove, QPoint(view.width() / 2, view.height() / 2), Qt::NoButton, Qt::NoButton);
     ASSERT_FALSE(main.readout[0].empty());

@@ -32,6 +32,8 @@
 #include "ui/controls/SortGrid.h"
 #include "ui/controls/SpinEdit.h"
 #include "ui/document/DockSite.h"
+#include "ui/document/DocumentGraphicsOutput.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "core/UserSettings.h"
@@ -233,7 +235,7 @@ TEST_F(PatternPanes, PanelShowsTheSelectedPatternAndItsScaleFactorMovesTheSticks
     EXPECT_EQ(doc().SearchParameter.Patterns[0].LINECOLOR, 0x00FF00);
 
     const std::vector<std::int32_t> residue = doc().Scans[0].IRESIDUAL;
-    GraphicsView& view = *window->Graphics();
+    GraphicsView& view = *window->Graphics().Main();
     view.PaintMainGraphics();
     const QImage before = view.MainBitmap().copy();
     const double factor = doc().SearchParameter.Patterns[0].ScaleFactor;
@@ -244,7 +246,7 @@ TEST_F(PatternPanes, PanelShowsTheSelectedPatternAndItsScaleFactorMovesTheSticks
     EXPECT_NE(view.MainBitmap(), before);
     window->Controller().Matching().CalculateResidue();
     EXPECT_NE(doc().Scans[0].IRESIDUAL, residue);
-    window->RedrawGraphics();
+    window->Graphics().Redraw();
     Shot("panes-colour-and-scale");
 }
 
@@ -283,7 +285,7 @@ TEST_F(PatternPanes, ANegativeScaleFactorBecomesZero) {
 }
 
 TEST_F(PatternPanes, ShowSelectedCandidateDrawsTheGridsCandidate) {
-    GraphicsView& view = *window->Graphics();
+    GraphicsView& view = *window->Graphics().Main();
     window->Controller().Matching().SetShowMatches(true);
     window->Controller().Matching().SetShowSelectedCandidate(false);
     view.PaintMainGraphics();
@@ -318,16 +320,16 @@ TEST_F(PatternPanes, GraphicsOutputShowsTheSelectedCandidate) {
         return n;
     };
     GraphicsMetafiles output;
-    window->RenderGraphicsOutput(0.7f, true, false, output);
+    window->Output().RenderGraphicsOutput(0.7f, true, false, output);
     EXPECT_GT(previewPixels(output.Main, output.MainSize), 20);
     EXPECT_GT(previewPixels(output.Additional, output.AdditionalSize), 20);
     GraphicsMetafiles preview;
-    window->PaintPreviewPage(0.7f, preview);
+    window->Output().PaintPreviewPage(0.7f, preview);
     EXPECT_GT(previewPixels(preview.Main, preview.MainSize), 20);
     EXPECT_GT(previewPixels(preview.Additional, preview.AdditionalSize), 20);
     // The colour is the selected candidate's alone.
     doc().Options.SHOWSELCANDIDATE = false;
-    window->RenderGraphicsOutput(0.7f, true, false, output);
+    window->Output().RenderGraphicsOutput(0.7f, true, false, output);
     EXPECT_EQ(previewPixels(output.Main, output.MainSize), 0);
     EXPECT_EQ(previewPixels(output.Additional, output.AdditionalSize), 0);
     settings.IPreviewColor = savedColour;
@@ -346,7 +348,7 @@ TEST_F(PatternPanes, CompareGraphShowsTheSelectedAcceptedPattern) {
     const std::int32_t savedColour = settings.IPreviewColor;
     settings.IPreviewColor = 0x3355CC;  // the reference sticks' colour, found nowhere else
     GraphicsMetafiles output;
-    window->RenderGraphicsOutput(0.7f, true, false, output);
+    window->Output().RenderGraphicsOutput(0.7f, true, false, output);
     ASSERT_FALSE(output.AdditionalSize.isEmpty());
     QImage image(output.AdditionalSize, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -410,13 +412,13 @@ TEST_F(PatternPanes, PatternViewMarksTheSelectedPatternRows) {
     ASSERT_TRUE(matching.LoadPatternsByCodes(ui, db, {code}));
     ASSERT_EQ(doc().SearchParameter.Patterns.size(), 2u);
     for (TAcceptedPattern& item : doc().SearchParameter.Patterns) item.VISIBLE = true;
-    window->SetView(kViewPattern);
+    window->Graphics().SetView(kViewPattern);
     ASSERT_EQ(doc().Views.MainView, kViewPattern);
     const QRgb green = qRgb(0, 255, 0);
     // Whether the bottoms of the two pattern strips (below the peak strip) carry the mark.
     const auto marks = [&] {
         QApplication::processEvents();
-        const QImage& image = window->Graphics()->MainBitmap();
+        const QImage& image = window->Graphics().Main()->MainBitmap();
         const double W = image.width(), H = image.height(), h = H / 1.33 / 3;
         std::vector<bool> marked;
         for (int k = 1; k <= 2; ++k) {

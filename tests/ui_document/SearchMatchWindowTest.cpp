@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -117,7 +118,11 @@ TEST(SearchMatchWindow, CorundumIsFoundAcceptedAndDrawn) {
     ASSERT_EQ(doc.SearchParameter.Patterns.size(), 1u);
     EXPECT_EQ(doc.SearchParameter.Patterns[0].Pattern->GetMineralName(), "Corundum");
     EXPECT_EQ(doc.Scans[0].IRESIDUAL.size(), doc.Scans[0].IOBS.size());
-    EXPECT_TRUE(window->SummaryText().contains(QStringLiteral("1 accepted pattern(s)")));
+    // The summary line over the graphics follows the refilled lists by itself.
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text().startsWith(QStringLiteral("1 scan(s)")) && label->text().endsWith(QStringLiteral("1 accepted pattern(s)"));
+    }));
     TSortGrid& patterns = panes.Grid(ListKind::Pattern);
     EXPECT_EQ(patterns.RowCount(), 2);
 

@@ -19,6 +19,7 @@
 #include "numerics/ScanStatistics.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/DockSite.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/document/SecondGraphicsMouse.h"
@@ -84,7 +85,7 @@ protected:
         QApplication::processEvents();
     }
     Document& Doc() { return window_->Controller().Doc(); }
-    SecondGraphicsView& Second() { return *window_->SecondGraphics(); }
+    SecondGraphicsView& Second() { return *window_->Graphics().Second(); }
     TSortGrid& PeakGrid() { return window_->Panes().Grid(ListKind::Peak); }
     int X(float pos) {
         const TMeasurementParameter& s = Doc().Scans[0];
@@ -111,12 +112,12 @@ protected:
 
 TEST_F(SecondGraphicsMouseTest, SelectBandPicksPeakRowsAndThePopupExcludesThem) {
     Doc().ZoomMode = false;
-    window_->UpdateCursors();
+    window_->Graphics().UpdateCursors();
     const auto [first, last] = RowsIn(33, 47);
     ASSERT_GE(last - first + 1, 3);
     const int y = Second().height() / 2;
     Band(Second(), {X(33), y}, {X(47), y});
-    EXPECT_TRUE(window_->Graphics()->State().PeaksPicked);
+    EXPECT_TRUE(window_->Graphics().Main()->State().PeaksPicked);
     EXPECT_EQ(window_->Panes().SelectedRowRange(ListKind::Peak), std::make_pair(first, last));
     EXPECT_EQ(Second().PickMarks().size(), static_cast<std::size_t>(last - first + 1));
     EXPECT_EQ(main_.status, "");
@@ -161,7 +162,7 @@ TEST_F(SecondGraphicsMouseTest, PickWithMixedKAlphaStatusesDisablesKAlpha2Peak) 
 TEST_F(SecondGraphicsMouseTest, PeakListClickMarksItsRowAfterAPickInTheGraph) {
     Doc().ZoomMode = false;
     Band(Second(), {X(33), 50}, {X(47), 50});
-    ASSERT_TRUE(window_->Graphics()->State().PeaksPicked);
+    ASSERT_TRUE(window_->Graphics().Main()->State().PeaksPicked);
     // A click on one row of the list: the graph marks that peak and the list keeps the row.
     const auto [row, unused] = RowsIn(50, 60);
     ASSERT_GT(row, 0);
@@ -189,13 +190,13 @@ TEST_F(SecondGraphicsMouseTest, ZoomBandInTheDifferencePlotZoomsTheAnalyzeView) 
     const TMeasurementParameter& s = Doc().Scans[0];
     EXPECT_NEAR(s.STARTPOSITION, 40, 0.1);
     EXPECT_NEAR(s.ENDPOSITION, 50, 0.1);
-    EXPECT_FALSE(window_->Graphics()->State().PeaksPicked);
+    EXPECT_FALSE(window_->Graphics().Main()->State().PeaksPicked);
     EXPECT_FALSE(Second().Band());
 }
 
 TEST_F(SecondGraphicsMouseTest, OverviewFrameDraggedToTheEndKeepsItsWidth) {
     Doc().Views.SecondaryView = kSecondOverview;
-    window_->RedrawGraphics();
+    window_->Graphics().Redraw();
     Second().repaint();
     const TRect f = Second().OverviewFrame();
     ASSERT_LT(f.Left, f.Right);
@@ -222,7 +223,7 @@ TEST_F(SecondGraphicsMouseTest, HairlineFollowsTheMouseWithTheReadouts) {
     EXPECT_NEAR(QString::fromStdString(main_.position).toDouble(), 45, 0.1);
     EXPECT_EQ(main_.intensity, "");
     // The main graphics show it at the same place, scaled to their width.
-    GraphicsView& mainView = *window_->Graphics();
+    GraphicsView& mainView = *window_->Graphics().Main();
     ASSERT_EQ(mainView.Overlay().Lines.size(), 1u);
     EXPECT_NEAR(mainView.Overlay().Lines[0].X1, X(45) * double(mainView.width()) / Second().width(), 1.0);
     Send(Second(), QEvent::MouseMove, {2, 40}, Qt::NoButton, Qt::NoButton);
@@ -237,7 +238,7 @@ TEST_F(SecondGraphicsMouseTest, AHairlineRightAfterARedrawShowsTheNewGraph) {
     Doc().Options.CROSS = true;
     const QRgb before = Second().SecondBitmap().pixel(3, 3);
     Doc().Options.BACKCOLOR = 0x345678;
-    window_->RedrawGraphics();
+    window_->Graphics().Redraw();
     Send(Second(), QEvent::MouseMove, {X(45), 40}, Qt::NoButton, Qt::NoButton);
     ASSERT_TRUE(Second().Hairline());
     QApplication::processEvents();
@@ -248,7 +249,7 @@ TEST_F(SecondGraphicsMouseTest, AHairlineRightAfterARedrawShowsTheNewGraph) {
 
 TEST_F(SecondGraphicsMouseTest, TheMainGraphsHairlineShowsInTheSecondaryGraph) {
     Doc().Options.CROSS = true;
-    GraphicsView& mainView = *window_->Graphics();
+    GraphicsView& mainView = *window_->Graphics().Main();
     const int x = mainView.width() / 2;
     Send(mainView, QEvent::MouseMove, {x, mainView.height() / 2}, Qt::NoButton, Qt::NoButton);
     ASSERT_TRUE(Second().Hairline());

@@ -20,6 +20,7 @@
 #include "formats/StagingDocument.h"
 #include "treatments/CorrectBackground.h"
 #include "treatments/TreatmentClasses.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/treatments/TreatmentDialogs.h"
@@ -82,8 +83,8 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
 
     // The graphics draw the preview curve and the base points of the running correction.
     QCoreApplication::processEvents();
-    window->Graphics()->PaintMainGraphics();
-    const QImage& bitmap = window->Graphics()->MainBitmap();
+    window->Graphics().Main()->PaintMainGraphics();
+    const QImage& bitmap = window->Graphics().Main()->MainBitmap();
     EXPECT_GT(CountBgrColour(bitmap, GetUserSettings().IPreviewColor), 200);
     EXPECT_GT(CountBgrColour(bitmap, 0x00FF00), 50);
     Shoot(*sub, "treatment-preview");
@@ -98,8 +99,8 @@ TEST(TreatmentWindow, BackgroundCorrectionAndDefaultBatchRunFromTheWindow) {
     EXPECT_FALSE(doc.Busy());
     EXPECT_TRUE(doc.Scans[0].BACKGROUNDSUBTRACTED);
     EXPECT_NE(doc.Scans[0].IOBS, counts);
-    window->Graphics()->PaintMainGraphics();
-    EXPECT_LT(CountBgrColour(window->Graphics()->MainBitmap(), 0x00FF00), 5) << "no base points after the run";
+    window->Graphics().Main()->PaintMainGraphics();
+    EXPECT_LT(CountBgrColour(window->Graphics().Main()->MainBitmap(), 0x00FF00), 5) << "no base points after the run";
 
     // The Default batch (background, peak search) on the window's event loop.
     controller.ExecuteUndo();

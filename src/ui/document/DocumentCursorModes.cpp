@@ -1,5 +1,4 @@
-// The cursor edit modes that starting a treatment leaves, and the focus of a document window's
-// peak list.
+// The focus of a document window's peak list.
 #include "ui/document/DocumentWindow.h"
 
 #include <QTabWidget>
@@ -12,13 +11,6 @@
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv {
-
-void DocumentWindow::LeaveCursorEditModes() {
-    Document& doc = controller_->Doc();
-    if (doc.TextMode()) qv::ToggleTextMode(doc);
-    if (doc.EraserMode()) qv::ToggleEraserMode(doc);
-    UpdateCursors();
-}
 
 void DocumentWindow::FocusPeakList() {
     if (!panes_) return;

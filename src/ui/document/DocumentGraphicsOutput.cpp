@@ -1,6 +1,7 @@
-// The document window's graphics outside the screen: the clipboard, the printer, the print
-// preview, reports and picture files. The choices (which graphs, which share, which ranges) are
-// made in graphics/GraphicsOutput; this file renders and hands the pictures on.
+#include "ui/document/DocumentGraphicsOutput.h"
+
+#include <tuple>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QPointer>
 #include <QScreen>
 #include <QSvgGenerator>
 
@@ -25,7 +27,9 @@
 #include "reports/ReportContents.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/SortGrid.h"
-#include "ui/document/DocumentWindow.h"
+#include "document/DocumentController.h"
+#include "graphics/DocumentGraphicsSources.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/IsoChartWidget.h"
@@ -34,6 +38,14 @@
 #include "ui/reports/PrintPreview.h"
 
 namespace qv {
+
+// The devices one output draws on: the main and the additional graphics (either may be absent),
+// and the sizes drawn (empty: nothing was drawn on that device).
+struct DocumentGraphicsOutput::Devices {
+    QPaintDevice* Main = nullptr;
+    QPaintDevice* Additional = nullptr;
+    QSize MainSize, AdditionalSize;
+};
 
 namespace {
 
@@ -94,31 +106,25 @@ QImage BlankImage(QSize frame, int Dpi) {
     return image;
 }
 
-// The devices one output draws on: the main and the additional graphics (either may be absent),
-// and the sizes drawn (empty: nothing was drawn on that device).
-struct OutputDevices {
-    QPaintDevice* Main = nullptr;
-    QPaintDevice* Additional = nullptr;
-    QSize MainSize, AdditionalSize;
-};
+}  // namespace
 
 // The graphics of the window at share Share (0: the additional graph only; 1: the main graph
 // only) in the layout of the pictures, on the given devices.
-void RenderOutputOn(DocumentWindow& w, float Share, bool Secondary, bool BlackOnWhite, OutputDevices& d) {
-    Document& doc = w.Controller().Doc();
+void DocumentGraphicsOutput::RenderOutputOn(float Share, bool Secondary, bool BlackOnWhite, Devices& d) {
+    Document& doc = controller_.Doc();
     if (!CanPreviewDocumentGraphics(doc)) return;
-    const QSize screenSize = w.screen() ? w.screen()->size() : QSize(1024, 768);
+    const QSize screenSize = window_.screen() ? window_.screen()->size() : QSize(1024, 768);
     ScopedBlackOnWhite colours(doc, BlackOnWhite);
     if (Secondary && Share < 1 && d.Additional) {
         const AreaSize a = MetafileSize(screenSize.width(), screenSize.height(), Share, true);
-        RenderSecondGraphics(doc, *d.Additional, a.W, a.H, true, false, w.SecondGraphSelection());
+        RenderSecondGraphics(doc, *d.Additional, a.W, a.H, true, false, SecondGraphSelection());
         d.AdditionalSize = QSize(a.W, a.H);
     }
     if (Share <= 0 || !d.Main) return;
     const AreaSize a = MetafileSize(screenSize.width(), screenSize.height(), Share, false);
     if (doc.Views.MainView == kViewIsolines) {
         // The chart's own painter draws into the picture at the picture's size.
-        IsoChartWidget* chart = w.IsoChartView();
+        IsoChartWidget* chart = graphics_.IsoChart();
         if (chart && chart->width() > 0 && chart->height() > 0) {
             QPainter p(d.Main);
             p.scale(static_cast<double>(a.W) / chart->width(), static_cast<double>(a.H) / chart->height());
@@ -126,10 +132,10 @@ void RenderOutputOn(DocumentWindow& w, float Share, bool Secondary, bool BlackOn
         }
     } else {
         MainGraphicsExtras extras;
-        extras.Labels = w.GraphicsSources().PeakLabels();
-        extras.ExplainedPoint = w.GraphicsSources().ExplainedPoints();
-        extras.PeakRefPatterns = w.GraphicsSources().PeakRefPatterns();
-        extras.SelectedCandidate = w.Panes().CurrentCandidateIndex();
+        extras.Labels = sources_.PeakLabels();
+        extras.ExplainedPoint = sources_.ExplainedPoints();
+        extras.PeakRefPatterns = sources_.PeakRefPatterns();
+        extras.SelectedCandidate = panes_.CurrentCandidateIndex();
         RenderMainGraphics(doc, *d.Main, a.W, a.H, true, false, extras);
     }
     d.MainSize = QSize(a.W, a.H);
@@ -138,17 +144,17 @@ void RenderOutputOn(DocumentWindow& w, float Share, bool Secondary, bool BlackOn
 // A raster picture (BMP, JPG, the clipboard's image) drawn straight onto the image, where the
 // zoom overview's grips are inverted squares as on the screen (a recorded picture, which other
 // devices play, can only hatch them). The additional graph starts AdditionalTop pixels down.
-QImage OutputImage(DocumentWindow& w, float Share, bool Secondary, bool BlackOnWhite, QSize frame, int Dpi,
-                   int AdditionalTop) {
+QImage DocumentGraphicsOutput::OutputImage(float Share, bool Secondary, bool BlackOnWhite, QSize frame, int Dpi,
+                                           int AdditionalTop) {
     QImage image = BlankImage(frame, Dpi);
     QImage additional;
-    OutputDevices d;
+    Devices d;
     if (Share > 0) d.Main = &image;
     if (Secondary && frame.height() > AdditionalTop) {
         additional = BlankImage(QSize(frame.width(), frame.height() - AdditionalTop), Dpi);
         d.Additional = &additional;
     }
-    RenderOutputOn(w, Share, Secondary, BlackOnWhite, d);
+    RenderOutputOn(Share, Secondary, BlackOnWhite, d);
     if (!d.AdditionalSize.isEmpty()) {
         QPainter p(&image);
         p.drawImage(0, AdditionalTop, additional);
@@ -156,6 +162,7 @@ QImage OutputImage(DocumentWindow& w, float Share, bool Secondary, bool BlackOnW
     return image;
 }
 
+namespace {
 
 // The focused list of a document as text (cells separated by tabs, rows by line feeds); empty
 // when no list has the focus.
@@ -176,57 +183,78 @@ QString FocusedListText(const ListPanesView& Panes) {
     return {};
 }
 
+}  // namespace
+
 // The main graphics' percentage of the screen height (main panel over both panels).
-float ScreenShareOf(const DocumentWindow& Window) {
-    const int main = Window.GraphicsPanel() ? Window.GraphicsPanel()->height() : 0;
-    const int secondary = Window.SecondaryGraphicsVisible() ? Window.SecondGraphics()->parentWidget()->height() : 0;
+float DocumentGraphicsOutput::ScreenShareOf() const {
+    const int main = graphics_.Panel() ? graphics_.Panel()->height() : 0;
+    const int secondary = SecondaryGraphicsVisible() ? graphics_.Second()->parentWidget()->height() : 0;
     return ScreenMainShare(main, secondary);
 }
 
 // The graphics of the named print-graphics set for a report: both pictures.
-void RenderReportGraphics(DocumentWindow& Window, const std::string& SetName, GraphicsMetafiles& Pictures) {
-    Document& doc = Window.Controller().Doc();
+void DocumentGraphicsOutput::RenderReportGraphics(const std::string& SetName, GraphicsMetafiles& Pictures) {
+    Document& doc = controller_.Doc();
     auto sets = TColPSPrintGraphicsSettings::Create();
     sets->SelectParameterSet(SetName);
     const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
     ScopedPrintSetView view(doc, set, false);
     const float share = static_cast<float>(set.HeightRatio) / 100.0f;
-    if (doc.Views.MainView == kViewIsolines && Window.ShowIsoView) Window.ShowIsoView();
-    Window.RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
+    if (doc.Views.MainView == kViewIsolines && graphics_.ShowIsoView) graphics_.ShowIsoView();
+    RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
 }
 
-}  // namespace
-
-bool DocumentWindow::SecondaryGraphicsVisible() const {
-    if (!second_) return false;
-    const QWidget* panel = second_->parentWidget();
+bool DocumentGraphicsOutput::SecondaryGraphicsVisible() const {
+    const QWidget* panel = graphics_.Second() ? graphics_.Second()->parentWidget() : nullptr;
     return panel && !panel->isHidden() && panel->height() > 0;
 }
 
-void DocumentWindow::RenderGraphicsOutput(float Share, bool Secondary, bool BlackOnWhite, GraphicsMetafiles& M) {
+void DocumentGraphicsOutput::RenderGraphicsOutput(float Share, bool Secondary, bool BlackOnWhite, GraphicsMetafiles& M) {
     M.Main = QPicture();
     M.Additional = QPicture();
     M.MainSize = M.AdditionalSize = QSize();
-    OutputDevices d;
+    Devices d;
     d.Main = &M.Main;
     d.Additional = &M.Additional;
-    RenderOutputOn(*this, Share, Secondary, BlackOnWhite, d);
-    const QRect frame(QPoint(0, 0), LayoutFrame(screen() ? screen()->size() : QSize(1024, 768)));
+    RenderOutputOn(Share, Secondary, BlackOnWhite, d);
+    const QRect frame(QPoint(0, 0), LayoutFrame(window_.screen() ? window_.screen()->size() : QSize(1024, 768)));
     if (!d.AdditionalSize.isEmpty()) M.Additional.setBoundingRect(frame), M.AdditionalSize = d.AdditionalSize;
     if (!d.MainSize.isEmpty()) M.Main.setBoundingRect(frame), M.MainSize = d.MainSize;
 }
 
 
-void DocumentWindow::CopyGraphicsToClipboard() {
+void DocumentGraphicsOutput::PaintPreviewPage(float Share, GraphicsMetafiles& Metafiles) {
+    DocumentGraphicsSources& sources = sources_;
+    MainGraphicsExtras extras;
+    extras.Labels = sources.PeakLabels();
+    extras.ExplainedPoint = sources.ExplainedPoints();
+    extras.PeakRefPatterns = sources.PeakRefPatterns();
+    extras.SelectedCandidate = panes_.CurrentCandidateIndex();
+    const QSize screenSize = window_.screen() ? window_.screen()->size() : QSize(1024, 768);
+    qv::PaintPreviewPage(controller_.Doc(), Share, screenSize, Metafiles, extras, SecondGraphSelection());
+}
+
+SecondGraphRequest DocumentGraphicsOutput::SecondGraphSelection() const {
+    const ListPanesView& panes = panes_;
+    SecondGraphRequest request;
+    request.PreviewColor = GetUserSettings().IPreviewColor;
+    request.SelectedCandidate = panes.CurrentCandidateIndex();
+    request.SelectedPattern = panes.CurrentPatternIndex();
+    request.PatternListFocused = panes.PatternListFocusedLast();
+    std::tie(request.SelectedPatternFirst, request.SelectedPatternLast) = panes.SelectedRowRange(ListKind::Pattern);
+    return request;
+}
+
+void DocumentGraphicsOutput::CopyGraphicsToClipboard() {
     OutputStatus status(mainWindow_, ResText(Res::GoCopying));
-    Document& doc = controller_->Doc();
+    Document& doc = controller_.Doc();
     const TUserSettings& settings = GetUserSettings();
     auto mime = std::make_unique<QMimeData>();
     if (CanPreviewDocumentGraphics(doc)) {
-        const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
+        const QSize screenSize = window_.screen() ? window_.screen()->size() : QSize(1024, 768);
         const QSize frame = LayoutFrame(screenSize);
         const bool secondary = SecondaryGraphicsVisible();
-        const int dpi = ScreenDpi(*this);
+        const int dpi = ScreenDpi(window_);
         GraphicsMetafiles m;
         QPicture picture;
         QImage image;
@@ -234,15 +262,15 @@ void DocumentWindow::CopyGraphicsToClipboard() {
             case CopyContent::SecondaryOnly:
                 RenderGraphicsOutput(0, true, settings.CopyBlackOnWhite, m);
                 picture = m.Additional;
-                image = OutputImage(*this, 0, true, settings.CopyBlackOnWhite, frame, dpi, 0);
+                image = OutputImage(0, true, settings.CopyBlackOnWhite, frame, dpi, 0);
                 break;
             case CopyContent::MainOnly:
                 RenderGraphicsOutput(1, false, settings.CopyBlackOnWhite, m);
                 picture = m.Main;
-                image = OutputImage(*this, 1, false, settings.CopyBlackOnWhite, frame, dpi, 0);
+                image = OutputImage(1, false, settings.CopyBlackOnWhite, frame, dpi, 0);
                 break;
             case CopyContent::Combined: {
-                const float s = ScreenShareOf(*this) / 100.0f;
+                const float s = ScreenShareOf() / 100.0f;
                 RenderGraphicsOutput(s, secondary, settings.CopyBlackOnWhite, m);
                 const int top = CombinedAdditionalTop(frame.height(), s);
                 QPainter p(&picture);
@@ -253,49 +281,49 @@ void DocumentWindow::CopyGraphicsToClipboard() {
                 }
                 p.end();
                 picture.setBoundingRect(QRect(QPoint(0, 0), frame));
-                image = OutputImage(*this, s, secondary, settings.CopyBlackOnWhite, frame, dpi, top);
+                image = OutputImage(s, secondary, settings.CopyBlackOnWhite, frame, dpi, top);
                 break;
             }
         }
         mime->setImageData(image);
-        mime->setData(QStringLiteral("image/svg+xml"), SvgOf(picture, frame, ScreenDpi(*this)));
+        mime->setData(QStringLiteral("image/svg+xml"), SvgOf(picture, frame, ScreenDpi(window_)));
     }
-    const QString text = panes_ ? FocusedListText(*panes_) : QString();
+    const QString text = FocusedListText(panes_);
     if (!text.isEmpty()) mime->setText(text);
     QApplication::clipboard()->setMimeData(mime.release());
 }
 
-void DocumentWindow::PreviewMetafile() {
+void DocumentGraphicsOutput::PreviewMetafile() {
     TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
-    Document& doc = controller_->Doc();
+    Document& doc = controller_.Doc();
     if (!CanPreviewDocumentGraphics(doc)) {
         preview.GraphicsReady = false;
         return;
     }
     const PrintPairing pairing =
-        ScreenPrintPairing(SecondaryGraphicsVisible(), doc.Views.MainView, doc.Views.SecondaryView, ScreenShareOf(*this));
+        ScreenPrintPairing(SecondaryGraphicsVisible(), doc.Views.MainView, doc.Views.SecondaryView, ScreenShareOf());
     const std::string scanName = doc.Scans[0].SCANNAME;
     preview.JobTitle = Q(ResText(Res::GoJobTitle) + FileNameOnly(scanName));
     preview.GraphicsReady = true;
-    preview.FileName = FileNameOf(windowTitle());
+    preview.FileName = FileNameOf(window_.windowTitle());
     preview.PrintAdditionalGraphics = pairing.PrintAdditional;
     preview.PercentMainGraphics = pairing.PercentMainGraphics;
     // The preview renders again for its share, black on white when the settings say so.
-    QPointer<DocumentWindow> self(this);
-    preview.OnPrepareGraphics = [self, &preview](float Share) {
+    QPointer<QWidget> self(&window_);
+    preview.OnPrepareGraphics = [this, self, &preview](float Share) {
         if (!self) return;
-        self->RenderGraphicsOutput(Share, preview.PrintAdditionalGraphics, GetUserSettings().PrintBlackOnWhite,
+        RenderGraphicsOutput(Share, preview.PrintAdditionalGraphics, GetUserSettings().PrintBlackOnWhite,
                                    preview.Metafiles);
     };
-    preview.OnPrinted = [self] {
-        if (self) self->controller_->Processing().StampPrintTime();
+    preview.OnPrinted = [this, self] {
+        if (self) controller_.Processing().StampPrintTime();
     };
     RenderGraphicsOutput(pairing.PercentMainGraphics / 100.0f, pairing.PrintAdditional,
                          GetUserSettings().PrintBlackOnWhite, preview.Metafiles);
 }
 
-void DocumentWindow::PrintGraphics(bool Direct) {
-    Document& doc = controller_->Doc();
+void DocumentGraphicsOutput::PrintGraphics(bool Direct) {
+    Document& doc = controller_.Doc();
     if (!CanPrintDocumentGraphics(doc)) return;
     OutputStatus status(mainWindow_, ResText(Res::GoPrinting));
     PreviewMetafile();
@@ -334,26 +362,26 @@ static std::vector<unsigned char> ReportPngOf(const QPicture& picture, QSize fra
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
-ReportPictures DocumentWindow::ReportGraphics(const std::string& SetName) {
-    if (!CanPreviewDocumentGraphics(controller_->Doc())) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
+ReportPictures DocumentGraphicsOutput::ReportGraphics(const std::string& SetName) {
+    if (!CanPreviewDocumentGraphics(controller_.Doc())) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
     GraphicsMetafiles pictures;
-    RenderReportGraphics(*this, SetName, pictures);
+    RenderReportGraphics(SetName, pictures);
     auto sets = TColPSPrintGraphicsSettings::Create();
     sets->SelectParameterSet(SetName);
-    const QSize frame = LayoutFrame(screen() ? screen()->size() : QSize(1024, 768));
+    const QSize frame = LayoutFrame(window_.screen() ? window_.screen()->size() : QSize(1024, 768));
     ReportPictures out;
     out.HeightRatio = sets->GetHeightRatio();
-    out.MainSvg = SvgOf(pictures.Main, frame, ScreenDpi(*this)).toStdString();
+    out.MainSvg = SvgOf(pictures.Main, frame, ScreenDpi(window_)).toStdString();
     if (!pictures.AdditionalSize.isEmpty())
-        out.AdditionalSvg = SvgOf(pictures.Additional, frame, ScreenDpi(*this)).toStdString();
+        out.AdditionalSvg = SvgOf(pictures.Additional, frame, ScreenDpi(window_)).toStdString();
     if (!pictures.MainSize.isEmpty()) out.MainPng = ReportPngOf(pictures.Main, frame, MainReportPictureHeight(out.HeightRatio));
     if (!pictures.AdditionalSize.isEmpty())
         out.AdditionalPng = ReportPngOf(pictures.Additional, frame, AdditionalReportPictureHeight(out.HeightRatio));
     return out;
 }
 
-bool DocumentWindow::BatchPrintGraphics(const std::string& SetName, std::string& Reason) {
-    Document& doc = controller_->Doc();
+bool DocumentGraphicsOutput::BatchPrintGraphics(const std::string& SetName, std::string& Reason) {
+    Document& doc = controller_.Doc();
     auto sets = TColPSPrintGraphicsSettings::Create();
     sets->SelectParameterSet(SetName);
     const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
@@ -364,13 +392,13 @@ bool DocumentWindow::BatchPrintGraphics(const std::string& SetName, std::string&
         const PrintPairing pairing = BatchPrintPairing(set.HeightRatio);
         preview.JobTitle = Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME));
         preview.GraphicsReady = true;
-        preview.FileName = FileNameOf(windowTitle());
+        preview.FileName = FileNameOf(window_.windowTitle());
         preview.PrintAdditionalGraphics = pairing.PrintAdditional;
         preview.PercentMainGraphics = pairing.PercentMainGraphics;
         preview.OnPrepareGraphics = nullptr;
-        QPointer<DocumentWindow> self(this);
-        preview.OnPrinted = [self] {
-            if (self) self->controller_->Processing().StampPrintTime();
+        QPointer<QWidget> self(&window_);
+        preview.OnPrinted = [this, self] {
+            if (self) controller_.Processing().StampPrintTime();
         };
         RenderGraphicsOutput(pairing.PercentMainGraphics / 100.0f, pairing.PrintAdditional,
                              GetUserSettings().PrintBlackOnWhite, preview.Metafiles);
@@ -388,14 +416,14 @@ bool DocumentWindow::BatchPrintGraphics(const std::string& SetName, std::string&
         Reason = e.what();
         return false;
     }
-    controller_->AddProcessLogLine(ResText(Res::GoPrintGraphicsLog) + ";");
+    controller_.AddProcessLogLine(ResText(Res::GoPrintGraphicsLog) + ";");
     return true;
 }
 
-void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, PictureType Type) {
-    Document& doc = controller_->Doc();
+void DocumentGraphicsOutput::SavePicture(const std::string& FileName, bool Secondary, PictureType Type) {
+    Document& doc = controller_.Doc();
     if (!CanPreviewDocumentGraphics(doc)) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
-    const QSize screenSize = screen() ? screen()->size() : QSize(1024, 768);
+    const QSize screenSize = window_.screen() ? window_.screen()->size() : QSize(1024, 768);
     GraphicsMetafiles m;
     if (Secondary)
         RenderGraphicsOutput(0, true, GetUserSettings().CopyBlackOnWhite, m);
@@ -403,7 +431,7 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
         RenderGraphicsOutput(1, false, GetUserSettings().CopyBlackOnWhite, m);
     const QPicture& picture = Secondary ? m.Additional : m.Main;
     const QSize frame = LayoutFrame(screenSize);
-    const int dpi = ScreenDpi(*this);
+    const int dpi = ScreenDpi(window_);
     // The picture is made in memory and then replaces the file whole: a full disk or a folder
     // that cannot be written leaves an older picture of that name as it was, never half a file.
     QByteArray bytes;
@@ -445,7 +473,7 @@ void DocumentWindow::SavePicture(const std::string& FileName, bool Secondary, Pi
         }
         case PictureType::Bmp:
         case PictureType::Jpg:
-            ok = OutputImage(*this, Secondary ? 0.0f : 1.0f, Secondary, GetUserSettings().CopyBlackOnWhite, frame, dpi, 0)
+            ok = OutputImage(Secondary ? 0.0f : 1.0f, Secondary, GetUserSettings().CopyBlackOnWhite, frame, dpi, 0)
                      .save(&buffer, Type == PictureType::Bmp ? "BMP" : "JPG");
             break;
     }

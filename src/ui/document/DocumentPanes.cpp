@@ -5,16 +5,17 @@
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "ui/document/DockSite.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 #include "ui/graphics/SecondGraphicsView.h"
 
 namespace qv {
 
-void DocumentWindow::CreateDockSite(QWidget* MainPanel) {
+void DocumentWindow::CreateDockSite() {
     DockSite::Contents contents;
-    contents.MainGraphics = MainPanel;
-    contents.SecondaryGraphics = second_;
+    contents.MainGraphics = graphics_->MainPanel();
+    contents.SecondaryGraphics = graphics_->Second();
     contents.PatternList = panes_->Page(ListKind::Pattern);
     contents.ScanList = panes_->Page(ListKind::Scan);
     contents.PeakList = panes_->Page(ListKind::Peak);
@@ -22,6 +23,7 @@ void DocumentWindow::CreateDockSite(QWidget* MainPanel) {
     dockSite_ = new DockSite(controller_->Doc().WindowNumber, contents, this);
     dockSite_->AcceptedPanelHeight = [this] { return panes_->AcceptedPanelHeight(); };
     dockSite_->SetAcceptedPanelHeight = [this](int Height) { panes_->SetAcceptedPanelHeight(Height); };
+    panes_->ShowPage = [this](ListKind Kind) { dockSite_->ShowListPage(PaneOfList(Kind)); };
     dockSite_->RestoreAtCreation(GetUserSettings(), controller_->Store());
     dockSite_->SetMultiLineTabs(GetUserSettings().ShowMultiLine);
 }

@@ -414,6 +414,21 @@ void ListPanesView::FillAnchorScanList() {
     grid.verticalScrollBar()->setValue(scroll);
 }
 
+void ListPanesView::SearchMatchListsChanged() {
+    FillPatternList();
+    FillCandidateList();
+    FillPeakList();
+    emit SearchMatchListsRefilled();
+}
+
+void ListPanesView::ShowPeakListPage() {
+    if (ShowPage) ShowPage(ListKind::Peak);
+}
+
+void ListPanesView::ShowPatternListPage() {
+    if (ShowPage) ShowPage(ListKind::Pattern);
+}
+
 void ListPanesView::FillAll() {
     FillPeakList();
     FillScanList();

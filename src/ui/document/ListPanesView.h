@@ -44,10 +44,19 @@ public:
     void accept() override;
 };
 
-class ListPanesView : public QWidget {
+class ListPanesView : public QWidget, public DocumentListsView {
     Q_OBJECT
 public:
     ListPanesView(DocumentController& Controller, QWidget* parent = nullptr);
+
+    // --- DocumentListsView: the document refreshes its lists here ------------------------------
+    // The pattern, candidate and peak lists refilled; then SearchMatchListsRefilled.
+    void SearchMatchListsChanged() override;
+    void ShowPeakListPage() override;
+    void ShowPatternListPage() override;
+    // Brings the page of a list to the front where the panes are placed (the dock site); unset:
+    // nothing.
+    std::function<void(ListKind)> ShowPage;
 
     void FillPeakList();
     void FillScanList();
@@ -148,6 +157,8 @@ public:
     QLabel& PatternLabel() const { return *lblSelPattern_; }
 
 signals:
+    // The search-match lists were refilled (what else shows the accepted patterns follows).
+    void SearchMatchListsRefilled();
     // Another candidate row became the current one (the graphics show the selected candidate).
     void SelectedCandidateChanged();
     // Another pattern row became the current one, or the focus moved between the pattern and the

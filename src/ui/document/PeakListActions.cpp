@@ -16,7 +16,7 @@ const Document& PeakListWindowRef::Doc() const { return controller_->Doc(); }
 
 namespace {
 
-PeakListCommands Commands(PeakListWindowRef Window) { return PeakListCommands(Window.Controller(), Window.View()); }
+PeakListCommands Commands(PeakListWindowRef Window) { return PeakListCommands(Window.Controller()); }
 
 // The "Matched by" text of an included peak: the reference codes of the accepted patterns that
 // explain it.

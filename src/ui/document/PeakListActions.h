@@ -13,27 +13,24 @@ namespace qv {
 
 class Document;
 class DocumentController;
-class DocumentView;
 class ListPanesView;
 
 // What the list commands take of a document window: its controller, its panes, and the window
-// as the dialogs' parent and the view the commands redraw. Made from the window where it is
-// called, so that these commands need not know the window's class.
+// as the dialogs' parent. Made from the window where it is called, so that these commands need
+// not know the window's class.
 class PeakListWindowRef {
 public:
     template <class Window>
         requires(!std::is_same_v<std::remove_cv_t<Window>, PeakListWindowRef>)
     PeakListWindowRef(Window& W)  // NOLINT(google-explicit-constructor): a window is its place
-        : controller_(&W.Controller()), view_(&W), panes_(&W.Panes()), parent_(&W) {}
+        : controller_(&W.Controller()), panes_(&W.Panes()), parent_(&W) {}
     DocumentController& Controller() const { return *controller_; }
     const Document& Doc() const;
-    DocumentView& View() const { return *view_; }
     ListPanesView& Panes() const { return *panes_; }
     QWidget& Parent() const { return *parent_; }
 
 private:
     DocumentController* controller_;
-    DocumentView* view_;
     ListPanesView* panes_;
     QWidget* parent_;
 };

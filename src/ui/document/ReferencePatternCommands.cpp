@@ -49,7 +49,7 @@ void Raise(QWidget* w) {
 
 }  // namespace
 
-ReferencePatternCommands::ReferencePatternCommands(QWidget& Window, DocumentView& View, DocumentController& Controller,
+ReferencePatternCommands::ReferencePatternCommands(QWidget& Window, DocumentGraphicsView& View, DocumentController& Controller,
                                                    ListPanesView& Panes, TReferenceDatabase& Database)
     : window_(Window), view_(View), controller_(Controller), panes_(Panes), database_(Database) {
     // The lines window follows the selected accepted pattern; the find window's origin follows a
@@ -61,6 +61,8 @@ ReferencePatternCommands::ReferencePatternCommands(QWidget& Window, DocumentView
             if (kind == ListKind::Pattern && lines_ && lines_->isVisible()) AnalyzePatternLines(kind);
         });
     }
+    // Refilled search-match lists: the "Reference Pattern Peaks" window follows.
+    connect(&panes_, &ListPanesView::SearchMatchListsRefilled, this, [this] { RefreshPatternPeaksForm(); });
 }
 
 ReferencePatternCommands::~ReferencePatternCommands() {

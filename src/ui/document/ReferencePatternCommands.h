@@ -19,7 +19,7 @@
 namespace qv {
 
 class DocumentController;
-class DocumentView;
+class DocumentGraphicsView;
 class ListPanesView;
 class TReferenceDatabase;
 class TReferencePattern;
@@ -27,7 +27,7 @@ class TReferencePattern;
 class ReferencePatternCommands final : public QObject {
     Q_OBJECT
 public:
-    ReferencePatternCommands(QWidget& Window, DocumentView& View, DocumentController& Controller,
+    ReferencePatternCommands(QWidget& Window, DocumentGraphicsView& View, DocumentController& Controller,
                              ListPanesView& Panes, TReferenceDatabase& Database);
     ~ReferencePatternCommands() override;
 
@@ -67,7 +67,7 @@ private:
     std::int32_t SelectedPatternRow() const;
 
     QWidget& window_;
-    DocumentView& view_;
+    DocumentGraphicsView& view_;
     DocumentController& controller_;
     ListPanesView& panes_;
     TReferenceDatabase& database_;

@@ -210,7 +210,7 @@ void SecondGraphicsMouse::RunPeakCommand(const char* Item) {
     GraphicsViewState& state = window_.Graphics()->State();
     if (doc.Busy()) return;
     const std::string item = Item;
-    PeakListCommands commands(*window_.Controller, *window_.View);
+    PeakListCommands commands(*window_.Controller);
     const TMeasurementParameter& s = doc.Scans[0];
     std::optional<PeakRange> range;
     if (state.PeaksPicked) {

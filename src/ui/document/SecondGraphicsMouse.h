@@ -19,7 +19,6 @@ class QMenu;
 namespace qv {
 
 class DocumentController;
-class DocumentView;
 class GraphicsView;
 class ListPanesView;
 class MainWindowServices;
@@ -28,7 +27,6 @@ class SecondGraphicsView;
 // What the mouse takes of its document window (the window fills it).
 struct SecondMouseWindow {
     DocumentController* Controller = nullptr;
-    DocumentView* View = nullptr;
     MainWindowServices* Main = nullptr;
     ListPanesView* Panes = nullptr;
     std::function<GraphicsView*()> Graphics;
