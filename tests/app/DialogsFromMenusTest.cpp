@@ -30,6 +30,7 @@
 #include "MenuProbe.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowBars.h"
 #include "commands/Commands.h"
 #include "core/Anodes.h"
 #include "core/UserSettings.h"
@@ -280,7 +281,7 @@ TEST_F(DialogsFromMenus, PositionCaptionsFollowTheScanAxisFromTheScanListAndUndo
     const std::uint8_t axisBefore = w->Doc().Scans[0].SCANAXIS;
     const QString twoTheta = QString::fromUtf8("Pos. [°2Th.]");
     const QString omega = QString::fromUtf8("Pos. [°Omega]");
-    ASSERT_TRUE(main.PositionReadout().startsWith(twoTheta)) << main.PositionReadout().toStdString();
+    ASSERT_TRUE(main.Bars().ShownReadout(MainWindowBars::Readout::Position).startsWith(twoTheta)) << main.Bars().ShownReadout(MainWindowBars::Readout::Position).toStdString();
     w->Docking().ShowListPage(PaneId::ScanList);
     TSortGrid& grid = w->Panes().Grid(ListKind::Scan);
     ASSERT_TRUE(grid.isVisible());
@@ -313,12 +314,12 @@ TEST_F(DialogsFromMenus, PositionCaptionsFollowTheScanAxisFromTheScanListAndUndo
         routes[route]();
         ASSERT_TRUE(answered);
         ASSERT_EQ(w->Doc().Scans[0].SCANAXIS, 4);
-        EXPECT_TRUE(main.PositionReadout().startsWith(omega)) << main.PositionReadout().toStdString();
+        EXPECT_TRUE(main.Bars().ShownReadout(MainWindowBars::Readout::Position).startsWith(omega)) << main.Bars().ShownReadout(MainWindowBars::Readout::Position).toStdString();
         Trigger(main, "actUndo");
         ASSERT_EQ(w->Doc().Scans[0].SCANAXIS, axisBefore);
-        EXPECT_TRUE(main.PositionReadout().startsWith(twoTheta)) << main.PositionReadout().toStdString();
+        EXPECT_TRUE(main.Bars().ShownReadout(MainWindowBars::Readout::Position).startsWith(twoTheta)) << main.Bars().ShownReadout(MainWindowBars::Readout::Position).toStdString();
         Trigger(main, "actRedo");
-        EXPECT_TRUE(main.PositionReadout().startsWith(omega)) << main.PositionReadout().toStdString();
+        EXPECT_TRUE(main.Bars().ShownReadout(MainWindowBars::Readout::Position).startsWith(omega)) << main.Bars().ShownReadout(MainWindowBars::Readout::Position).toStdString();
         Trigger(main, "actUndo");
     }
 }
