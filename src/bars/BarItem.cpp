@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bars/BarImages.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
@@ -513,6 +514,11 @@ void TuxBarWindowItem::FocusEdit(bool VisibleOnly) {
 TuxBarItemLink* TuxBarWindowItem::FocusedItemLink() const {
     TuxBarItemLink* l = CurrentItemLink();
     return l != nullptr && l->Control()->EditorFocused() ? l : nullptr;
+}
+
+bool TuxBarItem::HasImage() const {
+    const TuxBarImageList* images = Manager().Images();
+    return images != nullptr && ImageIndex() >= 0 && ImageIndex() < images->Count();
 }
 
 }  // namespace qv

@@ -28,8 +28,6 @@ class TuxBarItemActionLink;
 class BarControlHost;
 class BarCanvas;
 
-enum TuxBarItemAlign : std::uint8_t { iaLeft, iaCenter, iaRight, iaClient };
-
 // A click or execute handler. Code identifies the handler's code (the method it runs, whatever
 // object it runs on): two handlers with the same non-null Code count as the same code, the way
 // an item's OnClick is compared with its action's OnExecute.
