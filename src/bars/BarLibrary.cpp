@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "bars/BarHints.h"
 #include "bars/BarManager.h"
 
 namespace qv {

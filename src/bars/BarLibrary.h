@@ -18,7 +18,6 @@ namespace qv {
 class TuxBarManager;
 class TuxBarItem;
 class BarWindowPort;
-class BarHints;
 class BarPopupMenuWindows;
 class TuxBarItemControl;
 class TuxBarItemLink;
@@ -44,6 +43,18 @@ public:
         if (Index == 0 || Index == 1) ++Played[Index];
     }
     int Played[2] = {0, 0};
+};
+
+// The one hint state of the process as the bar managers and bar windows reach it (BarHints).
+class BarHintsPort {
+public:
+    virtual ~BarHintsPort() = default;
+    // Starts (Start) or cancels a hint; Text is an explicit text, empty for the hint of the
+    // manager's highlighted item.
+    virtual void UpdateHint(TuxBarManager& Manager, bool Start, const std::string& Text = {}) = 0;
+    // A manager or item going away: no timer may reach it afterwards.
+    virtual void ManagerGoing(TuxBarManager& Manager) = 0;
+    virtual void ItemGoing(TuxBarItem& Item) = 0;
 };
 
 struct BarItemClassRecord {
@@ -121,7 +132,7 @@ public:
 
     MenuSounds Sounds;
     // The one hint state of the process, when it exists (set by BarHints).
-    BarHints* Hints = nullptr;
+    BarHintsPort* Hints = nullptr;
     // The system's menu and icon-title fonts (not owned); nullptr: a fixed plain font.
     BarSystemFonts* SystemFonts = nullptr;
     // Where help requests of the bars go, as classic help commands (the program's help entry);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "bars/BarHints.h"
 #include "bars/BarImages.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarSubItems.h"

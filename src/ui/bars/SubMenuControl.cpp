@@ -221,7 +221,7 @@ void TuxBarSubMenuControl::Popup() {
     callbacks.Expand = [this] { Expand(); };
     callbacks.RepaintMark = [this] { update(ToQRect(Moved(geometry_.Layout.ExpandButton, geometry_.Client.Left, geometry_.Client.Top))); };
     callbacks.Hint = [this](bool Show, const std::string& Text) {
-        if (BarHints* hints = Library().Hints) hints->UpdateHint(BarManager(), Show, Text);
+        if (BarHintsPort* hints = Library().Hints) hints->UpdateHint(BarManager(), Show, Text);
     };
     callbacks.SubMenuOpen = [this] { return OpenedSubMenu != nullptr; };
     callbacks.EditingSelection = [this] { return SelectedIsEditing(); };
@@ -733,7 +733,7 @@ void TuxBarSubMenuControl::mouseMoveEvent(QMouseEvent* Event) {
         DetachHot = h.Hot;
         if (h.Repaint) update(ToQRect(DetachBarRect()));
         SetSizeAllCursor(h.Hot);
-        if (BarHints* hints = Library().Hints) {
+        if (BarHintsPort* hints = Library().Hints) {
             if (h.ShowHint) hints->UpdateHint(BarManager(), true, h.HintText);
             else if (h.HideHint) hints->UpdateHint(BarManager(), false);
         }
