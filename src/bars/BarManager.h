@@ -104,7 +104,7 @@ private:
     bool saved_;
 };
 
-class TuxBarManager : public BarImageListWatcher {
+class TuxBarManager : public BarImageListWatcher, public BarPopupLinksOwner {
 public:
     // Owner: the window the manager belongs to (nullptr: the library's main form). Raises
     // "TuxBarManager should have as its Owner - TForm (TCustomForm)" without a window and "A Form
@@ -115,7 +115,8 @@ public:
     TuxBarManager& operator=(const TuxBarManager&) = delete;
 
     BarLibrary& Library() const { return *library_; }
-    const void* OwnerForm() const { return owner_; }
+    const void* OwnerForm() const override { return owner_; }
+    bool DesignTime() const override { return Designing; }
     std::string Name = "uxBarManager";
 
     // ---- Properties with plain storage
