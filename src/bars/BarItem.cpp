@@ -521,4 +521,8 @@ bool TuxBarItem::HasImage() const {
     return images != nullptr && ImageIndex() >= 0 && ImageIndex() < images->Count();
 }
 
+// ---------------------------------------------------------------- a temporary item
+
+void TuxBarItem::FreeTemporaryItem() { Manager().DeleteItem(*this); }
+
 }  // namespace qv

@@ -151,7 +151,7 @@ TuxBarManager::TuxBarManager(BarLibrary& Library, const void* Owner)
     if (Library.BarManagerByForm(Owner) != nullptr) Fail(ResText(Res::BarManagerSingle));
     owner_ = Owner;
     createFailed_ = false;
-    Library.AddManager(*this);
+    Library.AddManager(*this, owner_);
     SetMostRecentItemsPercents(95);
     ComputeSizeMetrics();
     SetStyle(bmsEnhanced);
