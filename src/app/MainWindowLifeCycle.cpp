@@ -190,8 +190,10 @@ void TfrmMain::ApplyProgramSettings() {
     workspace_->SettingsChanged();
     ClearPositionReadouts();
     using Readout = MainWindowBars::Readout;
-    if (auto caption = AngleDisplayCaption(settings.AngleDisplay)) bars_->SetReadoutCaption(Readout::Position, *caption);
-    if (auto caption = AngleDisplayCaption(settings.AngleDisplay2)) bars_->SetReadoutCaption(Readout::Position2, *caption);
+    if (auto caption = AngleDisplayCaption(settings.AngleDisplay))
+        bars_->SetReadoutCaption(Readout::Position, *caption);
+    if (auto caption = AngleDisplayCaption(settings.AngleDisplay2))
+        bars_->SetReadoutCaption(Readout::Position2, *caption);
     UpdatePositionCaptions();
     if (bars_) bars_->ApplyDrawStyle();
     // The lists pane of every open document wraps its tabs, or not, at once.

@@ -281,7 +281,8 @@ TEST_F(DialogsFromMenus, PositionCaptionsFollowTheScanAxisFromTheScanListAndUndo
     const std::uint8_t axisBefore = w->Doc().Scans[0].SCANAXIS;
     const QString twoTheta = QString::fromUtf8("Pos. [°2Th.]");
     const QString omega = QString::fromUtf8("Pos. [°Omega]");
-    ASSERT_TRUE(main.Bars().ShownReadout(MainWindowBars::Readout::Position).startsWith(twoTheta)) << main.Bars().ShownReadout(MainWindowBars::Readout::Position).toStdString();
+    const auto position = [&main] { return main.Bars().ShownReadout(MainWindowBars::Readout::Position); };
+    ASSERT_TRUE(position().startsWith(twoTheta)) << position().toStdString();
     w->Docking().ShowListPage(PaneId::ScanList);
     TSortGrid& grid = w->Panes().Grid(ListKind::Scan);
     ASSERT_TRUE(grid.isVisible());
@@ -314,12 +315,12 @@ TEST_F(DialogsFromMenus, PositionCaptionsFollowTheScanAxisFromTheScanListAndUndo
         routes[route]();
         ASSERT_TRUE(answered);
         ASSERT_EQ(w->Doc().Scans[0].SCANAXIS, 4);
-        EXPECT_TRUE(main.Bars().ShownReadout(MainWindowBars::Readout::Position).startsWith(omega)) << main.Bars().ShownReadout(MainWindowBars::Readout::Position).toStdString();
+        EXPECT_TRUE(position().startsWith(omega)) << position().toStdString();
         Trigger(main, "actUndo");
         ASSERT_EQ(w->Doc().Scans[0].SCANAXIS, axisBefore);
-        EXPECT_TRUE(main.Bars().ShownReadout(MainWindowBars::Readout::Position).startsWith(twoTheta)) << main.Bars().ShownReadout(MainWindowBars::Readout::Position).toStdString();
+        EXPECT_TRUE(position().startsWith(twoTheta)) << position().toStdString();
         Trigger(main, "actRedo");
-        EXPECT_TRUE(main.Bars().ShownReadout(MainWindowBars::Readout::Position).startsWith(omega)) << main.Bars().ShownReadout(MainWindowBars::Readout::Position).toStdString();
+        EXPECT_TRUE(position().startsWith(omega)) << position().toStdString();
         Trigger(main, "actUndo");
     }
 }
