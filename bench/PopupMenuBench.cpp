@@ -20,6 +20,7 @@
 #include "ui/bars/BarTimers.h"
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/EditControl.h"
+#include "ui/bars/MenuControls.h"
 #include "ui/bars/PlainBarControl.h"
 #include "ui/bars/SubMenuControl.h"
 
@@ -31,6 +32,7 @@ void OpenViewMenu(benchmark::State& State, TuxBarMenuAnimations Animation) {
     BarLibrary library;
     RegisterItemControls(library);
     BarTimers timers;
+    RegisterMenuControls(library);
     BarMenuWindows windows(library, timers);
     const char form = 0;
     auto manager = std::make_unique<TuxBarManager>(library, &form);
@@ -84,6 +86,7 @@ void BM_FontComboFirstDropDown(benchmark::State& State) {
     BarExtItemsUnit unit(library);
     unit.Start();
     BarTimers timers;
+    RegisterMenuControls(library);
     BarMenuWindows windows(library, timers);
     const char form = 0;
     TuxBarManager manager(library, &form);

@@ -15,9 +15,8 @@
 #include <optional>
 
 #include "app/FontWarmUp.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowBars.h"
-#include "app/MainWindowCustomizing.h"
+#include "app/MainWindowHost.h"
+#include "app/ActionBars.h"
 #include "bars/Bars.h"
 #include "commands/RunTimeMenus.h"
 #include "core/Errors.h"
@@ -34,10 +33,10 @@
 #include "refdb/ReferenceDatabase.h"
 #include "ui/common/CommandIcons.h"
 #include "ui/common/QtText.h"
+#include "ui/document/DockSite.h"
 #include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
-#include "app/PaneRoutes.h"
 #include "ui/graphics/GraphicsView.h"
 
 namespace qv {
@@ -64,7 +63,7 @@ CommandAction::CommandAction(const Command& Cmd, QObject* parent)
     setCheckable(Cmd.Checked != nullptr);
 }
 
-ActionListMain::ActionListMain(TfrmMain& Main) : QObject(&Main), main_(Main) {
+ActionListMain::ActionListMain(MainWindowHost& Main) : QObject(&Main), main_(Main) {
     CreateActions();
     CreateRoutes();
     CreateGraphicsOutputRoutes();
@@ -154,7 +153,7 @@ std::vector<QIcon> ActionListMain::ActionImages() const {
     return images;
 }
 
-void ActionListMain::ConnectBars(MainWindowBars& Bars) {
+void ActionListMain::ConnectBars(ActionBars& Bars) {
     bars_ = &Bars;
     // The bars may measure the first texts: the fonts that load beside the start must be ready.
     WaitForFontWarmUp();
@@ -168,7 +167,7 @@ CommandState ActionListMain::CurrentState() const {
     CommandState s;
     if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
         DocumentCommandState d = CommandStateOf(w->Doc(), w->Graphics().Main() ? &w->Graphics().Main()->State() : nullptr);
-        FillPaneState(d, *w);
+        FillPaneState(d, w->Docking().Model());
         d.TabsetVisible = w->Graphics().TabsVisible();
         s.Active = std::move(d);
     }

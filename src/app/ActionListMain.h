@@ -25,9 +25,9 @@
 
 namespace qv {
 
+class ActionBars;
 class DocumentWindow;
-class MainWindowBars;
-class TfrmMain;
+class MainWindowHost;
 class THelpSystem;
 class TuxBar;
 
@@ -61,7 +61,7 @@ private:
 class ActionListMain : public QObject {
     Q_OBJECT
 public:
-    explicit ActionListMain(TfrmMain& Main);
+    explicit ActionListMain(MainWindowHost& Main);
     ~ActionListMain() override;
 
     // The action of a command; nullptr for an unknown name.
@@ -75,7 +75,7 @@ public:
     // A toolbar of the main window's bar manager by name; nullptr when there is none.
     TuxBar* Toolbar(std::string_view Name) const;
     // The main window's bars take the drop-down menus and, from now on, the per-batch buttons.
-    void ConnectBars(MainWindowBars& Bars);
+    void ConnectBars(ActionBars& Bars);
 
     // The application state the rules read, from the main window and its active document.
     CommandState CurrentState() const;
@@ -181,13 +181,13 @@ private:
     void ArrangeIcons();
     void SetSwitch(DocumentWindow& Window, const std::function<void()>& Change);
 
-    TfrmMain& main_;
+    MainWindowHost& main_;
     // The help of the main window (made with the Help routes).
     THelpSystem* help_ = nullptr;
     std::vector<CommandAction*> actions_;
     std::map<std::string, CommandAction*, std::less<>> byName_;
     std::map<std::string, Handler, std::less<>> handlers_;
-    MainWindowBars* bars_ = nullptr;
+    ActionBars* bars_ = nullptr;
     QTimer editingTime_;
     mutable QElapsedTimer printersAsked_;
     mutable std::optional<std::string> printerName_;

@@ -436,7 +436,7 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
     }
     main_.SetWaitCursor(true);
     struct Restore {
-        TfrmMain& m;
+        MainWindowHost& m;
         ~Restore() { m.SetWaitCursor(false); }
     } restore{main_};
     for (DocumentWindow* w : main_.DocumentWindows()) {

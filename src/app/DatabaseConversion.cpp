@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
@@ -31,24 +32,11 @@ void ShowReleaseNotesOf(QWidget& Main) {
 
 }  // namespace
 
-void TfrmMain::SetConversionStatus(const ConversionStatus& Status) {
-    if (Status.RunEnded) {
-        conversionPhase_.reset();
-        return;
-    }
-    if (Status.Panel0) {
-        conversionPhase_ = *Status.Panel0;
-        SetStatusText(*Status.Panel0);
-    }
-    if (Status.Panel1) panel1_->setText(QString::fromStdString(*Status.Panel1));
-    if (Status.Repaint) statusBar()->repaint();
-}
-
 struct TfrmMain::ConversionParts {
     explicit ConversionParts(TfrmMain& Main)
         : registry(UserConfigFolder()),
           services{Main.workspace_->Database(), registry,
-                   [&Main](const ConversionStatus& s) { Main.SetConversionStatus(s); }} {
+                   [&Main](const ConversionStatus& s) { Main.Status().SetConversionStatus(s); }} {
         // The folder the database was reopened on is the one the program uses from now on.
         services.DatabaseFolderInUse = [&Main](const std::string& Folder) {
             GetUserSettings().DatabasePath = Folder;

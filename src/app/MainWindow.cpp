@@ -4,17 +4,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
-#include <QPainter>
 #include <QPrinter>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QStyle>
 #include <QUrl>
 #include <QWindow>
 
@@ -24,73 +18,28 @@
 #include "app/ActionListMain.h"
 #include "app/MainWindowBars.h"
 #include "app/MainWindowCustomizing.h"
+#include "app/MainStatusBar.h"
 #include "app/QtNotifier.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
-#include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
-#include "ui/common/CommandIcons.h"
 #include "ui/common/QtText.h"
 #include "ui/reports/PrintPreview.h"
 #include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
-// Last: the command line's side of this window, complete for the destructor.
-#include "app/MainWindowLifeCycle.h"
 
 // The program's resources (the window icon) live in this static library.
 static void InitialiseAppResources() { Q_INIT_RESOURCE(app); }
 
 namespace qv {
 
-// Panel 0 of the status bar: the text of the running operation, after the open-document image
-// while a file is imported.
-class StatusPanel : public QWidget {
-public:
-    explicit StatusPanel(QWidget* parent) : QWidget(parent) { setFixedWidth(250); }
-    void SetText(const QString& text) {
-        text_ = text;
-        repaint();
-    }
-    const QString& Text() const { return text_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), palette().window());
-        int left = 2;
-        if (text_.contains(QString::fromStdString(ResText(Res::MainImport)))) {
-            CommandIcon("open").paint(&p, QRect(2, (height() - 16) / 2, 16, 16));
-            left = 22;
-        }
-        p.drawText(rect().adjusted(left, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, text_);
-    }
-
-private:
-    QString text_;
-};
-
 namespace {
-
-QString Native(const std::string& text) { return FromRecordText(text); }
-
-// The progress bar of the status bar follows its first panel; the Cancel button follows the bar,
-// and on a status bar too narrow for both the bar gives up the button's room (the pair ends 22
-// pixels before the edge).
-void PlaceProgressBar(QProgressBar* Bar, QPushButton* Cancel, const QStatusBar& Status, const QWidget& Panel0) {
-    if (!Bar || !Cancel) return;
-    const int height = std::max(Status.height() - 3, 4);
-    const int buttonWidth = Cancel->sizeHint().width();
-    const int left = Panel0.width() + 2;
-    const int width = ProgressBarWidth(Status.width() - buttonWidth - 4, Panel0.width());
-    Bar->setGeometry(left, 2, width, height);
-    Cancel->setGeometry(left + width + 4, 1, buttonWidth, std::max(Status.height() - 1, 4));
-}
 
 // How long the rest of the start waits for the window's exposure at most.
 constexpr int kLongestExposureWaitMs = 500;
@@ -108,7 +57,7 @@ void ImportSoftDefaultsShowingErrors() {
 }  // namespace
 
 TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, QWidget* parent)
-    : QMainWindow(parent),
+    : MainWindowHost(parent),
       arguments_(Arguments),
       ownedWorkspace_(Space ? nullptr : std::make_unique<Workspace>(GetUserSettings(), UserRegistry())),
       workspace_(Space ? Space : ownedWorkspace_.get()),
@@ -146,32 +95,15 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     bars_->ApplySettings();
     customizing_ = std::make_unique<MainWindowCustomizing>(*this, *bars_);
 
-    // Status bar: the text panel and the hint panel.
-    panel0_ = new StatusPanel(statusBar());
-    panel1_ = new QLabel(statusBar());
-    panel1_->setMinimumWidth(50);
-    statusBar()->addWidget(panel0_);
-    statusBar()->addWidget(panel1_, 1);
-    statusBar()->installEventFilter(this);
-
-    positionCaption_ = position2Caption_ = "Position";
-    intensityCaption_ = ResText(Res::MainCounts);
-    UpdateReadouts();
+    // Status bar: the text panel, the hint panel and the progress bar with its Cancel button.
+    status_ = new MainStatusBar(this);
+    setStatusBar(status_);
 
     ImportSoftDefaultsShowingErrors();
     setAcceptDrops(true);
     TUserSettings& settings = GetUserSettings();
     // Autosave, defect copies and undo files find the temporary folder in the settings.
     settings.TempFolder = RunningCopyTempFolder();
-    StatusProgressBar = new QProgressBar(statusBar());
-    StatusProgressBar->setTextVisible(false);
-    StatusProgressBar->hide();
-    // The notifier finds the button by its name and stops the running operation on its click.
-    StatusCancelButton = new QPushButton(Native(ResText(Res::ProgressCancel)), statusBar());
-    StatusCancelButton->setObjectName(QStringLiteral("StatusCancelButton"));
-    StatusCancelButton->setFocusPolicy(Qt::NoFocus);  // the keys stay with the window that runs the operation
-    StatusCancelButton->hide();
-    PlaceProgressBar(StatusProgressBar, StatusCancelButton, *statusBar(), *panel0_);
     // The files the workspace opens become document windows here.
     workspace_->SetWindowHost(this);
     StartLifeCycle();
@@ -374,7 +306,7 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 bool TfrmMain::event(QEvent* event) {
     // The application's hints go to panel 1 when "Show Hints" is on.
     if (event->type() == QEvent::StatusTip) {
-        if (GetUserSettings().ShowHints) panel1_->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        if (GetUserSettings().ShowHints) status_->ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -383,55 +315,24 @@ bool TfrmMain::event(QEvent* event) {
 // ---- Status bar ----------------------------------------------------------------------------------
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == statusBar() && event->type() == QEvent::Resize)
-        PlaceProgressBar(StatusProgressBar, StatusCancelButton, *statusBar(), *panel0_);
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
         ScheduleStartUp();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::SetStatusText(const std::string& Text) { panel0_->SetText(Native(Text)); }
-QString TfrmMain::StatusText() const { return panel0_->Text(); }
-std::string TfrmMain::StatusPanelText() const { return ToRecordText(StatusText()); }
-QString TfrmMain::HintText() const { return panel1_->text(); }
+void TfrmMain::SetStatusText(const std::string& Text) { status_->SetStatusText(Text); }
+std::string TfrmMain::StatusPanelText() const { return ToRecordText(status_->StatusText()); }
+void TfrmMain::SetHintText(const std::string& Text) { status_->SetHintText(Text); }
 
-void TfrmMain::SetHintText(const std::string& Text) { panel1_->setText(Native(Text)); }
-
-void TfrmMain::StartProgress(const std::string& Text, int Maximum) {
-    panel0_->SetText(Native(Text));
-    panel1_->clear();
-    progress_.Start(Maximum);
-    PlaceProgressBar(StatusProgressBar, StatusCancelButton, *statusBar(), *panel0_);
-    StatusProgressBar->setMaximum(progress_.Maximum());
-    StatusProgressBar->setValue(0);
-    StatusProgressBar->show();
-    StatusCancelButton->show();
-    statusBar()->repaint();
+void TfrmMain::SetPositionText(const std::string& Value) {
+    if (bars_) bars_->SetReadout(MainWindowBars::Readout::Position, Value);
 }
-
-void TfrmMain::StepProgress() {
-    progress_.Step();
-    StatusProgressBar->setValue(progress_.Position());
+void TfrmMain::SetPosition2Text(const std::string& Value) {
+    if (bars_) bars_->SetReadout(MainWindowBars::Readout::Position2, Value);
 }
-
-void TfrmMain::EndProgress() {
-    panel0_->SetText(conversionPhase_ ? Native(*conversionPhase_) : QString());
-    progress_.End();
-    StatusProgressBar->hide();
-    StatusProgressBar->setValue(0);
-    StatusCancelButton->hide();
-    statusBar()->repaint();
+void TfrmMain::SetIntensityText(const std::string& Value) {
+    if (bars_) bars_->SetReadout(MainWindowBars::Readout::Intensity, Value);
 }
-
-void TfrmMain::UpdateReadouts() {
-    if (bars_)
-        bars_->SetReadouts(ReadoutText(positionCaption_, positionValue_), ReadoutText(position2Caption_, position2Value_),
-                           ReadoutText(intensityCaption_, intensityValue_));
-}
-
-void TfrmMain::SetPositionText(const std::string& Value) { positionValue_ = Value, UpdateReadouts(); }
-void TfrmMain::SetPosition2Text(const std::string& Value) { position2Value_ = Value, UpdateReadouts(); }
-void TfrmMain::SetIntensityText(const std::string& Value) { intensityValue_ = Value, UpdateReadouts(); }
 
 void TfrmMain::ClearPositionReadouts() {
     SetPositionText("");
@@ -440,15 +341,12 @@ void TfrmMain::ClearPositionReadouts() {
 }
 void TfrmMain::SetMouseStatusText(int Panel, const std::string& Text) {
     if (Panel == 0) SetStatusText(Text);
-    else panel1_->setText(Native(Text));
+    else SetHintText(Text);
 }
 void TfrmMain::SetMouseReadout(int Which, const std::string& Text) {
     if (Which == 0) SetPositionText(Text);
     else if (Which == 1) SetPosition2Text(Text);
     else SetIntensityText(Text);
 }
-void TfrmMain::SetPositionCaption(const std::string& Caption) { positionCaption_ = Caption, UpdateReadouts(); }
-QString TfrmMain::PositionReadout() const { return Native(ReadoutText(positionCaption_, positionValue_)); }
-QString TfrmMain::IntensityReadout() const { return Native(ReadoutText(intensityCaption_, intensityValue_)); }
 
 }  // namespace qv

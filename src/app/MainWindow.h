@@ -1,20 +1,18 @@
 #pragma once
-// The main window: the document windows in a QMdiArea, the status bar with its text panel, hint
-// panel and progress bar, the three read-outs of the display bar, and the way files become
-// documents (FileOpener: opening, dropped files, forwarded command lines). Its menus and toolbars
-// are built from the command table elsewhere.
-#include <QCoreApplication>
-#include <QMainWindow>
+// The main window: the document windows in a QMdiArea, the status bar (MainStatusBar), the three
+// read-outs of the display bar (MainWindowBars), and the way files become documents (FileOpener:
+// opening, dropped files, forwarded command lines). Its menus and toolbars are built from the
+// command table elsewhere.
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/MainWindowHost.h"
 #include "app/QtNotifier.h"
 #include "document/CommandLine.h"
 #include "document/DocumentServices.h"
@@ -23,12 +21,9 @@
 #include "document/Workspace.h"
 #include "ui/document/DocumentDialogs.h"
 
-class QLabel;
 class QMimeData;
 class QMdiArea;
 class QPrinter;
-class QProgressBar;
-class QPushButton;
 
 namespace qv {
 
@@ -36,11 +31,10 @@ class ActionListMain;
 class DocumentWindow;
 class MainWindowBars;
 class MainWindowCustomizing;
-class StatusPanel;
-struct ConversionStatus;
+class MainStatusBar;
 struct ConversionServices;
 
-class TfrmMain : public QMainWindow, public OpenFileHost, public MainWindowServices, public NotifierStatusBar {
+class TfrmMain : public MainWindowHost, public OpenFileHost, public MainWindowServices {
     Q_OBJECT
     // The menus are in use (a menu open, or the menu bar selected by the keys): the document
     // windows' mice read it without knowing the bars.
@@ -56,12 +50,11 @@ public:
     ~TfrmMain() override;
 
     // --- Opening files ------------------------------------------------------------------------
-    void OpenFile(const std::string& FileName, OpenMode Mode = OpenMode::NewWindow);
-    FileOpener& Opener() { return workspace_->Opener(); }
-    Workspace& ProgramWorkspace() { return *workspace_; }
-    QMdiArea& MdiArea() { return *mdi_; }
-    DocumentWindow* ActiveDocumentWindow() const;
-    std::vector<DocumentWindow*> DocumentWindows() const;
+    void OpenFile(const std::string& FileName, OpenMode Mode = OpenMode::NewWindow) override;
+    Workspace& ProgramWorkspace() override { return *workspace_; }
+    QMdiArea& MdiArea() override { return *mdi_; }
+    DocumentWindow* ActiveDocumentWindow() const override;
+    std::vector<DocumentWindow*> DocumentWindows() const override;
 
     // A text handed over by a second start: run at once, or queued while the active document is
     // busy and run by the idle check in arrival order. Folder: the working folder of the start
@@ -72,34 +65,24 @@ public:
     const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
 
     // --- Status bar and read-outs -------------------------------------------------------------
+    // The status bar: the panels and the progress bar the notifier shows.
+    MainStatusBar& Status() { return *status_; }
     void SetStatusText(const std::string& Text) override;  // panel 0, repainted at once
-    // The panels of a running conversion: 0 the phase, 1 the item (DatabaseConversion.cpp).
-    void SetConversionStatus(const ConversionStatus& Status);
     // What the conversion controls and windows work with: the program's database, the product
     // registry of the settings folder, this status bar (DatabaseConversion.cpp).
     ConversionServices& DatabaseConversionServices();
-    QString StatusText() const;
     std::string StatusPanelText() const override;
-    QString HintText() const;
     void SetHintText(const std::string& Text) override;
-    void StartProgress(const std::string& Text, int Maximum) override;
-    void StepProgress() override;
-    void EndProgress() override;
-    QProgressBar& ProgressBar() { return *StatusProgressBar; }
-    bool ProgressRunning() const override { return progress_.Visible(); }
-    int ProgressPosition() const override { return progress_.Position(); }
+    // The read-outs of the display bar.
     void SetPositionText(const std::string& Value) override;
     void SetPosition2Text(const std::string& Value) override;
     void SetIntensityText(const std::string& Value) override;
-    void SetPositionCaption(const std::string& Caption);
-    QString PositionReadout() const;
-    QString IntensityReadout() const;
 
     // --- Commands -----------------------------------------------------------------------------
     // The action list of every command, with the menus and toolbars made from it.
     ActionListMain& Commands() { return *commands_; }
     // The toolbars on the bar framework: manager, dock sites, toolbar windows, stored layout.
-    MainWindowBars& Bars() { return *bars_; }
+    MainWindowBars& Bars() override { return *bars_; }
     // Customising the bars: the "Customize" dialog, the drags and the framework's popups.
     MainWindowCustomizing* Customizing() { return customizing_.get(); }
 
@@ -108,8 +91,9 @@ public:
     bool FirstShowPending() const { return firstShowPending_; }
     // What the first paint does not need (the splash, the printer, the window icon, then the
     // first show) has run: it waits until the window is on the screen.
-    bool StartUpDone() const { return startUpDone_; }
+    bool StartUpDone() const override { return startUpDone_; }
     bool MenuBarActive() const;
+    void IdleCheck() override;
 
 signals:
     // The start is over: the first show (recovery, the command line's start) has run.
@@ -144,7 +128,7 @@ public:
     void CheckOlderDatabase(bool Quiet);
     // "Program Settings" shown modally, with the database conversion on its "Reference Patterns"
     // page (opened on that page when asked).
-    void ExecProgramSettings(bool ReferencePatternsPage = false);
+    void ExecProgramSettings(bool ReferencePatternsPage = false) override;
     // The program's own command line and a forwarded one (LinesWaiting: more forwarded lines
     // wait in ReceivedCommandLines).
     void ProcessCommandLineOptions();
@@ -157,22 +141,20 @@ public:
     // what was not saved (a recovered document in the temporary folder) where it is.
     void SetWithoutScreen(bool Value) { withoutScreen_ = Value; }
     // Applies the program settings of the user settings: read-out captions, autosave timer.
-    void ApplyProgramSettings();
+    void ApplyProgramSettings() override;
     // The captions of the status-bar position read-outs for the active document's scan axis (also
     // when a document window becomes the active one).
     void UpdatePositionCaptions() override;
-    void RestorePlacement();
+    void RestorePlacement() override;
     // Asks the print system, so it runs once the window is on the screen.
-    void RestorePrinter();
-    void SavePrinterAndPlacement();
+    void RestorePrinter() override;
+    void SavePrinterAndPlacement() override;
     // The printer of graphics and reports, kept in the user settings across runs.
     QPrinter& Printer();
     QTimer& AutoSaveTimer() { return timAutoSave; }
     void timAutoSaveTimer();
     // The handler of unhandled errors: the report, and the defect copy of the active document.
     void ApplicationException(QObject* Sender, const std::exception& E);
-    // Lets the application process the pending events (long reads call it).
-    void ProcessPendingMessages() { QCoreApplication::processEvents(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -183,27 +165,17 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    friend class ActionListMain;
     // The rest of the start once the window is on the screen (or, should it never be exposed,
     // minimised or on a platform without exposure, from the event loop after the show).
     void ScheduleStartUp();
     void StartUpAfterExposure();
-    void IdleCheck();
-    void UpdateReadouts();
 
     std::vector<std::string> arguments_;
     std::unique_ptr<Workspace> ownedWorkspace_;
     Workspace* workspace_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QtDocumentFileChooser chooser_;
-    StatusPanel* panel0_ = nullptr;
-    QLabel* panel1_ = nullptr;
-    QProgressBar* StatusProgressBar = nullptr;
-    QPushButton* StatusCancelButton = nullptr;
-    ProgressState progress_;
-    std::string positionCaption_, positionValue_;
-    std::string position2Caption_, position2Value_;
-    std::string intensityCaption_, intensityValue_;
+    MainStatusBar* status_ = nullptr;
     QStringList receivedCommandLines_;
     QStringList receivedFolders_;  // the working folder of each queued line
     ActionListMain* commands_ = nullptr;
@@ -216,9 +188,6 @@ private:
     // The product registry and the services of the conversions (DatabaseConversion.cpp).
     struct ConversionParts;
     std::shared_ptr<ConversionParts> conversion_;
-    // The phase of a running conversion in panel 0: a progress that ends inside it (the
-    // database's index rebuild) gives it back instead of clearing the panel.
-    std::optional<std::string> conversionPhase_;
     bool startUpScheduled_ = false;
     bool startUpQueued_ = false;
     bool startUpDone_ = false;
@@ -228,7 +197,11 @@ private:
     void StartLifeCycle();
     void EndLifeCycle();
     class CommandLineWindowHost;
-    std::unique_ptr<CommandLineWindowHost> cmdLineHost_;
+    // Frees the host where its class is known (MainWindowLifeCycle.cpp).
+    struct CommandLineHostDeleter {
+        void operator()(CommandLineWindowHost* Host) const;
+    };
+    std::unique_ptr<CommandLineWindowHost, CommandLineHostDeleter> cmdLineHost_;
     CommandLineState cmdLine_;
     int exitCode_ = 0;
     bool ending_ = false;

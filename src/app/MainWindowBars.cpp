@@ -17,7 +17,7 @@
 #include "app/ErrorHandler.h"
 #include "app/FloatingBarsOwner.h"
 #include "app/HelpSystem.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowHost.h"
 #include "app/UndoListMenu.h"
 #include "bars/BarButtons.h"
 #include "bars/BarExtItems.h"
@@ -39,6 +39,7 @@
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarProcess.h"
 #include "ui/bars/MdiMergeWatcher.h"
+#include "ui/bars/MenuControls.h"
 #include "ui/bars/QtBarAction.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
@@ -54,17 +55,17 @@ void ReportBarCommandError(QObject& Sender, std::exception_ptr Error) {
 
 constexpr std::string_view kDisplayToolbar = "Display Toolbar";
 // The read-outs: static cells of a fixed width, each caption + ": " + value.
-struct Readout {
+struct ReadoutCell {
     const char* Name;
     int Width;
 };
-constexpr Readout kReadouts[3] = {
+constexpr ReadoutCell kReadouts[3] = {
     {"uxBarStaticPosition", 160}, {"uxBarStaticPosition2", 160}, {"uxBarStaticIntensity", 130}};
 constexpr int kReadoutCategory = 18;
 
 }  // namespace
 
-MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget& Centre)
+MainWindowBars::MainWindowBars(MainWindowHost& Main, ActionListMain& Commands, QWidget& Centre)
     : main_(Main), commands_(Commands), process_(std::make_unique<BarProcess>(*this, *this)) {
     // Each command's button shows the picture of its image key: the actions carry their index
     // into the key list, which every toolbar window gets.
@@ -75,6 +76,7 @@ MainWindowBars::MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget
         a->SetBarImageIndex(key.empty() ? -1 : static_cast<std::int32_t>(images_.size()));
         images_.push_back(key);
     }
+    RegisterMenuControls(process_->Library());
     menuWindows_ = std::make_unique<BarMenuWindows>(process_->Library(), menuTimers_);
     manager_ = std::make_unique<TuxBarManager>(process_->Library(), &main_);
     TuxBarManager& m = *manager_;
@@ -250,7 +252,7 @@ void MainWindowBars::InstallWindowMaker() {
 void MainWindowBars::BuildReadouts() {
     // The read-outs are static cells that are never clicked nor selected by the keys.
     for (int i = 0; i < 3; ++i) {
-        const Readout& r = kReadouts[i];
+        const ReadoutCell& r = kReadouts[i];
         auto& item = manager_->Add<TuxBarStatic>(r.Name, kReadoutCategory);
         item.SetAlignment(taLeftJustify);
         item.SetBorderStyle(sbsBump);
@@ -258,6 +260,8 @@ void MainWindowBars::BuildReadouts() {
         item.SetVisible(ivAlways);
         readouts_[static_cast<std::size_t>(i)] = &item;
     }
+    readoutCaptions_ = {"Position", "Position", ResText(Res::MainCounts)};
+    ShowReadouts();
     LinkReadouts();
     // The designed definition has no read-outs: a reset of their bar puts them back.
     manager_->Bars().OnBarAfterReset = [this](TuxBar& Reset) {
@@ -366,11 +370,26 @@ void MainWindowBars::SetReportButtons(const std::vector<QAction*>& Actions) {
     }
 }
 
-void MainWindowBars::SetReadouts(const std::string& Position, const std::string& Position2,
-                                 const std::string& Intensity) {
-    const std::string* texts[3] = {&Position, &Position2, &Intensity};
-    for (std::size_t i = 0; i < 3; ++i)
-        if (readouts_[i] != nullptr && readouts_[i]->Caption() != *texts[i]) readouts_[i]->SetCaption(*texts[i]);
+void MainWindowBars::SetReadout(Readout Which, const std::string& Value) {
+    readoutValues_[static_cast<std::size_t>(Which)] = Value;
+    ShowReadouts();
+}
+
+void MainWindowBars::SetReadoutCaption(Readout Which, const std::string& Caption) {
+    readoutCaptions_[static_cast<std::size_t>(Which)] = Caption;
+    ShowReadouts();
+}
+
+QString MainWindowBars::ShownReadout(Readout Which) const {
+    const auto i = static_cast<std::size_t>(Which);
+    return FromRecordText(ReadoutText(readoutCaptions_[i], readoutValues_[i]));
+}
+
+void MainWindowBars::ShowReadouts() {
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string text = ReadoutText(readoutCaptions_[i], readoutValues_[i]);
+        if (readouts_[i] != nullptr && readouts_[i]->Caption() != text) readouts_[i]->SetCaption(text);
+    }
 }
 
 bool MainWindowBars::ButtonScreenRect(const QAction& Action, QRect& Rect) const {

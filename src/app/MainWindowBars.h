@@ -12,6 +12,7 @@
 
 #include <QPointer>
 
+#include "app/ActionBars.h"
 #include "app/UndoListMenu.h"
 #include "bars/BarHelp.h"
 #include "bars/BarHints.h"
@@ -36,7 +37,7 @@ class BarMenuWindows;
 class BarProcess;
 class QtBarAction;
 class SettingsStore;
-class TfrmMain;
+class MainWindowHost;
 class TuxBar;
 class TuxBarButton;
 class TuxBarManager;
@@ -45,11 +46,11 @@ class TCustomuxBarControl;
 class TuxBarControl;
 class FloatingBarsOwner;
 
-class MainWindowBars : public BarInputEnvironment, public BarHintEnvironment, public BarHelpWindows {
+class MainWindowBars : public ActionBars, public BarInputEnvironment, public BarHintEnvironment, public BarHelpWindows {
 public:
     // Builds the model over the commands' actions and the dock sites around Centre (the MDI area,
     // re-parented into Frame()); the windows come with ShowWindows.
-    MainWindowBars(TfrmMain& Main, ActionListMain& Commands, QWidget& Centre);
+    MainWindowBars(MainWindowHost& Main, ActionListMain& Commands, QWidget& Centre);
     ~MainWindowBars() override;
     MainWindowBars(const MainWindowBars&) = delete;
     MainWindowBars& operator=(const MainWindowBars&) = delete;
@@ -60,8 +61,8 @@ public:
     QWidget* Frame() const { return frame_; }
     // The widget of an edge dock site (dsLeft, dsTop, dsRight, dsBottom).
     BarDockSiteWidget* Site(TuxBarDockingStyle Side) const;
-    // A bar of the model by name, nullptr when there is none.
-    TuxBar* Bar(std::string_view Name) const;
+    // A bar of the model by name, nullptr when there is none (ActionBars).
+    TuxBar* Bar(std::string_view Name) const override;
 
     // Makes the windows of the visible bars once, at the main window's first show (after the
     // stored layout and the settings are in, and once the dock sites have their length).
@@ -83,14 +84,15 @@ public:
     // The toolbars of View ▸ Toolbars: every bar but the main menu bar, in collection order.
     std::vector<TuxBar*> Toolbars() const;
 
-    // The per-batch actions become buttons on the "Batches Toolbar" and entries after the Tools
-    // menu's own (the old ones go).
-    void SetBatchButtons(const std::vector<QAction*>& Actions);
-    // The per-report actions ("actRTFReport<n>", "actWordReport<n>") become the entries of
-    // "Create &RTF Report" and "Create &Word Report" (the old ones go).
-    void SetReportButtons(const std::vector<QAction*>& Actions);
-    // The three read-outs of the "Display Toolbar" (record text).
-    void SetReadouts(const std::string& Position, const std::string& Position2, const std::string& Intensity);
+    // The run-time buttons of the user batches and report definitions (ActionBars).
+    void SetBatchButtons(const std::vector<QAction*>& Actions) override;
+    void SetReportButtons(const std::vector<QAction*>& Actions) override;
+    // The three read-outs of the "Display Toolbar", each "<caption>: <value>" (record text). The
+    // positions' captions are "Position" until the active document's scan axis names them.
+    enum class Readout { Position, Position2, Intensity };
+    void SetReadout(Readout Which, const std::string& Value);
+    void SetReadoutCaption(Readout Which, const std::string& Caption);
+    QString ShownReadout(Readout Which) const;
 
     // The arrow of Undo or Redo was pressed (its request, posted to this window): the list of the
     // active document's steps (the last one's when no document is active) opens at the drop
@@ -105,11 +107,9 @@ public:
     // selected by the keys).
     bool MenuModeActive() const;
 
-    // The screen rectangle of the button of Action on a shown toolbar; false when none is shown.
-    bool ButtonScreenRect(const QAction& Action, QRect& Rect) const;
-    // True while a click on a button of Action that lies on a toolbar (not the main menu bar, a
-    // menu or a sub-menu) runs it.
-    bool ClickedOnToolbar(const QAction& Action) const;
+    // Where an action's button is, and whether a click on a toolbar runs it (ActionBars).
+    bool ButtonScreenRect(const QAction& Action, QRect& Rect) const override;
+    bool ClickedOnToolbar(const QAction& Action) const override;
 
     // ---- BarInputEnvironment (MainWindowMenus.cpp): the main window's keys go to its bars.
     TuxBarManager* KeystrokeManager() override;
@@ -134,9 +134,6 @@ public:
     int TopBarHelpContext() const override { return 0; }
     Target ItemAt(BarPoint ScreenPoint) const override;
     bool HasHelpButton(const TuxBarManager&) const override { return false; }
-    // The item of a bar window at a point of that window: the item control's there, else (in a
-    // menu) the item that opened the menu; nullptr for none.
-    static const TuxBarItem* HelpItemAt(const TCustomuxBarControl& Window, BarPoint Local);
 
     // ---- BarHintEnvironment
     Selected SelectedItemControl(const TuxBarManager& Manager) const override;
@@ -158,8 +155,9 @@ private:
     void BuildReadouts();
     // The read-outs on the "Display Toolbar" (those it lacks are added at its end).
     void LinkReadouts();
+    void ShowReadouts();
 
-    TfrmMain& main_;
+    MainWindowHost& main_;
     ActionListMain& commands_;
     std::unique_ptr<BarProcess> process_;
     BarTimers menuTimers_;
@@ -175,6 +173,7 @@ private:
     std::vector<TuxBarButton*> batchButtons_, reportButtons_;
     std::vector<std::unique_ptr<QtBarAction>> batchAdapters_, reportAdapters_;
     std::array<TuxBarStatic*, 3> readouts_{};
+    std::array<std::string, 3> readoutCaptions_, readoutValues_;
     bool windowsShown_ = false;
     // LoadLayout found a stored layout.
     bool layoutStored_ = false;

@@ -12,6 +12,7 @@
 #include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/CustomizeLists.h"
 #include "ui/bars/CustomizingWindows.h"
+#include "ui/bars/MenuControls.h"
 #include "ui/common/CommandIcons.h"
 
 namespace qv {
@@ -21,7 +22,10 @@ MainWindowCustomizing::MainWindowCustomizing(QWidget& Main, MainWindowBars& Bars
     BarLibrary& lib = manager.Library();
     // The popups' sub-menus (the quick-customise popup's "&Add or Remove Buttons") need the
     // popup-menu windows of the library; the main menu may bring its own.
-    if (BarMenuWindows::Of(manager) == nullptr) menus_ = std::make_unique<BarMenuWindows>(lib, timers_);
+    if (BarMenuWindows::Of(manager) == nullptr) {
+        RegisterMenuControls(lib);
+        menus_ = std::make_unique<BarMenuWindows>(lib, timers_);
+    }
     // The dialog's help button shows the customising page of the help.
     manager.ShowHelpButton = true;
     host_ = std::make_unique<QtCustomizingHost>(Main, fields_);

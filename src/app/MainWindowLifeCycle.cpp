@@ -24,6 +24,7 @@
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowLifeCycle.h"
+#include "app/MainStatusBar.h"
 #include "app/MainWindowBars.h"
 #include "core/SettingsStore.h"
 #include "app/QtNotifier.h"
@@ -82,7 +83,7 @@ void TfrmMain::FirstShow() {
     // line that does not parse is never quiet.
     bool quiet = false;
     if (!arguments_.empty()) {
-        if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
+        if (!cmdLineHost_) cmdLineHost_.reset(new CommandLineWindowHost(*this));
         std::vector<TCmdLineAction> actions;
         quiet = ParseCommandLine(arguments_, CommandLineSource::Program, *cmdLineHost_, actions,
                                  QDir::currentPath().toStdString()) &&
@@ -119,7 +120,7 @@ void TfrmMain::FirstShow() {
 }
 
 void TfrmMain::ProcessCommandLineOptions() {
-    if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
+    if (!cmdLineHost_) cmdLineHost_.reset(new CommandLineWindowHost(*this));
     // Relative names are taken in the working folder, so that the documents carry whole paths.
     try {
         qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramBaseName(),
@@ -138,13 +139,15 @@ void TfrmMain::ProcessCommandLineOptions() {
 }
 
 void TfrmMain::ProcessReceivedCmdLineOptions(const std::string& Text, const std::string& Folder) {
-    if (!cmdLineHost_) cmdLineHost_ = std::make_unique<CommandLineWindowHost>(*this);
+    if (!cmdLineHost_) cmdLineHost_.reset(new CommandLineWindowHost(*this));
     qv::ProcessReceivedCmdLineOptions(cmdLine_, *cmdLineHost_, Text, Folder, !receivedCommandLines_.isEmpty(),
                                       ProgramBaseName());
 }
 
 // The user batch on the active document window, returning when it has ended; false when it could
 // not run or failed (a step raised an error or was not executed).
+void TfrmMain::CommandLineHostDeleter::operator()(CommandLineWindowHost* Host) const { delete Host; }
+
 bool TfrmMain::CommandLineWindowHost::ExecuteUserBatch(const std::string& BatchName) {
     DocumentWindow* w = main_.ActiveDocumentWindow();
     if (!w) return false;
@@ -185,11 +188,12 @@ void TfrmMain::ApplyProgramSettings() {
     const TUserSettings& settings = GetUserSettings();
     // The one reference database follows "Database path".
     workspace_->SettingsChanged();
-    positionValue_.clear();
-    position2Value_.clear();
-    intensityValue_.clear();
-    if (auto caption = AngleDisplayCaption(settings.AngleDisplay)) positionCaption_ = *caption;
-    if (auto caption = AngleDisplayCaption(settings.AngleDisplay2)) position2Caption_ = *caption;
+    ClearPositionReadouts();
+    using Readout = MainWindowBars::Readout;
+    if (auto caption = AngleDisplayCaption(settings.AngleDisplay))
+        bars_->SetReadoutCaption(Readout::Position, *caption);
+    if (auto caption = AngleDisplayCaption(settings.AngleDisplay2))
+        bars_->SetReadoutCaption(Readout::Position2, *caption);
     UpdatePositionCaptions();
     if (bars_) bars_->ApplyDrawStyle();
     // The lists pane of every open document wraps its tabs, or not, at once.
@@ -204,10 +208,9 @@ void TfrmMain::UpdatePositionCaptions() {
     if (const DocumentWindow* w = ActiveDocumentWindow()) {
         const auto [first, second] = PositionCaptions(w->Doc().GetScanAxis(), settings.AngleDisplay,
                                                       settings.AngleDisplay2);
-        positionCaption_ = first;
-        position2Caption_ = second;
+        bars_->SetReadoutCaption(MainWindowBars::Readout::Position, first);
+        bars_->SetReadoutCaption(MainWindowBars::Readout::Position2, second);
     }
-    UpdateReadouts();
 }
 
 QPrinter& TfrmMain::Printer() {
@@ -265,7 +268,7 @@ void TfrmMain::SavePrinterAndPlacement() {
 
 void TfrmMain::timAutoSaveTimer() {
     if (!GetUserSettings().AutoSave) return;
-    const QString before = StatusText();
+    const QString before = status_->StatusText();
     std::vector<DocumentController*> windows;
     for (DocumentWindow* w : DocumentWindows()) windows.push_back(&w->Controller());
     DocumentController::AutoSaveDocuments(windows);

@@ -34,7 +34,7 @@ public:
     void AnswerQuietly() {
         if (!quietNotifier_) quietNotifier_ = std::make_unique<QuietNotifier>();
     }
-    void ProcessPendingMessages() override { main_.ProcessPendingMessages(); }
+    void ProcessPendingMessages() override { QCoreApplication::processEvents(); }
     void OpenDocument(const std::string& FileName) override { main_.OpenFile(FileName, OpenMode::NewWindow); }
     void CreateNewDocument() override { main_.NewDocumentWindow(); }
     bool InsertOrOpenFile(const std::string& FileName) override {

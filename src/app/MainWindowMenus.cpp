@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "app/ActionListMain.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowHost.h"
 #include "app/MainWindowBars.h"
 #include "bars/BarButtons.h"
 #include "bars/BarControlHost.h"
@@ -212,12 +212,6 @@ BarPoint LinkPointOf(const TuxBarItemControl& Control) {
     return Control.Parent->ClientToScreen({(r.Left + r.Right) / 2, r.Bottom});
 }
 
-// The item control that opened a menu window; nullptr for a bar or a popup menu of its own.
-TuxBarItemControl* OpenerOf(const TCustomuxBarControl& Window) {
-    const auto* menu = dynamic_cast<const TuxBarSubMenuControl*>(&Window);
-    return menu != nullptr ? menu->OwnerItemControl : nullptr;
-}
-
 }  // namespace
 
 std::vector<BarHelpWindows::Target> MainWindowBars::OpenMenuChain() const {
@@ -231,20 +225,8 @@ std::vector<BarHelpWindows::Target> MainWindowBars::OpenMenuChain() const {
     else
         chain.push_back({});
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (TuxBarItemControl* opener = OpenerOf(**it)) chain.push_back({opener->Item(), LinkPointOf(*opener)});
+        if (TuxBarItemControl* opener = MenuOpenerOf(**it)) chain.push_back({opener->Item(), LinkPointOf(*opener)});
     return chain;
-}
-
-const TuxBarItem* MainWindowBars::HelpItemAt(const TCustomuxBarControl& Window, BarPoint Local) {
-    if (TuxBarItemControl* c = Window.ControlAtPos(Local); c != nullptr && c->Item() != nullptr) {
-        if (c->Item()->HelpContext != 0) return c->Item();
-    }
-    // Up through the entries that opened the menus.
-    for (const TCustomuxBarControl* w = &Window; w != nullptr; w = w->ParentBarControl)
-        if (TuxBarItemControl* opener = OpenerOf(*w); opener != nullptr && opener->Item() != nullptr &&
-                                                       opener->Item()->HelpContext != 0)
-            return opener->Item();
-    return nullptr;
 }
 
 BarHelpWindows::Target MainWindowBars::ItemAt(BarPoint ScreenPoint) const {

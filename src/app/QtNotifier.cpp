@@ -135,6 +135,13 @@ private:
 };
 
 // The "Cancel" button of the owner window's progress display, if it has one.
+// The status bar of the owner that shows the notifier's status and progress; nullptr when the
+// owner has none of that kind.
+NotifierStatusBar* StatusBarOf(QWidget* owner) {
+    QStatusBar* bar = owner ? owner->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return dynamic_cast<NotifierStatusBar*>(bar);
+}
+
 QPushButton* CancelButtonOf(QWidget* owner) {
     return owner ? owner->findChild<QPushButton*>(QStringLiteral("StatusCancelButton")) : nullptr;
 }
@@ -231,7 +238,7 @@ void QtNotifier::Status(const std::string& text) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [this, text] { Status(text); }, Qt::QueuedConnection);
         return;
     }
-    if (auto* main = dynamic_cast<NotifierStatusBar*>(owner_)) main->SetStatusText(text);
+    if (auto* main = StatusBarOf(owner_)) main->SetStatusText(text);
     else if (auto* other = qobject_cast<QMainWindow*>(owner_)) other->statusBar()->showMessage(FromRecordText(text));
 }
 
@@ -244,7 +251,7 @@ void QtNotifier::Progress(const std::string& caption, long position, long maximu
             Qt::QueuedConnection);
         return;
     }
-    auto* main = dynamic_cast<NotifierStatusBar*>(owner_);
+    auto* main = StatusBarOf(owner_);
     if (!main) {
         if (maximum <= 0) Status({});
         else Status(caption + " " + std::to_string(position * 100 / maximum) + " %");

@@ -21,7 +21,8 @@ std::string ToRecordText(const QString& text);
 QString FromRecordLines(const std::string& text);
 
 // The status bar of the program's main window, where the notifier shows status texts and the
-// progress of long work (TfrmMain gives it; another owner window gets its status-bar message).
+// progress of long work (the main window's MainStatusBar; another owner window gets its
+// status-bar message).
 class NotifierStatusBar {
 public:
     virtual ~NotifierStatusBar() = default;

@@ -14,7 +14,6 @@
 
 #include <cstring>
 
-#include "app/MainWindowBars.h"
 #include "bars/BarItem.h"
 #include "bars/BarLibrary.h"
 #include "core/Errors.h"
@@ -22,6 +21,7 @@
 #include "core/HelpRouter.h"
 #include "ui/bars/BarControl.h"
 #include "ui/bars/QtBarAction.h"
+#include "ui/bars/SubMenuControl.h"
 #include "ui/common/HelpContext.h"
 #include "ui/common/QtText.h"
 
@@ -302,7 +302,7 @@ bool TWhatsThis::eventFilter(QObject* Watched, QEvent* Event) {
             // A bar or menu of the bars: the help of the entry clicked (else of the entries that
             // opened its menu); the menus close first.
             if (auto* bar = dynamic_cast<TCustomuxBarControl*>(target)) {
-                const TuxBarItem* item = MainWindowBars::HelpItemAt(*bar, {help->pos().x(), help->pos().y()});
+                const TuxBarItem* item = HelpItemAt(*bar, {help->pos().x(), help->pos().y()});
                 const int context = item != nullptr ? item->HelpContext : ContextOf(target);
                 BarLibrary& library = bar->Library();
                 while (BarWindowPort* active = library.GetActiveBarWindow()) {

@@ -7,8 +7,6 @@
 
 namespace qv {
 
-class BarLibrary;
-
 struct BarFont {
     std::string Name;  // the family
     // Pixels: a negative height is the character height, a positive one the cell height.
@@ -30,8 +28,8 @@ public:
     virtual BarFont IconTitleFont() const = 0;
 };
 
-// The library's source of system fonts, or a fixed one (a plain 11-pixel font) without one.
-const BarSystemFonts& SystemFontsOf(const BarLibrary& Library);
+// A library's source of system fonts, or a fixed one (a plain 11-pixel font) without one.
+const BarSystemFonts& SystemFontsOr(const BarSystemFonts* Source);
 
 // The bar font made from Font: with Scaled a copy with the height of the icon-title font, at
 // least 11 pixels; without, a plain copy.

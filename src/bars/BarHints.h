@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "bars/BarLibrary.h"
 #include "bars/BarTypes.h"
 #include "core/Rect.h"
 
 namespace qv {
 
-class BarLibrary;
 class TuxBarManager;
 class TuxBarItem;
 
@@ -61,25 +61,23 @@ BarPoint HintPlacement(BarPoint Point, int Width, int Height, const TRect& Area)
 // WithShortCut and the item has a shortcut.
 std::string HintTextOf(const TuxBarItem& Item, bool WithShortCut);
 
-class BarHints {
+class BarHints : public BarHintsPort {
 public:
     BarHints(BarLibrary& Library, BarTimerSource& Timers, BarHintWindow& Window, BarHintEnvironment& Environment);
-    ~BarHints();
+    ~BarHints() override;
     BarHints(const BarHints&) = delete;
     BarHints& operator=(const BarHints&) = delete;
 
-    // Starts (Start) or cancels a hint; Text is an explicit text, empty for the hint of the
-    // manager's highlighted item.
-    void UpdateHint(TuxBarManager& Manager, bool Start, const std::string& Text = {});
+    // ---- BarHintsPort
+    void UpdateHint(TuxBarManager& Manager, bool Start, const std::string& Text = {}) override;
+    void ManagerGoing(TuxBarManager& Manager) override;
+    void ItemGoing(TuxBarItem& Item) override;
+
     // Shows the hint now when there is one to show.
     void DoShowHint(TuxBarManager& Manager);
 
     bool JustHidden() const { return justHidden_; }
     bool Waiting() const { return hintTimer_ != 0 && !window_->IsVisible(); }
-
-    // A manager or item going away: no timer may reach it afterwards.
-    void ManagerGoing(TuxBarManager& Manager);
-    void ItemGoing(TuxBarItem& Item);
 
 private:
     void StopHintTimer();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "bars/BarItem.h"
-#include "bars/BarManager.h"
 
 namespace qv {
 
@@ -41,11 +39,11 @@ void TuxBarImageList::Clear() {
     Changed();
 }
 
-void TuxBarImageList::AddWatcher(TuxBarManager& Manager) {
-    if (std::find(watchers_.begin(), watchers_.end(), &Manager) == watchers_.end()) watchers_.push_back(&Manager);
+void TuxBarImageList::AddWatcher(BarImageListWatcher& Watcher) {
+    if (std::find(watchers_.begin(), watchers_.end(), &Watcher) == watchers_.end()) watchers_.push_back(&Watcher);
 }
 
-void TuxBarImageList::RemoveWatcher(TuxBarManager& Manager) { std::erase(watchers_, &Manager); }
+void TuxBarImageList::RemoveWatcher(BarImageListWatcher& Watcher) { std::erase(watchers_, &Watcher); }
 
 int TuxBarImageList::AddListener(std::function<void(bool Going)> Listener) {
     listeners_.emplace_back(++lastListener_, std::move(Listener));
@@ -58,71 +56,9 @@ void TuxBarImageList::RemoveListener(int Id) {
 
 void TuxBarImageList::Changed() {
     const auto watchers = watchers_;
-    for (TuxBarManager* m : watchers) m->ImageListChanged(*this);
+    for (BarImageListWatcher* w : watchers) w->ImageListChanged(*this);
     const auto listeners = listeners_;
     for (const auto& l : listeners) l.second(false);
-}
-
-// ---------------------------------------------------------------- items and the manager
-
-bool TuxBarItem::HasImage() const {
-    const TuxBarImageList* images = Manager().Images();
-    return images != nullptr && ImageIndex() >= 0 && ImageIndex() < images->Count();
-}
-
-void TuxBarManager::SetImageList(TuxBarImageList*& Slot, TuxBarImageList* Value) {
-    if (Slot == Value) return;
-    TuxBarImageList* old = Slot;
-    Slot = Value;
-    // A list may sit in more than one slot: watch it while any slot holds it.
-    if (old != nullptr && old != images_ && old != hotImages_ && old != largeImages_) old->RemoveWatcher(*this);
-    if (Value != nullptr) Value->AddWatcher(*this);
-}
-
-void TuxBarManager::SetImages(TuxBarImageList* Value) {
-    if (Value == images_) return;
-    SetImageList(images_, Value);
-    RefreshImages();
-}
-
-void TuxBarManager::SetHotImages(TuxBarImageList* Value) {
-    if (Value == hotImages_) return;
-    SetImageList(hotImages_, Value);
-    RefreshHotImages();
-}
-
-void TuxBarManager::SetLargeImages(TuxBarImageList* Value) {
-    if (Value == largeImages_) return;
-    SetImageList(largeImages_, Value);
-    RefreshLargeImages();
-}
-
-void TuxBarManager::RefreshItemGlyphs() {
-    if (IsLoading() || IsDestroying()) return;
-    BarUpdateLock lock(*this);
-    // A refresh may change the item list (an item's control rebuilt): walk a copy.
-    std::vector<TuxBarItem*> items;
-    for (const auto& item : items_) items.push_back(item.get());
-    for (TuxBarItem* item : items)
-        if (item->ImageIndex() >= 0) item->RefreshGlyph();
-}
-
-// Hot and large pictures are taken by the same image index as the plain ones.
-void TuxBarManager::RefreshImages() { RefreshItemGlyphs(); }
-void TuxBarManager::RefreshHotImages() { RefreshItemGlyphs(); }
-void TuxBarManager::RefreshLargeImages() { RefreshItemGlyphs(); }
-
-void TuxBarManager::ImageListChanged(TuxBarImageList& List) {
-    if (&List == images_) RefreshImages();
-    if (&List == hotImages_) RefreshHotImages();
-    if (&List == largeImages_) RefreshLargeImages();
-}
-
-void TuxBarManager::ImageListGoing(TuxBarImageList& List) {
-    if (&List == images_) SetImages(nullptr);
-    if (&List == hotImages_) SetHotImages(nullptr);
-    if (&List == largeImages_) SetLargeImages(nullptr);
-    List.RemoveWatcher(*this);
 }
 
 }  // namespace qv

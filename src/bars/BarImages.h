@@ -1,8 +1,8 @@
 #pragma once
 // Image lists of the bar managers: the program's pictures by index, each named by its image key
 // (the Qt layer draws the key's picture from the program's icon set). A manager watches the
-// lists it uses (Images, HotImages, LargeImages): a change refreshes the glyphs of its items, a
-// list going away is dropped from the manager.
+// lists it uses (Images, HotImages, LargeImages) through BarImageListWatcher: a change refreshes
+// the glyphs of its items, a list going away is dropped from the manager.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,7 +10,17 @@
 
 namespace qv {
 
-class TuxBarManager;
+class TuxBarImageList;
+
+// Who watches an image list (a bar manager).
+class BarImageListWatcher {
+public:
+    virtual ~BarImageListWatcher() = default;
+    // The list's pictures changed.
+    virtual void ImageListChanged(TuxBarImageList& List) = 0;
+    // The list goes away: the watcher drops it and stops watching (RemoveWatcher).
+    virtual void ImageListGoing(TuxBarImageList& List) = 0;
+};
 
 class TuxBarImageList {
 public:
@@ -32,8 +42,8 @@ public:
     void Clear();
 
     // The managers told of changes.
-    void AddWatcher(TuxBarManager& Manager);
-    void RemoveWatcher(TuxBarManager& Manager);
+    void AddWatcher(BarImageListWatcher& Watcher);
+    void RemoveWatcher(BarImageListWatcher& Watcher);
     // Other listeners (the combos that draw from the list): told of every change, and with
     // Going set once when the list goes. Answers an id for RemoveListener.
     int AddListener(std::function<void(bool Going)> Listener);
@@ -44,7 +54,7 @@ private:
 
     int width_, height_;
     std::vector<std::string> keys_;
-    std::vector<TuxBarManager*> watchers_;
+    std::vector<BarImageListWatcher*> watchers_;
     std::vector<std::pair<int, std::function<void(bool)>>> listeners_;
     int lastListener_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bars/BarImages.h"
 #include "bars/BarItemLinks.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
@@ -514,5 +515,14 @@ TuxBarItemLink* TuxBarWindowItem::FocusedItemLink() const {
     TuxBarItemLink* l = CurrentItemLink();
     return l != nullptr && l->Control()->EditorFocused() ? l : nullptr;
 }
+
+bool TuxBarItem::HasImage() const {
+    const TuxBarImageList* images = Manager().Images();
+    return images != nullptr && ImageIndex() >= 0 && ImageIndex() < images->Count();
+}
+
+// ---------------------------------------------------------------- a temporary item
+
+void TuxBarItem::FreeTemporaryItem() { Manager().DeleteItem(*this); }
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bars/BarLibrary.h"
 #include "bars/BarTypes.h"
 #include "core/Rect.h"
 
@@ -27,8 +28,6 @@ class TuxBarItemLinks;
 class TuxBarItemActionLink;
 class BarControlHost;
 class BarCanvas;
-
-enum TuxBarItemAlign : std::uint8_t { iaLeft, iaCenter, iaRight, iaClient };
 
 // A click or execute handler. Code identifies the handler's code (the method it runs, whatever
 // object it runs on): two handlers with the same non-null Code count as the same code, the way
@@ -316,11 +315,14 @@ public:
 
 // ---- The item
 
-class TuxBarItem {
+class TuxBarItem : public BarTemporaryItem {
 public:
     // A new item joins Manager's item list (Category -1: an internal item, not listed).
     TuxBarItem(TuxBarManager& Manager, std::string ClassName);
-    virtual ~TuxBarItem();
+    ~TuxBarItem() override;
+    // ---- BarTemporaryItem
+    bool TemporaryItemShown() const override { return ShownLinkCount != 0; }
+    void FreeTemporaryItem() override;
     TuxBarItem(const TuxBarItem&) = delete;
     TuxBarItem& operator=(const TuxBarItem&) = delete;
 

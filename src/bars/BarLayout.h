@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "bars/BarItem.h"
+#include "bars/BarTypes.h"
 #include "core/Rect.h"
 
 namespace qv {

@@ -1,9 +1,8 @@
 #include "bars/BarLibrary.h"
 
 #include <algorithm>
+#include <cstddef>
 
-#include "bars/BarHints.h"
-#include "bars/BarManager.h"
 
 namespace qv {
 
@@ -24,8 +23,8 @@ BarLibrary::~BarLibrary() = default;
 
 TuxBarManager* BarLibrary::BarManagerByForm(const void* Form) const {
     if (Form == nullptr) return nullptr;
-    for (TuxBarManager* m : managers_)
-        if (m->OwnerForm() == Form) return m;
+    for (std::size_t i = 0; i < managers_.size(); ++i)
+        if (managerForms_[i] == Form) return managers_[i];
     return nullptr;
 }
 
@@ -34,8 +33,11 @@ TuxBarManager* BarLibrary::ManagerForNewItem(const void* Form) const {
     return managers_.empty() ? nullptr : managers_.front();
 }
 
-void BarLibrary::AddManager(TuxBarManager& Manager) {
-    if (std::find(managers_.begin(), managers_.end(), &Manager) == managers_.end()) managers_.push_back(&Manager);
+void BarLibrary::AddManager(TuxBarManager& Manager, const void* Form) {
+    if (std::find(managers_.begin(), managers_.end(), &Manager) == managers_.end()) {
+        managers_.push_back(&Manager);
+        managerForms_.push_back(Form);
+    }
     if (!hooksInstalled_) {
         hooksInstalled_ = true;
         if (hooks_ != nullptr) hooks_->InstallHooks();
@@ -43,7 +45,11 @@ void BarLibrary::AddManager(TuxBarManager& Manager) {
 }
 
 void BarLibrary::RemoveManager(TuxBarManager& Manager) {
-    std::erase(managers_, &Manager);
+    for (std::size_t i = managers_.size(); i-- > 0;)
+        if (managers_[i] == &Manager) {
+            managers_.erase(managers_.begin() + static_cast<std::ptrdiff_t>(i));
+            managerForms_.erase(managerForms_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     if (managers_.empty() && hooksInstalled_) {
         hooksInstalled_ = false;
         if (hooks_ != nullptr) hooks_->RemoveHooks();
@@ -124,15 +130,15 @@ void BarLibrary::CountShortCut(int ShortCut, int Delta) {
     if (n <= 0) shortCuts_.erase(ShortCut);
 }
 
-void BarLibrary::AddTemporaryItem(TuxBarItem& Item) {
+void BarLibrary::AddTemporaryItem(BarTemporaryItem& Item) {
     if (std::find(temporary_.begin(), temporary_.end(), &Item) == temporary_.end()) temporary_.push_back(&Item);
 }
 
 void BarLibrary::FreeUnusedTemporaryItems() {
     for (std::size_t i = temporary_.size(); i-- > 0;) {
         if (i >= temporary_.size()) continue;
-        TuxBarItem* item = temporary_[i];
-        if (item->ShownLinkCount == 0) item->Manager().DeleteItem(*item);  // leaves the list
+        BarTemporaryItem* item = temporary_[i];
+        if (!item->TemporaryItemShown()) item->FreeTemporaryItem();  // leaves the list
     }
 }
 
@@ -152,6 +158,6 @@ std::unique_ptr<TuxBarItemControl> BarLibrary::CreateItemControl(std::string_vie
     return it->second(Link);
 }
 
-void BarLibrary::ForgetItem(const TuxBarItem& Item) { std::erase(temporary_, &Item); }
+void BarLibrary::ForgetItem(const BarTemporaryItem& Item) { std::erase(temporary_, &Item); }
 
 }  // namespace qv

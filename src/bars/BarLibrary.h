@@ -18,7 +18,6 @@ namespace qv {
 class TuxBarManager;
 class TuxBarItem;
 class BarWindowPort;
-class BarHints;
 class BarPopupMenuWindows;
 class TuxBarItemControl;
 class TuxBarItemLink;
@@ -46,6 +45,28 @@ public:
     int Played[2] = {0, 0};
 };
 
+// The one hint state of the process as the bar managers and bar windows reach it (BarHints).
+class BarHintsPort {
+public:
+    virtual ~BarHintsPort() = default;
+    // Starts (Start) or cancels a hint; Text is an explicit text, empty for the hint of the
+    // manager's highlighted item.
+    virtual void UpdateHint(TuxBarManager& Manager, bool Start, const std::string& Text = {}) = 0;
+    // A manager or item going away: no timer may reach it afterwards.
+    virtual void ManagerGoing(TuxBarManager& Manager) = 0;
+    virtual void ItemGoing(TuxBarItem& Item) = 0;
+};
+
+// A temporary item of a library popup (a maximised document's system-menu item and buttons on
+// the main menu bar) as the library sees it: its manager frees it once none of its links is shown.
+class BarTemporaryItem {
+public:
+    virtual ~BarTemporaryItem() = default;
+    virtual bool TemporaryItemShown() const = 0;
+    // Frees the item through its manager (it leaves the library's list on the way).
+    virtual void FreeTemporaryItem() = 0;
+};
+
 struct BarItemClassRecord {
     std::string ItemClass;
     std::string ControlClass;
@@ -70,7 +91,8 @@ public:
     // list; nullptr when there is none at all.
     TuxBarManager* ManagerForNewItem(const void* Form) const;
     bool HooksInstalled() const { return hooksInstalled_; }
-    void AddManager(TuxBarManager& Manager);
+    // Form: the manager's window (OwnerForm).
+    void AddManager(TuxBarManager& Manager, const void* Form);
     void RemoveManager(TuxBarManager& Manager);
 
     // ---- Item-class registry
@@ -112,16 +134,16 @@ public:
     bool AnyItemHasShortCut(int ShortCut) const { return shortCuts_.count(ShortCut) > 0; }
 
     // ---- Temporary items of library popups
-    void AddTemporaryItem(TuxBarItem& Item);
+    void AddTemporaryItem(BarTemporaryItem& Item);
     // Frees, last first, every temporary item none of whose links is shown.
     void FreeUnusedTemporaryItems();
-    const std::vector<TuxBarItem*>& TemporaryItems() const { return temporary_; }
+    const std::vector<BarTemporaryItem*>& TemporaryItems() const { return temporary_; }
     // An item going away leaves the list.
-    void ForgetItem(const TuxBarItem& Item);
+    void ForgetItem(const BarTemporaryItem& Item);
 
     MenuSounds Sounds;
     // The one hint state of the process, when it exists (set by BarHints).
-    BarHints* Hints = nullptr;
+    BarHintsPort* Hints = nullptr;
     // The system's menu and icon-title fonts (not owned); nullptr: a fixed plain font.
     BarSystemFonts* SystemFonts = nullptr;
     // Where help requests of the bars go, as classic help commands (the program's help entry);
@@ -142,12 +164,13 @@ private:
     BarHookHost* hooks_;
     bool hooksInstalled_ = false;
     std::vector<TuxBarManager*> managers_;
+    std::vector<const void*> managerForms_;  // each manager's window, in the same order
     std::vector<BarItemClassRecord> itemClasses_;
     // In the order they were given; a registrar leaves the list before it runs.
     std::vector<std::pair<std::string, ItemClassRegistrar>> onDemand_;
     bool RegisterWaiting(std::string_view ItemClass);
     std::vector<BarWindowPort*> liveBars_;
-    std::vector<TuxBarItem*> temporary_;
+    std::vector<BarTemporaryItem*> temporary_;
     std::unordered_map<int, int> shortCuts_;
     std::unordered_map<std::string, ItemControlMaker> controlMakers_;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "bars/BarHints.h"
 #include "bars/BarImages.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarSubItems.h"
@@ -152,7 +151,7 @@ TuxBarManager::TuxBarManager(BarLibrary& Library, const void* Owner)
     if (Library.BarManagerByForm(Owner) != nullptr) Fail(ResText(Res::BarManagerSingle));
     owner_ = Owner;
     createFailed_ = false;
-    Library.AddManager(*this);
+    Library.AddManager(*this, owner_);
     SetMostRecentItemsPercents(95);
     ComputeSizeMetrics();
     SetStyle(bmsEnhanced);
@@ -506,6 +505,125 @@ TuxBarGroup& TuxBarManager::AddGroup(std::string Name) {
 void TuxBarManager::DeleteGroup(TuxBarGroup& Group) {
     for (auto& g : groups_) g->Remove(&Group);
     std::erase_if(groups_, [&](const auto& p) { return p.get() == &Group; });
+}
+
+// ---------------------------------------------------------------- the manager's fonts
+
+void TuxBarManager::SetFont(const BarFont& Value) {
+    font_ = Value;
+    FontChanged();
+}
+
+void TuxBarManager::FontChanged() {
+    if (!settingSystemFont_) UseSystemFont = false;
+    const BarSystemFonts& system = SystemFontsOr(library_->SystemFonts);
+    if (Scaled) font_.Height = system.MenuFont().Height;
+    barFont_ = BuildBarFont(font_, Scaled, system.IconTitleFont());
+    // A listener may remove itself (or another) while it is told.
+    const auto listeners = fontListeners_;
+    for (const auto& entry : listeners) {
+        const int id = entry.first;
+        if (std::any_of(fontListeners_.begin(), fontListeners_.end(), [id](const auto& l) { return l.first == id; }))
+            entry.second();
+    }
+}
+
+void TuxBarManager::SetUseSystemFont(bool Value) {
+    const bool switchedOn = Value && !UseSystemFont;
+    UseSystemFont = Value;
+    if (switchedOn) ApplySystemFont();
+}
+
+void TuxBarManager::SetScaled(bool Value) {
+    const bool switchedOn = Value && !Scaled;
+    Scaled = Value;
+    if (switchedOn && !UseSystemFont) {
+        ApplySystemFont();
+    } else {
+        // The bar font follows at once: scaled to the system's font, or a plain copy again.
+        settingSystemFont_ = true;
+        FontChanged();
+        settingSystemFont_ = false;
+    }
+}
+
+void TuxBarManager::ApplySystemFont() {
+    const BarFont menu = SystemFontsOr(library_->SystemFonts).MenuFont();
+    if (UseSystemFont) {
+        settingSystemFont_ = true;
+        SetFont(menu);
+        settingSystemFont_ = false;
+    } else if (Scaled) {
+        BarFont f = font_;
+        f.Height = menu.Height;
+        SetFont(f);
+    }
+}
+
+int TuxBarManager::AddFontListener(std::function<void()> Listener) {
+    fontListeners_.emplace_back(++lastFontListener_, std::move(Listener));
+    return lastFontListener_;
+}
+
+void TuxBarManager::RemoveFontListener(int Id) {
+    std::erase_if(fontListeners_, [Id](const auto& l) { return l.first == Id; });
+}
+
+// ---------------------------------------------------------------- the image lists
+
+void TuxBarManager::SetImageList(TuxBarImageList*& Slot, TuxBarImageList* Value) {
+    if (Slot == Value) return;
+    TuxBarImageList* old = Slot;
+    Slot = Value;
+    // A list may sit in more than one slot: watch it while any slot holds it.
+    if (old != nullptr && old != images_ && old != hotImages_ && old != largeImages_) old->RemoveWatcher(*this);
+    if (Value != nullptr) Value->AddWatcher(*this);
+}
+
+void TuxBarManager::SetImages(TuxBarImageList* Value) {
+    if (Value == images_) return;
+    SetImageList(images_, Value);
+    RefreshImages();
+}
+
+void TuxBarManager::SetHotImages(TuxBarImageList* Value) {
+    if (Value == hotImages_) return;
+    SetImageList(hotImages_, Value);
+    RefreshHotImages();
+}
+
+void TuxBarManager::SetLargeImages(TuxBarImageList* Value) {
+    if (Value == largeImages_) return;
+    SetImageList(largeImages_, Value);
+    RefreshLargeImages();
+}
+
+void TuxBarManager::RefreshItemGlyphs() {
+    if (IsLoading() || IsDestroying()) return;
+    BarUpdateLock lock(*this);
+    // A refresh may change the item list (an item's control rebuilt): walk a copy.
+    std::vector<TuxBarItem*> items;
+    for (const auto& item : items_) items.push_back(item.get());
+    for (TuxBarItem* item : items)
+        if (item->ImageIndex() >= 0) item->RefreshGlyph();
+}
+
+// Hot and large pictures are taken by the same image index as the plain ones.
+void TuxBarManager::RefreshImages() { RefreshItemGlyphs(); }
+void TuxBarManager::RefreshHotImages() { RefreshItemGlyphs(); }
+void TuxBarManager::RefreshLargeImages() { RefreshItemGlyphs(); }
+
+void TuxBarManager::ImageListChanged(TuxBarImageList& List) {
+    if (&List == images_) RefreshImages();
+    if (&List == hotImages_) RefreshHotImages();
+    if (&List == largeImages_) RefreshLargeImages();
+}
+
+void TuxBarManager::ImageListGoing(TuxBarImageList& List) {
+    if (&List == images_) SetImages(nullptr);
+    if (&List == hotImages_) SetHotImages(nullptr);
+    if (&List == largeImages_) SetLargeImages(nullptr);
+    List.RemoveWatcher(*this);
 }
 
 }  // namespace qv

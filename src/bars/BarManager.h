@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bars/BarFonts.h"
+#include "bars/BarImages.h"
 #include "bars/BarItem.h"
 #include "bars/BarPopupLinks.h"
 #include "bars/BarTypes.h"
@@ -103,7 +104,7 @@ private:
     bool saved_;
 };
 
-class TuxBarManager {
+class TuxBarManager : public BarImageListWatcher, public BarPopupLinksOwner {
 public:
     // Owner: the window the manager belongs to (nullptr: the library's main form). Raises
     // "TuxBarManager should have as its Owner - TForm (TCustomForm)" without a window and "A Form
@@ -114,7 +115,8 @@ public:
     TuxBarManager& operator=(const TuxBarManager&) = delete;
 
     BarLibrary& Library() const { return *library_; }
-    const void* OwnerForm() const { return owner_; }
+    const void* OwnerForm() const override { return owner_; }
+    bool DesignTime() const override { return Designing; }
     std::string Name = "uxBarManager";
 
     // ---- Properties with plain storage
@@ -318,8 +320,8 @@ public:
     void RefreshHotImages();
     void RefreshLargeImages();
     // From a watched list: its pictures changed, or it goes away (then it is dropped).
-    void ImageListChanged(TuxBarImageList& List);
-    void ImageListGoing(TuxBarImageList& List);
+    void ImageListChanged(TuxBarImageList& List) override;
+    void ImageListGoing(TuxBarImageList& List) override;
 
     // ---- The five colours of the flat look (FlatBarColours), made again from the system's
     // colours whenever they change; the light face is the one this library's own controls use.

@@ -1,7 +1,5 @@
 #include "bars/BarPopupLinks.h"
 
-#include "bars/BarManager.h"
-
 namespace qv {
 
 void TuxBarPopupMenuLink::SetControl(BarPopupControlPort* Value) {
@@ -42,7 +40,7 @@ TuxBarPopupMenuLink& TuxBarPopupMenuLinks::Add() {
 }
 
 bool TuxBarPopupMenuLinks::PopupFor(BarPopupControlPort& Control, std::optional<BarPoint> ScreenPoint) {
-    if (manager_->Designing) return false;
+    if (manager_->DesignTime()) return false;
     for (auto& l : links_)
         if (l->Control() == &Control && l->Popup(ScreenPoint)) return true;
     return false;

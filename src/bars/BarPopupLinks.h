@@ -11,7 +11,15 @@
 
 namespace qv {
 
-class TuxBarManager;
+// What the links ask of the manager they belong to.
+class BarPopupLinksOwner {
+public:
+    virtual ~BarPopupLinksOwner() = default;
+    // The window the manager belongs to.
+    virtual const void* OwnerForm() const = 0;
+    // The manager is being designed: no menu pops up.
+    virtual bool DesignTime() const = 0;
+};
 
 // A popup menu of the bar library.
 class BarPopupMenuPort {
@@ -46,7 +54,7 @@ public:
     using ActionEvent = std::function<void(TuxBarPopupMenuLink& Sender, int& X, int& Y, bool ClickedByMouse,
                                            bool& AllowPopup)>;
 
-    explicit TuxBarPopupMenuLink(TuxBarManager& Manager) : manager_(&Manager) {}
+    explicit TuxBarPopupMenuLink(BarPopupLinksOwner& Manager) : manager_(&Manager) {}
     BarPopupControlPort* Control() const { return control_; }
     // A control on another window than the manager's is stored as none.
     void SetControl(BarPopupControlPort* Value);
@@ -58,13 +66,13 @@ public:
     bool ShortCut(int ShortCut);
 
 private:
-    TuxBarManager* manager_;
+    BarPopupLinksOwner* manager_;
     BarPopupControlPort* control_ = nullptr;
 };
 
 class TuxBarPopupMenuLinks {
 public:
-    explicit TuxBarPopupMenuLinks(TuxBarManager& Manager) : manager_(&Manager) {}
+    explicit TuxBarPopupMenuLinks(BarPopupLinksOwner& Manager) : manager_(&Manager) {}
     TuxBarPopupMenuLink& Add();
     int Count() const { return static_cast<int>(links_.size()); }
     TuxBarPopupMenuLink& operator[](int Index) const { return *links_.at(static_cast<std::size_t>(Index)); }
@@ -78,7 +86,7 @@ public:
     void MenuGoing(const BarPopupMenuPort& Menu);
 
 private:
-    TuxBarManager* manager_;
+    BarPopupLinksOwner* manager_;
     std::vector<std::unique_ptr<TuxBarPopupMenuLink>> links_;
 };
 

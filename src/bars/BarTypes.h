@@ -9,6 +9,7 @@
 namespace qv {
 
 enum TuxBarItemVisible : std::uint8_t { ivNever, ivInCustomizing, ivAlways };
+enum TuxBarItemAlign : std::uint8_t { iaLeft, iaCenter, iaRight, iaClient };
 enum TuxBarManagerStyle : std::uint8_t { bmsStandard, bmsEnhanced, bmsFlat };
 enum TuxBarMenuAnimations : std::uint8_t { maNone, maRandom, maUnfold, maSlide };
 

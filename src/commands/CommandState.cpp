@@ -1,5 +1,9 @@
 #include "commands/Commands.h"
 
+#include <utility>
+
+#include "document/PaneDocking.h"
+
 namespace qv {
 
 DocumentCommandState CommandStateOf(const Document& Doc, const GraphicsViewState* View) {
@@ -54,6 +58,23 @@ DocumentCommandState CommandStateOf(const Document& Doc, const GraphicsViewState
     s.Options = Doc.Options;
     s.Switches = Doc.SearchMatchSwitches;
     return s;
+}
+
+void FillPaneState(DocumentCommandState& State, const PaneDocking& Panes) {
+    State.MainGraphMaximized = Panes.MainGraphMaximized();
+    State.PanesLocked = Panes.Locked();
+    State.DiffPaneVisible = Panes.Visible(PaneId::SecondaryGraphics);
+    State.PagesPaneVisible = Panes.Visible(PaneId::PageControl);
+    const std::pair<DocumentCommandState::ListPane, PaneId> lists[] = {
+        {DocumentCommandState::ScanPane, PaneId::ScanList},
+        {DocumentCommandState::PeakPane, PaneId::PeakList},
+        {DocumentCommandState::PatternPane, PaneId::PatternList},
+        {DocumentCommandState::AnchorPane, PaneId::AnchorScanData},
+    };
+    for (const auto& [slot, pane] : lists) {
+        State.ListPaneVisible[slot] = Panes.Visible(pane);
+        State.ListPaneDockedOutsidePages[slot] = Panes.Place(pane) != PanePlace::Tab;
+    }
 }
 
 }  // namespace qv

@@ -19,6 +19,8 @@
 
 namespace qv {
 
+class PaneDocking;
+
 // What the commands ask of the active document window.
 struct DocumentCommandState {
     bool Busy = false;               // a treatment, batch, fit or modal document dialog runs
@@ -118,6 +120,9 @@ struct Command {
 // The state of Doc as the commands see it; View is the window's graphics state (nullptr: the
 // defaults of a new window).
 DocumentCommandState CommandStateOf(const Document& Doc, const GraphicsViewState* View);
+// The pane fields of State from the document window's panes: maximised main graphics, lock, the
+// visible panes and the list panes docked outside the page control.
+void FillPaneState(DocumentCommandState& State, const PaneDocking& Panes);
 
 // The 174 commands in the order of the main window's action list.
 std::span<const Command> MainCommands();

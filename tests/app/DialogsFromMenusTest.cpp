@@ -30,6 +30,7 @@
 #include "MenuProbe.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowBars.h"
 #include "commands/Commands.h"
 #include "core/Anodes.h"
 #include "core/UserSettings.h"
@@ -281,7 +282,8 @@ TEST_F(DialogsFromMenus, PositionCaptionsFollowTheScanAxisFromTheScanListAndUndo
     const std::uint8_t axisBefore = w->Doc().Scans[0].SCANAXIS;
     const QString twoTheta = QString::fromUtf8("Pos. [°2Th.]");
     const QString omega = QString::fromUtf8("Pos. [°Omega]");
-    ASSERT_TRUE(main.PositionReadout().startsWith(twoTheta)) << main.PositionReadout().toStdString();
+    const auto position = [&main] { return main.Bars().ShownReadout(MainWindowBars::Readout::Position); };
+    ASSERT_TRUE(position().startsWith(twoTheta)) << position().toStdString();
     w->Docking().ShowListPage(PaneId::ScanList);
     TSortGrid& grid = w->Panes().Grid(ListKind::Scan);
     ASSERT_TRUE(grid.isVisible());
@@ -314,12 +316,12 @@ TEST_F(DialogsFromMenus, PositionCaptionsFollowTheScanAxisFromTheScanListAndUndo
         routes[route]();
         ASSERT_TRUE(answered);
         ASSERT_EQ(w->Doc().Scans[0].SCANAXIS, 4);
-        EXPECT_TRUE(main.PositionReadout().startsWith(omega)) << main.PositionReadout().toStdString();
+        EXPECT_TRUE(position().startsWith(omega)) << position().toStdString();
         Trigger(main, "actUndo");
         ASSERT_EQ(w->Doc().Scans[0].SCANAXIS, axisBefore);
-        EXPECT_TRUE(main.PositionReadout().startsWith(twoTheta)) << main.PositionReadout().toStdString();
+        EXPECT_TRUE(position().startsWith(twoTheta)) << position().toStdString();
         Trigger(main, "actRedo");
-        EXPECT_TRUE(main.PositionReadout().startsWith(omega)) << main.PositionReadout().toStdString();
+        EXPECT_TRUE(position().startsWith(omega)) << position().toStdString();
         Trigger(main, "actUndo");
     }
 }

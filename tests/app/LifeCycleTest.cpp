@@ -12,7 +12,9 @@
 #include "../common/TempConfig.h"
 #include "app/ActionListMain.h"
 #include "app/ErrorHandler.h"
+#include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowBars.h"
 #include "app/QtNotifier.h"
 #include "ShellFixture.h"
 #include "core/Notifier.h"
@@ -201,7 +203,7 @@ TEST_F(LifeCycleTest, PlacementAndAutosaveComeFromTheSettings) {
         EXPECT_EQ(main.size(), QSize(900, 640));
         EXPECT_TRUE(main.AutoSaveTimer().isActive());
         EXPECT_EQ(main.AutoSaveTimer().interval(), 180000);
-        EXPECT_EQ(main.PositionReadout(), QString::fromUtf8("d-spacing [Å]: "));
+        EXPECT_EQ(main.Bars().ShownReadout(MainWindowBars::Readout::Position), QString::fromUtf8("d-spacing [Å]: "));
 
         // A tick saves the modified documents and puts the status text back.
         main.OpenFile(Scan("CORUNDUM.RD"));
@@ -214,7 +216,7 @@ TEST_F(LifeCycleTest, PlacementAndAutosaveComeFromTheSettings) {
             main.timAutoSaveTimer();
         }
         EXPECT_TRUE(fs::exists((CopyFolder() + "CLTempFile#1.CAF")));
-        EXPECT_EQ(main.StatusText(), QString("Ready"));
+        EXPECT_EQ(main.Status().StatusText(), QString("Ready"));
 
         settings.AutoSave = false;
         main.ApplyProgramSettings();

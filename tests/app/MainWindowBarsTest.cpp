@@ -24,6 +24,7 @@
 #include "ShellFixture.h"
 #include "MenuCommands.h"
 #include "app/ActionListMain.h"
+#include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
 #include "app/HelpSystem.h"
@@ -145,7 +146,7 @@ TEST_F(MainWindowBarsTest, TheToolbarsStandInTheEdgeSitesAroundTheMdiArea) {
     EXPECT_TRUE(main->findChildren<QMenuBar*>().isEmpty());
     EXPECT_EQ(main->menuWidget(), nullptr);
     // The read-outs are on the Display Toolbar, set by the main window's setters.
-    main->SetPositionCaption("Pos. [°2Th.]");
+    main->Bars().SetReadoutCaption(MainWindowBars::Readout::Position, "Pos. [°2Th.]");
     main->SetPositionText("12.345");
     const TuxBarItemLinks& display = bars.Bar("Display Toolbar")->ItemLinks();
     ASSERT_EQ(display.Count(), 3);
@@ -603,18 +604,18 @@ TEST_F(MainWindowBarsTest, TheSelectedEntrysHintShowsInTheStatusBar) {
     ASSERT_NE(open, nullptr);
     ASSERT_NE(open->Control(), nullptr);
     file->SelectControl(open->Control());
-    EXPECT_EQ(main->HintText(), "Open a Data File");
+    EXPECT_EQ(main->Status().HintText(), "Open a Data File");
     TuxBarItemLink* recent = nullptr;
     for (TuxBarItemLink* l : Rows(*file))
         if (QString::fromStdString(l->Caption()).endsWith("CORUNDUM.RD")) recent = l;
     ASSERT_NE(recent, nullptr);
     ASSERT_NE(recent->Control(), nullptr);
     file->SelectControl(recent->Control());
-    EXPECT_EQ(main->HintText(), "");
+    EXPECT_EQ(main->Status().HintText(), "");
     file->SelectControl(open->Control());
-    ASSERT_EQ(main->HintText(), "Open a Data File");
+    ASSERT_EQ(main->Status().HintText(), "Open a Data File");
     CloseMenus(*main);
-    EXPECT_EQ(main->HintText(), "");
+    EXPECT_EQ(main->Status().HintText(), "");
 
     // With "Show Hints" off the panel is left alone.
     GetUserSettings().ShowHints = false;
@@ -624,7 +625,7 @@ TEST_F(MainWindowBarsTest, TheSelectedEntrysHintShowsInTheStatusBar) {
     open = Row(*file, "Open...");
     ASSERT_NE(open, nullptr);
     file->SelectControl(open->Control());
-    EXPECT_EQ(main->HintText(), "kept");
+    EXPECT_EQ(main->Status().HintText(), "kept");
     CloseMenus(*main);
 }
 

@@ -17,6 +17,7 @@
 #include "MenuProbe.h"
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
+#include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
 #include "app/MainWindowCustomizing.h"
@@ -218,18 +219,18 @@ TEST_F(MainWindowCustomizingTest, AButtonDraggedOffTheBarsTakesItsHintFromTheSta
     };
     const QPoint button = w->mapToGlobal(Centre(bar->ItemLinks()[0]->ItemRect));
     send(w, QEvent::MouseButtonPress, button, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_FALSE(main_->HintText().isEmpty());
+    EXPECT_FALSE(main_->Status().HintText().isEmpty());
     send(w, QEvent::MouseMove, button + QPoint(0, 5), Qt::NoButton, Qt::LeftButton);
     ASSERT_NE(main_->Customizing()->Windows().ActiveDrag(), nullptr);
     const QPoint away = main_->mapToGlobal(main_->rect().center());
     send(w, QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(main_->HintText(), QString());
+    EXPECT_EQ(main_->Status().HintText(), QString());
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(QWidget::keyboardGrabber() != nullptr ? QWidget::keyboardGrabber() : w, &esc);
     Flush();
     EXPECT_EQ(main_->Customizing()->Windows().ActiveDrag(), nullptr);
     EXPECT_EQ(bar->ItemLinks().Count(), count);
-    EXPECT_EQ(main_->HintText(), QString());
+    EXPECT_EQ(main_->Status().HintText(), QString());
 }
 
 // Presses reach the bars through the program's application filter: an entry of an open popup

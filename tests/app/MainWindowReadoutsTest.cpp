@@ -60,9 +60,9 @@ TEST_F(MainWindowReadoutsTest, TheDisplayToolbarShowsTheReadOutsAsFixedStaticCel
 
     // Caption + ": " + value, whatever the length, in the same cell.
     main.SetPositionText("12.345");
-    main.SetPositionCaption("Pos. [\xB0" "2Th.]");
+    main.Bars().SetReadoutCaption(MainWindowBars::Readout::Position, "Pos. [\xB0" "2Th.]");
     EXPECT_EQ(statics[0]->Caption(), "Pos. [\xB0" "2Th.]: 12.345");
-    EXPECT_EQ(main.PositionReadout(), QString::fromUtf8("Pos. [°2Th.]: 12.345"));
+    EXPECT_EQ(main.Bars().ShownReadout(MainWindowBars::Readout::Position), QString::fromUtf8("Pos. [°2Th.]: 12.345"));
     main.SetIntensityText("123456.5");
     EXPECT_EQ(statics[2]->Caption(), "Counts: 123456.5");
     const TRect r = statics[0]->Links(0)->ItemRect;

@@ -16,6 +16,7 @@
 #include "../common/EventLoopWait.h"
 #include "MenuCommands.h"
 #include "ShellFixture.h"
+#include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
 #include "document/Workspace.h"
 #include "refdb/ConverterFixture.h"
@@ -128,17 +129,17 @@ TEST_F(OlderDatabaseStart, TheDatabasesProgressEndInsideAPhaseLeavesThePhaseInPa
     ConversionStatus phase;
     phase.Panel0 = "Converting";
     phase.Panel1 = std::string();
-    main->SetConversionStatus(phase);
-    main->StartProgress("Rebuilding the index files of the reference database", 10);
-    EXPECT_EQ(main->StatusText(), "Rebuilding the index files of the reference database");
-    main->EndProgress();
-    EXPECT_EQ(main->StatusText(), "Converting");
+    main->Status().SetConversionStatus(phase);
+    main->Status().StartProgress("Rebuilding the index files of the reference database", 10);
+    EXPECT_EQ(main->Status().StatusText(), "Rebuilding the index files of the reference database");
+    main->Status().EndProgress();
+    EXPECT_EQ(main->Status().StatusText(), "Converting");
     ConversionStatus ended;
     ended.RunEnded = true;
-    main->SetConversionStatus(ended);
-    main->StartProgress("Searching", 10);
-    main->EndProgress();
-    EXPECT_EQ(main->StatusText(), "");
+    main->Status().SetConversionStatus(ended);
+    main->Status().StartProgress("Searching", 10);
+    main->Status().EndProgress();
+    EXPECT_EQ(main->Status().StatusText(), "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
+#include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
 #include "core/Notifier.h"
@@ -98,7 +99,7 @@ TEST_F(ProgressCancel, TheCancelButtonStopsAPeakSearchAndLeavesTheDocumentAsItWa
 
     EXPECT_EQ(clicks, 1) << "the progress showed its Cancel button while the search ran";
     EXPECT_FALSE(cancel.isVisible());
-    EXPECT_FALSE(main->ProgressRunning());
+    EXPECT_FALSE(main->Status().ProgressRunning());
     EXPECT_FALSE(form.AcceptEnabled);
     EXPECT_EQ(d.PeakTable->NOOFPEAKS, 0);
     EXPECT_EQ(d.Scans[0].IOBS, counts);

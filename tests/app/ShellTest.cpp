@@ -28,6 +28,7 @@
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
 #include "app/AboutWindows.h"
+#include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
 #include "app/SingleInstance.h"
@@ -76,7 +77,7 @@ TEST_F(ShellTest, EverySharedScanOpensIntoADocumentWindowWithoutAMessage) {
     }
     EXPECT_EQ(static_cast<int>(main.DocumentWindows().size()), expected);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
-    EXPECT_EQ(main.StatusText(), QString());
+    EXPECT_EQ(main.Status().StatusText(), QString());
 }
 
 TEST_F(ShellTest, PanelZeroNamesTheFileWhileItOpensAndUnsupportedFilesOpenNothing) {
@@ -88,7 +89,7 @@ TEST_F(ShellTest, PanelZeroNamesTheFileWhileItOpensAndUnsupportedFilesOpenNothin
         std::vector<QString> seen;
         void Status(const std::string& text) override {
             main->SetStatusText(text);
-            seen.push_back(main->StatusText());
+            seen.push_back(main->Status().StatusText());
         }
     } spy;
     spy.main = &main;
@@ -96,7 +97,7 @@ TEST_F(ShellTest, PanelZeroNamesTheFileWhileItOpensAndUnsupportedFilesOpenNothin
     main.OpenFile(Scan("sample2.raw"));
     ASSERT_FALSE(spy.seen.empty());
     EXPECT_EQ(spy.seen.front(), QString("Import of sample2.raw in progress..."));
-    EXPECT_EQ(main.StatusText(), QString());
+    EXPECT_EQ(main.Status().StatusText(), QString());
 
     const std::string unknown = config_.Path("scan.xyz");
     WriteFileBytes(unknown, "1 2\n");
@@ -260,41 +261,41 @@ TEST_F(ShellTest, ALaterStartFindsTheRunningCopyWhenTheTemporaryFolderIsRefused)
 TEST_F(ShellTest, StatusBarReadoutsAndProgress) {
     GetUserSettings().WindowState = 0;  // not maximised, so that it can be narrowed below
     TfrmMain main;
-    EXPECT_EQ(main.IntensityReadout(), QString("Counts: "));
+    EXPECT_EQ(main.Bars().ShownReadout(MainWindowBars::Readout::Intensity), QString("Counts: "));
     main.SetPositionText("12.345");
-    main.SetPositionCaption("Pos. [\xB0" "2Th.]");
-    EXPECT_EQ(main.PositionReadout(), QString::fromUtf8("Pos. [°2Th.]: 12.345"));
+    main.Bars().SetReadoutCaption(MainWindowBars::Readout::Position, "Pos. [\xB0" "2Th.]");
+    EXPECT_EQ(main.Bars().ShownReadout(MainWindowBars::Readout::Position), QString::fromUtf8("Pos. [°2Th.]: 12.345"));
 
-    main.StartProgress("Exporting", 2);
-    EXPECT_EQ(main.StatusText(), QString("Exporting"));
-    for (int k = 0; k < 3; ++k) main.StepProgress();
-    EXPECT_EQ(main.ProgressBar().value(), 2);
-    main.EndProgress();
-    EXPECT_EQ(main.StatusText(), QString());
-    EXPECT_EQ(main.ProgressBar().value(), 0);
-    EXPECT_FALSE(main.ProgressRunning());
+    main.Status().StartProgress("Exporting", 2);
+    EXPECT_EQ(main.Status().StatusText(), QString("Exporting"));
+    for (int k = 0; k < 3; ++k) main.Status().StepProgress();
+    EXPECT_EQ(main.Status().ProgressBar().value(), 2);
+    main.Status().EndProgress();
+    EXPECT_EQ(main.Status().StatusText(), QString());
+    EXPECT_EQ(main.Status().ProgressBar().value(), 0);
+    EXPECT_FALSE(main.Status().ProgressRunning());
 
     // The notifier's progress drives the same bar: position 0 starts it, later positions move
     // it, maximum 0 ends it.
     QtNotifier shown(&main);
     Notifier& notifier = shown;
     notifier.Progress("Report", 0, 3);
-    EXPECT_TRUE(main.ProgressRunning());
-    EXPECT_EQ(main.ProgressBar().maximum(), 3);
+    EXPECT_TRUE(main.Status().ProgressRunning());
+    EXPECT_EQ(main.Status().ProgressBar().maximum(), 3);
     notifier.Progress("Report", 2, 3);
-    EXPECT_EQ(main.ProgressBar().value(), 2);
+    EXPECT_EQ(main.Status().ProgressBar().value(), 2);
     notifier.Progress("Report", 0, 0);
-    EXPECT_FALSE(main.ProgressRunning());
+    EXPECT_FALSE(main.Status().ProgressRunning());
 
     // Hints reach panel 1 only while "Show Hints" is on.
     GetUserSettings().ShowHints = false;
     QStatusTipEvent off("Opens a document");
     QApplication::sendEvent(&main, &off);
-    EXPECT_EQ(main.HintText(), QString());
+    EXPECT_EQ(main.Status().HintText(), QString());
     GetUserSettings().ShowHints = true;
     QStatusTipEvent on("Opens a document");
     QApplication::sendEvent(&main, &on);
-    EXPECT_EQ(main.HintText(), QString("Opens a document"));
+    EXPECT_EQ(main.Status().HintText(), QString("Opens a document"));
 
     // A narrow status bar shrinks the bar so that it and the Cancel button beside it end 22
     // pixels before the edge.
@@ -304,9 +305,9 @@ TEST_F(ShellTest, StatusBarReadoutsAndProgress) {
     const int barWidth = main.statusBar()->width();
     const QPushButton& cancel = *main.statusBar()->findChild<QPushButton*>(QStringLiteral("StatusCancelButton"));
     ASSERT_LT(barWidth, 250 + 200 + 22);
-    EXPECT_EQ(main.ProgressBar().width(), barWidth - 250 - 22 - cancel.width() - 4);
-    EXPECT_EQ(cancel.geometry().right() + 1 - main.ProgressBar().x(), barWidth - 250 - 22);  // the bar's room
-    EXPECT_EQ(cancel.x(), main.ProgressBar().geometry().right() + 1 + 4);
+    EXPECT_EQ(main.Status().ProgressBar().width(), barWidth - 250 - 22 - cancel.width() - 4);
+    EXPECT_EQ(cancel.geometry().right() + 1 - main.Status().ProgressBar().x(), barWidth - 250 - 22);  // the bar's room
+    EXPECT_EQ(cancel.x(), main.Status().ProgressBar().geometry().right() + 1 + 4);
     main.close();
 }
 

@@ -8,6 +8,7 @@
 
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
+#include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
@@ -124,7 +125,7 @@ TEST_F(ViewCommandRoutesTest, CursorModesAxisUnitsAndSwitches) {
     main_.SetHintText("K-Beta [°2Th.]: 30.000");
     Run("actSpectralLines");
     EXPECT_FALSE(doc.SpectralLinesOn);
-    EXPECT_EQ(main_.HintText(), "");
+    EXPECT_EQ(main_.Status().HintText(), "");
 }
 
 }  // namespace

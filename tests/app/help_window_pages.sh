@@ -12,7 +12,7 @@ cd "$root"
 
 # Base classes and windows of the toolbar framework that are never shown as a window of their
 # own, or are the desktop's file dialog.
-exempt=" TreatmentDialog TfrmParameterSet ListLayoutDialogBase SaveListFileDialog SaveAsFileDialog BarDateDialog SelectDialog "
+exempt=" TreatmentDialog TfrmParameterSet MainWindowHost ListLayoutDialogBase SaveListFileDialog SaveAsFileDialog BarDateDialog SelectDialog "
 
 pairs=$(grep -rhoE "class [A-Za-z_][A-Za-z0-9_]*( final)? *: *public [A-Za-z_:][A-Za-z0-9_:]*" src/ui src/app |
         sed -E 's/class ([A-Za-z0-9_]+)( final)? *: *public (qv::)?([A-Za-z0-9_:]+)/\1 \4/' | sort -u)

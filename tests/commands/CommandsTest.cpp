@@ -9,6 +9,7 @@
 #include "commands/Commands.h"
 #include "core/UserSettings.h"
 #include "document/Document.h"
+#include "document/PaneDocking.h"
 #include "treatments/SorvelActions.h"
 
 namespace qv {
@@ -466,6 +467,32 @@ TEST(CommandStateOfDocument, ReadsTheDocumentsQueries) {
     EXPECT_EQ(s.LastScanIndex, 0);
     // Busy: the multi-scan views are not offered.
     EXPECT_FALSE(s.CanShowView[kView2D]);
+}
+
+TEST(CommandStateOfDocument, PaneFieldsFollowTheDocumentWindowsPanes) {
+    PaneDocking panes(1, 1000, 700);
+    DocumentCommandState s;
+    FillPaneState(s, panes);
+    // The designed layout: every pane shown, the lists in the page control's tabs.
+    EXPECT_TRUE(s.DiffPaneVisible && s.PagesPaneVisible);
+    EXPECT_FALSE(s.PanesLocked || s.MainGraphMaximized);
+    for (int list = 0; list < 4; ++list) {
+        EXPECT_TRUE(s.ListPaneVisible[list]) << list;
+        EXPECT_FALSE(s.ListPaneDockedOutsidePages[list]) << list;
+    }
+
+    ASSERT_TRUE(panes.Float(PaneId::ScanList, TRect{10, 10, 300, 200}));
+    panes.SetVisible(PaneId::SecondaryGraphics, false);
+    panes.SetVisible(PaneId::PeakList, false);
+    panes.ToggleLock();
+    FillPaneState(s, panes);
+    EXPECT_TRUE(s.PanesLocked);
+    EXPECT_FALSE(s.DiffPaneVisible);
+    EXPECT_TRUE(s.PagesPaneVisible);
+    EXPECT_FALSE(s.ListPaneVisible[DocumentCommandState::PeakPane]);
+    EXPECT_TRUE(s.ListPaneVisible[DocumentCommandState::ScanPane]);
+    EXPECT_TRUE(s.ListPaneDockedOutsidePages[DocumentCommandState::ScanPane]);
+    EXPECT_FALSE(s.ListPaneDockedOutsidePages[DocumentCommandState::PatternPane]);
 }
 
 TEST(ImageHandOvers, TargetsShowTheirSourcesImage) {

@@ -30,6 +30,7 @@
 #include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/CustomizingWindows.h"
 #include "ui/bars/EditControl.h"
+#include "ui/bars/MenuControls.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/ToolbarWindow.h"
 #include "ui_bars/BarQtTestSupport.h"
@@ -62,6 +63,7 @@ struct CustomizingWindowsTest : ::testing::Test {
 
     CustomizingWindowsTest() {
         RegisterItemControls(lib);
+        RegisterMenuControls(lib);
         menus = std::make_unique<BarMenuWindows>(lib, timers);
         menus->WorkAreaAt = [](BarPoint) { return TRect{0, 0, 1600, 1000}; };
         m.SetStyle(bmsEnhanced);

@@ -26,6 +26,7 @@
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/EditControl.h"
+#include "ui/bars/MenuControls.h"
 #include "ui/bars/PlainBarControl.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui_bars/BarQtTestSupport.h"
@@ -49,6 +50,7 @@ struct EditControlQtTest : ::testing::Test {
     EditControlQtTest() {
         RegisterItemControls(lib);
         unit.Start();
+        RegisterMenuControls(lib);
         windows = std::make_unique<BarMenuWindows>(lib, timers);
         windows->WorkAreaAt = [](BarPoint) { return TRect{0, 0, 1600, 1000}; };
         m = std::make_unique<TuxBarManager>(lib, &form);

@@ -24,6 +24,7 @@
 #include "ui/bars/EditControl.h"
 #include "ui/bars/ExtControls.h"
 #include "ui/bars/ExtSubItemControls.h"
+#include "ui/bars/MenuControls.h"
 #include "ui/bars/PlainBarControl.h"
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
@@ -71,6 +72,7 @@ struct ExtItemsQtTest : ::testing::Test {
     ExtItemsQtTest() {
         RegisterItemControls(lib);
         unit.Start();
+        RegisterMenuControls(lib);
         windows = std::make_unique<BarMenuWindows>(lib, timers);
         windows->WorkAreaAt = [](BarPoint) { return TRect{0, 0, 1600, 1000}; };
         m = std::make_unique<TuxBarManager>(lib, &form);

@@ -20,6 +20,7 @@
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/ExtControls.h"
 #include "ui/bars/MdiMergeWatcher.h"
+#include "ui/bars/MenuControls.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
 #include "ui_bars/BarQtTestSupport.h"
@@ -162,6 +163,7 @@ struct MainMenuFormTest : ::testing::Test {
 
     MainMenuFormTest() {
         RegisterItemControls(lib);
+        RegisterMenuControls(lib);
         windows = std::make_unique<BarMenuWindows>(lib, timers);
         m = std::make_unique<TuxBarManager>(lib, &form);
         m->SetStyle(bmsStandard);

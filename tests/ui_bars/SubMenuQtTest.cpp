@@ -15,6 +15,7 @@
 #include "bars/BarSubItems.h"
 #include "bars/ButtonControl.h"
 #include "bars/FakeTimers.h"
+#include "ui/bars/MenuControls.h"
 #include "ui/bars/PlainBarControl.h"
 #include "ui/bars/QtBarConversions.h"
 #include "ui/bars/SubItemControl.h"
@@ -35,6 +36,7 @@ struct SubMenuQtTest : ::testing::Test {
 
     SubMenuQtTest() {
         RegisterItemControls(lib);
+        RegisterMenuControls(lib);
         windows = std::make_unique<BarMenuWindows>(lib, timers);
         windows->WorkAreaAt = [this](BarPoint) { return work; };
         m = std::make_unique<TuxBarManager>(lib, &form);

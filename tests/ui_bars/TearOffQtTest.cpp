@@ -15,6 +15,7 @@
 #include "bars/Bars.h"
 #include "bars/ButtonControl.h"
 #include "bars/FakeTimers.h"
+#include "ui/bars/MenuControls.h"
 #include "ui/bars/MenuTearOff.h"
 #include "ui/bars/PlainBarControl.h"
 #include "ui/bars/SubMenuControl.h"
@@ -37,6 +38,7 @@ struct TearOffQtTest : ::testing::Test {
 
     TearOffQtTest() {
         RegisterItemControls(lib);
+        RegisterMenuControls(lib);
         windows = std::make_unique<BarMenuWindows>(lib, timers);
         windows->WorkAreaAt = [](BarPoint) { return TRect{0, 0, 1600, 1000}; };
         m = std::make_unique<TuxBarManager>(lib, &form);

@@ -311,7 +311,7 @@ void TCustomuxBarControl::SetSelectedControl(TuxBarItemControl* Control) {
     RefreshApplicationHint();
     if (!Alive(self)) return;
     if (selected_ != nullptr || IsPopupWindow() || MarkState == 0)
-        if (BarHints* hints = Library().Hints) hints->UpdateHint(*manager_, true);
+        if (BarHintsPort* hints = Library().Hints) hints->UpdateHint(*manager_, true);
     (void)self;
 }
 

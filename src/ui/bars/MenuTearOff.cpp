@@ -4,10 +4,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <utility>
+
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
-#include "ui/bars/SubMenuControl.h"
 
 namespace qv {
 
@@ -24,7 +25,8 @@ TRect OnScreen(const QWidget& W, const TRect& R) {
 
 MenuTearOffDrag* MenuTearOffDrag::Current() { return current; }
 
-MenuTearOffDrag* MenuTearOffDrag::Start(TuxBarSubMenuControl& Popup, TCustomuxBarSubItem& Item) {
+MenuTearOffDrag* MenuTearOffDrag::Start(TCustomuxBarControl& Popup, TRect DetachBar, TuxBarItemControl* Owner,
+                                        TCustomuxBarSubItem& Item, std::function<void()> Close) {
     if (current != nullptr) return nullptr;
     TuxBarManager& m = Popup.BarManager();
     // The chain's root toolbar cannot be torn off its own menu.
@@ -34,16 +36,17 @@ MenuTearOffDrag* MenuTearOffDrag::Start(TuxBarSubMenuControl& Popup, TCustomuxBa
     const int barIndex = Item.DetachingBar();
     if (!CanTearOff(barIndex, rootIndex)) return nullptr;
     TuxBar& bar = m.Bar(barIndex);
-    const TRect detach = OnScreen(Popup, Popup.DetachBarRect());
-    current = new MenuTearOffDrag(m, bar, detach, Popup.ParentBarControl, Popup.OwnerItemControl, &Popup);
+    const TRect detach = OnScreen(Popup, DetachBar);
+    current = new MenuTearOffDrag(m, bar, detach, Popup.ParentBarControl, Owner, &Popup, std::move(Close));
     return current;
 }
 
 MenuTearOffDrag::MenuTearOffDrag(TuxBarManager& Manager, TuxBar& Bar, TRect DetachBar, TCustomuxBarControl* Parent,
-                                 TuxBarItemControl* Owner, TuxBarSubMenuControl* Popup)
+                                 TuxBarItemControl* Owner, TCustomuxBarControl* Popup, std::function<void()> Close)
     : manager_(&Manager), bar_(&Bar),
       ruleWidth_(Bar.Control() != nullptr ? Bar.Control()->CalcSizeForDockingStyle(dsNone).Width : 0),
-      rules_(DetachBar, Bar.Bars().Metrics.CySmCaption, ruleWidth_), parent_(Parent), popup_(Popup) {
+      rules_(DetachBar, Bar.Bars().Metrics.CySmCaption, ruleWidth_), parent_(Parent), popup_(Popup),
+      closePopup_(std::move(Close)) {
     owner_.Set(Owner);
     manager_->IsTearingOffMenu = true;
     qApp->installEventFilter(this);
@@ -121,7 +124,7 @@ void MenuTearOffDrag::Apply(const PopupTearOff::Outcome& Out) {
 void MenuTearOffDrag::Detach(BarPoint Pos) {
     // The menu closes (its item closes up); a docked bar leaves its dock, a hidden one floats at
     // the cursor.
-    if (popup_) popup_->ClosePopup();
+    if (popup_ && closePopup_) closePopup_();
     if (bar_->Visible() && bar_->DockingStyle() != dsNone) {
         bar_->SetVisible(false);
         bar_->SetDockingStyle(dsNone);

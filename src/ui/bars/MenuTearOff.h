@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include "bars/PopupMenuRules.h"
 #include "ui/bars/BarControl.h"
 
@@ -14,15 +16,16 @@ namespace qv {
 
 class TuxBar;
 class TCustomuxBarSubItem;
-class TuxBarSubMenuControl;
 
 class MenuTearOffDrag : public QObject {
     Q_OBJECT
 public:
-    // Starts the drag from a press on Popup's detach bar (window coordinates of the press);
-    // nothing when the item has no detaching bar or it is the chain's root toolbar. The drag
-    // frees itself when it ends.
-    static MenuTearOffDrag* Start(TuxBarSubMenuControl& Popup, TCustomuxBarSubItem& Item);
+    // Starts the drag from a press on the detach bar of Popup, the menu of Item (DetachBar in
+    // Popup's window coordinates; Owner: the control that opened the menu; Close: closes the
+    // menu, once the toolbar floats); nothing when the item has no detaching bar or it is the
+    // chain's root toolbar. The drag frees itself when it ends.
+    static MenuTearOffDrag* Start(TCustomuxBarControl& Popup, TRect DetachBar, TuxBarItemControl* Owner,
+                                  TCustomuxBarSubItem& Item, std::function<void()> Close);
     // The drag running now, if any.
     static MenuTearOffDrag* Current();
     ~MenuTearOffDrag() override;
@@ -35,7 +38,7 @@ protected:
 
 private:
     MenuTearOffDrag(TuxBarManager& Manager, TuxBar& Bar, TRect DetachBar, TCustomuxBarControl* Parent,
-                    TuxBarItemControl* Owner, TuxBarSubMenuControl* Popup);
+                    TuxBarItemControl* Owner, TCustomuxBarControl* Popup, std::function<void()> Close);
     void Apply(const PopupTearOff::Outcome& Out);
     void Detach(BarPoint Pos);
     void MoveBar(BarPoint Pos);
@@ -49,7 +52,8 @@ private:
     PopupTearOff rules_;
     QPointer<TCustomuxBarControl> parent_;
     BarControlRef owner_;
-    QPointer<TuxBarSubMenuControl> popup_;
+    QPointer<TCustomuxBarControl> popup_;
+    std::function<void()> closePopup_;
     bool ended_ = false;
 };
 

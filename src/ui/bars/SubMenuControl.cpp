@@ -17,13 +17,9 @@
 #include "bars/BarManager.h"
 #include "bars/ButtonControl.h"
 #include "ui/bars/BarEventFilter.h"
-#include "ui/bars/EditControl.h"
 #include "ui/bars/MenuTearOff.h"
 #include "ui/bars/BarShadowWindows.h"
-#include "ui/bars/ExtSubItemControls.h"
-#include "ui/bars/MdiMergeWatcher.h"
 #include "ui/bars/QtBarConversions.h"
-#include "ui/bars/SubItemControl.h"
 #include "ui/common/QtText.h"
 
 namespace qv {
@@ -42,10 +38,6 @@ constexpr int kFrameMilliseconds = 10;
 BarMenuWindows::BarMenuWindows(BarLibrary& Library, BarTimerSource& Timers)
     : library_(&Library), timers_(&Timers), hover_(Timers) {
     library_->PopupMenuWindows = this;
-    RegisterSubItemControls(Library);
-    RegisterSystemMenuControl(Library);
-    RegisterEditControls(Library);
-    RegisterExtSubItemControls(Library);
 }
 
 BarMenuWindows::~BarMenuWindows() {
@@ -229,7 +221,7 @@ void TuxBarSubMenuControl::Popup() {
     callbacks.Expand = [this] { Expand(); };
     callbacks.RepaintMark = [this] { update(ToQRect(Moved(geometry_.Layout.ExpandButton, geometry_.Client.Left, geometry_.Client.Top))); };
     callbacks.Hint = [this](bool Show, const std::string& Text) {
-        if (BarHints* hints = Library().Hints) hints->UpdateHint(BarManager(), Show, Text);
+        if (BarHintsPort* hints = Library().Hints) hints->UpdateHint(BarManager(), Show, Text);
     };
     callbacks.SubMenuOpen = [this] { return OpenedSubMenu != nullptr; };
     callbacks.EditingSelection = [this] { return SelectedIsEditing(); };
@@ -685,7 +677,11 @@ void TuxBarSubMenuControl::mousePressEvent(QMouseEvent* Event) {
         const std::weak_ptr<const char> self = Lifetime();
         if (TCustomuxBarSubItem* item = OwnerSubItem()) item->DoDetaching();
         // The drag that floats the item's detaching toolbar.
-        if (TCustomuxBarSubItem* item = self.expired() ? nullptr : OwnerSubItem()) MenuTearOffDrag::Start(*this, *item);
+        if (TCustomuxBarSubItem* item = self.expired() ? nullptr : OwnerSubItem())
+            MenuTearOffDrag::Start(*this, DetachBarRect(), OwnerItemControl, *item,
+                                   [menu = QPointer<TuxBarSubMenuControl>(this)] {
+                                       if (menu) menu->ClosePopup();
+                                   });
         return;
     }
     if (Event->button() == Qt::RightButton && RightPicks()) {
@@ -737,7 +733,7 @@ void TuxBarSubMenuControl::mouseMoveEvent(QMouseEvent* Event) {
         DetachHot = h.Hot;
         if (h.Repaint) update(ToQRect(DetachBarRect()));
         SetSizeAllCursor(h.Hot);
-        if (BarHints* hints = Library().Hints) {
+        if (BarHintsPort* hints = Library().Hints) {
             if (h.ShowHint) hints->UpdateHint(BarManager(), true, h.HintText);
             else if (h.HideHint) hints->UpdateHint(BarManager(), false);
         }
@@ -906,6 +902,25 @@ void TuxBarSubMenuControl::PaintSeparator(QPainter& Painter, const TRect& R) {
     Painter.drawLine(R.Left + indent, y, R.Right - 1 - indent, y);
     Painter.setPen(palette().color(QPalette::Light));
     Painter.drawLine(R.Left + indent, y + 1, R.Right - 1 - indent, y + 1);
+}
+
+// ---------------------------------------------------------------- help of an entry
+
+TuxBarItemControl* MenuOpenerOf(const TCustomuxBarControl& Window) {
+    const auto* menu = dynamic_cast<const TuxBarSubMenuControl*>(&Window);
+    return menu != nullptr ? menu->OwnerItemControl : nullptr;
+}
+
+const TuxBarItem* HelpItemAt(const TCustomuxBarControl& Window, BarPoint Local) {
+    if (TuxBarItemControl* c = Window.ControlAtPos(Local); c != nullptr && c->Item() != nullptr) {
+        if (c->Item()->HelpContext != 0) return c->Item();
+    }
+    // Up through the entries that opened the menus.
+    for (const TCustomuxBarControl* w = &Window; w != nullptr; w = w->ParentBarControl)
+        if (TuxBarItemControl* opener = MenuOpenerOf(*w); opener != nullptr && opener->Item() != nullptr &&
+                                                           opener->Item()->HelpContext != 0)
+            return opener->Item();
+    return nullptr;
 }
 
 }  // namespace qv

@@ -29,7 +29,8 @@ class TuxBarSubMenuControl;
 
 // The popup-menu windows of one bar library: the timer source they run on, the one pending
 // sub-item wait, the work area they are placed in, and the opening of bar popup menus (Popup and
-// drop-downs). Made once with the library's bar windows; it registers the sub-item controls.
+// drop-downs). Made once with the library's bar windows, after the menu entries' controls are
+// registered (RegisterMenuControls).
 class BarMenuWindows : public BarPopupMenuWindows {
 public:
     BarMenuWindows(BarLibrary& Library, BarTimerSource& Timers);
@@ -149,7 +150,6 @@ protected:
 
 private:
     friend class BarMenuWindows;
-    friend class MenuTearOffDrag;
     void CalcMetrics();
     // Sizes, places and lays the menu out; the links get their rectangles.
     void CalcPlacement();
@@ -197,5 +197,12 @@ private:
     // The flat style's drop shadow (a child object).
     BarShadowWindows* shadow_ = nullptr;
 };
+
+// The item control that opened a menu window; nullptr for a bar or a popup menu of its own.
+TuxBarItemControl* MenuOpenerOf(const TCustomuxBarControl& Window);
+// The item whose help a click at Local (window coordinates) of a bar or menu window asks for:
+// the item there when it has a help context, else the first entry up the chain of menus that
+// opened the window which has one; nullptr for none.
+const TuxBarItem* HelpItemAt(const TCustomuxBarControl& Window, BarPoint Local);
 
 }  // namespace qv

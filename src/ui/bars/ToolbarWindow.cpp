@@ -116,7 +116,7 @@ void TuxBarControl::SetMarkState(int Value) {
     markTimer_.stop();
     const bool wasPressed = MarkState == 2;
     MarkState = Value;
-    BarHints* hints = Library().Hints;
+    BarHintsPort* hints = Library().Hints;
     if (Value == 1) {
         if (hints != nullptr) hints->UpdateHint(BarManager(), true, ResText(Res::BarMoreButtons));
         // A hot caption mark ends as soon as the cursor leaves it or the window hides.
