@@ -17,6 +17,7 @@ void ActionListMain::CreateReportEditorRoutes() {
         {
             TfrmReportSettings dialog(&main_, false);
             dialog.FobjParameterSets = collection.get();
+            dialog.Settings = &main_.ProgramWorkspace().Settings();
             dialog.exec();
         }
         collection->SaveToRegistry();

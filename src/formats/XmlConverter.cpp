@@ -909,7 +909,7 @@ void ReadXmlFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int3
     const TMeasurementParameter& scan = Doc.Scans[0];
     TOptional& options = Doc.Options;
     options.RADIATIONTYPE = scan.ANODEMATERIAL;
-    GetAnodeWavelengths(scan.ANODEMATERIAL, options.RADIATION, options.KALPHA2, options.KBETA);
+    GetAnodeWavelengths(scan.ANODEMATERIAL, Defaults.Instrument, options.RADIATION, options.KALPHA2, options.KBETA);
     options.MONOCHROM = scan.PRIMMONOCHROM;
     if (scan.PRIMMONOCHROM) options.KA2KA1RATIO = 0.0f;
     else if (!(options.KA2KA1RATIO >= 0.001f)) options.KA2KA1RATIO = Defaults.Instrument.KAlpha2KAlpha1Ratio;

@@ -11,6 +11,7 @@
 namespace qv {
 
 class TColParameterSet;
+class TUserSettings;
 
 class FormClass {
 public:
@@ -22,7 +23,8 @@ public:
 // modally, and returns once the user has closed it. The collection is changed in memory only.
 class StoredSetEditorClass : public FormClass {
 public:
-    virtual void EditStoredSets(TColParameterSet& Collection) const = 0;
+    // Settings: those of the editor's maker, which the dialog reads and changes.
+    virtual void EditStoredSets(TColParameterSet& Collection, TUserSettings& Settings) const = 0;
 };
 
 class FormClassRegistry {

@@ -191,7 +191,7 @@ TEST_F(XmlConverterTest, ReadsSchema16File) {
     // The document takes its wavelengths from the anode.
     ASSERT_EQ(s.ANODEMATERIAL, 1);
     float k1 = 0, k2 = 0, kb = 0;
-    GetAnodeWavelengths(s.ANODEMATERIAL, k1, k2, kb);
+    GetAnodeWavelengths(s.ANODEMATERIAL, TInstrumentDefaults{}, k1, k2, kb);
     EXPECT_NEAR(k1, 1.5405980, 1e-6);
     EXPECT_NEAR(k2, 1.5444260, 1e-6);
     EXPECT_FALSE(s.PRIMMONOCHROM);  // ratio 0.5, no monochromator

@@ -5,6 +5,7 @@
 
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "core/Anodes.h"
 #include "core/Errors.h"
 #include "numerics/CalibrationFit.h"
@@ -42,6 +43,7 @@ protected:
     std::unique_ptr<TfrmCorrectSystematicError> Dialog(TPeaks peaks, bool editOnly = false) {
         auto form = std::make_unique<TfrmCorrectSystematicError>(editOnly);
         form->FobjParameterSets = sets_.get();
+        form->Settings = &GetUserSettings();
         form->FScanAxis = editOnly ? 12 : 1;
         form->SetScanValues(kCu1, kCu2, 0.5f, std::move(peaks));
         form->FormShow();
@@ -219,7 +221,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     sets_->SaveToRegistry();
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     runner.FudtScans[0] = Scan(3, 28.5f, 0.02f);
     TOptional options;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/UserSettings.h"
 #include "core/Notifier.h"
 #include "params/FormClassRegistry.h"
 #include "ui/controls/SpinEdit.h"
@@ -194,7 +195,7 @@ TEST_F(RestrictionDialogs, EditOnlyThroughTheFormRegistry) {
         dialog.Form().SkipDeletedByICDDClick(true);
         Button(dialog, "cmdClose")->click();
     });
-    EXPECT_TRUE(EditStoredSets("TColPSRestrictions", nullptr, *sets));
+    EXPECT_TRUE(EditStoredSets("TColPSRestrictions", nullptr, *sets, GetUserSettings()));
     EXPECT_TRUE(seen);
     EXPECT_EQ(sets->GetCurrentName(), "Untitled");
     EXPECT_TRUE(sets->GetSkipDeletedByICDD());

@@ -19,6 +19,7 @@
 
 #include "../common/TempConfig.h"
 #include "core/Notifier.h"
+#include "core/UserSettings.h"
 #include "params/FormClassRegistry.h"
 #include "refdb/Restrictions.h"
 #include "ui/common/QtText.h"
@@ -32,7 +33,7 @@ namespace {
 // set last used.
 class FakeRestrictionEditor final : public StoredSetEditorClass {
 public:
-    void EditStoredSets(TColParameterSet& Collection) const override {
+    void EditStoredSets(TColParameterSet& Collection, TUserSettings&) const override {
         openedOn = Collection.GetCurrentName();
         Collection.DeleteParameterSet(openedOn);
         auto oxides = std::make_unique<TPSRestrictions>();
@@ -55,6 +56,7 @@ protected:
         restrictionSets->SaveToRegistry();
         sets_ = TColPSSearchMatch::Create();
         dialog_ = std::make_unique<TfrmSearchMatch>(nullptr, false);
+        dialog_->Settings = &GetUserSettings();
         dialog_->Show(TRect{}, *sets_, true, [] {}, [](bool) {});
     }
     ~SearchMatchDialogTest() override {

@@ -25,6 +25,7 @@
 #include "../common/TempConfig.h"
 #include "core/Anodes.h"
 #include "core/Clock.h"
+#include "core/UserSettings.h"
 #include "core/Notifier.h"
 #include "core/PeakTable.h"
 #include "params/ColParameterSet.h"
@@ -98,6 +99,7 @@ protected:
         }
         table->NOOFPEAKS = 6;
         FillTreatment(*t, {scan, options, *table});
+        t->FSettings = &GetUserSettings();
         t->ShowForm();
         return t;
     }

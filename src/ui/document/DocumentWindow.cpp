@@ -337,7 +337,7 @@ SecondGraphRequest DocumentWindow::SecondGraphSelection() const {
 }
 
 void DocumentWindow::OpenSearchMatchDialog() {
-    if (!searchMatchDialog_) searchMatchDialog_ = NewSearchMatchDialog();
+    if (!searchMatchDialog_) searchMatchDialog_ = NewSearchMatchDialog(controller_->Settings());
     // The dialog opens from the menu item's rectangle.
     const TRect from = mainWindow_.ActionMenuRect(ResText(Res::DocSearchMatch) + "...");
     controller_->Matching().StartSearchMatch([this, from](TSearchMatch& Driver) { searchMatchDialog_->Open(from, Driver); });

@@ -43,17 +43,18 @@ const ParameterDialogClass* FindDialogClass(std::string_view Key) {
     return dynamic_cast<const ParameterDialogClass*>(FormClassRegistry::FindFormClass(Key));
 }
 
-bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection,
+bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection, TUserSettings& Settings,
                     const std::function<void(TfrmParameterSet&)>& Exec) {
     const FormClass* cls = FormClassRegistry::FindFormClass(Key);
     if (const auto* editor = dynamic_cast<const StoredSetEditorClass*>(cls)) {
-        editor->EditStoredSets(Collection);
+        editor->EditStoredSets(Collection, Settings);
         return true;
     }
     const auto* dialogClass = dynamic_cast<const ParameterDialogClass*>(cls);
     if (!dialogClass) return false;
     std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(Owner));
     dialog->FobjParameterSets = &Collection;
+    dialog->Settings = &Settings;
     if (Exec) Exec(*dialog);
     else dialog->exec();
     return true;
@@ -78,6 +79,11 @@ QToolButton* NewSetToolButton(SetTool Tool, QWidget* Parent) {
     b->setIcon(Parent->style()->standardIcon(look.image));
     b->setToolTip(QString::fromLatin1(look.hint));
     return b;
+}
+
+TUserSettings& TfrmParameterSet::MakersSettings() const {
+    QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
+    return *Settings;
 }
 
 TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit)

@@ -666,8 +666,9 @@ void TfrmReportSettings::cmdEditClick() {
         collection = own.get();
     }
     collection->SelectParameterSet(setName);
-    const bool edited = EditStoredSets(action, this, *collection, ExecDialog) ||
-                        (!collectionName.empty() && EditStoredSets(collectionName, this, *collection, ExecDialog));
+    const bool edited =
+        EditStoredSets(action, this, *collection, MakersSettings(), ExecDialog) ||
+        (!collectionName.empty() && EditStoredSets(collectionName, this, *collection, MakersSettings(), ExecDialog));
     if (!edited) {
         ShowWarning(ResText(Res::RsdNoDialogForSets));
         return;
