@@ -6,6 +6,7 @@
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "core/UserStamps.h"
 #include "core/Anodes.h"
 #include "core/Errors.h"
 #include "numerics/CalibrationFit.h"
@@ -117,6 +118,7 @@ TEST_F(CalibrationTest, CreatingAStandardSetChecksThePeaks) {
     for (const Case& c : cases) {
         notifier_.Clear();
         TfrmCreateStandardSet create(kCu1, kCu2, 0.5f, c.peaks, record);
+        create.UserName = "analyst";
         create.FormShow();
         EXPECT_EQ(create.Name, "analyst" + std::to_string(stored + 1)) << c.what;
         create.UseIndex = c.use;
@@ -140,6 +142,7 @@ TEST_F(CalibrationTest, CreatingAStandardSetChecksThePeaks) {
 
     // Names lose the characters a set name cannot hold; an empty name is refused.
     TfrmCreateStandardSet create(kCu1, kCu2, 0.5f, SiliconPeaks(5), record);
+    create.UserName = "analyst";
     create.FormShow();
     int caret = 4;
     create.NameChanged("a;b=", caret);
@@ -412,6 +415,10 @@ TEST_F(CalibrationTest, AddingAndDeletingUserStandards) {
     int opened = 0;
     form->ShowCreateStandardSet = [&opened](TfrmCreateStandardSet& create) {
         ++opened;
+        // The proposed name is the user of the settings the form was handed, with the next number.
+        const std::string user = GetCurrentUserName(GetUserSettings());
+        EXPECT_EQ(create.Name, KeepCharsInSet(StandardNameChars(), user + std::to_string(4 + opened))
+                                   .substr(0, kCalibrationNameLength));
         int caret = 0;
         create.NameChanged("User " + std::to_string(opened), caret);
         return create.cmdOKClick();

@@ -396,6 +396,7 @@ TEST_F(CalibrationDialogsTest, StandardSetDialogsRender) {
     WritePredefinedCalibrationSets();
     TCalibrationSet record;
     TfrmCreateStandardSet create(1.540598f, 1.544426f, 0.5f, {}, record);
+    create.UserName = "analyst";
     create.FormShow();
     CreateStandardSetDialog createDialog(create, nullptr);
     EXPECT_EQ(createDialog.findChild<QLineEdit*>("edtNameReflSet")->text(), "analyst5");
