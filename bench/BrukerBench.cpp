@@ -15,7 +15,7 @@ void BM_ImportBrukerRAW_BT86(benchmark::State& state) {
     qv::TOptional options;
     qv::bench::TimeScanReader(state, qv::bench::SharedScan("BT86.raw"), 2374,
                               [&](qv::TMeasurementParameterarray& scans, std::int32_t& status) {
-                                  qv::ImportBrukerRAW(scans, options, status);
+                                  qv::ImportBrukerRAW(scans, options, qv::ReaderDefaults{}, status);
                               });
 }
 BENCHMARK(BM_ImportBrukerRAW_BT86)->Unit(benchmark::kMicrosecond);

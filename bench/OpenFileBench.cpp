@@ -79,9 +79,9 @@ const std::vector<RealFile>& RealFiles() {
     static const std::vector<RealFile> files = {
         {"Sample2.rd", 876, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
         {"CORUNDUM.RD", 7251, [](auto& s, auto& st) { qv::ImportBinaryScan(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
-        {"BT86.raw", 2374, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
-        {"sample2.raw", 876, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
-        {"format1.raw", 101, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, st); }},
+        {"BT86.raw", 2374, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, qv::ReaderDefaults{}, st); }},
+        {"sample2.raw", 876, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, qv::ReaderDefaults{}, st); }},
+        {"format1.raw", 101, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, qv::ReaderDefaults{}, st); }},
         {kGeneratedGsas, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportGSASRAW(s[0], st); }},
         {kGeneratedListing, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportXYFile(".DAT", s[0], st); }},
         {"BT86_.UXD", 2374, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},

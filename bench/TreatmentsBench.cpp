@@ -70,7 +70,7 @@ void BM_AddPeakProfiles(benchmark::State& state) {
     qv::TDynamicIntegerarray calc(n, 0);
     for (auto _ : state) {
         std::fill(calc.begin(), calc.end(), 0);
-        qv::AddPeakProfiles(peaks, options, 0.6f, qv::ProfileGrid{5, 120, step, 0}, calc);
+        qv::AddPeakProfiles(peaks, options, 0.6f, qv::TInstrumentDefaults{}, qv::ProfileGrid{5, 120, step, 0}, calc);
         benchmark::DoNotOptimize(calc.data());
     }
 }

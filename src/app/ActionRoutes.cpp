@@ -451,6 +451,7 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
 
 void ActionListMain::EditParameterSets() {
     TfrmEditParameterSets dialog(&main_, main_.ProgramWorkspace().Store());
+    dialog.Settings = &main_.ProgramWorkspace().Settings();
     // The list layouts are edited in the very collections the document windows read.
     TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
     TColParameterSet* const live[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(), &grids.PatternList(),
@@ -466,6 +467,7 @@ void ActionListMain::EditParameterSets() {
 
 void ActionListMain::EditUserBatches() {
     TfrmUserBatch dialog(&main_, main_.ProgramWorkspace().Store());
+    dialog.Settings = &main_.ProgramWorkspace().Settings();
     dialog.ActionList = Descriptors();
     dialog.ActionImages = ActionImages();
     dialog.FillActionTree();

@@ -18,6 +18,7 @@ void ActionListMain::CreateReportEditorRoutes() {
             TfrmReportSettings dialog(&main_, false);
             dialog.FobjParameterSets = collection.get();
             dialog.Store = &main_.ProgramWorkspace().Store();
+            dialog.Settings = &main_.ProgramWorkspace().Settings();
             dialog.exec();
         }
         collection->SaveToRegistry();

@@ -40,8 +40,6 @@ std::uint8_t FirstMatchingAnode(float lambda, long double scale) {
     return kAnodeOther;
 }
 
-const TInstrumentDefaults& UserDefaults() { return GetUserSettings().InstrumentDefaults; }
-
 }  // namespace
 
 const AnodeLines* FindAnodeLines(std::uint8_t anode) {
@@ -106,8 +104,9 @@ TubeWavelengths AnodeWavelengths(std::uint8_t anode, const TInstrumentDefaults& 
     return {Defaults.KAlpha1Wavelength, Defaults.KAlpha2Wavelength, Defaults.KBetaWavelength};
 }
 
-void GetAnodeWavelengths(std::uint8_t anode, float& kAlpha1, float& kAlpha2, float& kBeta) {
-    const TubeWavelengths lines = AnodeWavelengths(anode, UserDefaults());
+void GetAnodeWavelengths(std::uint8_t anode, const TInstrumentDefaults& Defaults, float& kAlpha1, float& kAlpha2,
+                         float& kBeta) {
+    const TubeWavelengths lines = AnodeWavelengths(anode, Defaults);
     kAlpha1 = lines.KAlpha1;
     kAlpha2 = lines.KAlpha2;
     kBeta = lines.KBeta;
@@ -123,8 +122,8 @@ TubeWavelengths KAlpha2ForKAlpha1(float kAlpha1, const TInstrumentDefaults& Defa
     return {kAlpha1, Defaults.KAlpha2Wavelength, Defaults.KBetaWavelength};
 }
 
-void GetKAlpha2ForKAlpha1(float kAlpha1, float& kAlpha2, float& kBeta) {
-    const TubeWavelengths lines = KAlpha2ForKAlpha1(kAlpha1, UserDefaults());
+void GetKAlpha2ForKAlpha1(float kAlpha1, const TInstrumentDefaults& Defaults, float& kAlpha2, float& kBeta) {
+    const TubeWavelengths lines = KAlpha2ForKAlpha1(kAlpha1, Defaults);
     kAlpha2 = lines.KAlpha2;
     kBeta = lines.KBeta;
 }

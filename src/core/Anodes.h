@@ -71,14 +71,15 @@ struct TubeWavelengths {
 };
 
 // The wavelengths of the anode; any code other than 1..9 gives the default wavelengths of
-// Defaults (GetAnodeWavelengths: of the user settings).
+// Defaults (the instrument defaults of the settings the caller follows).
 TubeWavelengths AnodeWavelengths(std::uint8_t anode, const TInstrumentDefaults& Defaults);
-void GetAnodeWavelengths(std::uint8_t anode, float& kAlpha1, float& kAlpha2, float& kBeta);
+void GetAnodeWavelengths(std::uint8_t anode, const TInstrumentDefaults& Defaults, float& kAlpha1, float& kAlpha2,
+                         float& kBeta);
 // Kalpha1 and the Kalpha2 and Kbeta of the known anode whose Kalpha1 matches within 0.0005
 // (tried in the order Cu, Mo, Ag, Cr, Fe, Co, Ni, W, Au); without a match the default Kalpha2
-// and Kbeta of Defaults (GetKAlpha2ForKAlpha1: of the user settings).
+// and Kbeta of Defaults.
 TubeWavelengths KAlpha2ForKAlpha1(float kAlpha1, const TInstrumentDefaults& Defaults);
-void GetKAlpha2ForKAlpha1(float kAlpha1, float& kAlpha2, float& kBeta);
+void GetKAlpha2ForKAlpha1(float kAlpha1, const TInstrumentDefaults& Defaults, float& kAlpha2, float& kBeta);
 // The anode code as the options hold it: 1..9 stand as they are, every other code (0, user-defined
 // wavelengths) is kAnodeOther.
 constexpr std::uint8_t KnownAnodeOrOther(std::uint8_t anode) { return anode >= 1 && anode <= 9 ? anode : kAnodeOther; }

@@ -8,6 +8,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+
 namespace qv {
 namespace {
 
@@ -144,6 +147,12 @@ const Clock& GetClock() { return g_clock ? *g_clock : DefaultClock(); }
 void SetClock(const Clock* clock) { g_clock = clock; }
 const Identity& GetIdentity() { return g_identity ? *g_identity : DefaultIdentity(); }
 void SetIdentity(const Identity* identity) { g_identity = identity; }
+
+std::string GetWindowsUserName() {
+    const std::string name = Trim(GetIdentity().UserName());
+    if (name.empty() || name == "#") return ResText(Res::UnknownUser);
+    return name;
+}
 
 ScopedClock::ScopedClock(const Clock& clock) : previous_(g_clock) { g_clock = &clock; }
 ScopedClock::~ScopedClock() { g_clock = previous_; }

@@ -96,6 +96,10 @@ void SetClock(const Clock* clock);
 const Identity& GetIdentity();
 void SetIdentity(const Identity* identity);
 
+// The log-on name of the operating-system user (GetIdentity()), trimmed; the resource text
+// "Unknown User" when it is empty or "#".
+std::string GetWindowsUserName();
+
 class ScopedClock {
 public:
     explicit ScopedClock(const Clock& clock);

@@ -61,6 +61,11 @@ std::string InstanceSocketFolder();
 // TempFolder() makes a new fresh folder.
 void RemoveFreshTempFolder(const std::function<bool(const std::string& Name)>& Keep = {});
 
+// How the defect copy of a document saved after an unhandled error ends (DefectFileName of
+// UserStamps.h), and whether a name (without folder) is one.
+inline constexpr std::string_view kDefectFileSuffix = "_Defect.CAF";
+inline bool IsDefectFileName(std::string_view name) { return name.ends_with(kDefectFileSuffix); }
+
 // True when Folder (with or without its trailing separator) has the name of a fresh folder that
 // TempFolder() makes in Base in place of a refused usual one ("quorvanta-<uid>-" and six letters
 // or digits, directly in Base). Says nothing about what stands there.

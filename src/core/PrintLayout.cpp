@@ -11,7 +11,6 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
-#include "core/UserStamps.h"
 
 namespace qv {
 
@@ -36,7 +35,8 @@ std::string TwoDigits(int v) {
 
 }  // namespace
 
-std::string ExpandHeaderFooterText(std::string_view Text, std::string_view FileName, std::int32_t Page, std::int32_t Pages) {
+std::string ExpandHeaderFooterText(std::string_view Text, std::string_view FileName, std::string_view User,
+                                   std::int32_t Page, std::int32_t Pages) {
     const DateTimeParts now = DecodeDateTime(GetClock().Now());
     const std::string time = TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
     const std::string date = HeaderFooterDateText(GetClock().Now());
@@ -46,7 +46,7 @@ std::string ExpandHeaderFooterText(std::string_view Text, std::string_view FileN
     std::string text(Text);
     ReplaceAll(text, "&[Time]", ResText(Res::PrintTime) + ": " + time);
     ReplaceAll(text, "&[Date]", ResText(Res::PrintDate) + ": " + date);
-    ReplaceAll(text, "&[User]", ResText(Res::PrintUser) + ": " + GetCurrentUserName());
+    ReplaceAll(text, "&[User]", ResText(Res::PrintUser) + ": " + std::string(User));
     ReplaceAll(text, "&[File]", ResText(Res::PrintFile) + ": " + file);
     ReplaceAll(text, "&[Page]", page);
     ReplaceAll(text, "&[Pages]", page + " " + LowerCase(ResText(Res::PrintOf)) + " " + std::to_string(Pages));

@@ -15,10 +15,12 @@ namespace qv {
 
 // The header or footer text with its placeholders expanded (without regard to case, every
 // occurrence, in this order): "&[Time]" -> "Time: <time>", "&[Date]" -> "Date: <date>",
-// "&[User]" -> "User: <user name>", "&[File]" -> "File: <file name without its folder>",
+// "&[User]" -> "User: <User>", "&[File]" -> "File: <file name without its folder>",
 // "&[Page]" -> "Page: <page>", "&[Pages]" -> "Page: <page> of <pages>". Time and date are the
 // clock's, as "hh:mm:ss" and the user's date format (HeaderFooterDateText).
-std::string ExpandHeaderFooterText(std::string_view Text, std::string_view FileName, std::int32_t Page, std::int32_t Pages);
+// User is the name the printing settings give (GetCurrentUserName of them).
+std::string ExpandHeaderFooterText(std::string_view Text, std::string_view FileName, std::string_view User,
+                                   std::int32_t Page, std::int32_t Pages);
 
 // Margins in thousandths of an inch.
 struct PrintMargins {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/Clock.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -21,7 +22,6 @@
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "core/SystemUtil.h"
-#include "core/UserStamps.h"
 
 namespace qv {
 

@@ -10,12 +10,6 @@
 
 namespace qv {
 
-std::string GetWindowsUserName() {
-    const std::string name = Trim(GetIdentity().UserName());
-    if (name.empty() || name == "#") return ResText(Res::UnknownUser);
-    return name;
-}
-
 std::string GetCurrentUserName(const TUserSettings& Settings) {
     const std::string& full = Settings.FullUserName;
     return full.empty() ? GetWindowsUserName() : full;
@@ -38,13 +32,9 @@ std::string AppendModificationStamp(const std::string& text, bool quoted, const 
            ResText(Res::ModificationEditor) + " = " + quote + GetCurrentUserName(settings) + quote + ";";
 }
 
-constexpr std::string_view kDefectSuffix = "_Defect.CAF";
-
 std::string DefectFileName(const TUserSettings& settings, const std::string& documentName) {
     const std::string base = BareFileName(documentName);
-    return TempFolderOf(settings) + base + std::string(kDefectSuffix);
+    return TempFolderOf(settings) + base + std::string(kDefectFileSuffix);
 }
-
-bool IsDefectFileName(std::string_view name) { return name.ends_with(kDefectSuffix); }
 
 }  // namespace qv

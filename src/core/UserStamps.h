@@ -6,20 +6,17 @@
 #include <string_view>
 
 #include "core/Clock.h"
+#include "core/Paths.h"
 
 namespace qv {
 
 class TUserSettings;
 
-// The log-on name of the operating-system user (Identity service), trimmed; the resource text
-// "Unknown User" when it is empty or "#".
-std::string GetWindowsUserName();
-
 // The setting "Full User Name" of Settings when it is not empty, else GetWindowsUserName(). Used
 // for stamps, headers and the modification editor.
 std::string GetCurrentUserName(const TUserSettings& Settings);
-// The same on the program's user settings, for the writers and parameter sets that take no
-// settings of their own.
+// The same on the program's user settings, for the stamps of parameter sets, which are made
+// through the class registry and take no settings of their own.
 std::string GetCurrentUserName();
 
 // The computer name of the operating system (Identity service).
@@ -42,8 +39,7 @@ std::string AppendModificationStamp(const std::string& text, bool quoted, const 
 // The temporary folder of settings (the system's temporary folder while they hold none), then
 // the document's file name without folder and extension, "_Defect" and ".CAF". Both "/" and "\"
 // count as folder separators.
+// (IsDefectFileName of Paths.h tells such a name.)
 std::string DefectFileName(const TUserSettings& settings, const std::string& documentName);
-// True for a name (without folder) that DefectFileName gives.
-bool IsDefectFileName(std::string_view name);
 
 }  // namespace qv

@@ -818,6 +818,7 @@ void DocumentController::WriteWithType(const WriterEntry& Type, const std::strin
     Document& d = *doc_;
     WriteSource source{d.Scans, d.Options, *d.PeakTable, d.FileInfo};
     source.EtaParameter = settings_.EtaParameter, source.HwbParameter = settings_.HwbParameter;
+    source.Author = GetCurrentUserName(settings_);
     if (Peaks) {
         source.WriteExcludedPeaks = Peaks->ExportExcludedPeaks;
         source.WriteIncludedPeaks = Peaks->ExportIncludedPeaks;
@@ -931,6 +932,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
         if (ext == ".XRDML") {
             try {
                 TXMLConverter converter(scans, d.Options, ReaderDefaults());
+                converter.Author = GetCurrentUserName(settings_);
                 converter.ExportToFile(name, 0);
             } catch (const std::exception& e) {
                 error = e.what();

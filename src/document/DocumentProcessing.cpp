@@ -42,7 +42,7 @@ namespace qv {
 // A user batch while it runs: the runner (on copies of the scans, on the document's options and
 // peak table), the status text to put back and the caller's end.
 struct DocumentProcessing::BatchRun {
-    explicit BatchRun(SettingsStore& Store) : Runner(Store) {}
+    BatchRun(SettingsStore& Store, TUserSettings& Settings) : Runner(Store, Settings) {}
     DocumentProcessing* Owner = nullptr;
     TBatchManager Runner;
     std::string Name;
@@ -466,7 +466,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     d.StepsNotApplicable.clear();
     lastBatch_ = BatchOutcome{};
     d.Begin(DocumentActivity::Batch);
-    auto run = std::make_shared<BatchRun>(owner_.Store());
+    auto run = std::make_shared<BatchRun>(owner_.Store(), settings_);
     run->Owner = this;
     run->Name = Name;
     run->StatusBefore = mainWindow_.StatusPanelText();
@@ -483,7 +483,6 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
         runner.FOptions = &d.Options;
         runner.FPeakTable = d.PeakTable.get();
         runner.FProfileShape = settings_.EtaParameter;
-        runner.FSettings = &settings_;
         runner.FOnAfterTreatment = [this](TBatchManager& sender) { BatchTreatmentLogged(sender); };
         runner.FOnAfterStep = [this](TBatchManager& sender) { BatchStepDone(sender); };
         runner.FOnLabelPeaks = [this](const std::string& set) { BatchLabelPeaks(set); };

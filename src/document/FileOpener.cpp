@@ -206,14 +206,13 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     if (!historyLines_) historyLines_.emplace();
     scan.STARTPOSITIONORG = scan.STARTPOSITION;
     scan.ENDPOSITIONORG = scan.ENDPOSITION;
-    TBatchManager runner(store_);
+    TBatchManager runner(store_, settings_);
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
     runner.FPeakTable = Staged.PeakTable.get();
     Staged.PeaksUsed = true;  // the batch may change the table
     runner.FOptions = &Staged.Options;
     runner.FProfileShape = settings.EtaParameter;
-    runner.FSettings = &settings_;
     runner.FOnAfterTreatment = [this](TBatchManager& sender) { AutoProcessingStepDone(sender); };
     runner.RunUserBatch(batch);
     const std::size_t before = scan.IOBS.size();

@@ -101,7 +101,8 @@ void PeakListCommands::ProfileAfterDelete() {
     Document& d = controller_.Doc();
     if (d.PeakTable->NOOFPEAKS == 0) d.Scans[0].ICALC.clear();
     else if (d.HasScanData())
-        GenerateScanProfile(d.Scans[0], *d.PeakTable, d.Options, controller_.Settings().EtaParameter, true);
+        GenerateScanProfile(d.Scans[0], *d.PeakTable, d.Options, controller_.Settings().EtaParameter,
+                            controller_.Settings().InstrumentDefaults, true);
 }
 
 // ---- Editing and adding --------------------------------------------------------------------------
@@ -223,7 +224,7 @@ bool PeakListCommands::AddPeak(const AddPeakProposal& Proposal, const TPeakTable
     SortPeakTable(t, 1, t.NOOFPEAKS);
     for (std::int32_t j = 1; j <= t.NOOFPEAKS; ++j) t.PEAKHEIGHTMAX = std::max(t.PEAKHEIGHTMAX, t.PEAKHEIGHT[j]);
 
-    GenerateScanProfile(d.Scans[0], t, d.Options, settings.EtaParameter, true);
+    GenerateScanProfile(d.Scans[0], t, d.Options, settings.EtaParameter, settings.InstrumentDefaults, true);
     Refresh(true);
     return true;
 }

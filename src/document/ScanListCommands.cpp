@@ -260,7 +260,7 @@ void DocumentScanList::TakeAsAnchorScan(std::int32_t Row) {
     // The anode code goes with its wavelengths: the document settings and the Kα2 position read it.
     const std::uint8_t anode = d.Scans[0].ANODEMATERIAL;
     d.Options.RADIATIONTYPE = KnownAnodeOrOther(anode);
-    GetAnodeWavelengths(anode, d.Options.RADIATION, d.Options.KALPHA2, d.Options.KBETA);
+    GetAnodeWavelengths(anode, owner_.Settings().InstrumentDefaults, d.Options.RADIATION, d.Options.KALPHA2, d.Options.KBETA);
     MonochromatorFromWorkingScan();
     if (TSearchMatch* sm = owner_.SearchMatch()) sm->ScanOrPeaksChanged(d.Scans[0]);
     Hourglass wait(owner_.mainWindow_);

@@ -320,7 +320,7 @@ void DocumentScanList::EditScanParameters(std::int32_t ScanIndex,
         if (anode || code != KnownAnodeOrOther(d.Options.RADIATIONTYPE) ||
             code != WavelengthToAnodeMaterial(d.Options.RADIATION)) {
             d.Options.RADIATIONTYPE = code;
-            GetAnodeWavelengths(code, d.Options.RADIATION, d.Options.KALPHA2, d.Options.KBETA);
+            GetAnodeWavelengths(code, owner_.Settings().InstrumentDefaults, d.Options.RADIATION, d.Options.KALPHA2, d.Options.KBETA);
         }
         if ((scan.PRIMMONOCHROM || scan.KALPHASTRIPPED) != d.Options.MONOCHROM) MonochromatorFromWorkingScan();
         for (std::size_t i = 1; i < d.Scans.size(); ++i) {

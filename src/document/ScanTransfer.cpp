@@ -23,16 +23,16 @@ namespace {
 // new document made for a scan from another one starts from the template, whose anode and
 // monochromator need not be the scan's. Wavelengths that already belong to the scan's anode
 // (user-defined ones included) stay as they are.
-void RadiationFromWorkingScan(const TMeasurementParameter& Scan, float UserRatio, TOptional& Options) {
+void RadiationFromWorkingScan(const TMeasurementParameter& Scan, const TInstrumentDefaults& Defaults, TOptional& Options) {
     const std::uint8_t anode = KnownAnodeOrOther(Scan.ANODEMATERIAL);
     if (anode != KnownAnodeOrOther(Options.RADIATIONTYPE) || anode != WavelengthToAnodeMaterial(Options.RADIATION)) {
         Options.RADIATIONTYPE = anode;
-        GetAnodeWavelengths(anode, Options.RADIATION, Options.KALPHA2, Options.KBETA);
+        GetAnodeWavelengths(anode, Defaults, Options.RADIATION, Options.KALPHA2, Options.KBETA);
     }
     const bool monochromatic = Scan.PRIMMONOCHROM || Scan.KALPHASTRIPPED;
     if (monochromatic == Options.MONOCHROM) return;
     Options.MONOCHROM = monochromatic;
-    Options.KA2KA1RATIO = Options.STARTA2A1 = monochromatic ? 0.0f : UserRatio;
+    Options.KA2KA1RATIO = Options.STARTA2A1 = monochromatic ? 0.0f : Defaults.KAlpha2KAlpha1Ratio;
 }
 
 }  // namespace
@@ -76,8 +76,7 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
         CopyMeasurementParameter(s, doc.Scans[0]);
         doc.Scans[0].NOOFADDITIONALSCANS = 0;
         doc.Scans[0].MPLINECOLOR = Controller.Settings().GetWheelColor(0);
-        const float userRatio = Controller.Settings().InstrumentDefaults.KAlpha2KAlpha1Ratio;
-        RadiationFromWorkingScan(doc.Scans[0], userRatio, doc.Options);
+        RadiationFromWorkingScan(doc.Scans[0], Controller.Settings().InstrumentDefaults, doc.Options);
     } else {
         const std::int32_t previousColor = doc.Scans.back().MPLINECOLOR;
         doc.Scans.emplace_back();

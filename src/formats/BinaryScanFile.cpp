@@ -423,9 +423,7 @@ void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementPara
 
     h.Anode = kUserWavelengthsAnode;
     for (std::uint8_t code = 0; code < kUserWavelengthsAnode; ++code) {
-        float k1 = 0, k2 = 0, kb = 0;
-        GetAnodeWavelengths(kAnodeMaterials[code], k1, k2, kb);
-        if (SameWithin(k1, Options.RADIATION, 0.0001f)) {
+        if (SameWithin(kAnodeTable[kAnodeMaterials[code] - 1].KAlpha1, Options.RADIATION, 0.0001f)) {
             h.Anode = code;
             break;
         }
@@ -590,13 +588,12 @@ void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, T
         ShowError(ResText(Res::CountsTooLargeForFile));
         return;
     }
-    float k1 = 0, k2 = 0, kb = 0;
-    GetAnodeWavelengths(Scan.ANODEMATERIAL, k1, k2, kb);
+    const TubeWavelengths lines = WriterWavelengths(Scan.ANODEMATERIAL, Options);
     TBinaryScanHeader h;
     InitBinaryScanHeader(h);
     binaryscan::WriteCommonHeaderFields(FileName, Scan, Options, h);
-    h.KAlpha1 = k1;
-    h.KAlpha2 = k2;
+    h.KAlpha1 = lines.KAlpha1;
+    h.KAlpha2 = lines.KAlpha2;
     h.KAlpha2Ratio = Options.KA2KA1RATIO;
     h.ScanAxis = ScanAxisToBinaryScanAxis(Scan.SCANAXIS);
     h.MaxCount = EncodeBinaryCount(Scan.IMAXORG);

@@ -155,7 +155,8 @@ void AddTitle(TMeasurementParameter& scan, const std::string& title) {
 
 // False when the file ends inside the header or the counts, or the count is negative; the
 // records are unchanged then.
-bool ReadVersion1(const BinaryInputFile& file, TMeasurementParameter& scan, TOptional& options) {
+bool ReadVersion1(const BinaryInputFile& file, TMeasurementParameter& scan, TOptional& options,
+                  const TInstrumentDefaults& defaults) {
     std::array<std::uint8_t, kV1HeaderSize> h{};
     if (file.Size() < kV1DataOffset || !file.ReadAt(0, h)) return false;
     const std::int32_t count = I32At(h, 4);
@@ -186,7 +187,7 @@ bool ReadVersion1(const BinaryInputFile& file, TMeasurementParameter& scan, TOpt
     // The file's wavelengths give the anode, whose own wavelengths the scan then takes (the
     // user's default wavelengths for an unknown anode).
     const std::uint8_t anode = SetAnodeFromWavelength(scan, options);
-    GetAnodeWavelengths(anode, options.RADIATION, options.KALPHA2, options.KBETA);
+    GetAnodeWavelengths(anode, defaults, options.RADIATION, options.KALPHA2, options.KBETA);
     return true;
 }
 
@@ -334,8 +335,8 @@ bool ReadVersion2Or3(const BinaryInputFile& file, RawVersion version, TMeasureme
 namespace {
 
 // Content: the file's bytes, read by the opener; null: the file named by SCANNAME.
-void ReadBrukerRaw(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status,
-                   const FileBytes* Content) {
+void ReadBrukerRaw(TMeasurementParameterarray& Scans, TOptional& Options, const TInstrumentDefaults& Defaults,
+                   std::int32_t& Status, const FileBytes* Content) {
     Status = kStatusOK;
     QV_ASSERT(!Scans.empty(), "ImportBrukerRAW needs a scan record that names the file");
     const std::string fileName = Scans[0].SCANNAME;
@@ -370,7 +371,7 @@ void ReadBrukerRaw(TMeasurementParameterarray& Scans, TOptional& Options, std::i
 
     bool read = false;
     try {
-        read = version == RawVersion::V1 ? ReadVersion1(file, Scans[0], Options)
+        read = version == RawVersion::V1 ? ReadVersion1(file, Scans[0], Options, Defaults)
                                          : ReadVersion2Or3(file, version, Scans, Options);
     } catch (const DataError&) {
         // A range whose end lies beyond the float range (a damaged step or start).
@@ -379,19 +380,20 @@ void ReadBrukerRaw(TMeasurementParameterarray& Scans, TOptional& Options, std::i
     if (!read) ReportReadError(fileName, kStatusRefused, Status);
 }
 
-void ReadBrukerRawFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
-    ReadBrukerRaw(Doc.Scans, Doc.Options, Status, nullptr);
+void ReadBrukerRawFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    ReadBrukerRaw(Doc.Scans, Doc.Options, Defaults.Instrument, Status, nullptr);
 }
 
-void ParseBrukerRawFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, const FileBytes& Content,
+void ParseBrukerRawFile(StagingDocument& Doc, const ReaderDefaults& Defaults, const FileBytes& Content,
                         std::int32_t& Status) {
-    ReadBrukerRaw(Doc.Scans, Doc.Options, Status, &Content);
+    ReadBrukerRaw(Doc.Scans, Doc.Options, Defaults.Instrument, Status, &Content);
 }
 
 }  // namespace
 
-void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status) {
-    ReadBrukerRaw(Scans, Options, Status, nullptr);
+void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, const ReaderDefaults& Defaults,
+                     std::int32_t& Status) {
+    ReadBrukerRaw(Scans, Options, Defaults.Instrument, Status, nullptr);
 }
 
 // Every .RAW file that is not a GSAS one (kGsasRawFormat checks first).

@@ -13,6 +13,7 @@
 
 #include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -23,6 +24,7 @@ namespace qv {
 // supplementary block or the counts its header announces, or a negative number of ranges or
 // counts, gives "Error, while reading file <name>.". The last range of a file that ends right
 // after its range header and supplementary block is read with no counts.
-void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, std::int32_t& Status);
+void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, const ReaderDefaults& Defaults,
+                     std::int32_t& Status);
 
 }  // namespace qv

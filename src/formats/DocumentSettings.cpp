@@ -62,7 +62,10 @@ void TDocumentSettingsRules::AnodeChanged(int Index) {
     AnodeIndex = Index < 0 || Index > kAnodeComboOther ? kAnodeComboOther : Index;
     WavelengthsReadOnly = true;
     if (AnodeIndex < kAnodeComboOther) {
-        GetAnodeWavelengths(kComboAnodes[AnodeIndex], KAlpha1, KAlpha2, KBeta);
+        const AnodeLines& lines = kAnodeTable[kComboAnodes[AnodeIndex] - 1];
+        KAlpha1 = lines.KAlpha1;
+        KAlpha2 = lines.KAlpha2;
+        KBeta = lines.KBeta;
     } else {
         WavelengthsReadOnly = false;
     }

@@ -48,6 +48,9 @@ struct WriteSource {
     // settings).
     float EtaParameter = 0;
     float HwbParameter = 0;
+    // The user the writer's caller writes for (GetCurrentUserName of its settings): the owner of
+    // a JCAMP file, the author of an XML measurement.
+    std::string Author = {};
 };
 
 // Writes scan Index of the source (0 the working scan; the whole-file writers are always given

@@ -20,7 +20,6 @@
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
-#include "core/UserStamps.h"
 #include "formats/BinaryScanFile.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
@@ -28,8 +27,6 @@
 namespace qv {
 
 static_assert(std::is_same_v<decltype(&ImportJCAMP), ScanReader>);
-static_assert(std::is_same_v<decltype(&ExportJCAMPScan), ScanWriter>);
-static_assert(std::is_same_v<decltype(&ExportJCAMPPeaks), PeakWriter>);
 
 namespace {
 
@@ -243,7 +240,8 @@ std::string KAlphaStatusToJcampType(std::int32_t KAlphaStatus) {
     }
 }
 
-void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, const TOptional& Options, bool IsPeaks) {
+void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, const TOptional& Options,
+                      const std::string& Owner, bool IsPeaks) {
     const std::string stamp = DateTimeToText(GetClock().Now());
     const std::size_t blank = stamp.find(' ');
     const std::string date = stamp.substr(0, blank);
@@ -252,7 +250,7 @@ void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, cons
     Line(Text, "##JCAMP-DX= ", "4.24 $$" + TitleLine(Scan, 0) + " " + TitleLine(Scan, 1));
     Line(Text, "##DATA TYPE= ", IsPeaks ? "XRD Peaks" : "XRD Scan");
     Line(Text, "##ORIGIN= ", ScanListCellText(Scan, seSource));
-    Line(Text, "##OWNER= ", GetCurrentUserName());
+    Line(Text, "##OWNER= ", Owner);
     Line(Text, "##DATE= ", date);
     Line(Text, "##TIME= ", time);
     Line(Text, "##SAMPLE DESCRIPTION= ", Trim(Scan.SAMPLEIDENT.str()));
@@ -283,10 +281,10 @@ void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, cons
 }
 
 void ExportJCAMPScan(const std::string& FileName, TMeasurementParameter Scan, TOptional Options,
-                     std::int32_t& Status) {
+                     const std::string& Owner, std::int32_t& Status) {
     std::string text;
     Line(text, "##TITLE= ", FileNameOnly(FileName));
-    WriteJcampHeader(text, Scan, Options, false);
+    WriteJcampHeader(text, Scan, Options, Owner, false);
     Line(text, "##XFACTOR= ", "1");
     Line(text, "##YFACTOR= ", "1");
     Line(text, "##FIRSTX= ", Decimals(4, Scan.STARTPOSITIONORG));
@@ -312,7 +310,8 @@ void ExportJCAMPScan(const std::string& FileName, TMeasurementParameter Scan, TO
 }
 
 void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, TOptional Options,
-                      std::int32_t& Status, bool WriteExcluded, bool WriteIncluded, const TPeakTable& Peaks) {
+                      const std::string& Owner, std::int32_t& Status, bool WriteExcluded, bool WriteIncluded,
+                      const TPeakTable& Peaks) {
     const std::int32_t last = std::clamp(Peaks.NOOFPEAKS, 0, kMaxPeaks);
     std::vector<std::int32_t> written;
     for (std::int32_t i = 1; i <= last; ++i)
@@ -333,7 +332,7 @@ void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, T
 
     std::string text;
     Line(text, "##TITLE= ", FileNameOnly(FileName));
-    WriteJcampHeader(text, Scan, Options, true);
+    WriteJcampHeader(text, Scan, Options, Owner, true);
     Line(text, "##XFACTOR= ", "1");
     Line(text, "##YFACTOR= ", "1");
     Line(text, "##FIRSTX= ", Decimals(4, Peaks.TWOTHETA[first]));
@@ -365,18 +364,24 @@ void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, T
 }
 
 namespace {
-// The save-as writer of a JCAMP peak list: a list of no chosen peak writes no file (the writer
-// has said so), which the save must not take for a file written.
-void WriteJcampPeaks(const std::string& FileName, WriteSource& Source, std::size_t Index, std::int32_t& Status) {
+// The save-as writers, for the source's author.
+void WriteJcampScan(const std::string& FileName, WriteSource& Source, std::size_t Index, std::int32_t& Status) {
+    ExportJCAMPScan(FileName, Source.Scans[Index], Source.Options, Source.Author, Status);
+}
+
+// A list of no chosen peak writes no file (the writer has said so), which the save must not take
+// for a file written.
+void WriteJcampPeaks(const std::string& FileName, WriteSource& Source, std::size_t, std::int32_t& Status) {
     Status = kStatusRefused;
-    WritePeaksWithOptions<ExportJCAMPPeaks>(FileName, Source, Index, Status);
+    ExportJCAMPPeaks(FileName, Source.Scans[0], Source.Options, Source.Author, Status, Source.WriteExcludedPeaks,
+                     Source.WriteIncludedPeaks, Source.Peaks);
 }
 }  // namespace
 
 const FormatDescriptor kJdxFormat{"JDX", "JCAMP ASCII scan", {".JDX"}, ContentKind::Scans, nullptr,
                                   ReadWithOptions<ImportJCAMP>,
     {{WriterEntry{"JCAMP ASCII scan (*.JDX)", ".JDX", WriteKind::Scan,
-                  kWriterFurtherScans, WriteScanWithOptions<ExportJCAMPScan>},
+                  kWriterFurtherScans, WriteJcampScan},
       WriterEntry{"JCAMP ASCII peaks (*.JDX)", ".JDX", WriteKind::Peaks,
                   0, WriteJcampPeaks}}}};
 const FormatDescriptor kJcpFormat{"JCP", "JCAMP ASCII scan", {".JCP"}, ContentKind::Scans, nullptr,

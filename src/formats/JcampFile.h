@@ -40,16 +40,19 @@ std::string ScanAxisToJcampUnit(std::uint8_t ScanAxis);
 std::string KAlphaStatusToJcampType(std::int32_t KAlphaStatus);
 
 // Appends the header lines that scan and peak files share (from "##JCAMP-DX=" to "##YUNITS="),
-// each ended by CR LF. Dates and times are written as yyyy-mm-dd and hh:nn:ss of the clock.
-void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, const TOptional& Options, bool IsPeaks);
+// each ended by CR LF. Dates and times are written as yyyy-mm-dd and hh:nn:ss of the clock; Owner
+// is the user the file is written for ("##OWNER=").
+void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, const TOptional& Options,
+                      const std::string& Owner, bool IsPeaks);
 
 // Writes the whole scan (IOBS from STARTPOSITIONORG on) with five counts to a data line.
 void ExportJCAMPScan(const std::string& FileName, TMeasurementParameter Scan, TOptional Options,
-                     std::int32_t& Status);
+                     const std::string& Owner, std::int32_t& Status);
 
 // Writes the peaks chosen by the two flags (PeakIsWritten). When no peak is chosen: the warning
 // "No Peaks to Export to: <file name>." and no file; Status is left as it was.
 void ExportJCAMPPeaks(const std::string& FileName, TMeasurementParameter Scan, TOptional Options,
-                      std::int32_t& Status, bool WriteExcluded, bool WriteIncluded, const TPeakTable& Peaks);
+                      const std::string& Owner, std::int32_t& Status, bool WriteExcluded, bool WriteIncluded,
+                      const TPeakTable& Peaks);
 
 }  // namespace qv

@@ -24,7 +24,7 @@ namespace {
 
 using Traits = std::istream::traits_type;
 
-void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
+void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, const TInstrumentDefaults& Defaults) {
     std::string line = ReadDocLine(F);
     std::string title;
     if (line.find("DIF") != std::string::npos) {
@@ -54,7 +54,7 @@ void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
 
     Scan.ANODEMATERIAL = StrToAnodeMaterial(Trim(symbol));
     Options.RADIATIONTYPE = Scan.ANODEMATERIAL;
-    GetAnodeWavelengths(Scan.ANODEMATERIAL, Options.RADIATION, Options.KALPHA2, Options.KBETA);
+    GetAnodeWavelengths(Scan.ANODEMATERIAL, Defaults, Options.RADIATION, Options.KALPHA2, Options.KBETA);
 
     // Counts up to the announced number or the end of the file; blanks and empty lines after
     // the last count add nothing.
@@ -67,13 +67,13 @@ void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
 
 }  // namespace
 
-static_assert(std::is_same_v<decltype(&ImportMDI), ScanReader>);
+static_assert(std::is_same_v<decltype(&ImportMDI), ScanReaderWithDefaults>);
 
-void ImportMDI(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
-    ReadTextFile(Scan, kRawDataOrgMDI, 3, Status, [&](std::istream& F) { ReadMdi(F, Scan, Options); });
+void ImportMDI(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status) {
+    ReadTextFile(Scan, kRawDataOrgMDI, 3, Status, [&](std::istream& F) { ReadMdi(F, Scan, Options, Defaults.Instrument); });
 }
 
 const FormatDescriptor kMdiFormat{"MDI", "MDI ASCII scan", {".MDI"}, ContentKind::Scans, nullptr,
-                                  ReadWithOptions<ImportMDI>};
+                                  ReadWithDefaults<ImportMDI>};
 
 }  // namespace qv

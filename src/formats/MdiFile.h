@@ -14,14 +14,15 @@
 
 #include "core/DocumentOptions.h"
 #include "core/MeasurementParameter.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
 // Reads the .MDI file named by Scan.SCANNAME (RAWDATAORG 36). The anode symbol gives the
-// wavelengths (those of the file are replaced). Counts are rounded; reading stops after the
+// wavelengths (those of the file are replaced; an unknown anode those of Defaults). Counts are rounded; reading stops after the
 // announced number of counts or at the end of the file, and the end angle follows from the
 // counts read. Fewer than 3 counts warn "No data points found in the file." with status 999; a
 // parameter or count that is no number gives "Error, while reading file <name>." and 999.
-void ImportMDI(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status);
+void ImportMDI(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status);
 
 }  // namespace qv

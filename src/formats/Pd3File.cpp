@@ -45,7 +45,7 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
 }
 
 // False when the file lacks what the points need (range, count and step, data marker).
-bool ReadPd3(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
+bool ReadPd3(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, const TInstrumentDefaults& Defaults) {
     double yFactor = 1;
     std::string v;
     if (FindKeyValue(F, "&SAMPLE IDENT=", v)) Scan.SAMPLEIDENT = v;
@@ -91,7 +91,7 @@ bool ReadPd3(std::istream& F, TMeasurementParameter& Scan, TOptional& Options) {
     }
     if (FindKeyValue(F, "&GEN KV=", v)) Scan.GENERATORSET = v + " kV, ";
     if (FindKeyValue(F, "&GEN MA=", v)) Scan.GENERATORSET = Scan.GENERATORSET + v + " ma";
-    GetAnodeWavelengths(Scan.ANODEMATERIAL, Options.RADIATION, Options.KALPHA2, Options.KBETA);
+    GetAnodeWavelengths(Scan.ANODEMATERIAL, Defaults, Options.RADIATION, Options.KALPHA2, Options.KBETA);
 
     if (!FindKeyValue(F, "&XYDATA=", v) || v.find(kDataMarker) == std::string::npos) return false;
     // Every count takes at least one character of the file: a larger count is a damaged header.
@@ -113,21 +113,19 @@ std::string CountItem(std::int64_t count) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-static_assert(std::is_same_v<decltype(&ImportPD3), ScanReader>);
+static_assert(std::is_same_v<decltype(&ImportPD3), ScanReaderWithDefaults>);
 static_assert(std::is_same_v<decltype(&ExportPD3), ScanWriter>);
 
-void ImportPD3(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status) {
+void ImportPD3(TMeasurementParameter& Scan, TOptional& Options, const ReaderDefaults& Defaults, std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgPD3, 0, Status, [&](std::istream& F) {
-        if (!ReadPd3(F, Scan, Options)) ReportTooFewPoints(Status);
+        if (!ReadPd3(F, Scan, Options, Defaults.Instrument)) ReportTooFewPoints(Status);
     });
 }
 
 // ---- Writing -------------------------------------------------------------------------------
 
-void ExportPD3(const std::string& FileName, TMeasurementParameter Scan, [[maybe_unused]] TOptional Options,
-               std::int32_t& Status) {
-    float k1 = 0, k2 = 0, kb = 0;
-    GetAnodeWavelengths(Scan.ANODEMATERIAL, k1, k2, kb);
+void ExportPD3(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status) {
+    const float k1 = WriterWavelengths(Scan.ANODEMATERIAL, Options).KAlpha1;
     // A stored anode code outside 1..10 stands for the user's wavelengths, like 10.
     const std::uint8_t anode =
         Scan.ANODEMATERIAL >= 1 && Scan.ANODEMATERIAL <= kAnodeOther ? Scan.ANODEMATERIAL : kAnodeOther;
@@ -174,7 +172,7 @@ void ExportPD3(const std::string& FileName, TMeasurementParameter Scan, [[maybe_
 }
 
 const FormatDescriptor kPd3Format{"PD3", "ICDD PD3 ASCII scan", {".PD3"}, ContentKind::Scans, nullptr,
-                                  ReadWithOptions<ImportPD3>,
+                                  ReadWithDefaults<ImportPD3>,
     {{WriterEntry{"ICDD PD3 ASCII scan (*.PD3)", ".PD3", WriteKind::Scan,
                   kWriterTextScan | kWriterFurtherScans, WriteScanWithOptions<ExportPD3>}}}};
 

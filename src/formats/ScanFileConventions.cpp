@@ -302,6 +302,14 @@ ReaderDefaults UserReaderDefaults(const TUserSettings& Settings) {
             ProfileSimulationSettings::Of(Settings), Settings.DatabasePath};
 }
 
+TubeWavelengths WriterWavelengths(std::uint8_t Anode, const TOptional& Options) {
+    if (const AnodeLines* row = FindAnodeLines(Anode)) return {row->KAlpha1, row->KAlpha2, row->KBeta};
+    const auto usable = [](float lambda) { return std::isfinite(lambda) && lambda > 0; };
+    if (!usable(Options.RADIATION)) return WriterWavelengths(1, Options);
+    return {Options.RADIATION, usable(Options.KALPHA2) ? Options.KALPHA2 : Options.RADIATION,
+            usable(Options.KBETA) ? Options.KBETA : 0.0f};
+}
+
 bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, const TInstrumentDefaults& Defaults) {
     if (Scans.empty() || !CheckReadScan(Scans[0], Status, Defaults)) return false;
     std::size_t kept = 1;

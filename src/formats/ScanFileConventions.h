@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Anodes.h"
 #include "core/Errors.h"
 #include "core/MeasurementParameter.h"
 #include "core/DocumentOptions.h"
@@ -86,6 +87,12 @@ struct ReaderDefaults {
     std::string DatabasePath;
 };
 ReaderDefaults UserReaderDefaults(const TUserSettings& Settings);
+
+// The wavelengths a writer records for a scan of Anode: those of the anode (1..9); for any other
+// code the document's own (RADIATION, KALPHA2 and KBETA of Options, which the reader took from the
+// file or from the instrument defaults of the settings it followed), the Kalpha2 line being the
+// Kalpha1 line where the document has none. A document without a usable Kalpha1 gives the Cu lines.
+TubeWavelengths WriterWavelengths(std::uint8_t Anode, const TOptional& Options);
 
 // ---- Signatures ----------------------------------------------------------------------------
 

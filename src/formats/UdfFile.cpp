@@ -353,12 +353,11 @@ void ParseUdfFile(StagingDocument& Doc, const ReaderDefaults& Defaults, const Fi
 // ---- Writing -------------------------------------------------------------------------------
 
 void ExportUDF(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status) {
-    float k1 = 0, k2 = 0, kb = 0;
-    GetAnodeWavelengths(Scan.ANODEMATERIAL, k1, k2, kb);
+    const TubeWavelengths lines = WriterWavelengths(Scan.ANODEMATERIAL, Options);
+    float k1 = lines.KAlpha1, k2 = lines.KAlpha2;
     // The scan measured with the document's radiation (or with a wavelength of no anode: a
     // synchrotron, neutrons) gets the document's wavelengths as they stand: the anode's table
-    // values, or the user's default tube, in their place would give every reader of the file
-    // other d-spacings.
+    // values in their place would give every reader of the file other d-spacings.
     const std::uint8_t anode = KnownAnodeOrOther(Scan.ANODEMATERIAL);
     if ((anode == kAnodeOther || anode == WavelengthToAnodeMaterial(Options.RADIATION)) &&
         std::isfinite(Options.RADIATION) && Options.RADIATION > 0) {

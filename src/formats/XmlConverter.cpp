@@ -15,7 +15,6 @@
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
-#include "core/UserStamps.h"
 #include "formats/FormatTable.h"
 #include "formats/ScanFileConventions.h"
 
@@ -826,7 +825,7 @@ void TXMLConverter::MPToScan(TMeasurementParameter P, IScan& Scan) {
 
 void TXMLConverter::MPToHeader(TMeasurementParameter, IHeader& Header) {
     Header.SetStartTime(NowToXmlDateTime());
-    Header.Author()->SetName(GetCurrentUserName());
+    Header.Author()->SetName(Author);
     const std::unique_ptr<ISource> source = Header.Source();
     source->SetApplicationName(kProductTitle);
     source->SetApplicationVersion(kProductVersion);
@@ -883,10 +882,12 @@ void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, const Read
     }
 }
 
-void ExportXML(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status) {
+void ExportXML(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, const std::string& Author,
+               std::int32_t& Status) {
     TMeasurementParameterarray scans(1);
     scans[0] = std::move(Scan);
     TXMLConverter converter(scans, Options, ReaderDefaults());
+    converter.Author = Author;
     try {
         converter.ExportToFile(FileName, 0);
         Status = kStatusOK;
@@ -909,7 +910,7 @@ void ReadXmlFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int3
     const TMeasurementParameter& scan = Doc.Scans[0];
     TOptional& options = Doc.Options;
     options.RADIATIONTYPE = scan.ANODEMATERIAL;
-    GetAnodeWavelengths(scan.ANODEMATERIAL, options.RADIATION, options.KALPHA2, options.KBETA);
+    GetAnodeWavelengths(scan.ANODEMATERIAL, Defaults.Instrument, options.RADIATION, options.KALPHA2, options.KBETA);
     options.MONOCHROM = scan.PRIMMONOCHROM;
     if (scan.PRIMMONOCHROM) options.KA2KA1RATIO = 0.0f;
     else if (!(options.KA2KA1RATIO >= 0.001f)) options.KA2KA1RATIO = Defaults.Instrument.KAlpha2KAlpha1Ratio;
@@ -920,6 +921,7 @@ void ReadXmlFile(StagingDocument& Doc, const ReaderDefaults& Defaults, std::int3
 // throws (the converter has no status).
 void WriteXmlMeasurement(const std::string& FileName, WriteSource& Source, std::size_t Index, std::int32_t&) {
     TXMLConverter converter(Source.Scans, Source.Options, ReaderDefaults());
+    converter.Author = Source.Author;
     converter.ExportToFile(FileName, static_cast<std::int32_t>(Index));
 }
 }  // namespace

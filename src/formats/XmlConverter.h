@@ -52,6 +52,8 @@ public:
 
     void ImportFromFile(const std::string& FileName);
     void ExportToFile(const std::string& FileName, std::int32_t Index);
+    // The author an export writes into the measurement's header: the user the caller writes for.
+    std::string Author;
 
     // ---- Code tables -----------------------------------------------------------------------
     // Record scan axis (SCANAXIS, SECONDSCANAXIS) <-> the object model's scan-axis code: 3 and
@@ -165,6 +167,7 @@ void ImportXML(TMeasurementParameterarray& Scans, TOptional& Options, const Read
 
 // Writes the scan as an .XRDML file with the wavelengths of Options. Status 0, the OS code
 // when the file could not be written, 99 for any other failure (reported with its message).
-void ExportXML(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status);
+void ExportXML(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, const std::string& Author,
+               std::int32_t& Status);
 
 }  // namespace qv

@@ -419,7 +419,8 @@ void MainGraphicsMouse::InsertPeak(const MouseInput& In, MouseFeedback& Fb) {
         if (peaks.NOOFPEAKS == d.PeakTable->NOOFPEAKS) return;
         // The calculated profile of the displayed window, on a copy of the scan.
         TMeasurementParameter scan = s;
-        GenerateScanProfile(scan, peaks, d.Options, controller_.Settings().EtaParameter, false);
+        GenerateScanProfile(scan, peaks, d.Options, controller_.Settings().EtaParameter,
+                            controller_.Settings().InstrumentDefaults, false);
         const std::string caption = ResText(Res::MouseInsertPeak);
         controller_.DoUndoBackUp(caption);
         *d.PeakTable = peaks;

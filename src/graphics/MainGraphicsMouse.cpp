@@ -67,9 +67,9 @@ std::string AngleDisplayText(int Code, float P, float Lambda) {
     }
 }
 
-SpectralLinePositions SpectralLinesAt(float P, float Radiation, float Ratio) {
+SpectralLinePositions SpectralLinesAt(float P, float Radiation, float Ratio, const TInstrumentDefaults& Defaults) {
     float kAlpha2 = 0, kBeta = 0;
-    GetKAlpha2ForKAlpha1(Radiation, kAlpha2, kBeta);
+    GetKAlpha2ForKAlpha1(Radiation, Defaults, kAlpha2, kBeta);
     SpectralLinePositions l;
     l.KAlpha1 = P;
     l.KAlpha2 = ConvertTwoThetaWavelength(P, Radiation, kAlpha2);
@@ -543,7 +543,8 @@ void MainGraphicsMouse::SpectralLines(const MouseInput& In, MouseFeedback& Fb) {
     else a = d.Scans[0].STARTPOSITION, b = d.Scans[0].ENDPOSITION;
     const float left = static_cast<float>(w_ / 9.1), extent = static_cast<float>(w_ / 1.185);
     const float p = PixelToValue(In.X, a, b, left, extent);
-    const SpectralLinePositions l = SpectralLinesAt(p, d.Options.RADIATION, d.Options.KA2KA1RATIO);
+    const SpectralLinePositions l = SpectralLinesAt(p, d.Options.RADIATION, d.Options.KA2KA1RATIO,
+                                                       controller_.Settings().InstrumentDefaults);
     Fb.Status1 = SpectralLinesText(l);
     const std::int32_t top = RoundToInt32(h_ / 9.6), bottom = RoundToInt32(h_ / 1.17);
     const auto line = [&](float position, std::int32_t color, bool dotted, bool nudge) {

@@ -26,6 +26,8 @@
 
 namespace qv {
 
+struct TInstrumentDefaults;
+
 class Document;
 class DocumentController;
 
@@ -251,7 +253,7 @@ std::string AngleDisplayText(int Code, float P, float Lambda);
 struct SpectralLinePositions {
     float KAlpha1 = 0, KAlpha2 = 0, KBeta = 0, Mean = 0, Fixed = 0;
 };
-SpectralLinePositions SpectralLinesAt(float P, float Radiation, float Ratio);
+SpectralLinePositions SpectralLinesAt(float P, float Radiation, float Ratio, const TInstrumentDefaults& Defaults);
 std::string SpectralLinesText(const SpectralLinePositions& L);
 
 // The main graphics show a 3D adjust cursor ("MOVEXY" for the angle, "MOVEZ" for the depth): the

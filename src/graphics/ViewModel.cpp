@@ -156,8 +156,8 @@ std::int32_t PeakListTopRow(const Document& doc) {
     return 0;
 }
 
-void GenerateProfile(Document& doc, bool Whole, float EtaParameter) {
-    GenerateScanProfile(doc.Scans[0], *doc.PeakTable, doc.Options, EtaParameter, Whole);
+void GenerateProfile(Document& doc, bool Whole, float EtaParameter, const TInstrumentDefaults& Defaults) {
+    GenerateScanProfile(doc.Scans[0], *doc.PeakTable, doc.Options, EtaParameter, Defaults, Whole);
     doc.Modified = true;
 }
 

@@ -11,6 +11,8 @@
 
 namespace qv {
 
+struct TInstrumentDefaults;
+
 // Secondary-graph modes.
 enum : std::uint8_t {
     kSecondDifferences = 0,
@@ -113,7 +115,7 @@ bool ApplyManualRanges(Document& doc, GraphicsViewState& state, float Start, flo
 // Recomputes the working scan's ICALC from the peak table (Whole: the whole scan, else the
 // displayed window; a scan without a profile always gets a whole one) with the profile shape
 // EtaParameter (the caller's "ETA Parameter"), and marks the document modified.
-void GenerateProfile(Document& doc, bool Whole, float EtaParameter);
+void GenerateProfile(Document& doc, bool Whole, float EtaParameter, const TInstrumentDefaults& Defaults);
 
 // --- Scroll bars of the main graphics ----------------------------------------------------------
 // Applies is false in the isolines view (and any other mode): the bars stay as they are.

@@ -38,12 +38,12 @@ bool PeakAddsToProfile(const TPeakTable& Peaks, std::int32_t Peak) {
     return Peaks.FWHM[Peak] > 0.01f && Peaks.ALPHA2[Peak] != 2 && (source == 0 || (source >= 3 && source <= 9));
 }
 
-void AddPeakProfiles(const TPeakTable& Peaks, const TOptional& Options, float Eta, const ProfileGrid& Grid,
-                     TDynamicIntegerarray& Calc) {
+void AddPeakProfiles(const TPeakTable& Peaks, const TOptional& Options, float Eta, const TInstrumentDefaults& Defaults,
+                     const ProfileGrid& Grid, TDynamicIntegerarray& Calc) {
     if (!(Grid.Step > 0)) return;
     float kAlpha2 = 0;
     float kBeta = 0;
-    GetKAlpha2ForKAlpha1(Options.RADIATION, kAlpha2, kBeta);
+    GetKAlpha2ForKAlpha1(Options.RADIATION, Defaults, kAlpha2, kBeta);
     const std::int32_t count = std::min(std::max(Peaks.NOOFPEAKS, 0), kMaxPeaks);
     for (std::int32_t p = 1; p <= count; ++p) {
         const float x = Peaks.TWOTHETA[p];
@@ -58,7 +58,7 @@ void AddPeakProfiles(const TPeakTable& Peaks, const TOptional& Options, float Et
 }
 
 void GenerateScanProfile(TMeasurementParameter& Scan, const TPeakTable& Peaks, const TOptional& Options, float Eta,
-                         bool Whole) {
+                         const TInstrumentDefaults& Defaults, bool Whole) {
     ProfileGrid grid;
     std::size_t count = 0;
     if (Whole || Scan.ICALC.empty()) {
@@ -75,7 +75,7 @@ void GenerateScanProfile(TMeasurementParameter& Scan, const TPeakTable& Peaks, c
     const std::size_t first = std::min(grid.First, Scan.ICALC.size());
     const std::size_t last = std::min(first + count, Scan.ICALC.size());
     for (std::size_t i = first; i < last; ++i) Scan.ICALC[i] = 0;
-    AddPeakProfiles(Peaks, Options, Eta, grid, Scan.ICALC);
+    AddPeakProfiles(Peaks, Options, Eta, Defaults, grid, Scan.ICALC);
     QV_ASSERT(Scan.ICALC.size() == Scan.IBACKGR.size(), "GenerateProfile: Icalc <> IBackground.");
     for (std::size_t i = first; i < last; ++i) {
         Scan.ICALC[i] = ClampToInt32(static_cast<std::int64_t>(Scan.ICALC[i]) + Scan.IBACKGR[i]);

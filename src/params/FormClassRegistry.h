@@ -12,6 +12,7 @@ namespace qv {
 
 class SettingsStore;
 class TColParameterSet;
+class TUserSettings;
 
 class FormClass {
 public:
@@ -25,7 +26,8 @@ public:
 // calibration sets of the systematic-error dialog).
 class StoredSetEditorClass : public FormClass {
 public:
-    virtual void EditStoredSets(TColParameterSet& Collection, SettingsStore& Store) const = 0;
+    // Settings and Store: those of the editor's maker, which the dialog reads and changes.
+    virtual void EditStoredSets(TColParameterSet& Collection, TUserSettings& Settings, SettingsStore& Store) const = 0;
 };
 
 class FormClassRegistry {

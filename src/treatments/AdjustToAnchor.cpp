@@ -281,7 +281,7 @@ void TAdjustToAnchor::CalculateFit() {
             break;
         }
         case kFitPeakShift: {
-            TreatmentPeakSearchService programSearch(store_);
+            TreatmentPeakSearchService programSearch(store_, settings_);
             PeakSearchService& search = PeakSearch ? *PeakSearch : programSearch;
             const float anchorEnd = AnchorEnd;
             const float shift = MeanPeakShift(search, AnchorCounts, UnadjustedCounts, AnchorStep, AnchorStart,

@@ -21,8 +21,9 @@ class TBatchManager {
 public:
     // The stored user batches are read from Store; each treatment step loads its parameter sets
     // from it before it runs and stores them back after it ran (SaveSettingsStore when they
-    // changed). Store must outlive the runner.
-    explicit TBatchManager(SettingsStore& Store) : FParameterStore(Store) {}
+    // changed). Settings are the owner's (the workspace's), handed to each treatment step. Both
+    // must outlive the runner.
+    TBatchManager(SettingsStore& Store, TUserSettings& Settings) : FParameterStore(Store), FSettings(&Settings) {}
 
     using NotifyEvent = std::function<void(TBatchManager& Sender)>;
     // Runs one step; the argument is the step's parameter-set name. Unassigned: the step does
@@ -71,9 +72,8 @@ public:
     TPeakTable* FPeakTable = nullptr;      // the document's; not owned
     // The store given at construction. Not owned.
     SettingsStore& FParameterStore;
-    // The settings of the runner's owner (the workspace's), handed to each treatment step; a
-    // step without them takes the program's. Not owned.
-    TUserSettings* FSettings = nullptr;
+    // The settings given at construction. Not owned.
+    TUserSettings* FSettings;
     // The profile shape (η) of the peaks the steps make: the runner's "ETA Parameter".
     float FProfileShape = kDefaultEtaParameter;
 

@@ -239,6 +239,7 @@ void TfrmCorrectSystematicError::StandardChange(int Index) {
     const int last = static_cast<int>(StandardItems.size()) - 1;
     if (Index == last) {
         TfrmCreateStandardSet create(kAlpha1_, kAlpha2_, ratio_, peaks_, Record, CalibrationStore());
+        create.UserName = GetCurrentUserName(UserSettings());
         create.FormShow();
         if (ShowCreateStandardSet && ShowCreateStandardSet(create)) FillStandardList();
         Index = 0;

@@ -193,7 +193,7 @@ void TPeakSearch::TransferPeaks() {
 void TPeakSearch::GenerateProfile() {
     const TDynamicIntegerarray background = GetTrialBackground();
     FudtCalcIntensities.assign(FudtIntensitiesOrg.size(), 0);
-    AddPeakProfiles(FPeakTable, FOptions, FProfileShape,
+    AddPeakProfiles(FPeakTable, FOptions, FProfileShape, UserSettings().InstrumentDefaults,
                     ProfileGrid{FStartPositionOrg, FEndPositionOrg, FStepOrg, 0}, FudtCalcIntensities);
     QV_ASSERT(background.size() == FudtCalcIntensities.size(), ResText(Res::PeakSearchProfileLength));
     for (std::size_t k = 0; k < FudtCalcIntensities.size(); ++k)
@@ -427,6 +427,7 @@ TDynamicPeaksInfoarray TreatmentPeakSearchService::SearchPeaks(const TDynamicInt
                                                                float Start, float End,
                                                                const std::string& ParameterSetName) {
     TPeakSearch search;
+    search.FSettings = Settings;
     search.LoadParameterSets(*ParameterStore);
     search.FWrapper = Wrapper;
     search.FGenerateProfile = false;

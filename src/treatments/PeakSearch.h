@@ -192,14 +192,18 @@ public:
 // The peak search as the numerics call it (MeanPeakShift): one batch search without a profile.
 class TreatmentPeakSearchService final : public PeakSearchService {
 public:
-    // The named peak-search sets are read from Store, which must outlive the service.
-    explicit TreatmentPeakSearchService(const SettingsStore& Store) : ParameterStore(&Store) {}
+    // The named peak-search sets are read from Store; each search runs on Settings (the owner's).
+    // Both must outlive the service.
+    TreatmentPeakSearchService(const SettingsStore& Store, TUserSettings& Settings)
+        : ParameterStore(&Store), Settings(&Settings) {}
     TDynamicPeaksInfoarray SearchPeaks(const TDynamicIntegerarray& Counts, float Step, float Start, float End,
                                        const std::string& ParameterSetName) override;
     // The wrapper the searches go through; the program's one wrapper when not set.
     TPeakSearchDLLWrapper* Wrapper = nullptr;
     // Where the named peak-search sets are read from.
     const SettingsStore* ParameterStore;
+    // The settings the searches run on.
+    TUserSettings* Settings;
 };
 
 }  // namespace qv

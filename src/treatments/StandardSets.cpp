@@ -153,7 +153,7 @@ TfrmCreateStandardSet::TfrmCreateStandardSet(float KAlpha1, float KAlpha2, float
 void TfrmCreateStandardSet::FormShow() {
     StoredCount = GetCalibrationSetCount(store_);
     UseIndex = 0;
-    Name = KeepCharsInSet(StandardNameChars(), GetCurrentUserName() + std::to_string(StoredCount + 1))
+    Name = KeepCharsInSet(StandardNameChars(), UserName + std::to_string(StoredCount + 1))
                .substr(0, kCalibrationNameLength);
     ThresholdIndex = 0;
     Threshold.Show(0.01);

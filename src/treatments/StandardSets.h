@@ -54,8 +54,8 @@ public:
     TfrmCreateStandardSet(float KAlpha1, float KAlpha2, float Ratio, TPeaks Peaks, TCalibrationSet& Record,
                           SettingsStore& Store);
 
-    // Name: the user's name and the number the set will get; "Included Peaks"; no threshold
-    // (0.01, read-only).
+    // Name: UserName and the number the set will get; "Included Peaks"; no threshold (0.01,
+    // read-only).
     void FormShow();
     // The name edit changed: characters outside StandardNameChars are removed; when that changed
     // the text the caret moves back by one.
@@ -69,6 +69,8 @@ public:
     bool cmdOKClick();
 
     std::string Caption;
+    // The user the opener works for (GetCurrentUserName of its settings); set before FormShow.
+    std::string UserName;
     std::string Name;
     int UseIndex = 0;
     int ThresholdIndex = 0;

@@ -341,6 +341,6 @@ std::string AxisNotAllowedStatus(std::uint8_t ScanAxis) {
     return ResText(Res::TreatmentAxisNotAllowed) + ScanAxisName(ScanAxis) + ";";
 }
 
-TUserSettings& TTreatment::UserSettings() const { return SettingsOrProgramsSettings(FSettings); }
+TUserSettings& TTreatment::UserSettings() const { return HandedSettings(FSettings); }
 
 }  // namespace qv

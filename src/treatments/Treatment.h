@@ -221,9 +221,9 @@ public:
     std::function<void()> FOnCompleted;
     // Maps FMenuRect from screen to the owner's client coordinates; identity when not set.
     std::function<TRect(const TRect&)> FScreenToClient;
-    // The user settings its dialog reads and changes (the owner's); none: the program's.
+    // The user settings its run and its dialog read and change (the owner's); set by the owner.
     TUserSettings* FSettings = nullptr;
-    // FSettings, or the program's without them: what the run and its dialog read.
+    // FSettings (HandedSettings): what the run and its dialog read.
     TUserSettings& UserSettings() const;
     // The user's settings store of whoever runs the treatment (the workspace's, the batch
     // runner's): the treatments that keep data of their own there (the calibration sets) read

@@ -25,9 +25,12 @@ std::map<std::string, TreatmentFormFactory, CaseInsensitiveLess>& Factories() {
 
 }  // namespace
 
-TUserSettings& SettingsOrProgramsSettings(TUserSettings* Settings) { return Settings ? *Settings : GetUserSettings(); }
+TUserSettings& HandedSettings(TUserSettings* Settings) {
+    QV_ASSERT(Settings != nullptr, "no user settings handed to the treatment");
+    return *Settings;
+}
 
-TUserSettings& TfrmTreatment::UserSettings() const { return SettingsOrProgramsSettings(Settings); }
+TUserSettings& TfrmTreatment::UserSettings() const { return HandedSettings(Settings); }
 
 TfrmTreatment::TfrmTreatment(std::string DesignedCaption, std::string ActionCaption_, bool EditOnly)
     : ActionCaption(std::move(ActionCaption_)),

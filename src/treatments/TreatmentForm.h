@@ -49,9 +49,9 @@ public:
     }
 };
 
-// Settings, or the program's user settings when whoever made the treatment or the editor handed
-// none down.
-TUserSettings& SettingsOrProgramsSettings(TUserSettings* Settings);
+// The settings that whoever made the treatment or the editor handed down; none is a defect
+// (assertion "no user settings handed to the treatment").
+TUserSettings& HandedSettings(TUserSettings* Settings);
 
 class TfrmTreatment {
 public:
@@ -105,7 +105,7 @@ public:
     // The name under which the dialog is known to the user batches (its action's name).
     std::string ActionName;
     // The user settings that the dialog's checks read and change (the document's, handed in by
-    // the treatment); none: the program's.
+    // the treatment, or those of the stored-set editor that made it); set before it is shown.
     TUserSettings* Settings = nullptr;
 
     // --- Handlers ----------------------------------------------------------------------------
@@ -149,7 +149,7 @@ public:
     virtual void FillFormControls() = 0;
 
 protected:
-    // Settings, or the program's user settings without them.
+    // Settings (HandedSettings).
     TUserSettings& UserSettings() const;
     void FillParameterSetList();
     void RefreshView();

@@ -14,13 +14,14 @@ class AnodesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SettingsStore empty;
-        GetUserSettings().ReadFrom(empty);
-        TInstrumentDefaults& d = GetUserSettings().InstrumentDefaults;
+        settings_.ReadFrom(empty);
+        TInstrumentDefaults& d = settings_.InstrumentDefaults;
         d.KAlpha1Wavelength = 1.1f;  // user-defined wavelengths unlike any anode
         d.KAlpha2Wavelength = 1.2f;
         d.KBetaWavelength = 1.0f;
     }
-    void TearDown() override { FreeUserSettings(); }
+    const TInstrumentDefaults& Defaults() const { return settings_.InstrumentDefaults; }
+    TUserSettings settings_;
 };
 
 TEST(AnodeTable, RowsAreConsistent) {
@@ -93,21 +94,21 @@ TEST_F(AnodesTest, WavelengthToAnodeMaterial) {
 
 TEST_F(AnodesTest, WavelengthsOfAnAnodeOrOfTheUser) {
     float a1 = 0, a2 = 0, b = 0;
-    GetAnodeWavelengths(2, a1, a2, b);
+    GetAnodeWavelengths(2, Defaults(), a1, a2, b);
     EXPECT_EQ(a1, 0.7093187f);
     EXPECT_EQ(a2, 0.713609f);
     EXPECT_EQ(b, 0.632305f);
     for (std::uint8_t code : {0, 10, 11}) {
-        GetAnodeWavelengths(code, a1, a2, b);
+        GetAnodeWavelengths(code, Defaults(), a1, a2, b);
         EXPECT_EQ(a1, 1.1f);
         EXPECT_EQ(a2, 1.2f);
         EXPECT_EQ(b, 1.0f);
     }
 
-    GetKAlpha2ForKAlpha1(1.7892f, a2, b);  // cobalt within 0.0005
+    GetKAlpha2ForKAlpha1(1.7892f, Defaults(), a2, b);  // cobalt within 0.0005
     EXPECT_EQ(a2, 1.7929f);
     EXPECT_EQ(b, 1.62083f);
-    GetKAlpha2ForKAlpha1(1.7898f, a2, b);  // too far from any anode
+    GetKAlpha2ForKAlpha1(1.7898f, Defaults(), a2, b);  // too far from any anode
     EXPECT_EQ(a2, 1.2f);
     EXPECT_EQ(b, 1.0f);
 }

@@ -16,21 +16,21 @@ TEST(PrintLayoutTest, HeaderFooterPlaceholders) {
     FixedIdentity identity("analyst", "lab-pc");
     ScopedClock useClock(clock);
     ScopedIdentity useIdentity(identity);
-    EXPECT_EQ(ExpandHeaderFooterText("&[Pages]", "f", 1, 1), "Page: 1 of 1");
-    EXPECT_EQ(ExpandHeaderFooterText("&[page] / &[PAGES]", "", 2, 7), "Page: 2 / Page: 2 of 7");
-    EXPECT_EQ(ExpandHeaderFooterText("&[File] by &[User]", "/data/scans/quartz.caf", 1, 1),
-              "File: quartz.caf by User: analyst");
-    EXPECT_EQ(ExpandHeaderFooterText("&[File]", R"(C:\scans\q.caf)", 1, 1), "File: q.caf");
-    EXPECT_EQ(ExpandHeaderFooterText("&[Date] &[Time]", "", 1, 1), "Date: 02.01.2008 Time: 13:04:05");
-    EXPECT_EQ(ExpandHeaderFooterText("no placeholder &[Other]", "", 1, 1), "no placeholder &[Other]");
+    EXPECT_EQ(ExpandHeaderFooterText("&[Pages]", "f", "analyst", 1, 1), "Page: 1 of 1");
+    EXPECT_EQ(ExpandHeaderFooterText("&[page] / &[PAGES]", "", "analyst", 2, 7), "Page: 2 / Page: 2 of 7");
+    EXPECT_EQ(ExpandHeaderFooterText("&[File] by &[User]", "/data/scans/quartz.caf", "Alice Liddell", 1, 1),
+              "File: quartz.caf by User: Alice Liddell");  // the name given, not the log-on name
+    EXPECT_EQ(ExpandHeaderFooterText("&[File]", R"(C:\scans\q.caf)", "analyst", 1, 1), "File: q.caf");
+    EXPECT_EQ(ExpandHeaderFooterText("&[Date] &[Time]", "", "analyst", 1, 1), "Date: 02.01.2008 Time: 13:04:05");
+    EXPECT_EQ(ExpandHeaderFooterText("no placeholder &[Other]", "", "analyst", 1, 1), "no placeholder &[Other]");
     // The date in the user's format once the program installs one.
     SetHeaderFooterDateFormatter([](DateTimeValue v) {
         const DateTimeParts d = DecodeDateTime(v);
         return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
     });
-    EXPECT_EQ(ExpandHeaderFooterText("&[Date]", "", 1, 1), "Date: 1/2/2008");
+    EXPECT_EQ(ExpandHeaderFooterText("&[Date]", "", "analyst", 1, 1), "Date: 1/2/2008");
     SetHeaderFooterDateFormatter({});
-    EXPECT_EQ(ExpandHeaderFooterText("&[Date]", "", 1, 1), "Date: 02.01.2008");
+    EXPECT_EQ(ExpandHeaderFooterText("&[Date]", "", "analyst", 1, 1), "Date: 02.01.2008");
 }
 
 TEST(PrintLayoutTest, HeaderFooterTextsKeepOnlyTheirCharacters) {

@@ -410,7 +410,7 @@ protected:
         std::filesystem::create_directories(GetUserSettings().TemplateDirectory);
         InitOptional(molybdenum_, GetUserSettings());
         molybdenum_.RADIATIONTYPE = 2;
-        GetAnodeWavelengths(2, molybdenum_.RADIATION, molybdenum_.KALPHA2, molybdenum_.KBETA);
+        GetAnodeWavelengths(2, TInstrumentDefaults{}, molybdenum_.RADIATION, molybdenum_.KALPHA2, molybdenum_.KBETA);
         molybdenum_.MONOCHROM = true;
         molybdenum_.KA2KA1RATIO = 0;
         molybdenum_.STARTA2A1 = 0;
@@ -456,7 +456,7 @@ TEST_F(FileOpenerRadiationTest, OnlyAScanDecidesWhetherTheOpenedDocumentIsMonoch
 // reader gave the scan), and a Kα2 line the scan has keeps a ratio above 0.
 TEST_F(FileOpenerRadiationTest, WhatAScanFileLeavesOutOfItsRadiationFitsTheFile) {
     float cuKa1 = 0, cuKa2 = 0, cuKb = 0;
-    GetAnodeWavelengths(1, cuKa1, cuKa2, cuKb);
+    GetAnodeWavelengths(1, TInstrumentDefaults{}, cuKa1, cuKa2, cuKb);
     const struct {
         const char* name;
         std::string lines;

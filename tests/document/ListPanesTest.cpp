@@ -484,7 +484,7 @@ TEST_F(ListPanes, AppendScanRefusesAnotherAxisAndLeavesTheDocument) {
 TEST_F(ListPanes, AppendScanToAnEmptyDocumentMakesTheWorkingScan) {
     // The empty document holds the radiation of its template: Cu with a Kα2 line.
     D().Options.RADIATIONTYPE = 1;
-    GetAnodeWavelengths(1, D().Options.RADIATION, D().Options.KALPHA2, D().Options.KBETA);
+    GetAnodeWavelengths(1, TInstrumentDefaults{}, D().Options.RADIATION, D().Options.KALPHA2, D().Options.KBETA);
     D().Options.MONOCHROM = false;
     D().Options.KA2KA1RATIO = 0.5f;
     TMeasurementParameter scan = MakeScan("/d/first.xy", 10, 0.02f, 50);
@@ -496,7 +496,7 @@ TEST_F(ListPanes, AppendScanToAnEmptyDocumentMakesTheWorkingScan) {
     EXPECT_EQ(D().Scans[0].ANODEMATERIAL, 2);
     // The document takes the scan's radiation: its angles are the scan's.
     float ka1 = 0, ka2 = 0, kb = 0;
-    GetAnodeWavelengths(2, ka1, ka2, kb);
+    GetAnodeWavelengths(2, TInstrumentDefaults{}, ka1, ka2, kb);
     EXPECT_EQ(D().Options.RADIATIONTYPE, 2);
     EXPECT_FLOAT_EQ(D().Options.RADIATION, ka1);
     EXPECT_FLOAT_EQ(D().Options.KBETA, kb);
@@ -532,7 +532,7 @@ TEST_F(ListPanes, AppendingAMoScanToACuDocumentConvertsAndLogsIt) {
     D().Scans[0] = MakeScan("/d/work.xy", 10, 0.02f, 500);
     D().Scans[0].ANODEMATERIAL = 1;
     float a1 = 0, a2 = 0, b = 0;
-    GetAnodeWavelengths(1, a1, a2, b);
+    GetAnodeWavelengths(1, TInstrumentDefaults{}, a1, a2, b);
     D().Options.RADIATION = a1;
     TMeasurementParameter mo = MakeScan("/d/mo.xy", 5, 0.01f, 1000);
     mo.ANODEMATERIAL = 2;
@@ -553,7 +553,7 @@ TEST_F(ListPanes, AScanThatCannotBeConvertedOntoTheWorkingScansStepIsRefusedInPl
     D().Scans[0] = MakeScan("/d/fine.xy", 20, 0.0005f, 2000);
     D().Scans[0].ANODEMATERIAL = 3;  // Co
     float a2 = 0, b = 0;
-    GetAnodeWavelengths(3, D().Options.RADIATION, a2, b);
+    GetAnodeWavelengths(3, TInstrumentDefaults{}, D().Options.RADIATION, a2, b);
     TMeasurementParameter cu = MakeScan("/d/cu.xy", 10, 0.02f, 500);
     cu.ANODEMATERIAL = 1;
     const std::size_t logLines = D().FileInfo.PROCESSLOG.size();

@@ -149,7 +149,7 @@ TEST_F(ScanListCommands, AScanThatCannotBeConvertedOntoTheWorkingScansStepIsRefu
         d.Scans[0] = MakeScan("/data/fine.rd", 20.0f, 0.0005f, 2000);
         d.Scans[0].ANODEMATERIAL = 3;
         float ka2 = 0, kb = 0;
-        GetAnodeWavelengths(3, d.Options.RADIATION, ka2, kb);
+        GetAnodeWavelengths(3, TInstrumentDefaults{}, d.Options.RADIATION, ka2, kb);
         const std::size_t logLines = d.FileInfo.PROCESSLOG.size();
         notifier_.Clear();
         if (commandLine) EXPECT_FALSE(c->ScanList().InsertOrOpenFile(opener_, SharedScan("CORUNDUM.RD")));

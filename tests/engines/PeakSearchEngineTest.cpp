@@ -357,7 +357,7 @@ Scan ReadRaw(const std::string& name) {
     scans[0].SCANNAME = test::SharedScan(name);
     TOptional options;
     std::int32_t status = -1;
-    ImportBrukerRAW(scans, options, status);
+    ImportBrukerRAW(scans, options, UserReaderDefaults(GetUserSettings()), status);
     EXPECT_EQ(status, 0);
     return {scans[0].IOBS, scans[0].STARTPOSITION, scans[0].STEP, scans[0].ENDPOSITION};
 }

@@ -89,7 +89,7 @@ TEST_F(BrukerAscii, UxdFilesGiveTheCountsOfTheirBinaryTwins) {
         InitMeasurementParameter(twin[0], GetUserSettings());
         twin[0].SCANNAME = SharedScan(c.raw);
         TOptional twinOptions;
-        ImportBrukerRAW(twin, twinOptions, status);
+        ImportBrukerRAW(twin, twinOptions, UserReaderDefaults(GetUserSettings()), status);
         ASSERT_EQ(status, 0);
 
         InitMeasurementParameter(scan, GetUserSettings());

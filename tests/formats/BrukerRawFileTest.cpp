@@ -160,7 +160,7 @@ protected:
     void Read(const std::string& path) {
         scan.SCANNAME = path;
         scans = {scan};
-        ImportBrukerRAW(scans, options, status);
+        ImportBrukerRAW(scans, options, UserReaderDefaults(GetUserSettings()), status);
     }
     // Reading into fresh records, for the refused-file runner; and whether the scans it was
     // given are as they were.

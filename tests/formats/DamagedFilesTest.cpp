@@ -234,7 +234,7 @@ protected:
             {"peaks.UDI",
              [&](const std::string& p, std::int32_t& st) { ExportUDI(p, scan, options_, st, true, true, peaks); }},
             {"scan.PD3", [&](const std::string& p, std::int32_t& st) { ExportPD3(p, scan, options_, st); }},
-            {"scan.JDX", [&](const std::string& p, std::int32_t& st) { ExportJCAMPScan(p, scan, options_, st); }},
+            {"scan.JDX", [&](const std::string& p, std::int32_t& st) { ExportJCAMPScan(p, scan, options_, "tester", st); }},
             {"scan.RFL", [&](const std::string& p, std::int32_t& st) { ExportRietveldInput(p, ".RFL", scan, st); }},
             {"scan.DAT", [&](const std::string& p, std::int32_t& st) { ExportRietveldInput(p, ".DAT", scan, st); }},
             {"scan.ASC", [&](const std::string& p, std::int32_t& st) { ExportASC(p, scan, options_, st); }},
@@ -243,7 +243,7 @@ protected:
                  ExportBinaryPeaks(p, scan, options_, st, true, true, peaks);
              }},
             {"doc.IDF", [&](const std::string& p, std::int32_t& st) { ExportIDF(p, peaks, scan, options_, info, st, test::UserIdfProfile()); }},
-            {"scan.XRDML", [&](const std::string& p, std::int32_t& st) { ExportXML(p, scan, options_, st); }},
+            {"scan.XRDML", [&](const std::string& p, std::int32_t& st) { ExportXML(p, scan, options_, "tester", st); }},
             {"profile.CIF", [&](const std::string& p, std::int32_t& st) { ExportCIF(p, peaks, scan, st, options_); }},
             {"gsas.RAW", [&](const std::string& p, std::int32_t& st) { ExportGSASRAW(p, scan, options_, st); }},
             {"doc.CAF", [&](const std::string& p, std::int32_t& st) { WriteDocument(p, scan, peaks, info, st); }},

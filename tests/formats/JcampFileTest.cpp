@@ -115,7 +115,7 @@ TEST_F(JcampFile, ScanRoundTripKeepsCountsPositionsAndTitles) {
     options.KA2KA1RATIO = 0.5f;
     const std::string path = config.Path("round.jdx");
     status = -1;
-    ExportJCAMPScan(path, s, options, status);
+    ExportJCAMPScan(path, s, options, "tester", status);
     ASSERT_EQ(status, 0);
 
     Read(path);
@@ -142,7 +142,7 @@ TEST_F(JcampFile, ScanRoundTripKeepsCountsPositionsAndTitles) {
 
     // A scan without titles reads back with the file name only.
     s.TITEL.clear();
-    ExportJCAMPScan(path, s, options, status);
+    ExportJCAMPScan(path, s, options, "tester", status);
     Read(path);
     EXPECT_EQ(scan.TITEL, std::vector<std::string>{"round.jdx"});
 }
@@ -152,7 +152,7 @@ TEST_F(JcampFile, RoundTripDoesNotDependOnTranslatedTexts) {
     TMeasurementParameter s = MakeScan({1, 2, 3, 4});
     s.SPINNING = true;
     const std::string path = config.Path("translated.jdx");
-    ExportJCAMPScan(path, s, options, status);
+    ExportJCAMPScan(path, s, options, "tester", status);
     ResetResTexts();
     Read(path);
     EXPECT_EQ(status, 0);
@@ -176,7 +176,7 @@ TEST_F(JcampFile, ScanFileLayout) {
     const std::string path = config.Path("layout.jdx");
     // The file's date and time keep their fixed form whatever the user's display format.
     ScopedDisplayDateTimeFormatter localFormat([](DateTimeValue) { return std::string("14.03.24 10:05"); });
-    ExportJCAMPScan(path, s, options, status);
+    ExportJCAMPScan(path, s, options, "Alice Liddell", status);
     ASSERT_EQ(status, 0);
     bool crlf = false;
     const std::string text = ReadFileBytes(path);
@@ -187,7 +187,7 @@ TEST_F(JcampFile, ScanFileLayout) {
     EXPECT_EQ(lines[1], "##JCAMP-DX= 4.24 $$ ");  // no titles: one blank after "$$"
     EXPECT_EQ(lines[2], "##DATA TYPE= XRD Scan");
     EXPECT_EQ(ValueOf(text, "##ORIGIN= "), "Sum of scans");
-    EXPECT_EQ(ValueOf(text, "##OWNER= "), "tester");
+    EXPECT_EQ(ValueOf(text, "##OWNER= "), "Alice Liddell");  // the writer's caller's user, not the log-on name
     EXPECT_EQ(ValueOf(text, "##DATE= "), "2024-03-14");
     EXPECT_EQ(ValueOf(text, "##TIME= "), "10:05:07");
     EXPECT_EQ(ValueOf(text, "##SOURCE REFERENCE= "), "Velkor Quorvanta 1.0d");
@@ -231,7 +231,7 @@ TEST_F(JcampFile, GeneratorLinesTakeTheIntegerBeforeTheUnit) {
         TMeasurementParameter s = MakeScan({1, 2, 3});
         s.GENERATORSET = c.generator;
         const std::string path = config.Path("gen.jdx");
-        ExportJCAMPScan(path, s, options, status);
+        ExportJCAMPScan(path, s, options, "tester", status);
         const std::string text = ReadFileBytes(path);
         EXPECT_EQ(ValueOf(text, "##$GENERATOR VOLTAGE= "), c.voltage) << c.generator;
         EXPECT_EQ(ValueOf(text, "##$TUBE CURRENT= "), c.current) << c.generator;
@@ -242,7 +242,7 @@ TEST_F(JcampFile, ScanWithoutCountsWritesAnEmptyDataBlock) {
     TMeasurementParameter s = MakeScan({1});
     s.IOBS.clear();
     const std::string path = config.Path("empty.jdx");
-    ExportJCAMPScan(path, s, options, status);
+    ExportJCAMPScan(path, s, options, "tester", status);
     ASSERT_EQ(status, 0);
     const std::string text = ReadFileBytes(path);
     EXPECT_EQ(ValueOf(text, "##NPOINTS= "), "0");
@@ -255,7 +255,7 @@ TEST_F(JcampFile, ScanWithoutCountsWritesAnEmptyDataBlock) {
 
 TEST_F(JcampFile, ScanWriterReportsCreateFailure) {
     const std::string path = config.Path("missing-folder/x.jdx");
-    ExportJCAMPScan(path, MakeScan({1, 2, 3}), options, status);
+    ExportJCAMPScan(path, MakeScan({1, 2, 3}), options, "tester", status);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(notifier.Messages(MsgKind::Error).size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -299,7 +299,7 @@ TEST_F(JcampPeaks, WritesTheChosenPeaks) {
     peaks.INCLUDED[2] = false;
     const std::string path = config.Path("peaks.jcp");
     TMeasurementParameter s = MakeScan({1, 2, 3});
-    ExportJCAMPPeaks(path, s, options, status, false, true, peaks);
+    ExportJCAMPPeaks(path, s, options, "tester", status, false, true, peaks);
     ASSERT_EQ(status, 0);
     const std::string text = ReadFileBytes(path);
     EXPECT_EQ(ValueOf(text, "##DATA TYPE= "), "XRD Peaks");
@@ -328,7 +328,7 @@ TEST_F(JcampPeaks, HeightRangeIsTheTrueRangeOfTheChosenPeaks) {
     peaks.PEAKHEIGHT[3] = 3000000;
     peaks.PEAKHEIGHT[4] = 2000000;
     const std::string path = config.Path("high.jcp");
-    ExportJCAMPPeaks(path, MakeScan({1, 2, 3}), options, status, true, true, peaks);
+    ExportJCAMPPeaks(path, MakeScan({1, 2, 3}), options, "tester", status, true, true, peaks);
     const std::string text = ReadFileBytes(path);
     EXPECT_EQ(ValueOf(text, "##MINY= "), "1500000.00");
     EXPECT_EQ(ValueOf(text, "##MAXY= "), "3000000.00");
@@ -339,7 +339,7 @@ TEST_F(JcampPeaks, HeightRangeIsTheTrueRangeOfTheChosenPeaks) {
 TEST_F(JcampPeaks, NothingChosenWarnsAndWritesNothing) {
     const std::string path = config.Path("dir/none.jcp");
     status = 12345;
-    ExportJCAMPPeaks(path, MakeScan({1, 2, 3}), options, status, true, false, peaks);
+    ExportJCAMPPeaks(path, MakeScan({1, 2, 3}), options, "tester", status, true, false, peaks);
     EXPECT_EQ(status, 12345);
     EXPECT_EQ(notifier.Messages(MsgKind::Warning).size(), 1u);
     EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"No Peaks to Export to: none.jcp."});
@@ -347,7 +347,7 @@ TEST_F(JcampPeaks, NothingChosenWarnsAndWritesNothing) {
 
     peaks.NOOFPEAKS = 0;
     notifier.Clear();
-    ExportJCAMPPeaks(config.Path("empty.jcp"), MakeScan({1, 2, 3}), options, status, true, true, peaks);
+    ExportJCAMPPeaks(config.Path("empty.jcp"), MakeScan({1, 2, 3}), options, "tester", status, true, true, peaks);
     EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"No Peaks to Export to: empty.jcp."});
     EXPECT_FALSE(std::filesystem::exists(config.Path("empty.jcp")));
 }

@@ -20,7 +20,7 @@ class MdiFile : public test::TextScanFileTest {
 protected:
     void Read(const std::string& path) {
         scan.SCANNAME = path;
-        ImportMDI(scan, options, status);
+        ImportMDI(scan, options, UserReaderDefaults(GetUserSettings()), status);
     }
 };
 

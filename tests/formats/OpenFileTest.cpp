@@ -172,8 +172,8 @@ TEST_F(OpenFileTest, EveryExtensionReachesItsReader) {
     };
     const Maker binary = [&](const std::string& p) { ExportBinaryScan(p, scan, options, written); };
     const Maker rietveld = [&](const std::string& p) { ExportRietveldInput(p, fs::path(p).extension().string(), scan, written); };
-    const Maker jcamp = [&](const std::string& p) { ExportJCAMPScan(p, scan, options, written); };
-    const Maker xml = [&](const std::string& p) { ExportXML(p, scan, options, written); };
+    const Maker jcamp = [&](const std::string& p) { ExportJCAMPScan(p, scan, options, "tester", written); };
+    const Maker xml = [&](const std::string& p) { ExportXML(p, scan, options, "tester", written); };
     std::string lst = JoinLines({"1 listing", "  2-Theta   Counts", "------"});
     for (int i = 0; i < 6; ++i) lst += LstGroup(10 + 0.02 * i, kCounts[i]) + (i % 4 == 3 ? "\r\n" : "");
     lst += "\r\n";
@@ -612,7 +612,7 @@ TEST_F(OpenFileTest, XmlFileSetsRadiationFromTheWorkingScan) {
         written.KA2KA1RATIO = monochromator ? 0.0f : 0.5f;
         const std::string path = config.Path("co.xrdml");
         std::int32_t status = -1;
-        ExportXML(path, scan, written, status);
+        ExportXML(path, scan, written, "tester", status);
         ASSERT_EQ(status, 0);
         ASSERT_EQ(Open(path), 0);
         ASSERT_EQ(doc.Scans[0].ANODEMATERIAL, 3);

@@ -1,6 +1,7 @@
 #include "formats/Pd3File.h"
 #include "core/UserSettings.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "../common/RefusedFiles.h"
 #include "TextScanFixture.h"
+#include "core/Anodes.h"
 #include "core/Notifier.h"
 #include "core/SystemUtil.h"
 #include "formats/ScanFileConventions.h"
@@ -68,7 +70,7 @@ protected:
     }
     void Read(const std::string& path) {
         scan.SCANNAME = path;
-        ImportPD3(scan, options, status);
+        ImportPD3(scan, options, UserReaderDefaults(GetUserSettings()), status);
     }
     std::vector<std::string> Written() {
         ExportPD3(path, out, options, status);
@@ -172,6 +174,29 @@ TEST_F(Pd3File, WritesHeaderAndEightCountsALine) {
     // A stored anode code 0 stands for the user's wavelengths.
     out.ANODEMATERIAL = 0;
     EXPECT_EQ(Written()[17], "&ANODE=Other");
+}
+
+// A wavelength of no anode: the reader takes the instrument defaults it is handed (not the
+// program's), and the writer writes the document's wavelength (not a default tube's).
+TEST_F(Pd3File, AWavelengthOfNoAnodeFollowsTheDefaultsGivenAndIsWrittenAsTheDocumentHasIt) {
+    std::string text = Pd3Header("&ANODE=") + Data();
+    text.replace(text.find("&WAVELENGTH=1.5"), 15, "&WAVELENGTH=0.9");
+    TUserSettings given;
+    given.InstrumentDefaults.KAlpha1Wavelength = 1.1f;
+    given.InstrumentDefaults.KAlpha2Wavelength = 1.2f;
+    given.InstrumentDefaults.KBetaWavelength = 1.0f;
+    scan.SCANNAME = WriteText("in.pd3", text);
+    ImportPD3(scan, options, UserReaderDefaults(given), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(scan.ANODEMATERIAL, kAnodeOther);
+    EXPECT_EQ(options.RADIATION, 1.1f);
+    EXPECT_EQ(options.KALPHA2, 1.2f);
+    EXPECT_EQ(options.KBETA, 1.0f);
+
+    out.ANODEMATERIAL = kAnodeOther;
+    options.RADIATION = 0.9f;
+    const std::vector<std::string> lines = Written();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&WAVELENGTH=0.900000"), lines.end());
 }
 
 TEST_F(Pd3File, RoundTripKeepsCountsAndPositions) {

@@ -182,7 +182,7 @@ TEST_F(TextLineEndsTest, EveryTextFormatReadsTheSameWhateverItsLineEnds) {
         {"scan.LHP", rietveld},
         {"scan.RFL", rietveld},
         {"scan.PRO", rietveld},
-        {"scan.JDX", [&](const std::string& p) { ExportJCAMPScan(p, scan, options, written); }},
+        {"scan.JDX", [&](const std::string& p) { ExportJCAMPScan(p, scan, options, "tester", written); }},
         {"doc.IDF", [&](const std::string& p) { ExportIDF(p, peaks, scan, options, info, written, test::UserIdfProfile()); }},
         {"doc.CAF",
          [&](const std::string& p) {

@@ -191,7 +191,7 @@ TEST_F(XmlConverterTest, ReadsSchema16File) {
     // The document takes its wavelengths from the anode.
     ASSERT_EQ(s.ANODEMATERIAL, 1);
     float k1 = 0, k2 = 0, kb = 0;
-    GetAnodeWavelengths(s.ANODEMATERIAL, k1, k2, kb);
+    GetAnodeWavelengths(s.ANODEMATERIAL, TInstrumentDefaults{}, k1, k2, kb);
     EXPECT_NEAR(k1, 1.5405980, 1e-6);
     EXPECT_NEAR(k2, 1.5444260, 1e-6);
     EXPECT_FALSE(s.PRIMMONOCHROM);  // ratio 0.5, no monochromator
@@ -650,13 +650,13 @@ TEST_F(XmlExportTest, RoundTripKeepsTheScan) {
     const TMeasurementParameter original = Sample();
     const std::string file = config.Path("round.xrdml");
     std::int32_t status = -1;
-    ExportXML(file, original, options, status);
+    ExportXML(file, original, options, "Alice Liddell", status);
     ASSERT_EQ(status, 0);
 
     const std::string bytes = ReadFileBytes(file);
     EXPECT_NE(bytes.find("<kAlpha1 unit=\"Angstrom\">1.540598</kAlpha1>"), std::string::npos);
     EXPECT_NE(bytes.find("<startTimeStamp>2024-05-06T07:08:09</startTimeStamp>"), std::string::npos);
-    EXPECT_NE(bytes.find("<name>tester</name>"), std::string::npos);
+    EXPECT_NE(bytes.find("<name>Alice Liddell</name>"), std::string::npos);  // the author given, not the log-on name
     EXPECT_NE(bytes.find("<applicationSoftware version=\"1.0d\">Velkor Quorvanta</applicationSoftware>"),
               std::string::npos);
     EXPECT_NE(bytes.find("<tension unit=\"kV\">40</tension>"), std::string::npos);
@@ -690,7 +690,7 @@ TEST_F(XmlExportTest, RoundTripKeepsTheScan) {
     EXPECT_EQ(back.ANODEMATERIAL, 1);
     EXPECT_EQ(back.GENERATORSET, "40 kV, 30 mA");
     EXPECT_EQ(back.TEMPERATURE, 25);
-    EXPECT_EQ(back.OPERATOR, "tester");
+    EXPECT_EQ(back.OPERATOR, "Alice Liddell");
     EXPECT_EQ(back.SCANTYPE, "Pre-set time");
 }
 
@@ -755,11 +755,12 @@ TEST_F(XmlExportTest, FailuresWriteNothing) {
     EXPECT_EQ(Export({Sample()}, 1, "failed.xrdml"), "Export to XML not possible.\rReason: Scan index out of range.");
 
     std::int32_t status = -1;
-    ExportXML(config.Path("no-folder/out.xrdml"), Sample(), options, status);
+    ExportXML(config.Path("no-folder/out.xrdml"), Sample(), options, "tester", status);
     EXPECT_EQ(status, 2);
     ASSERT_EQ(notifier.MessageTexts().size(), 1u);
     EXPECT_EQ(notifier.MessageTexts()[0].rfind("Export to XML not possible.\rReason: ", 0), 0u);
-    ExportXML(config.Path("bad.xrdml"), broken([](TMeasurementParameter& s) { s.SCANTYPE = ""; }), options, status);
+    ExportXML(config.Path("bad.xrdml"), broken([](TMeasurementParameter& s) { s.SCANTYPE = ""; }), options, "tester",
+              status);
     EXPECT_EQ(status, 99);
 }
 

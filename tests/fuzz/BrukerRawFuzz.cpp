@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TOptional options;
     InitOptional(options, GetUserSettings());
     std::int32_t status = -1;
-    ImportBrukerRAW(scans, options, status);
+    ImportBrukerRAW(scans, options, UserReaderDefaults(GetUserSettings()), status);
     QV_FUZZ_CHECK(fuzz::IsReaderStatus(status));
     QV_FUZZ_CHECK(!scans.empty());
     if (status == kStatusOK)

@@ -266,7 +266,7 @@ TEST_F(MainGraphicsMouseTest, SpectralLinesShowTheLinesOfTheSameSpacing) {
     const double d = Doc().Options.RADIATION / (2 * std::sin(p / 2 * std::numbers::pi / 180));
     const auto at = [&](double lambda) { return 2 * std::asin(lambda / (2 * d)) * 180 / std::numbers::pi; };
     float ka2 = 0, kb = 0;
-    GetKAlpha2ForKAlpha1(Doc().Options.RADIATION, ka2, kb);
+    GetKAlpha2ForKAlpha1(Doc().Options.RADIATION, GetUserSettings().InstrumentDefaults, ka2, kb);
     const double mean = (Doc().Options.RADIATION + 0.5 * ka2) / 1.5;
     const std::string expected = "K-Beta [\xB0" "2Th.]: " + CellNumberText(at(kb), 3) + ";  K-Alpha1 [\xB0" "2Th.]: " +
                                  CellNumberText(p, 3) + ";  K-AlphaM [\xB0" "2Th.]: " + CellNumberText(at(mean), 3) +

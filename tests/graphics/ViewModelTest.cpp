@@ -335,7 +335,7 @@ TEST_F(ViewModelTest, GenerateProfileFillsTheWholeScanAndMarksTheDocument) {
     p.NOOFPEAKS = 1;
     p.TWOTHETA[1] = 45, p.FWHM[1] = 0.5f, p.AREA[1] = 1000, p.SOURCE[1] = 4, p.ALPHA2[1] = 0;
     doc.Options.MONOCHROM = true;
-    GenerateProfile(doc, false, GetUserSettings().EtaParameter);
+    GenerateProfile(doc, false, GetUserSettings().EtaParameter, GetUserSettings().InstrumentDefaults);
     EXPECT_TRUE(doc.Modified);
     ASSERT_EQ(scan.ICALC.size(), scan.IOBS.size());
     EXPECT_EQ(scan.ICALC.front(), 100);  // the flat background, outside the window too
@@ -355,7 +355,7 @@ TEST_F(ViewModelTest, GenerateProfileTakesTheProfileShapeGiven) {
     const auto profileWith = [&](float programsEta, float givenEta) {
         GetUserSettings().EtaParameter = programsEta;
         scan.ICALC.clear();
-        GenerateProfile(doc, true, givenEta);
+        GenerateProfile(doc, true, givenEta, GetUserSettings().InstrumentDefaults);
         return scan.ICALC;
     };
     // The shape given decides, whatever the program's setting holds (a Gaussian wing is lower

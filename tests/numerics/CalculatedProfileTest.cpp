@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Anodes.h"
+#include "core/UserSettings.h"
 #include "core/Errors.h"
 
 namespace qv {
@@ -41,7 +42,7 @@ TOptional Monochromatic() {
 
 TDynamicIntegerarray Profile(const TPeakTable& t, const TOptional& o) {
     TDynamicIntegerarray calc(kPoints, 0);
-    AddPeakProfiles(t, o, 0.6f, ProfileGrid{kStart, kEnd, kStep, 0}, calc);
+    AddPeakProfiles(t, o, 0.6f, TInstrumentDefaults{}, ProfileGrid{kStart, kEnd, kStep, 0}, calc);
     return calc;
 }
 
@@ -95,10 +96,10 @@ TEST(CalculatedProfile, KAlpha2TwinOnlyWithoutMonochromator) {
     TOptional o = Monochromatic();
     o.MONOCHROM = false;
     TDynamicIntegerarray both(kPoints, 0), single(kPoints, 0);
-    AddPeakProfiles(t, o, 0.6f, grid, both);
-    AddPeakProfiles(t, Monochromatic(), 0.6f, grid, single);
+    AddPeakProfiles(t, o, 0.6f, TInstrumentDefaults{}, grid, both);
+    AddPeakProfiles(t, Monochromatic(), 0.6f, TInstrumentDefaults{}, grid, single);
     float kAlpha2 = 0, kBeta = 0;
-    GetKAlpha2ForKAlpha1(o.RADIATION, kAlpha2, kBeta);
+    GetKAlpha2ForKAlpha1(o.RADIATION, TInstrumentDefaults{}, kAlpha2, kBeta);
     const float x2 = 2 * ArcSinDeg(SinDeg(130.0f / 2) * kAlpha2 / o.RADIATION);
     const auto twin = static_cast<long>(std::lround((x2 - grid.Start) / kStep));
     ASSERT_GT(twin, 520);
@@ -139,7 +140,7 @@ TEST(CalculatedProfile, ScanWithoutProfileOrBackgroundGetsWholeProfileOverFlatBa
     s.NOOFDATAPOINTS = 100;
     s.STARTPOSITION = kStart + 100 * kStep;
     s.ENDPOSITION = kStart + 199 * kStep;
-    GenerateScanProfile(s, OnePeak(500), Monochromatic(), 0.6f, false);
+    GenerateScanProfile(s, OnePeak(500), Monochromatic(), 0.6f, TInstrumentDefaults{}, false);
     ASSERT_EQ(s.IBACKGR.size(), kPoints);
     EXPECT_EQ(s.IBACKGR[0], 12);  // round(12.5) to even
     EXPECT_EQ(s.ICALC[0], 12);
@@ -152,7 +153,7 @@ TEST(CalculatedProfile, ProfileAboveTheCountRangeStopsAtTheLargestCount) {
     // its background level is the largest count itself.
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     TMeasurementParameter s = ProfileScanOf(kPoints, static_cast<float>(kMax));
-    GenerateScanProfile(s, OnePeak(500, 0.1f, 1e12f), Monochromatic(), 0.6f, true);
+    GenerateScanProfile(s, OnePeak(500, 0.1f, 1e12f), Monochromatic(), 0.6f, TInstrumentDefaults{}, true);
     ASSERT_EQ(s.ICALC.size(), kPoints);
     EXPECT_EQ(s.IBACKGR[0], kMax);
     EXPECT_EQ(s.ICALC[0], kMax);
@@ -168,7 +169,7 @@ TEST(CalculatedProfile, WindowRecomputesOnlyTheShownPoints) {
     s.NOOFDATAPOINTS = 200;
     s.STARTPOSITION = kStart + 400 * kStep;
     s.ENDPOSITION = kStart + 599 * kStep;
-    GenerateScanProfile(s, OnePeak(500), Monochromatic(), 0.6f, false);
+    GenerateScanProfile(s, OnePeak(500), Monochromatic(), 0.6f, TInstrumentDefaults{}, false);
     EXPECT_EQ(s.ICALC[0], 7);
     EXPECT_EQ(s.ICALC[399], 7);
     EXPECT_EQ(s.ICALC[400], 1 + 0);
@@ -180,7 +181,7 @@ TEST(CalculatedProfile, ProfileAndBackgroundOfDifferentLengthsFail) {
     s.ICALC.assign(50, 0);
     s.IBACKGR.assign(49, 0);
     try {
-        GenerateScanProfile(s, OnePeak(25), Monochromatic(), 0.6f, true);
+        GenerateScanProfile(s, OnePeak(25), Monochromatic(), 0.6f, TInstrumentDefaults{}, true);
         FAIL() << "no assertion";
     } catch (const AssertionFailure& e) {
         EXPECT_NE(std::string(e.what()).find("GenerateProfile: Icalc <> IBackground."), std::string::npos);

@@ -198,7 +198,7 @@ TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
     ASSERT_TRUE(driver_.Convert(PDF2()));
     ASSERT_TRUE(database_.IsOpen());
     GetUserSettings().DatabasePath = target_;
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     InitMeasurementParameter(scan, GetUserSettings());

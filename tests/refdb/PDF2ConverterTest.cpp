@@ -466,7 +466,7 @@ TEST_F(PDF2Run, GeneratedPatternsConvertToASearchableDatabase) {
 
     // Search-match of the round-robin corundum scan ranks corundum first.
     GetUserSettings().DatabasePath = Target();
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     InitMeasurementParameter(scan, GetUserSettings());

@@ -872,7 +872,7 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
     GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
     TReferenceDatabase database;
     database.SetDatabaseName(GetUserSettings().DatabasePath);
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     InitMeasurementParameter(scan, GetUserSettings());

@@ -59,7 +59,7 @@ protected:
     }
     void Register(const char* action, const TTreatmentClass& cls) { TTreatment::RegisterTreatmentClass(action, cls); }
 
-    TBatchManager runner_{UserRegistry()};
+    TBatchManager runner_{UserRegistry(), GetUserSettings()};
     TOptional options_;
     std::unique_ptr<TPeakTable> table_;
     std::vector<std::string> logs_;
@@ -491,7 +491,7 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
     const TDynamicIntegerarray counts = scan.IOBS;
     ASSERT_EQ(counts.size(), 2374u);
 
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
     runner.FOptions = &doc.Options;
@@ -529,7 +529,7 @@ TEST_F(BatchTest, DefaultBatchFindsTheCorundumLines) {
     ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
     runner.FOptions = &doc.Options;

@@ -5,6 +5,8 @@
 
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
+#include "core/UserSettings.h"
+#include "core/UserStamps.h"
 #include "core/Anodes.h"
 #include "core/Errors.h"
 #include "numerics/CalibrationFit.h"
@@ -43,6 +45,7 @@ protected:
         auto form = std::make_unique<TfrmCorrectSystematicError>(editOnly);
         form->FobjParameterSets = sets_.get();
         form->Store = &store_;
+        form->Settings = &GetUserSettings();
         form->FScanAxis = editOnly ? 12 : 1;
         form->SetScanValues(kCu1, kCu2, 0.5f, std::move(peaks));
         form->FormShow();
@@ -118,6 +121,7 @@ TEST_F(CalibrationTest, CreatingAStandardSetChecksThePeaks) {
     for (const Case& c : cases) {
         notifier_.Clear();
         TfrmCreateStandardSet create(kCu1, kCu2, 0.5f, c.peaks, record, store_);
+        create.UserName = "analyst";
         create.FormShow();
         EXPECT_EQ(create.Name, "analyst" + std::to_string(stored + 1)) << c.what;
         create.UseIndex = c.use;
@@ -141,6 +145,7 @@ TEST_F(CalibrationTest, CreatingAStandardSetChecksThePeaks) {
 
     // Names lose the characters a set name cannot hold; an empty name is refused.
     TfrmCreateStandardSet create(kCu1, kCu2, 0.5f, SiliconPeaks(5), record, store_);
+    create.UserName = "analyst";
     create.FormShow();
     int caret = 4;
     create.NameChanged("a;b=", caret);
@@ -222,7 +227,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     sets_->SaveToRegistry();
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     runner.FudtScans[0] = Scan(3, 28.5f, 0.02f);
     TOptional options;
@@ -260,7 +265,7 @@ TEST_F(CalibrationTest, ABatchStepReadsTheCalibrationSetsOfItsRunnersStore) {
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     const auto run = [](SettingsStore& store) {
-        TBatchManager runner{store};
+        TBatchManager runner{store, GetUserSettings()};
         runner.SetScanCount(1);
         runner.FudtScans[0] = Scan(3, 28.5f, 0.02f);
         TOptional options;
@@ -438,6 +443,10 @@ TEST_F(CalibrationTest, AddingAndDeletingUserStandards) {
     int opened = 0;
     form->ShowCreateStandardSet = [&opened](TfrmCreateStandardSet& create) {
         ++opened;
+        // The proposed name is the user of the settings the form was handed, with the next number.
+        const std::string user = GetCurrentUserName(GetUserSettings());
+        EXPECT_EQ(create.Name, KeepCharsInSet(StandardNameChars(), user + std::to_string(4 + opened))
+                                   .substr(0, kCalibrationNameLength));
         int caret = 0;
         create.NameChanged("User " + std::to_string(opened), caret);
         return create.cmdOKClick();

@@ -38,6 +38,7 @@ protected:
     std::unique_ptr<TCorrectBackground> Filled(const TMeasurementParameter& scan) {
         auto t = std::make_unique<TCorrectBackground>();
         FillTreatment(*t, {scan, options_, *table_});
+        t->FSettings = &GetUserSettings();
         return t;
     }
 
@@ -343,7 +344,7 @@ TEST_F(CorrectBackgroundTest, InconsistentWidthsFindNoBasePointsAndTheStepIsNotE
         sets->SaveToRegistry();
     }
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager batch{UserRegistry()};
+    TBatchManager batch{UserRegistry(), GetUserSettings()};
     batch.SetScanCount(1);
     batch.FudtScans[0] = Rising();
     batch.FudtScans[0].IBACKGR.assign(100, 5);
@@ -405,7 +406,7 @@ TEST_F(CorrectBackgroundTest, DialogOffersSubtractAndReplaceOnlyWithBasePoints) 
 
 TEST_F(CorrectBackgroundTest, BatchStepsDetermineOrSubtract) {
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager batch{UserRegistry()};
+    TBatchManager batch{UserRegistry(), GetUserSettings()};
     batch.SetScanCount(1);
     batch.FudtScans[0] = Rising();
     batch.FOptions = &options_;

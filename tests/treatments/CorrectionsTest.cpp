@@ -4,6 +4,7 @@
 
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "core/Errors.h"
 #include "treatments/BatchManager.h"
 #include "treatments/CorrectBeamOverflow.h"
@@ -121,7 +122,7 @@ TEST_F(BeamOverflowTreatmentTest, FailureStopsWithAWarningAndKeepsWhatWasDone) {
 TEST_F(BeamOverflowTreatmentTest, BatchStepCorrectsArraysAndPeaksAndRefusesAutomaticSlits) {
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     scan = Scan(2, 20, 40);

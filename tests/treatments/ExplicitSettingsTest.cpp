@@ -62,7 +62,7 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
                  sets->LastUsed = "Short";
                  sets->SaveTo(store);
              }
-             TBatchManager runner{store};
+             TBatchManager runner{store, GetUserSettings()};
              runner.SetScanCount(1);
              runner.FudtScans[0] = Scan(2, 20, 20);
              runner.FudtScans[0].IOBS = {1000, 1000};
@@ -107,7 +107,7 @@ TEST_F(ExplicitTreatmentSettings, ANewTreatmentHoldsTheBuiltInSetsUntilItsRunner
     EXPECT_EQ(treatment->FobjColParameterSet->GetCurrentName(), "Stored");
 
     // A batch runner without a store of its own loads the user's before the step.
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     runner.FudtScans[0] = Scan(2, 20, 20);
     runner.FudtScans[0].IOBS = {1000, 1000};

@@ -55,7 +55,7 @@ protected:
         sets->SaveToRegistry();
     }
 
-    TBatchManager runner_{UserRegistry()};
+    TBatchManager runner_{UserRegistry(), GetUserSettings()};
     TOptional options_;
     std::unique_ptr<TPeakTable> table_ = std::make_unique<TPeakTable>();
     std::string log_;
@@ -248,6 +248,7 @@ TEST_F(GridShiftTest, AScanThatCannotBeResampledKeepsItsPeaks) {
         table.NOOFPEAKS = 1;
         table.TWOTHETA[1] = 40;
         FillTreatment(*t, {scan, options_, table});
+        t->FSettings = &GetUserSettings();
         t->FobjColParameterSet->SelectParameterSet(std::string(action) == "actCorrectSystematicErrors" ? "Default"
                                                                                                       : "Shift");
         t->BackupData();

@@ -43,6 +43,7 @@ protected:
         options_.MONOCHROM = monochromatic;
         auto t = std::make_unique<TPeakSearch>();
         FillTreatment(*t, {scan, options_, *table_});
+        t->FSettings = &GetUserSettings();
         t->FWrapper = fake_.wrapper.get();
         fake_.component->backgroundStart = 120;
         fake_.component->backgroundStep = 0.1;
@@ -150,6 +151,7 @@ TEST_F(PeakSearchTest, PeaksTakeTheProfileShapeOfTheirRunner) {
         TMeasurementParameter scan = Scan(2001, 120, 0.01f);
         scan.IOBS.assign(2001, 100);
         FillTreatment(*t, {scan, options_, *table_, false, shape});
+        t->FSettings = &GetUserSettings();
         t->ExecuteBatch("Default");
         ASSERT_TRUE(t->FExecuted) << t->FStatus;
         ASSERT_EQ(t->FPeakTable.NOOFPEAKS, 1);
@@ -193,6 +195,7 @@ TEST_F(PeakSearchTest, UnresolvedDoubletsBeforeTheFirstKAlpha2LineAreCorrected) 
     options_.MONOCHROM = false;
     TPeakSearch t;
     FillTreatment(t, {scan, options_, *table_});
+    t.FSettings = &GetUserSettings();
     t.FWrapper = fake_.wrapper.get();
     t.ExecuteBatch("Default");
     ASSERT_TRUE(t.FExecuted) << t.FStatus;
@@ -219,6 +222,7 @@ TEST_F(PeakSearchTest, SuppliedBackgroundIsTheTrialBackgroundAndLeavesNoBasePoin
     scan.IBACKGR.assign(2001, 77);
     auto t = std::make_unique<TPeakSearch>();
     FillTreatment(*t, {scan, options_, *table_});
+    t->FSettings = &GetUserSettings();
     t->FWrapper = fake_.wrapper.get();
     t->ExecuteBatch("Default");
     ASSERT_TRUE(t->FExecuted);
@@ -234,6 +238,7 @@ TEST_F(PeakSearchTest, SuppliedBackgroundIsTheTrialBackgroundAndLeavesNoBasePoin
     scan.IBACKGR.push_back(77);
     auto bad = std::make_unique<TPeakSearch>();
     FillTreatment(*bad, {scan, options_, *table_});
+    bad->FSettings = &GetUserSettings();
     bad->FWrapper = fake_.wrapper.get();
     bad->BackupData();
     ExpectRaises([&bad] { bad->RunTrial(); }, "The background of the scan does not have one value per data point.");
@@ -319,7 +324,7 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     fake_.component->backgroundStart = 10;
     fake_.component->background.assign(3, 10.0);
     SettingsStore store;
-    TreatmentPeakSearchService service(store);
+    TreatmentPeakSearchService service(store, GetUserSettings());
     service.Wrapper = fake_.wrapper.get();
     const TDynamicIntegerarray counts(501, 10);
     const TDynamicPeaksInfoarray peaks = service.SearchPeaks(counts, 0.01f, 10, 15, "Default");
@@ -334,7 +339,7 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     }
     EXPECT_EQ(service.SearchPeaks(counts, 0.01f, 10, 15, "Mine").size(), 1u);
     const SettingsStore other;
-    TreatmentPeakSearchService otherService(other);
+    TreatmentPeakSearchService otherService(other, GetUserSettings());
     otherService.Wrapper = fake_.wrapper.get();
     EXPECT_TRUE(otherService.SearchPeaks(counts, 0.01f, 10, 15, "Mine").empty());
     {
@@ -361,7 +366,7 @@ TEST_F(PeakSearchTest, MeanPeakShiftWithOurEngine) {
         return counts;
     };
     const SettingsStore store;
-    TreatmentPeakSearchService service(store);
+    TreatmentPeakSearchService service(store, GetUserSettings());
     const float shift = MeanPeakShift(service, scan(0), scan(0.06), 0.01f, 20, 40, 0.01f, 20, 40, 25, 39.5f, 0.2f);
     EXPECT_NEAR(shift, -0.06f, 0.005f);
     EXPECT_TRUE(notifier_.MessageTexts().empty());

@@ -123,6 +123,7 @@ protected:
         set->Name = "Narrow";
         adsSets_->StoreParameterSet(std::move(set));
         form_.SetScanValues(240, 12, 100);
+        form_.Settings = &GetUserSettings();
         Open(form_, *adsSets_);
         form_.cmbParameterSetsClick("Narrow");
     }

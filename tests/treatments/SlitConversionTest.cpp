@@ -4,6 +4,7 @@
 
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "treatments/BatchManager.h"
 #include "treatments/SlitConversion.h"
 #include "treatments/TreatmentClasses.h"
@@ -112,7 +113,7 @@ protected:
     }
     TMeasurementParameter& scan() { return runner_.FudtScans[0]; }
 
-    TBatchManager runner_{UserRegistry()};
+    TBatchManager runner_{UserRegistry(), GetUserSettings()};
     TOptional options_;
     std::unique_ptr<TPeakTable> table_;
     std::string log_;

@@ -150,7 +150,7 @@ TEST_F(StripTest, RealScanInABatchStepBecomesMonochromatic) {
     ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry()};
+    TBatchManager runner{UserRegistry(), GetUserSettings()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
     TMeasurementParameter& scan = runner.FudtScans[0];

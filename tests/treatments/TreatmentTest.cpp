@@ -7,6 +7,7 @@
 #include "TreatmentsFixture.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
+#include "core/UserSettings.h"
 #include "core/SettingsStore.h"
 #include "treatments/BatchManager.h"
 #include "params/ParameterDialogRules.h"
@@ -105,6 +106,7 @@ TEST_F(FillTest, CopiesScanOptionsAndPeaksAndClampsADamagedPeakCount) {
     table->ALPHA2[2] = 2;
     TDoubling t;
     FillTreatment(t, {scan, options, *table, true});
+    t.FSettings = &GetUserSettings();
     EXPECT_EQ(t.FStartPosition, 10);
     EXPECT_EQ(t.FEndPosition, 12);
     EXPECT_TRUE(t.FAutomaticSlit);

@@ -73,7 +73,7 @@ TEST(QtTextTest, HeaderFooterTextsNameTheFileWithEveryCharacter) {
         {"/data/plain.RD", QStringLiteral("plain.RD")},
     };
     for (const auto& c : cases) {
-        const QString text = HeaderFooterText("&[File] \xE4", c.FileName, 1, 1);
+        const QString text = HeaderFooterText("&[File] \xE4", c.FileName, "analyst", 1, 1);
         EXPECT_TRUE(text.contains(c.Shown)) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QString::fromUtf8(" \xC3\xA4"))) << text.toStdString();  // the record's own text
         EXPECT_FALSE(text.contains(QLatin1Char('?'))) << text.toStdString();

@@ -61,7 +61,7 @@ void LoadWithPeaks(Document& doc, const char* file) {
     doc.Options.GRAFBACKCOLOR = 0xFFFFFF;
     doc.Options.CUTINTENSITY = false;
     doc.Scans[0].MPLINECOLOR = 0x800000;
-    GenerateProfile(doc, true, GetUserSettings().EtaParameter);
+    GenerateProfile(doc, true, GetUserSettings().EtaParameter, GetUserSettings().InstrumentDefaults);
 }
 
 void Zoom(Document& doc, float From, float To) { test::ZoomScan(doc.Scans[0], From, To); }

@@ -110,7 +110,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     // The two strong lines of 34..38.5 degrees, from the peak search, with their Kalpha status.
     TMeasurementParameter& scan = d.Scans[0];
     ShowRange(scan, 34, 38.5f);
-    TreatmentPeakSearchService search(UserRegistry());
+    TreatmentPeakSearchService search(UserRegistry(), settings);
     const TDynamicIntegerarray visible(scan.IOBS.begin() + scan.ADDON,
                                        scan.IOBS.begin() + scan.ADDON + scan.NOOFDATAPOINTS);
     const TDynamicPeaksInfoarray found = search.SearchPeaks(visible, scan.STEP, scan.STARTPOSITION, scan.ENDPOSITION, "Default");

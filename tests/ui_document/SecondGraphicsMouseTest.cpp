@@ -72,7 +72,7 @@ protected:
         test::MarkLocalPeaks(doc.Scans[0], *doc.PeakTable, m);
         for (int i = 1; i <= doc.PeakTable->NOOFPEAKS; ++i) doc.PeakTable->ALPHA2[i] = 1;
         doc.Options.CUTINTENSITY = false;
-        GenerateProfile(doc, true, GetUserSettings().EtaParameter);
+        GenerateProfile(doc, true, GetUserSettings().EtaParameter, GetUserSettings().InstrumentDefaults);
         test::ZoomScan(doc.Scans[0], 30, 70);
         doc.Views = {kViewAnalyze, kSecondDifferences};
         window_->DocumentChanged();

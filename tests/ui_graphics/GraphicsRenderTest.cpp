@@ -129,7 +129,7 @@ TEST_F(RenderTest, CorundumShowsFramePlotAreaScanAndPeaks) {
     doc.Options.HIDEPROF = false;
     doc.Options.INPEAKSCOLOR = 0x008000;
     doc.Options.EXPEAKSCOLOR = 0x808080;
-    GenerateProfile(doc, true, GetUserSettings().EtaParameter);
+    GenerateProfile(doc, true, GetUserSettings().EtaParameter, GetUserSettings().InstrumentDefaults);
     TPSLabelPeaks labels;
     labels.LabelExcludedPeaks = true;
     labels.AutomaticColor = true;
@@ -209,7 +209,7 @@ void Zoom(Document& doc, float From, float To) { test::ZoomScan(doc.Scans[0], Fr
 TEST_F(RenderTest, SecondaryGraphsOfCorundum) {
     Load("CORUNDUM.RD");
     MarkPeaks();
-    GenerateProfile(doc, true, GetUserSettings().EtaParameter);
+    GenerateProfile(doc, true, GetUserSettings().EtaParameter, GetUserSettings().InstrumentDefaults);
     doc.Options.BACKCOLOR = 0xFFFFFF;
     doc.Options.GRAFBACKCOLOR = 0xF8F8F8;
     doc.Options.BORDERCOLOR = 0;

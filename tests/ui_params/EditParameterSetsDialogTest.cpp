@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "DialogFixture.h"
+#include "core/UserSettings.h"
 #include "params/GridSettingsContainer.h"
 #include "ui/controls/TextPrinting.h"
 #include "ui/params/DescriptionOutput.h"
@@ -33,6 +34,7 @@ protected:
 TEST_F(EditParameterSetsDialogTest, ListsEditableFunctionsAndEditsTheLiveCollection) {
     TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
     TfrmEditParameterSets browser(nullptr, UserRegistry());
+    browser.Settings = &GetUserSettings();
     browser.ActionList = actions;
     browser.SetCollectionCount(5);
     browser.SetCollection(0, &container.AnchorScanList());
@@ -74,6 +76,7 @@ TEST_F(EditParameterSetsDialogTest, PrintsTheDescriptionsOnThePrinterSource) {
         return printer;
     });
     TfrmEditParameterSets browser(nullptr, UserRegistry());
+    browser.Settings = &GetUserSettings();
     browser.ActionList = actions;
     browser.FillActionList();
     ASSERT_TRUE(browser.SelectAction("actConfigurePeakList"));
@@ -86,6 +89,7 @@ TEST_F(EditParameterSetsDialogTest, PrintsTheDescriptionsOnThePrinterSource) {
 TEST_F(EditParameterSetsDialogTest, WithoutAPrinterThePrintAsksForAPdfFileAndSaysWhereItWent) {
     if (PrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
     TfrmEditParameterSets browser(nullptr, UserRegistry());
+    browser.Settings = &GetUserSettings();
     browser.ActionList = actions;
     browser.FillActionList();
     ASSERT_TRUE(browser.SelectAction("actConfigurePeakList"));

@@ -14,6 +14,7 @@
 
 #include "../common/UserBatches.h"
 #include "DialogFixture.h"
+#include "core/UserSettings.h"
 #include "params/ParameterDialogRules.h"
 #include "params/PrintGraphicsSettings.h"
 #include "params/ReportSettingsSet.h"
@@ -167,6 +168,7 @@ TEST_F(ReportDialogsTest, EditOpensTheDialogOfTheSelectedSetAndSaysWhenThereIsNo
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
     dialog.Store = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
 
     dialog.Tree()->clearSelection();

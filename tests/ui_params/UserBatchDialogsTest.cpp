@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "DialogFixture.h"
+#include "core/UserSettings.h"
 #include "params/UserBatch.h"
 #include "ui/params/UserBatchDialogs.h"
 
@@ -26,6 +27,7 @@ protected:
     }
     std::unique_ptr<TfrmUserBatch> Open() {
         auto w = std::make_unique<TfrmUserBatch>(nullptr, UserRegistry());
+        w->Settings = &GetUserSettings();
         w->ActionList = actions;
         w->FillActionTree();
         w->show();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/UserSettings.h"
 #include "core/Notifier.h"
 #include "core/SettingsStore.h"
 #include "params/FormClassRegistry.h"
@@ -195,7 +196,7 @@ TEST_F(RestrictionDialogs, EditOnlyThroughTheFormRegistry) {
         dialog.Form().SkipDeletedByICDDClick(true);
         Button(dialog, "cmdClose")->click();
     });
-    EXPECT_TRUE(EditStoredSets("TColPSRestrictions", nullptr, *sets, UserRegistry()));
+    EXPECT_TRUE(EditStoredSets("TColPSRestrictions", nullptr, *sets, GetUserSettings(), UserRegistry()));
     EXPECT_TRUE(seen);
     EXPECT_EQ(sets->GetCurrentName(), "Untitled");
     EXPECT_TRUE(sets->GetSkipDeletedByICDD());

@@ -20,6 +20,7 @@
 #include "../common/TempConfig.h"
 #include "core/Notifier.h"
 #include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "params/FormClassRegistry.h"
 #include "refdb/Restrictions.h"
 #include "ui/common/QtText.h"
@@ -33,7 +34,7 @@ namespace {
 // set last used.
 class FakeRestrictionEditor final : public StoredSetEditorClass {
 public:
-    void EditStoredSets(TColParameterSet& Collection, SettingsStore& /*Store*/) const override {
+    void EditStoredSets(TColParameterSet& Collection, TUserSettings&, SettingsStore& /*Store*/) const override {
         openedOn = Collection.GetCurrentName();
         Collection.DeleteParameterSet(openedOn);
         auto oxides = std::make_unique<TPSRestrictions>();
@@ -57,6 +58,7 @@ protected:
         sets_ = TColPSSearchMatch::Create();
         dialog_ = std::make_unique<TfrmSearchMatch>(nullptr, false);
         dialog_->Store = &UserRegistry();
+        dialog_->Settings = &GetUserSettings();
         dialog_->Show(TRect{}, *sets_, true, [] {}, [](bool) {});
     }
     ~SearchMatchDialogTest() override {

@@ -25,6 +25,7 @@
 #include "../common/TempConfig.h"
 #include "core/Anodes.h"
 #include "core/Clock.h"
+#include "core/UserSettings.h"
 #include "core/Notifier.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
@@ -100,6 +101,7 @@ protected:
         }
         table->NOOFPEAKS = 6;
         FillTreatment(*t, {scan, options, *table});
+        t->FSettings = &GetUserSettings();
         t->ShowForm();
         return t;
     }
@@ -396,6 +398,7 @@ TEST_F(CalibrationDialogsTest, StandardSetDialogsRender) {
     WritePredefinedCalibrationSets(UserRegistry());
     TCalibrationSet record;
     TfrmCreateStandardSet create(1.540598f, 1.544426f, 0.5f, {}, record, UserRegistry());
+    create.UserName = "analyst";
     create.FormShow();
     CreateStandardSetDialog createDialog(create, nullptr);
     EXPECT_EQ(createDialog.findChild<QLineEdit*>("edtNameReflSet")->text(), "analyst5");

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "../common/TempConfig.h"
+#include "core/UserSettings.h"
 #include "core/SettingsStore.h"
 #include "core/Clock.h"
 #include "core/Notifier.h"
@@ -88,6 +89,7 @@ protected:
         TPeakTable table;
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create();
         FillTreatment(*t, {scan, options, table});
+        t->FSettings = &GetUserSettings();
         t->ShowForm();
         return t;
     }
@@ -264,7 +266,7 @@ TEST_F(SaveParameterSetTest, TheEditOnlyDialogSavesAndAsksBeforeOverwritingABatc
         });
         save->click();
     });
-    ASSERT_TRUE(EditStoredSets(TColPSPeakSearch::kClassName, nullptr, *sets, UserRegistry()));
+    ASSERT_TRUE(EditStoredSets(TColPSPeakSearch::kClassName, nullptr, *sets, GetUserSettings(), UserRegistry()));
     ASSERT_TRUE(shown);
     ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
     EXPECT_EQ(notifier_.MessageTexts()[0], "Parameter set name exists and is used in user batch(es): Nightly, overwrite?");

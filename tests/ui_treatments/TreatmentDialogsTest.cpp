@@ -20,6 +20,7 @@
 
 #include "../common/TempConfig.h"
 #include "core/Clock.h"
+#include "core/UserSettings.h"
 #include "core/Notifier.h"
 #include "core/PeakTable.h"
 #include "params/ColParameterSet.h"
@@ -55,6 +56,7 @@ protected:
         TOptional options;
         auto table = std::make_unique<TPeakTable>();
         FillTreatment(*treatment_, {scan, options, *table});
+        treatment_->FSettings = &GetUserSettings();
         treatment_->FCompletion = &dispatcher_;
         treatment_->FOnCompleted = [this] {
             ++completions_;
@@ -225,6 +227,7 @@ TEST_F(TreatmentDialogTest, EveryRegisteredDialogRunsItsTreatment) {
         options.RADIATIONTYPE = 1;
         auto table = std::make_unique<TPeakTable>();
         FillTreatment(*t, {scan, options, *table});
+        t->FSettings = &GetUserSettings();
         int previews = 0;
         t->FOnPreview = [&previews](TTreatment&) { ++previews; };
         t->ShowForm();
@@ -271,6 +274,7 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
     {
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create();
         FillTreatment(*t, {scan, options, *table});
+        t->FSettings = &GetUserSettings();
         t->ShowForm();
         auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
         ASSERT_NE(dialog, nullptr);
@@ -293,6 +297,7 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
     {
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create();
         FillTreatment(*t, {scan, options, *table});
+        t->FSettings = &GetUserSettings();
         auto& background = dynamic_cast<TCorrectBackground&>(*t);
         t->ShowForm();
         auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
@@ -325,6 +330,7 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
         // dialog says why and offers neither Subtract nor Accept.
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create();
         FillTreatment(*t, {scan, options, *table});
+        t->FSettings = &GetUserSettings();
         auto set = std::make_unique<TPSCorrectBackground>();
         set->Name = "Widths";
         set->Method = 2;

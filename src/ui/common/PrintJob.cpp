@@ -74,12 +74,13 @@ std::unique_ptr<QPrinter> BeginPrint(QWidget* Parent, const PrintRequest& Reques
     return printer;
 }
 
-QString HeaderFooterText(std::string_view Text, const std::string& FileName, std::int32_t Page, std::int32_t Pages) {
+QString HeaderFooterText(std::string_view Text, const std::string& FileName, std::string_view User, std::int32_t Page,
+                         std::int32_t Pages) {
     // The fields are filled in as record text with a mark in the name's place (no record text
     // holds it); the name then goes in as a QString of its own, so that a name in the system's
     // encoding and record text in another never meet in one string.
     const QString name = Q(FileNameOnly(FileName));
-    return Q(ExpandHeaderFooterText(Text, "\x01", Page, Pages)).replace(QChar(1), name);
+    return Q(ExpandHeaderFooterText(Text, "\x01", User, Page, Pages)).replace(QChar(1), name);
 }
 
 }  // namespace qv

@@ -48,7 +48,9 @@ std::unique_ptr<QPrinter> BeginPrint(QWidget* Parent, const PrintRequest& Reques
 void SetPrinterSourceForTesting(std::function<std::unique_ptr<QPrinter>(const PrintRequest&)> Source);
 
 // A header or footer text of a printed page with its fields filled in: the file's name as it
-// stands in the records (a name of the system keeps every character), the rest as record text.
-QString HeaderFooterText(std::string_view Text, const std::string& FileName, std::int32_t Page, std::int32_t Pages);
+// stands in the records (a name of the system keeps every character), the rest as record text;
+// User fills "&[User]".
+QString HeaderFooterText(std::string_view Text, const std::string& FileName, std::string_view User, std::int32_t Page,
+                         std::int32_t Pages);
 
 }  // namespace qv

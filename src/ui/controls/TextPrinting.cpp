@@ -23,6 +23,7 @@
 #include "core/ResourceTexts.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
+#include "core/UserStamps.h"
 #include "ui/common/PrintJob.h"
 
 namespace qv {
@@ -130,6 +131,7 @@ int PaintTextPages(QPainter& p, int PageWidth, int PageHeight, int DpiX, int Dpi
     const int pages = std::max(1, doc->pageCount());
 
     const TUserSettings& s = GetUserSettings();
+    const std::string user = GetCurrentUserName(s);
     const QFont headerFont = QFontOf(s.HeaderFont);
     const QFont footerFont = QFontOf(s.FooterFont);
     const int left = layout.Page.Left, right = layout.Page.Right;
@@ -146,7 +148,7 @@ int PaintTextPages(QPainter& p, int PageWidth, int PageHeight, int DpiX, int Dpi
         p.drawLine(left, layout.Page.Top, right, layout.Page.Top);
         p.drawLine(left, layout.Page.Bottom, right, layout.Page.Bottom);
         const auto expand = [&](const std::string& t) {
-            return HeaderFooterText(t, FileName, page + 1, pages);
+            return HeaderFooterText(t, FileName, user, page + 1, pages);
         };
         p.setFont(headerFont);
         p.setPen(SettingsColour(s.HeaderFont));

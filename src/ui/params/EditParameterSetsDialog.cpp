@@ -112,7 +112,8 @@ void TfrmEditParameterSets::cmdEditClick() {
             }
         }
     } finish{collection};
-    EditStoredSets(action->Name, this, *collection, store_, ExecDialog);
+    QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
+    EditStoredSets(action->Name, this, *collection, *Settings, store_, ExecDialog);
 }
 
 void TfrmEditParameterSets::OutputDescriptions(bool ToPrinter) {

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace qv {
 
+class TUserSettings;
+
 class TfrmParameterSet;
 
 class TfrmEditParameterSets : public QDialog {
@@ -25,6 +27,9 @@ public:
 
     std::vector<ActionDescriptor> ActionList;
     std::vector<QIcon> ActionImages;
+    // The creator's user settings, which the editors it opens read and change; set before the
+    // dialog is shown.
+    TUserSettings* Settings = nullptr;
     void SetCollectionCount(int Count) { live_.assign(static_cast<std::size_t>(Count), nullptr); }
     void SetCollection(int Index, TColParameterSet* Collection) { live_.at(static_cast<std::size_t>(Index)) = Collection; }
 

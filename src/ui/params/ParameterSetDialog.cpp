@@ -43,17 +43,18 @@ const ParameterDialogClass* FindDialogClass(std::string_view Key) {
     return dynamic_cast<const ParameterDialogClass*>(FormClassRegistry::FindFormClass(Key));
 }
 
-bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection, SettingsStore& Store,
-                    const std::function<void(TfrmParameterSet&)>& Exec) {
+bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection, TUserSettings& Settings,
+                    SettingsStore& Store, const std::function<void(TfrmParameterSet&)>& Exec) {
     const FormClass* cls = FormClassRegistry::FindFormClass(Key);
     if (const auto* editor = dynamic_cast<const StoredSetEditorClass*>(cls)) {
-        editor->EditStoredSets(Collection, Store);
+        editor->EditStoredSets(Collection, Settings, Store);
         return true;
     }
     const auto* dialogClass = dynamic_cast<const ParameterDialogClass*>(cls);
     if (!dialogClass) return false;
     std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(Owner));
     dialog->FobjParameterSets = &Collection;
+    dialog->Settings = &Settings;
     dialog->Store = &Store;
     if (Exec) Exec(*dialog);
     else dialog->exec();
@@ -84,6 +85,11 @@ QToolButton* NewSetToolButton(SetTool Tool, QWidget* Parent) {
 SettingsStore& TfrmParameterSet::HandedStore() const {
     QV_ASSERT(Store != nullptr, "TfrmParameterSet: no settings store handed to the dialog");
     return *Store;
+}
+
+TUserSettings& TfrmParameterSet::MakersSettings() const {
+    QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
+    return *Settings;
 }
 
 TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit)

@@ -40,9 +40,11 @@ const ParameterDialogClass* FindDialogClass(std::string_view Key);
 
 // Edits the stored sets of Collection in the edit-only dialog registered under Key: a parameter
 // dialog made with CreateForEdit, owned by Owner and run by Exec (exec() when Exec is empty), or
-// the dialog of a kind of its own (StoredSetEditorClass). False, with nothing shown, when no
-// dialog is registered under Key. Store is the user's settings store, handed to the dialog.
-bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection, SettingsStore& Store,
+// the dialog of a kind of its own (StoredSetEditorClass). Settings and Store are those of the
+// caller, which the dialog reads and changes. False, with nothing shown, when no dialog is
+// registered under Key.
+bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection, TUserSettings& Settings,
+                    SettingsStore& Store,
                     const std::function<void(TfrmParameterSet&)>& Exec = {});
 
 // The tool buttons of the parameter-set strip, with the hint and image every parameter dialog
@@ -67,6 +69,11 @@ public:
     // The user's settings store, set by whoever makes the dialog; the dialogs that open the
     // editors of other stored sets hand it on.
     SettingsStore* Store = nullptr;
+    // The user settings of the dialog's maker (the editors it opens read and change them); set
+    // before the dialog is shown when it opens editors; not owned.
+    TUserSettings* Settings = nullptr;
+    // Settings; none is a defect (assertion "no user settings handed to the dialog").
+    TUserSettings& MakersSettings() const;
     bool Accepted = false;
     std::function<void(TfrmParameterSet*)> OnDialogClose;
 

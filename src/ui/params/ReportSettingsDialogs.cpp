@@ -667,8 +667,9 @@ void TfrmReportSettings::cmdEditClick() {
     }
     collection->SelectParameterSet(setName);
     SettingsStore& store = HandedStore();
-    const bool edited = EditStoredSets(action, this, *collection, store, ExecDialog) ||
-                        (!collectionName.empty() && EditStoredSets(collectionName, this, *collection, store, ExecDialog));
+    const bool edited =
+        EditStoredSets(action, this, *collection, MakersSettings(), store, ExecDialog) ||
+        (!collectionName.empty() && EditStoredSets(collectionName, this, *collection, MakersSettings(), store, ExecDialog));
     if (!edited) {
         ShowWarning(ResText(Res::RsdNoDialogForSets));
         return;

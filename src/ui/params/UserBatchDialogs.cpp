@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
+#include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserStamps.h"
@@ -245,6 +246,11 @@ TfrmUserBatch::TfrmUserBatch(QWidget* owner, SettingsStore& Store)
 
 TfrmUserBatch::~TfrmUserBatch() = default;
 
+TUserSettings& TfrmUserBatch::CreatorsSettings() const {
+    QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
+    return *Settings;
+}
+
 QPushButton* TfrmUserBatch::Button(const char* objectName) const {
     return findChild<QPushButton*>(QString::fromLatin1(objectName));
 }
@@ -375,7 +381,7 @@ void TfrmUserBatch::StoreCurrentBatch() {
     auto batch = std::make_unique<TPSUserBatch>();
     batch->Name = CurrentBatchName();
     batch->ModificationTime = GetClock().Now();
-    batch->ModificationEditor = GetCurrentUserName();
+    batch->ModificationEditor = GetCurrentUserName(CreatorsSettings());
     batch->Description = R(edtBatchDescription_->text());
     grid_.StoreInto(*batch, ActionList);
     batches_->StoreParameterSet(std::move(batch));
@@ -464,7 +470,7 @@ void TfrmUserBatch::cmdEditClick() {
     }
     const auto collection = cls->Create();
     collection->SelectParameterSet(setName);
-    EditStoredSets(collectionAction, this, *collection, store_);
+    EditStoredSets(collectionAction, this, *collection, CreatorsSettings(), store_);
     collection->LastUsed = collection->GetCurrentName();
     collection->SaveToRegistry();
 

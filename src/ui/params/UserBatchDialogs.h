@@ -25,6 +25,8 @@ class QTreeWidgetItem;
 
 namespace qv {
 
+class TUserSettings;
+
 // The step grid: accepts set nodes dragged from the action tree (as Insert) and its own rows
 // dragged to another place.
 class BatchStepGrid : public QTableWidget {
@@ -86,6 +88,9 @@ public:
     // The main window's actions (and their icons, by ImageIndex), set by the creator.
     std::vector<ActionDescriptor> ActionList;
     std::vector<QIcon> ActionImages;
+    // The creator's user settings: the editors of stored sets it opens read and change them, the
+    // batches it stores are stamped with their user's name. Set before the dialog is shown.
+    TUserSettings* Settings = nullptr;
 
     // Builds the action tree and shows the current batch.
     void FillActionTree();
@@ -121,6 +126,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Settings; none is a defect (assertion "no user settings handed to the dialog").
+    TUserSettings& CreatorsSettings() const;
     void UpdateButtons();
     void UpdateEditButtons();
     // A change of the steps: shown, buttons updated, the batch stored (not for "Default").

@@ -401,9 +401,10 @@ private:
 // on the collection they hand in, with the subfiles of the program's database.
 class EditRestrictionsClass final : public StoredSetEditorClass {
 public:
-    void EditStoredSets(TColParameterSet& Collection, SettingsStore& /*Store*/) const override {
+    void EditStoredSets(TColParameterSet& Collection, TUserSettings& Settings, SettingsStore& /*Store*/) const override {
         QEventLoop loop;
         TfrmEditRestrictions form(TfrmEditRestrictions::Use::EditOnly);
+        form.Settings = &Settings;
         auto view = std::make_unique<EditRestrictionsDialog>(form);
         view->setWindowModality(Qt::ApplicationModal);
         form.View = std::move(view);

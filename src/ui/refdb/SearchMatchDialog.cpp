@@ -457,7 +457,7 @@ void TfrmSearchMatch::cmdEditRestrictionSetsClick() {
     auto restrictionSets = TColPSRestrictions::Create();
     restrictionSets->SelectParameterSet(model_.Controls.RestrictionSetName);
     restrictionSets->LastUsed = restrictionSets->GetCurrentName();
-    if (!EditStoredSets(key, this, *restrictionSets, HandedStore())) return;
+    if (!EditStoredSets(key, this, *restrictionSets, MakersSettings(), HandedStore())) return;
     restrictionSets->SaveToRegistry();
     model_.RestrictionSetsEdited(restrictionSets->GetNames(),
                                  restrictionSets->LastUsed.empty() ? restrictionSets->GetCurrentName() : restrictionSets->LastUsed);
@@ -512,8 +512,9 @@ void TfrmSearchMatch::closeEvent(QCloseEvent* event) {
 
 // ---- Classes ------------------------------------------------------------------------------------------
 
-std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog() {
+std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog(TUserSettings& Settings) {
     TfrmParameterSet* dialog = DialogClassOf<TfrmSearchMatch>().Create(nullptr);
+    dialog->Settings = &Settings;
     return std::unique_ptr<TfrmSearchMatch>(static_cast<TfrmSearchMatch*>(dialog));
 }
 

@@ -136,8 +136,8 @@ private:
     TRealEdit* redMinimumScaleFactor_ = nullptr;
 };
 
-// The search-match dialog of a document window.
-std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog();
+// The search-match dialog of a document window, on the settings of its document.
+std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog(TUserSettings& Settings);
 
 // Registers TfrmSearchMatch as the dialog of "TColPSSearchMatch" (once).
 void RegisterSearchMatchDialog();

@@ -23,6 +23,7 @@
 #include "core/PrintLayout.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "core/UserStamps.h"
 #include "ui/common/PrintJob.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/PageSetupDialogs.h"
@@ -72,12 +73,12 @@ void DrawPicture(QPainter& p, const QPicture& picture, QSize Size, const QRectF&
 QRectF QtRect(const PageRect& r) { return QRectF(r.Left, -r.Top, r.Width, r.Height); }
 
 void DrawTexts(QPainter& p, const GraphicsPageLayout& g, const QFont& font, const QColor& colour,
-               const std::string (&texts)[3], std::int32_t bottom, const std::string& fileName) {
+               const std::string (&texts)[3], std::int32_t bottom, const std::string& fileName, const std::string& user) {
     p.setFont(font);
     p.setPen(colour);
     const QFontMetricsF metrics(font);
     for (int column = 0; column < 3; ++column) {
-        const QString text = HeaderFooterText(texts[column], fileName, 1, 1);
+        const QString text = HeaderFooterText(texts[column], fileName, user, 1, 1);
         if (text.isEmpty()) continue;
         const double width = metrics.horizontalAdvance(text);
         const double x = g.TextCentreX(column, static_cast<std::int32_t>(std::lround(width)));
@@ -142,12 +143,14 @@ GraphicsPageLayout PaintGraphicsPage(QPainter& p, int DeviceWidth, int DeviceHei
     const std::string header[3] = {settings.HeaderLeft, settings.HeaderCenter, settings.HeaderRight};
     const std::string footer[3] = {settings.FooterLeft, settings.FooterCenter, settings.FooterRight};
     if (settings.PrintHeader) {
-        DrawTexts(p, g, headerFont, FontColour(settings.HeaderFont), header, g.HeaderTextBottom, Content.FileName);
+        DrawTexts(p, g, headerFont, FontColour(settings.HeaderFont), header, g.HeaderTextBottom, Content.FileName,
+                  GetCurrentUserName(settings));
         p.setPen(pen);
         p.drawLine(g.L, -g.HeaderLineY, g.W - g.R, -g.HeaderLineY);
     }
     if (settings.PrintFooter) {
-        DrawTexts(p, g, footerFont, FontColour(settings.FooterFont), footer, g.FooterTextBottom, Content.FileName);
+        DrawTexts(p, g, footerFont, FontColour(settings.FooterFont), footer, g.FooterTextBottom, Content.FileName,
+                  GetCurrentUserName(settings));
         p.setPen(pen);
         p.drawLine(g.L, -g.FooterLineY, g.W - g.R, -g.FooterLineY);
     }

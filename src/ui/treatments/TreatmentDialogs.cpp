@@ -31,9 +31,10 @@ std::unique_ptr<TfrmTreatment> MakeDialog(TTreatment&) {
 template <class Form, class Dialog>
 class EditOnlyDialogClass final : public StoredSetEditorClass {
 public:
-    void EditStoredSets(TColParameterSet& Collection, SettingsStore& Store) const override {
+    void EditStoredSets(TColParameterSet& Collection, TUserSettings& Settings, SettingsStore& Store) const override {
         QEventLoop loop;
         Form form(true);
+        form.Settings = &Settings;
         if constexpr (requires { form.Store = &Store; }) form.Store = &Store;
         auto view = std::make_unique<Dialog>(form);
         view->setWindowModality(Qt::ApplicationModal);
