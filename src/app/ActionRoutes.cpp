@@ -416,7 +416,8 @@ void ActionListMain::OpenRecentFile(int Index) {
 void ActionListMain::ConfigureList(std::string_view ActionName) {
     if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
         // The dialog edits the live collection of the list, which every document window reads.
-        TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+        SettingsStore& store = main_.ProgramWorkspace().Store();
+        TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
         TColParameterSet* collection = nullptr;
         if (ActionName == "actConfigureScanList") collection = &grids.ScanList();
         else if (ActionName == "actConfigurePeakList") collection = &grids.PeakList();
@@ -426,10 +427,11 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
         if (const ParameterDialogClass* dialogClass = FindDialogClass(ActionName)) {
             std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w));
             dialog->FobjParameterSets = collection;
+            dialog->ParameterStore = &store;
             dialog->exec();
             dialog.reset();
             // Whatever the dialog's result: the sets stored or chosen in it are kept.
-            collection->SaveToRegistry();
+            collection->Save(store);
         }
     }
     main_.SetWaitCursor(true);
@@ -448,9 +450,10 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
 }
 
 void ActionListMain::EditParameterSets() {
-    TfrmEditParameterSets dialog(&main_);
+    SettingsStore& store = main_.ProgramWorkspace().Store();
+    TfrmEditParameterSets dialog(&main_, store);
     // The list layouts are edited in the very collections the document windows read.
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
     TColParameterSet* const live[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(), &grids.PatternList(),
                                       &grids.CandidateList()};
     dialog.SetCollectionCount(static_cast<int>(std::size(live)));
@@ -463,7 +466,7 @@ void ActionListMain::EditParameterSets() {
 }
 
 void ActionListMain::EditUserBatches() {
-    TfrmUserBatch dialog(&main_);
+    TfrmUserBatch dialog(&main_, main_.ProgramWorkspace().Store());
     dialog.ActionList = Descriptors();
     dialog.ActionImages = ActionImages();
     dialog.FillActionTree();
@@ -493,7 +496,7 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
 
 void ActionListMain::ImportParameters() {
     TImportKindQueries queries = ParameterImportQueries();
-    TfrmImportParameters dialog(&main_, Descriptors(), queries);
+    TfrmImportParameters dialog(&main_, Descriptors(), queries, main_.ProgramWorkspace().Store());
     dialog.ActionImages = ActionImages();
     dialog.ReadCurrentParameterSets();
     const bool ok = dialog.exec() == QDialog::Accepted;

@@ -10,6 +10,7 @@
 
 namespace qv {
 
+class SettingsStore;
 class TColParameterSet;
 
 class FormClass {
@@ -18,11 +19,12 @@ public:
 };
 
 // The class object of a dialog that is not a window of the parameter-dialog base (the treatment
-// and peak-label dialogs): it edits the stored sets of Collection in its edit-only dialog, shown
-// modally, and returns once the user has closed it. The collection is changed in memory only.
+// and peak-label dialogs): it edits the stored sets of Collection, kept in Store, in its edit-only
+// dialog, shown modally, and returns once the user has closed it. The collection is changed in
+// memory only.
 class StoredSetEditorClass : public FormClass {
 public:
-    virtual void EditStoredSets(TColParameterSet& Collection) const = 0;
+    virtual void EditStoredSets(TColParameterSet& Collection, const SettingsStore& Store) const = 0;
 };
 
 class FormClassRegistry {

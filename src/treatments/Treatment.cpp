@@ -54,6 +54,7 @@ TTreatment::~TTreatment() {
 }
 
 void TTreatment::LoadParameterSets(const SettingsStore& Store) {
+    FStore = &Store;
     if (FobjColParameterSet) FobjColParameterSet->LoadFrom(Store);
 }
 
@@ -187,6 +188,7 @@ void TTreatment::ShowForm() {
         };
         form.OnDialogClose = [this] { AcceptWhenIdle(); };
         form.FobjParameterSets = FobjColParameterSet.get();
+        form.ParameterStore = FStore;
         form.FScanAxis = FScanAxis;
         form.FAnimationRect = animation;
         form.Settings = FSettings;

@@ -147,11 +147,14 @@ public:
 
     // --- Persistence of the collection, driven by whoever runs the treatment ------------------
     // Before a step: reads the sets of the collection's kind that Store holds into the
-    // collection (a stored set replaces a built-in one of its name) and selects "Last Used".
+    // collection (a stored set replaces a built-in one of its name) and selects "Last Used". The
+    // dialog's checks of which batches and reports use a set read Store afterwards, so it must
+    // outlive the treatment.
     void LoadParameterSets(const SettingsStore& Store);
     // After a step: writes the collection (its sets and "Last Used") into Store's section of its
     // kind; true when that changed Store (a store that already holds it is left alone).
     bool StoreParameterSets(SettingsStore& Store) const;
+    const SettingsStore* FStore = nullptr;  // the store of LoadParameterSets
 
     // Copies of the current arrays and range as the untreated state.
     void BackupData();

@@ -153,7 +153,7 @@ void TfrmTreatment::btnSaveClick() {
     const std::string before = SelectedSetName;
     const std::optional<std::string> name = View->AskSaveName(
         FobjParameterSets->GetNames(), before,
-        [this](const std::string& n) { return ConfirmSaveName(*FobjParameterSets, ActionName, n); });
+        [this](const std::string& n) { return ConfirmSaveName(*FobjParameterSets, SetsStore(), ActionName, n); });
     if (!name) return;
     StoreUnderName(*FobjParameterSets, before, *name, [this](const std::string& n) { SaveFormControls(n); });
     FillParameterSetList();
@@ -171,8 +171,13 @@ void TfrmTreatment::DeleteSelectedSet() {
 
 void TfrmTreatment::btnDeleteClick() {
     // A set that user batches or reports name is deleted only when the user agrees.
-    if (!ConfirmSetDeletion(ActionName, SelectedSetName)) return;
+    if (!ConfirmSetDeletion(SetsStore(), ActionName, SelectedSetName)) return;
     DeleteSelectedSet();
+}
+
+const SettingsStore& TfrmTreatment::SetsStore() const {
+    QV_ASSERT(ParameterStore != nullptr, "TfrmTreatment: no settings store assigned");
+    return *ParameterStore;
 }
 
 void RegisterTreatmentFormFactory(std::string_view ClassName, TreatmentFormFactory Factory) {

@@ -42,12 +42,13 @@ protected:
     std::unique_ptr<TfrmCorrectSystematicError> Dialog(TPeaks peaks, bool editOnly = false) {
         auto form = std::make_unique<TfrmCorrectSystematicError>(editOnly);
         form->FobjParameterSets = sets_.get();
+        form->ParameterStore = &UserRegistry();
         form->FScanAxis = editOnly ? 12 : 1;
         form->SetScanValues(kCu1, kCu2, 0.5f, std::move(peaks));
         form->FormShow();
         return form;
     }
-    std::unique_ptr<TColPSCorrectSystematicError> sets_ = TColPSCorrectSystematicError::Create();
+    std::unique_ptr<TColPSCorrectSystematicError> sets_ = TColPSCorrectSystematicError::Create(UserRegistry());
 };
 
 // ---- Standard sets ------------------------------------------------------------------------------
@@ -216,7 +217,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     set->Name = "Si";
     set->PolynomialName = "Silicon (Si)";
     sets_->StoreParameterSet(std::move(set));
-    sets_->SaveToRegistry();
+    sets_->Save(UserRegistry());
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     TBatchManager runner{UserRegistry()};
@@ -241,7 +242,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     missing->Name = "Gone";
     missing->PolynomialName = "Gone";
     sets_->StoreParameterSet(std::move(missing));
-    sets_->SaveToRegistry();
+    sets_->Save(UserRegistry());
     const TDynamicIntegerarray counts = runner.FudtScans[0].IOBS;
     runner.RunBatchTreatment("actCorrectSystematicErrors", "Gone");
     EXPECT_EQ(log, "Correct Systematic Error;not executed;");

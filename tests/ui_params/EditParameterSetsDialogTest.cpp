@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(EditParameterSetsDialogTest, ListsEditableFunctionsAndEditsTheLiveCollection) {
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
-    TfrmEditParameterSets browser(nullptr);
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
+    TfrmEditParameterSets browser(nullptr, UserRegistry());
     browser.ActionList = actions;
     browser.SetCollectionCount(5);
     browser.SetCollection(0, &container.AnchorScanList());
@@ -73,7 +73,7 @@ TEST_F(EditParameterSetsDialogTest, PrintsTheDescriptionsOnThePrinterSource) {
         printer->setOutputFileName(QString::fromStdString(pdf.string()));
         return printer;
     });
-    TfrmEditParameterSets browser(nullptr);
+    TfrmEditParameterSets browser(nullptr, UserRegistry());
     browser.ActionList = actions;
     browser.FillActionList();
     ASSERT_TRUE(browser.SelectAction("actConfigurePeakList"));
@@ -85,7 +85,7 @@ TEST_F(EditParameterSetsDialogTest, PrintsTheDescriptionsOnThePrinterSource) {
 
 TEST_F(EditParameterSetsDialogTest, WithoutAPrinterThePrintAsksForAPdfFileAndSaysWhereItWent) {
     if (PrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
-    TfrmEditParameterSets browser(nullptr);
+    TfrmEditParameterSets browser(nullptr, UserRegistry());
     browser.ActionList = actions;
     browser.FillActionList();
     ASSERT_TRUE(browser.SelectAction("actConfigurePeakList"));

@@ -48,7 +48,7 @@ protected:
     test::TempConfig config;
     RecordingNotifier notifier;
     ScopedNotifier install{notifier};
-    std::unique_ptr<TColPSRestrictions> sets = TColPSRestrictions::Create();
+    std::unique_ptr<TColPSRestrictions> sets = TColPSRestrictions::Create(UserRegistry());
 };
 
 TEST_F(RestrictionDialogs, PeriodicTableClicksButtonsAndOk) {
@@ -108,6 +108,7 @@ TEST_F(RestrictionDialogs, PeriodicTableClicksButtonsAndOk) {
 TEST_F(RestrictionDialogs, LoadingEditorCommitsEditsAndReachesThePeriodicTable) {
     std::unique_ptr<TfrmEditRestrictions> form = MakeLoadRestrictionsDialog();
     form->FobjParameterSets = sets.get();
+    form->ParameterStore = &UserRegistry();
     int loads = 0;
     form->FOnAction = [&](TfrmTreatment&) { ++loads; };
     form->FormShow();
@@ -194,7 +195,7 @@ TEST_F(RestrictionDialogs, EditOnlyThroughTheFormRegistry) {
         dialog.Form().SkipDeletedByICDDClick(true);
         Button(dialog, "cmdClose")->click();
     });
-    EXPECT_TRUE(EditStoredSets("TColPSRestrictions", nullptr, *sets));
+    EXPECT_TRUE(EditStoredSets("TColPSRestrictions", nullptr, *sets, UserRegistry()));
     EXPECT_TRUE(seen);
     EXPECT_EQ(sets->GetCurrentName(), "Untitled");
     EXPECT_TRUE(sets->GetSkipDeletedByICDD());

@@ -32,7 +32,7 @@ namespace {
 // set last used.
 class FakeRestrictionEditor final : public StoredSetEditorClass {
 public:
-    void EditStoredSets(TColParameterSet& Collection) const override {
+    void EditStoredSets(TColParameterSet& Collection, const SettingsStore&) const override {
         openedOn = Collection.GetCurrentName();
         Collection.DeleteParameterSet(openedOn);
         auto oxides = std::make_unique<TPSRestrictions>();
@@ -48,14 +48,14 @@ protected:
     SearchMatchDialogTest() {
         TUserSettings::Load(true);
         FormClassRegistry::ClearFormClasses();
-        auto restrictionSets = TColPSRestrictions::Create();
+        auto restrictionSets = TColPSRestrictions::Create(UserRegistry());
         auto metals = std::make_unique<TPSRestrictions>();
         metals->Name = "Metals";
         restrictionSets->StoreParameterSet(std::move(metals));
-        restrictionSets->SaveToRegistry();
-        sets_ = TColPSSearchMatch::Create();
+        restrictionSets->Save(UserRegistry());
+        sets_ = TColPSSearchMatch::Create(UserRegistry());
         dialog_ = std::make_unique<TfrmSearchMatch>(nullptr, false);
-        dialog_->Show(TRect{}, *sets_, true, [] {}, [](bool) {});
+        dialog_->Show(TRect{}, *sets_, UserRegistry(), true, [] {}, [](bool) {});
     }
     ~SearchMatchDialogTest() override {
         dialog_->close();
@@ -82,7 +82,7 @@ TEST_F(SearchMatchDialogTest, RestrictionEditorOpensOnTheSelectedSetWhenTheProgr
     dialog_->EditRestrictionSetsButton()->click();
     EXPECT_TRUE(notifier_.Empty());
     EXPECT_EQ(combo->currentText(), "Metals");
-    EXPECT_EQ(TColPSRestrictions::Create()->GetNames(), (TDynamicStringarray{"Default", "Metals"}));
+    EXPECT_EQ(TColPSRestrictions::Create(UserRegistry())->GetNames(), (TDynamicStringarray{"Default", "Metals"}));
 
     // The editor as the program has it after start-up: registered under its action's name.
     FakeRestrictionEditor editor;
@@ -91,7 +91,7 @@ TEST_F(SearchMatchDialogTest, RestrictionEditorOpensOnTheSelectedSetWhenTheProgr
     EXPECT_EQ(editor.openedOn, "Metals");
     // The editor's sets are stored, the list shows them, its last set is selected and stored as
     // the restriction set of "Untitled".
-    EXPECT_EQ(TColPSRestrictions::Create()->GetNames(), (TDynamicStringarray{"Default", "Oxides"}));
+    EXPECT_EQ(TColPSRestrictions::Create(UserRegistry())->GetNames(), (TDynamicStringarray{"Default", "Oxides"}));
     EXPECT_EQ(combo->findText("Metals"), -1);
     EXPECT_EQ(combo->currentText(), "Oxides");
     EXPECT_EQ(sets_->GetCurrentName(), "Untitled");
@@ -99,7 +99,7 @@ TEST_F(SearchMatchDialogTest, RestrictionEditorOpensOnTheSelectedSetWhenTheProgr
     EXPECT_FALSE(dialog_->Pages()->tabIcon(0).isNull());
     EXPECT_TRUE(notifier_.Empty());
     // The search-match sets were stored before the editor opened.
-    EXPECT_EQ(TColPSSearchMatch::Create()->GetRestrictionSetName(), "Metals");
+    EXPECT_EQ(TColPSSearchMatch::Create(UserRegistry())->GetRestrictionSetName(), "Metals");
 }
 
 // Typed ";" and "*" vanish at once; "/" separates folders and stays.
@@ -146,7 +146,7 @@ TEST_F(SearchMatchDialogTest, ASubsetFileInAFolderWithLettersBeyondAsciiKeepsIts
 // running with a number the user did not see.
 TEST_F(SearchMatchDialogTest, EnterOnANumberBeyondItsLimitsShowsTheLimitBeforeSearching) {
     int searches = 0;
-    dialog_->Show(TRect{}, *sets_, true, [&] { ++searches; }, [](bool) {});
+    dialog_->Show(TRect{}, *sets_, UserRegistry(), true, [&] { ++searches; }, [](bool) {});
     dialog_->Pages()->setCurrentIndex(2);
     dialog_->IdentifyBox()->click();
     ASSERT_TRUE(sets_->GetIdentify());
@@ -196,7 +196,7 @@ TEST_F(SearchMatchDialogTest, EnterOnANumberBeyondItsLimitsShowsTheLimitBeforeSe
     QTest::keyClick(patterns, Qt::Key_Return);
     ASSERT_EQ(patterns->FontColor(), QColor(Qt::red));
     dialog_->close();
-    dialog_->Show(TRect{}, *sets_, true, [&] { ++searches; }, [](bool) {});
+    dialog_->Show(TRect{}, *sets_, UserRegistry(), true, [&] { ++searches; }, [](bool) {});
     EXPECT_EQ(patterns->FontColor(), QColor(Qt::black));
     EXPECT_EQ(patterns->text(), "1");
 }

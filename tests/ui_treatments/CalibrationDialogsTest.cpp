@@ -76,6 +76,7 @@ protected:
     std::unique_ptr<TTreatment> Open(const char* className, float radius = 240, float step = 0.02f,
                                      int points = 4001) {
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(className)->Create();
+        t->FStore = &UserRegistry();  // the program's runner hands its store over
         TMeasurementParameter scan;
         scan.STARTPOSITIONORG = 20;
         scan.STEP = step;

@@ -186,7 +186,7 @@ float ScreenShareOf(const DocumentWindow& Window) {
 // The graphics of the named print-graphics set for a report: both pictures.
 void RenderReportGraphics(DocumentWindow& Window, const std::string& SetName, GraphicsMetafiles& Pictures) {
     Document& doc = Window.Controller().Doc();
-    auto sets = TColPSPrintGraphicsSettings::Create();
+    auto sets = TColPSPrintGraphicsSettings::Create(Window.Controller().Store());
     sets->SelectParameterSet(SetName);
     const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
     ScopedPrintSetView view(doc, set, false);
@@ -338,7 +338,7 @@ ReportPictures DocumentWindow::ReportGraphics(const std::string& SetName) {
     if (!CanPreviewDocumentGraphics(controller_->Doc())) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
     GraphicsMetafiles pictures;
     RenderReportGraphics(*this, SetName, pictures);
-    auto sets = TColPSPrintGraphicsSettings::Create();
+    auto sets = TColPSPrintGraphicsSettings::Create(controller_->Store());
     sets->SelectParameterSet(SetName);
     const QSize frame = LayoutFrame(screen() ? screen()->size() : QSize(1024, 768));
     ReportPictures out;
@@ -354,7 +354,7 @@ ReportPictures DocumentWindow::ReportGraphics(const std::string& SetName) {
 
 bool DocumentWindow::BatchPrintGraphics(const std::string& SetName, std::string& Reason) {
     Document& doc = controller_->Doc();
-    auto sets = TColPSPrintGraphicsSettings::Create();
+    auto sets = TColPSPrintGraphicsSettings::Create(controller_->Store());
     sets->SelectParameterSet(SetName);
     const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
     TfrmPrintPreview& preview = TfrmPrintPreview::Instance();

@@ -18,7 +18,7 @@
 
 namespace qv {
 
-TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner) : QDialog(owner) {
+TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner, SettingsStore& Store) : QDialog(owner), store_(Store) {
     setWindowTitle(tr("Edit Parameter Sets"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -86,7 +86,7 @@ TColParameterSet* TfrmEditParameterSets::CollectionOf(const ActionDescriptor& ac
     if (!cls) return nullptr;
     for (TColParameterSet* live : live_)
         if (live && live->ClassName() == cls->ClassName()) return live;
-    own = cls->Create();
+    own = cls->Create(store_);
     return own.get();
 }
 
@@ -102,17 +102,18 @@ void TfrmEditParameterSets::cmdEditClick() {
     }
     struct Finish {  // in any case: the collection saved
         TColParameterSet* collection;
+        SettingsStore& store;
         ~Finish() {
             try {
-                collection->SaveToRegistry();
+                collection->Save(store);
             } catch (const AssertionFailure& e) {
                 ShowError(e.what());  // a destructor: the defect is reported here, it cannot go on
             } catch (const std::exception& e) {
                 ShowError(e.what());
             }
         }
-    } finish{collection};
-    EditStoredSets(action->Name, this, *collection, ExecDialog);
+    } finish{collection, store_};
+    EditStoredSets(action->Name, this, *collection, store_, ExecDialog);
 }
 
 void TfrmEditParameterSets::OutputDescriptions(bool ToPrinter) {

@@ -20,7 +20,8 @@ class TfrmParameterSet;
 class TfrmEditParameterSets : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmEditParameterSets(QWidget* owner);
+    // Store: the settings store the sets are kept in (the program's); it must outlive the dialog.
+    TfrmEditParameterSets(QWidget* owner, SettingsStore& Store);
 
     std::vector<ActionDescriptor> ActionList;
     std::vector<QIcon> ActionImages;
@@ -44,6 +45,7 @@ private:
     TColParameterSet* CollectionOf(const ActionDescriptor& action, std::unique_ptr<TColParameterSet>& own) const;
 
     std::vector<TColParameterSet*> live_;
+    SettingsStore& store_;
     std::vector<std::size_t> listed_;  // action index of each list item
     QListWidget* lvwActions_;
 };

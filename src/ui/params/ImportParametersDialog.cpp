@@ -91,8 +91,8 @@ QIcon SetImportIcon(const QStyle* style, bool Importable) {
 }  // namespace
 
 TfrmImportParameters::TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList,
-                                           TImportKindQueries Queries)
-    : QDialog(owner), model_(std::move(ActionList), std::move(Queries)) {
+                                           TImportKindQueries Queries, SettingsStore& Store)
+    : QDialog(owner), model_(std::move(ActionList), std::move(Queries), Store) {
     setWindowTitle(tr("Import Parameter Sets"));
     ImportableImage = SetImportIcon(style(), true);
     NotImportableImage = SetImportIcon(style(), false);

@@ -19,7 +19,9 @@ namespace qv {
 class TfrmImportParameters : public QDialog {
     Q_OBJECT
 public:
-    TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList, TImportKindQueries Queries);
+    // Store: the program's settings store, into which the sets are imported.
+    TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList, TImportKindQueries Queries,
+                         SettingsStore& Store);
 
     // The images of the action list (indexed by the actions' ImageIndex) and of the set nodes.
     std::vector<QIcon> ActionImages;

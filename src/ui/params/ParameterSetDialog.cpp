@@ -43,17 +43,18 @@ const ParameterDialogClass* FindDialogClass(std::string_view Key) {
     return dynamic_cast<const ParameterDialogClass*>(FormClassRegistry::FindFormClass(Key));
 }
 
-bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection,
+bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection, SettingsStore& Store,
                     const std::function<void(TfrmParameterSet&)>& Exec) {
     const FormClass* cls = FormClassRegistry::FindFormClass(Key);
     if (const auto* editor = dynamic_cast<const StoredSetEditorClass*>(cls)) {
-        editor->EditStoredSets(Collection);
+        editor->EditStoredSets(Collection, Store);
         return true;
     }
     const auto* dialogClass = dynamic_cast<const ParameterDialogClass*>(cls);
     if (!dialogClass) return false;
     std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(Owner));
     dialog->FobjParameterSets = &Collection;
+    dialog->ParameterStore = &Store;
     if (Exec) Exec(*dialog);
     else dialog->exec();
     return true;
@@ -200,10 +201,11 @@ void TfrmParameterSet::RestorePosition() {
 
 void TfrmParameterSet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!FobjParameterSets) {
+    if (!FobjParameterSets || !ParameterStore) {
         // A broken invariant of the program; it must not travel through Qt's event delivery: its
         // text is reported like any error (no source position in a box) and the dialog closes.
-        ShowError("no object assigned to FobjParameterSets!!");
+        ShowError(FobjParameterSets ? "TfrmParameterSet: no settings store assigned"
+                                    : "no object assigned to FobjParameterSets!!");
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
@@ -266,8 +268,13 @@ void TfrmParameterSet::SaveAsUntitled() {
     UpdateComboHint();
 }
 
+SettingsStore& TfrmParameterSet::SetsStore() const {
+    QV_ASSERT(ParameterStore != nullptr, "TfrmParameterSet: no settings store assigned");
+    return *ParameterStore;
+}
+
 bool TfrmParameterSet::CheckSaveName(const std::string& Name) {
-    return ConfirmSaveName(*FobjParameterSets, ActionName(), Name);
+    return ConfirmSaveName(*FobjParameterSets, SetsStore(), ActionName(), Name);
 }
 
 std::optional<std::string> AskSaveParameterSetName(QWidget* Owner, const TDynamicStringarray& Names,
@@ -295,7 +302,7 @@ void TfrmParameterSet::btnSaveClick() {
 
 void TfrmParameterSet::btnDeleteClick() {
     const std::string name = R(cmbParameterSets_->currentText());
-    if (!ConfirmSetDeletion(ActionName(), name)) return;
+    if (!ConfirmSetDeletion(SetsStore(), ActionName(), name)) return;
     FobjParameterSets->DeleteParameterSet(name);
     FillParameterSetList();
     btnDelete_->setEnabled(false);

@@ -38,11 +38,11 @@ public:
 // The dialog class registered under Key (a collection class name, after start-up an action name).
 const ParameterDialogClass* FindDialogClass(std::string_view Key);
 
-// Edits the stored sets of Collection in the edit-only dialog registered under Key: a parameter
-// dialog made with CreateForEdit, owned by Owner and run by Exec (exec() when Exec is empty), or
-// the dialog of a kind of its own (StoredSetEditorClass). False, with nothing shown, when no
-// dialog is registered under Key.
-bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection,
+// Edits the stored sets of Collection, kept in Store, in the edit-only dialog registered under
+// Key: a parameter dialog made with CreateForEdit, owned by Owner and run by Exec (exec() when
+// Exec is empty), or the dialog of a kind of its own (StoredSetEditorClass). False, with nothing
+// shown, when no dialog is registered under Key.
+bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection, SettingsStore& Store,
                     const std::function<void(TfrmParameterSet&)>& Exec = {});
 
 // The tool buttons of the parameter-set strip, with the hint and image every parameter dialog
@@ -64,6 +64,10 @@ public:
 
     // The collection the dialog edits; set before the dialog is shown; not owned.
     TColParameterSet* FobjParameterSets = nullptr;
+    // The settings store the collection's sets are kept in (the workspace's): the checks of
+    // which batches and reports use a set read it, the dialogs that save read and write it. Set
+    // with FobjParameterSets; not owned.
+    SettingsStore* ParameterStore = nullptr;
     bool Accepted = false;
     std::function<void(TfrmParameterSet*)> OnDialogClose;
 
@@ -104,6 +108,8 @@ public:
     virtual void FillFormControls() = 0;
 
 protected:
+    // ParameterStore; an assertion when the dialog's maker handed none.
+    SettingsStore& SetsStore() const;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

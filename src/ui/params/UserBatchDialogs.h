@@ -79,7 +79,9 @@ private:
 class TfrmUserBatch : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmUserBatch(QWidget* owner);
+    // Store: the settings store the batches and the sets they name are kept in (the program's);
+    // it must outlive the dialog.
+    TfrmUserBatch(QWidget* owner, SettingsStore& Store);
     ~TfrmUserBatch() override;
 
     // The main window's actions (and their icons, by ImageIndex), set by the creator.
@@ -131,6 +133,7 @@ private:
     const ActionDescriptor* ActionOfNode(const QTreeWidgetItem* node) const;
     void FillActionNode(QTreeWidgetItem* node, const ActionDescriptor& action, const std::string& select);
 
+    SettingsStore& store_;
     std::unique_ptr<TColPSUserBatch> snapshot_;
     std::unique_ptr<TColPSUserBatch> batches_;
     BatchGridModel grid_;

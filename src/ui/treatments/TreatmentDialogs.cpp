@@ -31,13 +31,14 @@ std::unique_ptr<TfrmTreatment> MakeDialog(TTreatment&) {
 template <class Form, class Dialog>
 class EditOnlyDialogClass final : public StoredSetEditorClass {
 public:
-    void EditStoredSets(TColParameterSet& Collection) const override {
+    void EditStoredSets(TColParameterSet& Collection, const SettingsStore& Store) const override {
         QEventLoop loop;
         Form form(true);
         auto view = std::make_unique<Dialog>(form);
         view->setWindowModality(Qt::ApplicationModal);
         form.View = std::move(view);
         form.FobjParameterSets = &Collection;
+        form.ParameterStore = &Store;
         form.OnDialogClose = [&loop] { loop.quit(); };
         form.FormShow();
         if (!form.Closed()) loop.exec();
