@@ -538,8 +538,9 @@ void TfrmEditRestrictions::FormClose() {
 
 void TfrmEditRestrictions::btnDeleteClick() {
     const std::string name = SelectedSetName;
-    const TDynamicStringarray batches = TColPSUserBatch::Create(SetsStore())->GetBatchesUsingParameterSet(ActionName, name);
-    const TDynamicStringarray searchMatch = TColPSSearchMatch::Create(SetsStore())->GetSetsUsingRestriction(name);
+    const SettingsStore& store = SetsStore();
+    const TDynamicStringarray batches = TColPSUserBatch::Create(store)->GetBatchesUsingParameterSet(ActionName, name);
+    const TDynamicStringarray searchMatch = TColPSSearchMatch::Create(store)->GetSetsUsingRestriction(name);
     if (!batches.empty() || !searchMatch.empty()) {
         std::string text;
         if (!batches.empty())

@@ -132,7 +132,9 @@ std::unique_ptr<TColPSSearchMatch> TColPSSearchMatch::Create(const SettingsStore
     return collection;
 }
 
-void TColPSSearchMatch::ReloadRestrictionSets(const SettingsStore& Store) { restrictions_ = TColPSRestrictions::Create(Store); }
+void TColPSSearchMatch::ReloadRestrictionSets(const SettingsStore& Store) {
+    restrictions_ = TColPSRestrictions::Create(Store);
+}
 
 std::string TColPSSearchMatch::GetCurrentInfo() const {
     return restrictions_ ? Current().GetInfo(*restrictions_) : Current().GetInfo();

@@ -64,7 +64,8 @@ void TfrmSlitConversion::EditTyped(SlitField Field, const std::string& Text) {
 
 bool ConfirmUsedSetDeletion(const SettingsStore& Store, const std::string& ActionName, const std::string& SetName,
                             bool UsedInAutomaticProcessing, const std::string& AutomaticQuestion) {
-    const TDynamicStringarray batches = TColPSUserBatch::Create(Store)->GetBatchesUsingParameterSet(ActionName, SetName);
+    const TDynamicStringarray batches =
+        TColPSUserBatch::Create(Store)->GetBatchesUsingParameterSet(ActionName, SetName);
     auto ask = [](const std::string& text) { return AskWarning(text, mbYes | mbNo, mbYes) == mbYes; };
     if (!batches.empty() &&
         !ask(ResText(Res::SetUsedInBatches) + ": " + Joined(batches) + ". " + ResText(Res::SetUsedInBatchesContinue)))

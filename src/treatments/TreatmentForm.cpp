@@ -151,9 +151,12 @@ void TfrmTreatment::SaveAsUntitled() {
 void TfrmTreatment::btnSaveClick() {
     if (!View) return;
     const std::string before = SelectedSetName;
+    // Taken before the box opens: a dialog made without a store is a defect reported here, not
+    // from inside the box's own handlers.
+    const SettingsStore& store = SetsStore();
     const std::optional<std::string> name = View->AskSaveName(
         FobjParameterSets->GetNames(), before,
-        [this](const std::string& n) { return ConfirmSaveName(*FobjParameterSets, SetsStore(), ActionName, n); });
+        [this, &store](const std::string& n) { return ConfirmSaveName(*FobjParameterSets, store, ActionName, n); });
     if (!name) return;
     StoreUnderName(*FobjParameterSets, before, *name, [this](const std::string& n) { SaveFormControls(n); });
     FillParameterSetList();

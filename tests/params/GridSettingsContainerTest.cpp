@@ -8,6 +8,7 @@
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "params/GridSettingsContainer.h"
+#include "params/ListLayouts.h"
 #include "params/ParameterSetClasses.h"
 
 namespace qv {
@@ -94,6 +95,23 @@ TEST_F(ParamsTest, ADamagedSettingsFileOutlivesARunThatOnlyUsedTheContainer) {
     TGridSettingsContainer::ReleaseInstance(UserRegistry());
     FinaliseUserSettings();
     EXPECT_EQ(StoredOnDisk("TColPSScanList")[0], (std::pair<std::string, std::string>{"Last Used", "Untitled"}));
+}
+
+TEST_F(ParamsTest, TheContainerReadsAndWritesTheStoreItIsHanded) {
+    // A workspace's own store: the program's settings file never comes into being.
+    const std::string path = config_.Path("Workspace.ini");
+    SettingsStore store(path);
+    store.WriteString("TColPSPeakList", "Last Used", "Mine");
+    store.WriteString("TColPSPeakList", "Mine", TPSPeakList().GetParameterValues());
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(store);
+    EXPECT_EQ(container.PeakList().GetCurrentName(), "Mine");
+    container.ScanList().StoreParameterSet(container.ScanList().CopyCurrentAs("Wide"));
+    TGridSettingsContainer::ReleaseInstance(store);
+    const SettingsStore written(path);
+    EXPECT_EQ(written.ReadString("TColPSScanList", "Last Used", ""), "Wide");
+    EXPECT_EQ(written.ReadString("TColPSPeakList", "Last Used", ""), "Mine");
+    EXPECT_FALSE(std::filesystem::exists(UserSettingsFileName()));
+    EXPECT_FALSE(UserRegistry().SectionExists("TColPSScanList"));
 }
 
 TEST_F(ParamsTest, ReleasingWithoutContainerWritesNothing) {

@@ -41,7 +41,7 @@ public:
 private:
     // The selected function; with none, the warning "No parameter set selected." and nullptr.
     const ActionDescriptor* SelectedAction() const;
-    // The live collection of the action's class, or one created from the user settings into `own`.
+    // The live collection of the action's class, or one created from the dialog's store into `own`.
     TColParameterSet* CollectionOf(const ActionDescriptor& action, std::unique_ptr<TColParameterSet>& own) const;
 
     std::vector<TColParameterSet*> live_;

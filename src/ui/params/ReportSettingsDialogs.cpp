@@ -411,8 +411,9 @@ bool TfrmReportSettings::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmReportSettings::BuildTree() {
+    const SettingsStore& store = SetsStore();
     tree_ = BuildReportItemTree(Actions(),
-                                [this](const ActionDescriptor& Action) { return StoredSetNamesOf(SetsStore(), Action); });
+                                [&store](const ActionDescriptor& Action) { return StoredSetNamesOf(store, Action); });
     tvwAllActions_->clear();
     for (std::size_t i = 0; i < tree_.size(); ++i) {
         auto* node = new QTreeWidgetItem(tvwAllActions_, {Q(tree_[i].Caption)});

@@ -138,7 +138,10 @@ std::string TfrmNewUserBatch::GetCopyFrom() const { return R(cmbAllBatches_->cur
 // ---- TfrmUserBatch -------------------------------------------------------------------------------
 
 TfrmUserBatch::TfrmUserBatch(QWidget* owner, SettingsStore& Store)
-    : QDialog(owner), store_(Store), snapshot_(TColPSUserBatch::Create(Store)), batches_(TColPSUserBatch::Create(Store)) {
+    : QDialog(owner),
+      store_(Store),
+      snapshot_(TColPSUserBatch::Create(Store)),
+      batches_(TColPSUserBatch::Create(Store)) {
     setWindowTitle(tr("User Batches"));
     auto* grid = new QGridLayout(this);
     cmbCurrentBatch_ = new QComboBox(this);
