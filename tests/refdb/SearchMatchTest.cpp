@@ -693,6 +693,25 @@ protected:
     }
 };
 
+// The sets the dialog changed go back into the store the driver was given (a workspace's own), not
+// into the program's settings.
+TEST_F(Driver, TheDialogsSetsAreSavedIntoTheStoreTheDriverWasGiven) {
+    SettingsStore store;
+    TSearchMatch own(std::make_unique<RecordingEngine>(), GetUserSettings(), store);
+    own.Options = &options;
+    own.PeakTable = &peaks;
+    own.SearchOptions = &switches;
+    own.PatternList = &accepted;
+    own.Execute();
+    own.ParameterSets->StoreParameterSet(own.ParameterSets->CopyCurrentAs("Mine"));
+    own.ParameterSets->LastUsed = "Mine";
+    own.SearchMatchDialogClosed(true);
+    EXPECT_EQ(store.ReadString(TColPSSearchMatch::kClassName, "Last Used", ""), "Mine");
+    EXPECT_TRUE(store.KeyExists(TColPSSearchMatch::kClassName, "Mine"));
+    EXPECT_FALSE(UserRegistry().SectionExists(TColPSSearchMatch::kClassName));
+    EXPECT_FALSE(UserRegistry().Modified());
+}
+
 TEST_F(Identification, LargestScaleAmongThePassingWins) {
     Candidate(1, 0.9, 10, 10, 10, 0.5);
     Candidate(2, 0.8, 10, 10, 10, 0.9);
