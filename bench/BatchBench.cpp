@@ -30,24 +30,24 @@
 namespace {
 
 void StoreBatch(const std::string& Name, const std::vector<qv::TBatchItem>& Steps) {
-    auto batches = qv::TColPSUserBatch::Create();
+    auto batches = qv::TColPSUserBatch::Create(qv::UserRegistry());
     auto batch = std::make_unique<qv::TPSUserBatch>();
     batch->Name = Name;
     batch->SetItemCount(static_cast<int>(Steps.size()));
     for (std::size_t i = 0; i < Steps.size(); ++i) batch->SetItem(static_cast<int>(i), Steps[i]);
     batches->StoreParameterSet(std::move(batch));
-    batches->SaveToRegistry();
+    batches->Save(qv::UserRegistry());
 }
 
 void StoreSavingBatch(const std::string& SaveFolder) {
-    auto saving = qv::TColPSSaveDocAs::Create();
+    auto saving = qv::TColPSSaveDocAs::Create(qv::UserRegistry());
     auto set = std::make_unique<qv::TPSSaveDocAs>();
     set->Name = "Bench";
     set->UseFileOpenFolder = false;
     set->SaveFolder = SaveFolder;
     set->OverwriteBehaviour = qv::obOverwrite;
     saving->StoreParameterSet(std::move(set));
-    saving->SaveToRegistry();
+    saving->Save(qv::UserRegistry());
     StoreBatch("Bench", {{"actCorrectBackground", "Default"},
                          {"actSearchPeaks", "Default"},
                          {"actSearchMatch", "Default"},
@@ -57,13 +57,13 @@ void StoreSavingBatch(const std::string& SaveFolder) {
 // Background, peak search and search-match with identification of minor phases (Identify on,
 // minimum scale factor 0.01), the way a user looks for phases at a few per cent.
 void StoreIdentifyingBatch() {
-    auto sets = qv::TColPSSearchMatch::Create();
+    auto sets = qv::TColPSSearchMatch::Create(qv::UserRegistry());
     auto set = std::make_unique<qv::TPSSearchMatch>();
     set->Name = "Identify minor";
     set->Identify = true;
     set->MinimumScaleFactor = 0.01;
     sets->StoreParameterSet(std::move(set));
-    sets->SaveToRegistry();
+    sets->Save(qv::UserRegistry());
     StoreBatch("Identify", {{"actCorrectBackground", "Default"},
                             {"actSearchPeaks", "Default"},
                             {"actSearchMatch", "Identify minor"}});

@@ -41,7 +41,7 @@ void BM_FillPeakList4096(benchmark::State& state) {
         p.FWHM[i] = 0.08f;
         p.AREA[i] = 12.5f;
     }
-    auto layout = qv::TColPSPeakList::Create();
+    auto layout = qv::TColPSPeakList::Create(qv::UserRegistry());
     for (auto _ : state) benchmark::DoNotOptimize(qv::FillPeakList(doc, *layout, nullptr));
 }
 BENCHMARK(BM_FillPeakList4096)->Unit(benchmark::kMillisecond);
@@ -59,7 +59,7 @@ void BM_FillCandidateList10000(benchmark::State& state) {
         c->Pattern->AddCompoundName("Aluminum Oxide", 'C');
         doc.Candidates.Add(std::move(c));
     }
-    auto layout = qv::TColPSCandidateList::Create();
+    auto layout = qv::TColPSCandidateList::Create(qv::UserRegistry());
     for (auto _ : state) benchmark::DoNotOptimize(qv::FillCandidateList(doc, *layout, true, 1005000));
 }
 BENCHMARK(BM_FillCandidateList10000)->Unit(benchmark::kMillisecond);

@@ -64,9 +64,9 @@ public:
 
 private:
     qv::DocumentController*& controller_;
-    std::unique_ptr<qv::TColPSPatternList> patterns_ = qv::TColPSPatternList::Create();
-    std::unique_ptr<qv::TColPSCandidateList> candidates_ = qv::TColPSCandidateList::Create();
-    std::unique_ptr<qv::TColPSPeakList> peaks_ = qv::TColPSPeakList::Create();
+    std::unique_ptr<qv::TColPSPatternList> patterns_ = qv::TColPSPatternList::Create(qv::UserRegistry());
+    std::unique_ptr<qv::TColPSCandidateList> candidates_ = qv::TColPSCandidateList::Create(qv::UserRegistry());
+    std::unique_ptr<qv::TColPSPeakList> peaks_ = qv::TColPSPeakList::Create(qv::UserRegistry());
 };
 
 void BM_FillSearchMatchListsAfterSwitch(benchmark::State& state) {

@@ -143,7 +143,7 @@ void BM_RestrictionRun(benchmark::State& state) {
     TReferenceDatabase db;
     db.SetDatabaseName(IndexOnlyDatabase(count));
     if (db.GetNoOfPatterns() != count) state.SkipWithError("the database was not written");
-    auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
+    auto collection = TColPSRestrictions::Create(SettingsStore());
     auto set = std::make_unique<TPSRestrictions>();
     set->Name = "Iron";
     set->AllOfElements.set(26);
@@ -155,7 +155,7 @@ void BM_RestrictionRun(benchmark::State& state) {
     collection->AddParameterSet(std::move(set));
     std::size_t found = 0;
     for (auto _ : state) {
-        TRestriction restriction(db, collection.get());
+        TRestriction restriction(db, *collection);
         restriction.Execute("Iron");
         found = restriction.GetResult().size();
     }

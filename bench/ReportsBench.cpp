@@ -85,7 +85,7 @@ struct ReportBenchDocument {
         for (int h = 0; h < 10; ++h) history.push_back("Step " + std::to_string(h) + ";First field;Second field;");
         pictures.MainPng = Picture(1050, 770);
 
-        auto definitions = TColPSReportSettings::Create();
+        auto definitions = TColPSReportSettings::Create(UserRegistry());
         auto definition = definitions->CopyCurrentAs("Bench");
         definition->SetReportItemCount(definition->GetReportItemCount() + 1);
         definition->SetReportItem(definition->GetReportItemCount() - 1, {"actConfigureCandidateList", "Default", "Bookmark4"});
@@ -93,15 +93,15 @@ struct ReportBenchDocument {
         definition->SaveAsSetName = "Bench";
         definition->Template = (fs::path(ProgramFolder()) / "Quorvanta.ott").string();
         definitions->StoreParameterSet(std::move(definition));
-        definitions->SaveToRegistry();
+        definitions->Save(UserRegistry());
         auto saveAs = std::make_unique<TPSSaveDocAs>();
         saveAs->Name = "Bench";
         saveAs->UseFileOpenFolder = false;
         saveAs->SaveFolder = folder.string();
         saveAs->OverwriteBehaviour = obOverwrite;
-        auto sets = TColPSSaveDocAs::Create();
+        auto sets = TColPSSaveDocAs::Create(UserRegistry());
         sets->StoreParameterSet(std::move(saveAs));
-        sets->SaveToRegistry();
+        sets->Save(UserRegistry());
     }
     ~ReportBenchDocument() {
         ReleaseUserRegistry();
@@ -118,6 +118,7 @@ struct ReportBenchDocument {
         in.KAlpha1 = 1.5406f, in.KAlpha2 = 1.5444f, in.KA2KA1Ratio = 0.5f;
         in.History = &history;
         in.SettingsName = "Bench";
+        in.Store = &UserRegistry();
         in.Candidates = &candidates;
         in.Graphics = [this](const std::string&) { return pictures; };
         in.BatchMode = true;

@@ -266,7 +266,7 @@ void BM_WholeRun(benchmark::State& state) {
         driver.PeakTable = &peaks;
         driver.SearchOptions = &switches;
         driver.PatternList = &accepted;
-        driver.ParameterSets = qv::TColPSSearchMatch::Create();
+        driver.ParameterSets = qv::TColPSSearchMatch::Create(qv::UserRegistry());
         driver.ScanOrPeaksChanged(scan);
         driver.SearchMatchNewCandidateList();
         driver.RetrieveNewScores();

@@ -284,7 +284,7 @@ void ActionListMain::RebuildBatchActions() {
     batchActionsChanged_ = false;
     for (QAction* a : batchActions_) delete a;  // its menu entries and buttons go with it
     batchActions_.clear();
-    const auto batches = TColPSUserBatch::Create();
+    const auto batches = TColPSUserBatch::Create(main_.ProgramWorkspace().Store());
     // The Tools menu's positions are the bars' own: only the actions are taken here.
     const RunTimeEntries entries = BatchEntries(batches->GetNames(), 0);
     const CommandAction* model = Action("actExecuteUserBatch");
@@ -323,7 +323,7 @@ void ActionListMain::RebuildReportActions() {
     reportActionsChanged_ = false;
     for (QAction* a : reportActions_) delete a;
     reportActions_.clear();
-    const auto definitions = TColPSReportSettings::Create();
+    const auto definitions = TColPSReportSettings::Create(main_.ProgramWorkspace().Store());
     for (const RunTimeAction& entry : ReportEntries(definitions->GetNames()).Actions) {
         const bool richText = entry.ImageOf == "actCreateRTFReport";
         auto* a = new QAction(QS(entry.Caption), this);

@@ -417,7 +417,8 @@ void ActionListMain::OpenRecentFile(int Index) {
 void ActionListMain::ConfigureList(std::string_view ActionName) {
     if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
         // The dialog edits the live collection of the list, which every document window reads.
-        TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+        SettingsStore& store = main_.ProgramWorkspace().Store();
+        TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
         TColParameterSet* collection = nullptr;
         if (ActionName == "actConfigureScanList") collection = &grids.ScanList();
         else if (ActionName == "actConfigurePeakList") collection = &grids.PeakList();
@@ -427,11 +428,11 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
         if (const ParameterDialogClass* dialogClass = FindDialogClass(ActionName)) {
             std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w));
             dialog->FobjParameterSets = collection;
-            dialog->Store = &main_.ProgramWorkspace().Store();
+            dialog->ParameterStore = &store;
             dialog->exec();
             dialog.reset();
             // Whatever the dialog's result: the sets stored or chosen in it are kept.
-            collection->SaveToRegistry();
+            collection->Save(store);
         }
     }
     main_.SetWaitCursor(true);
@@ -450,10 +451,11 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
 }
 
 void ActionListMain::EditParameterSets() {
-    TfrmEditParameterSets dialog(&main_, main_.ProgramWorkspace().Store());
+    SettingsStore& store = main_.ProgramWorkspace().Store();
+    TfrmEditParameterSets dialog(&main_, store);
     dialog.Settings = &main_.ProgramWorkspace().Settings();
     // The list layouts are edited in the very collections the document windows read.
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
     TColParameterSet* const live[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(), &grids.PatternList(),
                                       &grids.CandidateList()};
     dialog.SetCollectionCount(static_cast<int>(std::size(live)));

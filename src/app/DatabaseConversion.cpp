@@ -82,7 +82,7 @@ bool WithoutScreen() {
 }  // namespace
 
 void TfrmMain::ExecProgramSettings(bool ReferencePatternsPage) {
-    TfrmProgramSettings dialog(this, workspace_->Database());
+    TfrmProgramSettings dialog(this, workspace_->Database(), workspace_->Store());
     dialog.OnSettingsApplied = [this] { ApplyProgramSettings(); };
     ConversionServices& services = DatabaseConversionServices();
     AttachConversionPanel(dialog, services);

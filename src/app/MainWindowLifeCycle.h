@@ -22,6 +22,9 @@ class TfrmMain::CommandLineWindowHost : public CommandLineHost {
 public:
     explicit CommandLineWindowHost(TfrmMain& Main) : main_(Main) {}
 
+    bool UserBatchExists(const std::string& BatchName) const override {
+        return UserBatchStored(main_.ProgramWorkspace().Store(), BatchName);
+    }
     void ClearDockLayout() override { ClearPaneLayout(GetUserSettings(), UserRegistry()); }
     void SetWaitCursor(bool On) override { main_.SetWaitCursor(On); }
     bool DocumentWindowActive() const override { return main_.ActiveDocumentWindow() != nullptr; }

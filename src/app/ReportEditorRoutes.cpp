@@ -13,15 +13,16 @@ void ActionListMain::CreateReportEditorRoutes() {
     // The report-definition window finds the report items and their captions among these.
     SetReportDialogActions(Descriptors());
     Route("actReportSettings", [this] {
-        auto collection = TColPSReportSettings::Create();
+        SettingsStore& store = main_.ProgramWorkspace().Store();
+        auto collection = TColPSReportSettings::Create(store);
         {
             TfrmReportSettings dialog(&main_, false);
             dialog.FobjParameterSets = collection.get();
-            dialog.Store = &main_.ProgramWorkspace().Store();
+            dialog.ParameterStore = &store;
             dialog.Settings = &main_.ProgramWorkspace().Settings();
             dialog.exec();
         }
-        collection->SaveToRegistry();
+        collection->Save(store);
         reportActionsChanged_ = true;
     });
     Route("actSetupPageReport", [this] { RunReportPageSetupDialog(&main_); });

@@ -68,7 +68,7 @@ void FinaliseProgram() {
     TheWorkspace().reset();  // closes the database
     // The list layouts in use become the ones selected at the next start.
     try {
-        TGridSettingsContainer::ReleaseInstance();
+        TGridSettingsContainer::ReleaseInstance(UserRegistry());
     } catch (const AssertionFailure& e) {
         ShowError(e.what());  // the program's end: no error handler is left to take the defect
     } catch (const std::exception& e) {

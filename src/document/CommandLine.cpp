@@ -222,8 +222,8 @@ bool CommandLineHost::FileExists(const std::string& FileName) const {
     return !FileName.empty() && std::filesystem::is_regular_file(FileName, ec);
 }
 
-bool CommandLineHost::UserBatchExists(const std::string& BatchName) const {
-    auto batches = TColPSUserBatch::Create();
+bool UserBatchStored(const SettingsStore& Store, const std::string& BatchName) {
+    auto batches = TColPSUserBatch::Create(Store);
     return batches->SelectParameterSet(BatchName);
 }
 

@@ -43,6 +43,8 @@ class TUserSettings;
 // Erases the pane layout kept in Store and puts the layout keys of Settings, which would write it
 // back at the end, to their defaults.
 void ClearPaneLayout(TUserSettings& Settings, SettingsStore& Store);
+// Whether the user batches stored in Store hold one named BatchName (without regard to case).
+bool UserBatchStored(const SettingsStore& Store, const std::string& BatchName);
 
 // What the command line needs of the main window.
 class CommandLineHost {
@@ -50,8 +52,9 @@ public:
     virtual ~CommandLineHost() = default;
     // Whether a file of that name exists (a folder is no file).
     virtual bool FileExists(const std::string& FileName) const;
-    // Whether the stored user batches hold one of that name.
-    virtual bool UserBatchExists(const std::string& BatchName) const;
+    // Whether the stored user batches hold one of that name (UserBatchStored on the program's
+    // store).
+    virtual bool UserBatchExists(const std::string& BatchName) const = 0;
     // Erases the stored pane layout, also from the user settings, which would write it back
     // (ClearPaneLayout below, on the program's settings and store).
     virtual void ClearDockLayout() = 0;

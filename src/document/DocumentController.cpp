@@ -116,7 +116,7 @@ void KeepBakCopy(const std::string& fileName) {
 // The switches of a new document: the six flags and the 2-theta shift of the search-match
 // parameter set used last; range tracking starts off.
 void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches, const SettingsStore& store) {
-    const auto sets = TColPSSearchMatch::CreateFrom(store);
+    const auto sets = TColPSSearchMatch::Create(store);
     const TPSSearchMatch& set = sets->GetCurrentSet();
     switches.ALLOWPATTERNSHIFT = set.AllowPatternShift;
     switches.AUTORESIDUE = set.AutoResidue;
@@ -889,7 +889,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     TMeasurementParameterarray& scans = *Batch.Scans;
     const TUserSettings& settings = settings_;
     const std::string ext = settings.BatchSaveAsXRDML ? ".XRDML" : ".CAF";
-    const auto sets = TColPSSaveDocAs::CreateFrom(store_);
+    const auto sets = TColPSSaveDocAs::Create(store_);
     sets->SelectParameterSet(SetName);
     std::string folder = sets->GetUseFileOpenFolder() ? settings.LastDirectory : sets->GetSaveFolder();
     folder = WithTrailingSeparator(folder);

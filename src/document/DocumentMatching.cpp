@@ -803,7 +803,7 @@ bool DocumentMatching::RestrictionsLoad(SubsetUi& Ui, TReferenceDatabase& Databa
         ~Finally() { self.EndProgress(); }
     } finally{*this};
     StartProgress(ResText(Res::DsmCreatingRestrictions), 100);
-    TRestriction restriction(Database, &Sets);
+    TRestriction restriction(Database, Sets);
     restriction.OnProgress = [this](TRestriction&, std::int32_t, float Percent) {
         GetNotifier().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
     };

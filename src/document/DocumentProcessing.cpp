@@ -655,7 +655,7 @@ void DocumentProcessing::BatchStepDone(TBatchManager& Runner) {
 void DocumentProcessing::BatchLabelPeaks(const std::string& SetName) {
     Document& d = *doc_;
     d.LabelPeaksSet.reset();
-    const auto sets = TColPSLabelPeaks::CreateFrom(owner_.Store());
+    const auto sets = TColPSLabelPeaks::Create(owner_.Store());
     sets->SelectParameterSet(SetName);  // an unknown name selects "Default"
     const TPSLabelPeaks& selected = sets->CurrentLabelSet();
     std::unique_ptr<TParameterSet> copy = selected.CopyAs(selected.Name);
@@ -714,6 +714,7 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.AutoResidue = d.SearchMatchSwitches.AUTORESIDUE;
     input.BatchMode = BatchMode;
     input.BatchName = BatchName;
+    input.Store = &owner_.Store();
     const std::string caption = ResText(Kind == ReportKind::Word ? Res::DocWordReport : Res::DocRichTextReport);
     {
         LongOperation operation(caption, 0);

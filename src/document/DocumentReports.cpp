@@ -1,5 +1,6 @@
 #include "document/DocumentReports.h"
 
+#include "core/Errors.h"
 #include "core/ResourceTexts.h"
 
 namespace qv {
@@ -14,6 +15,11 @@ public:
 };
 
 }  // namespace
+
+const SettingsStore& ReportInput::SetsStore() const {
+    QV_ASSERT(Store != nullptr, "ReportInput: no settings store handed over");
+    return *Store;
+}
 
 std::unique_ptr<DocumentReport> UnavailableReport(ReportKind) { return std::make_unique<Unavailable>(); }
 

@@ -18,6 +18,7 @@
 
 namespace qv {
 
+class SettingsStore;
 class TSearchMatch;
 
 enum class ReportKind { Word, RichText };
@@ -60,6 +61,10 @@ struct ReportInput {
     // True once the user asked to stop the run (Escape); the report then throws OperationStopped
     // before it writes, prints or shows anything. None: the run cannot be stopped.
     std::function<bool()> StopRequested;
+    // The store of the report definitions and of the sets the items name (the workspace's; not
+    // owned, valid while the report runs). Every report needs it (SetsStore).
+    const SettingsStore* Store = nullptr;
+    const SettingsStore& SetsStore() const;
 };
 
 // One report run: CreateReport builds, prints, saves and shows the report as its settings say;

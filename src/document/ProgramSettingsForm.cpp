@@ -206,7 +206,7 @@ TDynamicPeakItemsArray PeakHintList::TickedEntries() const {
 
 // --- Loading ---------------------------------------------------------------------------------------
 
-void ProgramSettingsForm::LoadPage(Page P, const TUserSettings& Settings) {
+void ProgramSettingsForm::LoadPage(Page P, const TUserSettings& Settings, const SettingsStore& Store) {
     TUserSettings& s = Shown;
     switch (P) {
         case pgSimulation:
@@ -260,7 +260,7 @@ void ProgramSettingsForm::LoadPage(Page P, const TUserSettings& Settings) {
             DatabaseFolderChanged = false;
             break;
         case pgAutomaticProcessing:
-            ReadAutomaticProcessingSetNames(*this);
+            ReadAutomaticProcessingSetNames(*this, Store);
             s.DivSlitConversion = Settings.DivSlitConversion;
             s.DivSlitConversionParameterSetName = Settings.DivSlitConversionParameterSetName;
             RememberedAdsToFds = s.DivSlitConversion == dcAutomaticToFixed ? s.DivSlitConversionParameterSetName : "Default";
@@ -273,8 +273,9 @@ void ProgramSettingsForm::LoadPage(Page P, const TUserSettings& Settings) {
     }
 }
 
-void ProgramSettingsForm::LoadAll(const TUserSettings& Settings) {
-    for (Page p : {pgGraphics, pgGeneral, pgSimulation, pgReferencePatterns, pgAutomaticProcessing}) LoadPage(p, Settings);
+void ProgramSettingsForm::LoadAll(const TUserSettings& Settings, const SettingsStore& Store) {
+    for (Page p : {pgGraphics, pgGeneral, pgSimulation, pgReferencePatterns, pgAutomaticProcessing})
+        LoadPage(p, Settings, Store);
 }
 
 SetNameList ProgramSettingsForm::ConversionSets(std::int32_t Mode) const {
@@ -288,10 +289,10 @@ SetNameList ProgramSettingsForm::InterpolationSets(bool Execute, const std::stri
     return ListSelecting(InterpolationNames, Stored);
 }
 
-void ReadAutomaticProcessingSetNames(ProgramSettingsForm& Form) {
-    Form.AdsToFdsNames = NamesWithoutUntitled(*TColPSConvertADSToFDS::Create());
-    Form.FdsToAdsNames = NamesWithoutUntitled(*TColPSConvertFDSToADS::Create());
-    Form.InterpolationNames = NamesWithoutUntitled(*TColPSInterpolatePSDStepSize::Create());
+void ReadAutomaticProcessingSetNames(ProgramSettingsForm& Form, const SettingsStore& Store) {
+    Form.AdsToFdsNames = NamesWithoutUntitled(*TColPSConvertADSToFDS::Create(Store));
+    Form.FdsToAdsNames = NamesWithoutUntitled(*TColPSConvertFDSToADS::Create(Store));
+    Form.InterpolationNames = NamesWithoutUntitled(*TColPSInterpolatePSDStepSize::Create(Store));
 }
 
 // --- Storing ---------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 namespace qv {
 
+class SettingsStore;
 class TReferenceDatabase;
 
 // Puts the default of each named key of Section (every key of Section when Keys is empty) into
@@ -126,8 +127,9 @@ public:
 
     // Loads one page, or all five (Graphics, General, Simulation, Reference Patterns, Automatic
     // Processing, in that order), from Settings.
-    void LoadPage(Page P, const TUserSettings& Settings);
-    void LoadAll(const TUserSettings& Settings);
+    // The automatic-processing page lists the conversion and interpolation sets stored in Store.
+    void LoadPage(Page P, const TUserSettings& Settings, const SettingsStore& Store);
+    void LoadAll(const TUserSettings& Settings, const SettingsStore& Store);
 
     // The conversion-set list for a conversion mode (0 none, 1 automatic to fixed, 2 fixed to
     // automatic): empty and disabled for none, else that direction's names with the remembered
@@ -172,7 +174,8 @@ public:
     static bool StartConversionEnabled(bool Pdf2TabActive, bool Pdf4ListEnabled) { return Pdf2TabActive || Pdf4ListEnabled; }
 };
 
-// The names of the sets of the conversion and interpolation collections, without "Untitled".
-void ReadAutomaticProcessingSetNames(ProgramSettingsForm& Form);
+// The names of the sets of the conversion and interpolation collections stored in Store, without
+// "Untitled".
+void ReadAutomaticProcessingSetNames(ProgramSettingsForm& Form, const SettingsStore& Store);
 
 }  // namespace qv

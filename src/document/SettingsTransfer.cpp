@@ -47,17 +47,18 @@ bool HasIniExtension(const std::string& FileName) {
     return SameText(ext, ".INI");
 }
 
-// The five list layouts the document windows read, in the order the import treats them.
+// The five list layouts the document windows read (the container of Store), in the order the
+// import treats them.
 template <class F>
-void ForEachListLayout(F&& f) {
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+void ForEachListLayout(SettingsStore& Store, F&& f) {
+    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(Store);
     TColParameterSet* const layouts[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(),
                                          &grids.PatternList(), &grids.CandidateList()};
     for (TColParameterSet* layout : layouts) f(*layout);
 }
 
-void ReloadListLayouts(const SettingsStore& Store) {
-    ForEachListLayout([&Store](TColParameterSet& layout) {
+void ReloadListLayouts(SettingsStore& Store) {
+    ForEachListLayout(Store, [&Store](TColParameterSet& layout) {
         layout.DeleteAllButDefault();
         layout.LoadFrom(Store);
     });
@@ -116,9 +117,9 @@ SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSet
         // another computer's or an older run's record in the file does not replace them.
         Settings.ReadFrom(file, false);
         if (all) {
-            ForEachListLayout([](TColParameterSet& layout) { layout.DeleteAllButDefault(); });
+            ForEachListLayout(Store, [](TColParameterSet& layout) { layout.DeleteAllButDefault(); });
             TColParameterSet::ImportAllFromIniFile(FileName, Store);
-            ForEachListLayout([&Store](TColParameterSet& layout) { layout.LoadFrom(Store); });
+            ForEachListLayout(Store, [&Store](TColParameterSet& layout) { layout.LoadFrom(Store); });
             ImportCalibrationSets(FileName, Store);
         }
     } catch (...) {

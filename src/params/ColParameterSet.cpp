@@ -164,10 +164,7 @@ void TColParameterSet::AddGuardedFromString(const std::string& Line, const SetRe
     AddParameterSet(std::move(set));
 }
 
-void TColParameterSet::Load(bool FromRegistry, const std::string& IniFileName) {
-    if (FromRegistry) return LoadFrom(UserRegistry());
-    LoadFrom(OpenSettingsFile(IniFileName, true));
-}
+void TColParameterSet::LoadFromFile(const std::string& IniFileName) { LoadFrom(OpenSettingsFile(IniFileName, true)); }
 
 void TColParameterSet::LoadFrom(const SettingsStore& Store) {
     const std::string section = ClassName();
@@ -218,13 +215,13 @@ bool TColParameterSet::StoredAsIs(const SettingsStore& Store) const {
     return written == stored;
 }
 
-void TColParameterSet::Save(bool ToRegistry, const std::string& IniFileName) {
-    if (ToRegistry) {
-        if (StoredAsIs(UserRegistry())) return;
-        SaveTo(UserRegistry());
-        SaveUserRegistry();
-        return;
-    }
+void TColParameterSet::Save(SettingsStore& Store) {
+    if (StoredAsIs(Store)) return;
+    SaveTo(Store);
+    SaveSettingsStore(Store);
+}
+
+void TColParameterSet::SaveToFile(const std::string& IniFileName) {
     SettingsStore file = OpenSettingsFile(IniFileName, false);
     SaveTo(file);
     file.Save();

@@ -7,9 +7,10 @@
 // used, every other key is a set name whose value is the set's value text. "Default" and
 // "Document" are never written.
 //
-// A collection is created through its class (TColPSUserBatch::Create() and the like, or the class
-// reference of the registry): the built-in sets first, then the stored ones, then the set named
-// by "Last Used" becomes current. Set names compare without regard to case throughout.
+// A collection is created through its class (TColPSUserBatch::Create(Store) and the like, or the
+// class reference of the registry) from the store whoever makes it holds: the built-in sets first,
+// then the stored ones, then the set named by "Last Used" becomes current. Set names compare
+// without regard to case throughout.
 //
 // A stored set that cannot be read is reported once while the collection loads (with the kind's
 // load error, or the conversion error's own message for a kind without a kind text) and skipped:
@@ -38,12 +39,10 @@ public:
     virtual ~ColParameterSetClass() = default;
     // The collection's class name, which is also its section.
     virtual std::string ClassName() const = 0;
-    // Built from the user settings.
-    virtual std::unique_ptr<TColParameterSet> Create() const = 0;
-    // Built from the user settings (FromRegistry) or from the settings file IniFileName.
-    virtual std::unique_ptr<TColParameterSet> Create(bool FromRegistry, const std::string& IniFileName) const = 0;
-    // Built from a store that is already open.
+    // Built from Store (the user's settings store or an open settings file).
     virtual std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store) const = 0;
+    // Built from the settings file IniFileName, which must exist and be in ini form.
+    virtual std::unique_ptr<TColParameterSet> CreateFromFile(const std::string& IniFileName) const = 0;
 };
 
 class TColParameterSet {
@@ -73,7 +72,8 @@ public:
     // A copy of the current set named Name; it belongs to the caller.
     std::unique_ptr<TParameterSet> CopyCurrentAs(const std::string& Name) const;
     std::string GetCurrentName() const;
-    std::string GetCurrentInfo() const;
+    // The description of the current set (its GetInfo).
+    virtual std::string GetCurrentInfo() const;
     // The set names in the collection's order (sorted without regard to case).
     TDynamicStringarray GetNames() const;
     int Count() const { return static_cast<int>(sets_.size()); }
@@ -90,21 +90,19 @@ public:
     // Removes every set but "Default", which becomes current, and forgets the stored lines kept.
     void DeleteAllButDefault();
 
-    // Reads the stored sets of the kind and selects "Last Used" (see Load).
-    void LoadFromRegistry() { Load(true); }
-    // Reads from the user settings (FromRegistry) or from the settings file IniFileName, which
-    // must exist and be in ini form.
-    void Load(bool FromRegistry, const std::string& IniFileName = "");
+    // Reads from the settings file IniFileName, which must exist and be in ini form (see LoadFrom).
+    void LoadFromFile(const std::string& IniFileName);
     // Reads the kind's section of Store: every stored set is added, LastUsed becomes the value of
     // "Last Used" ("Default" when missing or naming no set) and that set is selected. Without a
     // section the sets stay and LastUsed keeps its value.
     void LoadFrom(const SettingsStore& Store);
-    void SaveToRegistry() { Save(true); }
-    // Rewrites the kind's section in the user settings (written to disk at once) or in the
-    // settings file IniFileName (created when missing). The user settings are left untouched when
-    // they already hold what would be written (StoredAsIs): a settings file that could not be
-    // read at start stays as it is until the user really changes something.
-    void Save(bool ToRegistry, const std::string& IniFileName = "");
+    // Rewrites the kind's section in Store and writes Store to its file at once
+    // (SaveSettingsStore). Store is left untouched when it already holds what would be written
+    // (StoredAsIs): a settings file that could not be read at start stays as it is until the user
+    // really changes something.
+    void Save(SettingsStore& Store);
+    // Rewrites the kind's section in the settings file IniFileName (created when missing).
+    void SaveToFile(const std::string& IniFileName);
     // True when saving into Store would change nothing a later load sees: the kind's section holds
     // the lines that would be written (in any order), or there is no section and nothing to write
     // but "Last Used" = "Default".
@@ -168,11 +166,6 @@ protected:
         collection->LoadFrom(Store);
         return collection;
     }
-    template <class C>
-    static std::unique_ptr<C> Construct(bool FromRegistry, const std::string& IniFileName) {
-        if (FromRegistry) return Construct<C>(UserRegistry());
-        return Construct<C>(OpenSettingsFile(IniFileName, true));
-    }
 
 private:
     void AddDefaults();
@@ -194,16 +187,15 @@ class ParameterSetCollection : public TColParameterSet {
 public:
     using TColParameterSet::TColParameterSet;
 
-    // Built from the user settings.
-    static std::unique_ptr<Derived> Create() { return Construct<Derived>(true, ""); }
-    // Built from the user settings (FromRegistry) or from the settings file IniFileName.
-    static std::unique_ptr<Derived> Create(bool FromRegistry, const std::string& IniFileName) {
-        return Construct<Derived>(FromRegistry, IniFileName);
+    // Built from Store (the user's settings store or an open settings file).
+    static std::unique_ptr<Derived> Create(const SettingsStore& Store) { return Construct<Derived>(Store); }
+    // Built from the settings file IniFileName, which must exist and be in ini form.
+    static std::unique_ptr<Derived> CreateFromFile(const std::string& IniFileName) {
+        return Derived::Create(OpenSettingsFile(IniFileName, true));
     }
-    static std::unique_ptr<Derived> CreateFrom(const SettingsStore& Store) { return Construct<Derived>(Store); }
     // The built-in sets only, "Default" selected: what a worker starts with before its runner
     // loads the stored sets into it (TColParameterSet::LoadFrom).
-    static std::unique_ptr<Derived> CreateBuiltIn() { return Construct<Derived>(SettingsStore{}); }
+    static std::unique_ptr<Derived> CreateBuiltIn() { return Derived::Create(SettingsStore{}); }
 
     std::string ClassName() const override { return Derived::kClassName; }
 
@@ -240,12 +232,9 @@ const ColParameterSetClass& CollectionClassOf() {
     class Class final : public ColParameterSetClass {
     public:
         std::string ClassName() const override { return C::kClassName; }
-        std::unique_ptr<TColParameterSet> Create() const override { return C::Create(); }
-        std::unique_ptr<TColParameterSet> Create(bool FromRegistry, const std::string& IniFileName) const override {
-            return C::Create(FromRegistry, IniFileName);
-        }
-        std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store) const override {
-            return C::CreateFrom(Store);
+        std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store) const override { return C::Create(Store); }
+        std::unique_ptr<TColParameterSet> CreateFromFile(const std::string& IniFileName) const override {
+            return C::CreateFromFile(IniFileName);
         }
     };
     static const Class instance;

@@ -20,10 +20,10 @@ public:
 };
 
 // The class object of a dialog that is not a window of the parameter-dialog base (the treatment
-// and peak-label dialogs): it edits the stored sets of Collection in its edit-only dialog, shown
-// modally, and returns once the user has closed it. The collection is changed in memory only;
-// Store is the user's settings store, for what a dialog keeps there besides its sets (the
-// calibration sets of the systematic-error dialog).
+// and peak-label dialogs): it edits the stored sets of Collection, kept in Store, in its edit-only
+// dialog, shown modally, and returns once the user has closed it. The collection is changed in
+// memory only; a dialog may keep data of its own in Store (the calibration sets of the
+// systematic-error dialog).
 class StoredSetEditorClass : public FormClass {
 public:
     // Settings and Store: those of the editor's maker, which the dialog reads and changes.

@@ -13,27 +13,27 @@ std::unique_ptr<TGridSettingsContainer>& Instance() {
 
 }  // namespace
 
-TGridSettingsContainer::TGridSettingsContainer()
-    : peakList_(TColPSPeakList::Create()),
-      scanList_(TColPSScanList::Create()),
-      patternList_(TColPSPatternList::Create()),
-      anchorScanList_(TColPSAnchorScanList::Create()),
-      candidateList_(TColPSCandidateList::Create()) {}
+TGridSettingsContainer::TGridSettingsContainer(const SettingsStore& Store)
+    : peakList_(TColPSPeakList::Create(Store)),
+      scanList_(TColPSScanList::Create(Store)),
+      patternList_(TColPSPatternList::Create(Store)),
+      anchorScanList_(TColPSAnchorScanList::Create(Store)),
+      candidateList_(TColPSCandidateList::Create(Store)) {}
 
 TGridSettingsContainer::~TGridSettingsContainer() = default;
 
-TGridSettingsContainer& TGridSettingsContainer::GetInstance() {
+TGridSettingsContainer& TGridSettingsContainer::GetInstance(const SettingsStore& Store) {
     std::unique_ptr<TGridSettingsContainer>& instance = Instance();
-    if (!instance) instance.reset(new TGridSettingsContainer());
+    if (!instance) instance.reset(new TGridSettingsContainer(Store));
     return *instance;
 }
 
-void TGridSettingsContainer::ReleaseInstance() {
+void TGridSettingsContainer::ReleaseInstance(SettingsStore& Store) {
     const std::unique_ptr<TGridSettingsContainer> container = std::move(Instance());
-    if (container) container->SaveAll();
+    if (container) container->SaveAll(Store);
 }
 
-void TGridSettingsContainer::SaveAll() {
+void TGridSettingsContainer::SaveAll(SettingsStore& Store) {
     TColParameterSet* const order[] = {peakList_.get(), patternList_.get(), scanList_.get(), anchorScanList_.get(),
                                        candidateList_.get()};
     for (TColParameterSet* collection : order) collection->LastUsed = collection->GetCurrentName();
@@ -41,7 +41,7 @@ void TGridSettingsContainer::SaveAll() {
     std::exception_ptr firstError;
     for (TColParameterSet* collection : order) {
         try {
-            collection->SaveToRegistry();
+            collection->Save(Store);
         } catch (...) {  // boundary: every collection is saved; the first error passes on after the loop
             if (!firstError) firstError = std::current_exception();
         }

@@ -96,12 +96,14 @@ std::string Joined(const TDynamicStringarray& names) {
 
 void SetReportUsageLookup(ReportUsageLookup lookup) { ReportLookup() = std::move(lookup); }
 
-TDynamicStringarray ReportsUsingParameterSet(const std::string& actionName, const std::string& setName) {
-    return ReportLookup() ? ReportLookup()(actionName, setName) : TDynamicStringarray{};
+TDynamicStringarray ReportsUsingParameterSet(const SettingsStore& store, const std::string& actionName,
+                                             const std::string& setName) {
+    return ReportLookup() ? ReportLookup()(store, actionName, setName) : TDynamicStringarray{};
 }
 
-TDynamicStringarray BatchesUsingParameterSet(const std::string& actionName, const std::string& setName) {
-    return TColPSUserBatch::Create()->GetBatchesUsingParameterSet(actionName, setName);
+TDynamicStringarray BatchesUsingParameterSet(const SettingsStore& store, const std::string& actionName,
+                                             const std::string& setName) {
+    return TColPSUserBatch::Create(store)->GetBatchesUsingParameterSet(actionName, setName);
 }
 
 std::string OverwriteQuestion(const TDynamicStringarray& batches, const TDynamicStringarray& reports) {
@@ -115,17 +117,19 @@ std::string OverwriteQuestion(const TDynamicStringarray& batches, const TDynamic
     return text + ResText(Res::PsdOverwrite);
 }
 
-std::optional<std::string> CheckSaveNameQuestion(TColParameterSet& collection, const std::string& actionName,
-                                                 const std::string& name) {
+std::optional<std::string> CheckSaveNameQuestion(TColParameterSet& collection, const SettingsStore& store,
+                                                 const std::string& actionName, const std::string& name) {
     bool exists = false;
     for (const std::string& n : collection.GetNames())
         if (SameText(n, name)) exists = true;
     if (!exists) return std::nullopt;
-    return OverwriteQuestion(BatchesUsingParameterSet(actionName, name), ReportsUsingParameterSet(actionName, name));
+    return OverwriteQuestion(BatchesUsingParameterSet(store, actionName, name),
+                             ReportsUsingParameterSet(store, actionName, name));
 }
 
-bool ConfirmSaveName(TColParameterSet& collection, const std::string& actionName, const std::string& name) {
-    const std::optional<std::string> question = CheckSaveNameQuestion(collection, actionName, name);
+bool ConfirmSaveName(TColParameterSet& collection, const SettingsStore& store, const std::string& actionName,
+                     const std::string& name) {
+    const std::optional<std::string> question = CheckSaveNameQuestion(collection, store, actionName, name);
     if (!question) return true;
     Message m;
     m.kind = MsgKind::Warning;
@@ -153,11 +157,11 @@ std::string DeleteUsedByReportsQuestion(const TDynamicStringarray& reports) {
     return ResText(Res::PsdUsedInReports) + ": " + Joined(reports) + ". " + ResText(Res::PsdDeleteEffectsReports);
 }
 
-bool ConfirmSetDeletion(const std::string& actionName, const std::string& setName) {
+bool ConfirmSetDeletion(const SettingsStore& store, const std::string& actionName, const std::string& setName) {
     const auto confirmed = [](const std::string& text) { return AskWarning(text, mbYes | mbNo, mbYes) == mbYes; };
-    const TDynamicStringarray batches = BatchesUsingParameterSet(actionName, setName);
+    const TDynamicStringarray batches = BatchesUsingParameterSet(store, actionName, setName);
     if (!batches.empty() && !confirmed(DeleteUsedByBatchesQuestion(batches))) return false;
-    const TDynamicStringarray reports = ReportsUsingParameterSet(actionName, setName);
+    const TDynamicStringarray reports = ReportsUsingParameterSet(store, actionName, setName);
     return reports.empty() || confirmed(DeleteUsedByReportsQuestion(reports));
 }
 

@@ -74,25 +74,30 @@ bool NewBatchNameAcceptable(std::string_view name, const TDynamicStringarray& ex
 
 // ---- Sets in use ----------------------------------------------------------------------------------
 
-// Who asks which report definitions use a set: the reports subsystem installs its lookup; without
-// one no report uses any set.
-using ReportUsageLookup = std::function<TDynamicStringarray(const std::string& actionName, const std::string& setName)>;
+// Who asks which report definitions (stored in the store given) use a set: the reports subsystem
+// installs its lookup; without one no report uses any set.
+using ReportUsageLookup = std::function<TDynamicStringarray(const SettingsStore& store, const std::string& actionName,
+                                                            const std::string& setName)>;
 void SetReportUsageLookup(ReportUsageLookup lookup);
-TDynamicStringarray ReportsUsingParameterSet(const std::string& actionName, const std::string& setName);
-// The user batches (from the user settings) with a step running actionName with setName.
-TDynamicStringarray BatchesUsingParameterSet(const std::string& actionName, const std::string& setName);
+TDynamicStringarray ReportsUsingParameterSet(const SettingsStore& store, const std::string& actionName,
+                                             const std::string& setName);
+// The user batches stored in store with a step running actionName with setName.
+TDynamicStringarray BatchesUsingParameterSet(const SettingsStore& store, const std::string& actionName,
+                                             const std::string& setName);
 
 // The question before an existing set is overwritten: "Parameter set name exists" with the batches
 // and reports that use it, ", overwrite?".
 std::string OverwriteQuestion(const TDynamicStringarray& batches, const TDynamicStringarray& reports);
 // The check of the save dialog: no question (accepted) when the collection has no set named Name;
-// otherwise the question to confirm. The current set stays current.
-std::optional<std::string> CheckSaveNameQuestion(TColParameterSet& collection, const std::string& actionName,
-                                                 const std::string& name);
+// otherwise the question to confirm, naming the batches and reports stored in store that use the
+// set. The current set stays current.
+std::optional<std::string> CheckSaveNameQuestion(TColParameterSet& collection, const SettingsStore& store,
+                                                 const std::string& actionName, const std::string& name);
 // The check the save dialog of every parameter dialog calls for a typed name: true when the
 // collection has no set of that name, else the user's answer (OK) to that question, asked through
 // the Notifier in a warning box with OK and Cancel.
-bool ConfirmSaveName(TColParameterSet& collection, const std::string& actionName, const std::string& name);
+bool ConfirmSaveName(TColParameterSet& collection, const SettingsStore& store, const std::string& actionName,
+                     const std::string& name);
 // What OK of the save dialog does in every parameter dialog: saveControls(name) stores the controls
 // as the set Name (the store makes the set it takes current). When the store took it and the set
 // edited before was "Untitled", "Untitled" is deleted; a name the store refuses keeps the edits
@@ -103,9 +108,9 @@ void StoreUnderName(TColParameterSet& collection, const std::string& before, con
 std::string DeleteUsedByBatchesQuestion(const TDynamicStringarray& batches);
 std::string DeleteUsedByReportsQuestion(const TDynamicStringarray& reports);
 // What Delete of every parameter dialog asks before the set SetName goes: when user batches use
-// it, and then when reports use it, a warning box with Yes and No through the Notifier. True when
-// nothing uses the set or the user answered Yes to each question.
-bool ConfirmSetDeletion(const std::string& actionName, const std::string& setName);
+// it, and then when reports use it (both as stored in store), a warning box with Yes and No
+// through the Notifier. True when nothing uses the set or the user answered Yes to each question.
+bool ConfirmSetDeletion(const SettingsStore& store, const std::string& actionName, const std::string& setName);
 
 // ---- Descriptions ---------------------------------------------------------------------------------
 

@@ -25,8 +25,8 @@ bool IsListAction(const std::string& ActionName) {
 }
 
 // The live list-layout collection of the container for a list action.
-TColParameterSet& ContainerCollection(const std::string& ActionName) {
-    TGridSettingsContainer& c = TGridSettingsContainer::GetInstance();
+TColParameterSet& ContainerCollection(SettingsStore& Store, const std::string& ActionName) {
+    TGridSettingsContainer& c = TGridSettingsContainer::GetInstance(Store);
     if (ActionName == "actConfigureScanList") return c.ScanList();
     if (ActionName == "actConfigurePeakList") return c.PeakList();
     if (ActionName == "actConfigurePatternList") return c.PatternList();
@@ -71,17 +71,17 @@ TColParameterSet& TParameterImport::FileCollection(const ColParameterSetClass& C
     if (name == TColPSReportSettings::kClassName) return FileReports();
     if (name == TColPSUserBatch::kClassName) return FileBatches();
     std::unique_ptr<TColParameterSet>& collection = fileCollections_[&Class];
-    if (!collection) collection = Class.Create(false, importFileName_);
+    if (!collection) collection = Class.CreateFromFile(importFileName_);
     return *collection;
 }
 
 TColPSReportSettings& TParameterImport::FileReports() {
-    if (!fileReports_) fileReports_ = TColPSReportSettings::Create(false, importFileName_);
+    if (!fileReports_) fileReports_ = TColPSReportSettings::CreateFromFile(importFileName_);
     return *fileReports_;
 }
 
 TColPSUserBatch& TParameterImport::FileBatches() {
-    if (!fileBatches_) fileBatches_ = TColPSUserBatch::Create(false, importFileName_);
+    if (!fileBatches_) fileBatches_ = TColPSUserBatch::CreateFromFile(importFileName_);
     return *fileBatches_;
 }
 
@@ -105,7 +105,8 @@ void TParameterImport::ReadCurrentParameterSets() {
         // The list layouts in use are the container's: a layout imported earlier in this run is
         // there before the container stores it.
         const std::vector<std::string> names =
-            IsListAction(action.Name) ? ContainerCollection(action.Name).GetNames() : cls->Create()->GetNames();
+            IsListAction(action.Name) ? ContainerCollection(*store_, action.Name).GetNames()
+                                      : cls->Create(*store_)->GetNames();
         TColAndPS record{action.Caption, action.ColPSName, action.Name, action.ImageIndex, {}};
         for (const std::string& name : names)
             record.Statuses.push_back({action.ColPSName, name, false, false, {}});
@@ -163,7 +164,7 @@ bool TParameterImport::ExistsInCurrent(const std::string& ColPSName, const std::
 }
 
 std::vector<std::string> TParameterImport::CurrentNamesOf(const std::string& ActionName) const {
-    if (IsListAction(ActionName)) return ContainerCollection(ActionName).GetNames();
+    if (IsListAction(ActionName)) return ContainerCollection(*store_, ActionName).GetNames();
     // The kinds of the current side were read already.
     for (const TColAndPS& record : current_) {
         if (record.ActionName != ActionName) continue;
@@ -183,7 +184,7 @@ std::vector<std::string> TParameterImport::CurrentNamesOf(const std::string& Act
         for (const auto& [action, kind] : kKinds)
             if (cls == nullptr && ActionName == action) cls = TColParameterSet::FindCollectionClass(kind);
     }
-    return cls == nullptr ? std::vector<std::string>{} : cls->Create()->GetNames();
+    return cls == nullptr ? std::vector<std::string>{} : cls->Create(*store_)->GetNames();
 }
 
 bool TParameterImport::HasCurrentCalibrationSet(const std::string& Name) const {
@@ -449,9 +450,9 @@ void TParameterImport::Commit() {
         const ColParameterSetClass* cls = action ? ClassOf(*action) : nullptr;
         if (cls == nullptr) continue;
         TColParameterSet* fromFile = &FileCollection(*cls);
-        std::unique_ptr<TColParameterSet> stored = cls->Create();
+        std::unique_ptr<TColParameterSet> stored = cls->Create(*store_);
         const bool list = IsListAction(record.ActionName);
-        TColParameterSet& target = list ? ContainerCollection(record.ActionName) : *stored;
+        TColParameterSet& target = list ? ContainerCollection(*store_, record.ActionName) : *stored;
         for (const TPSStatus& s : record.Statuses) {
             if (!s.Imported) continue;
             fromFile->SelectParameterSet(s.SetName);
@@ -460,7 +461,7 @@ void TParameterImport::Commit() {
         if (!list) {
             // The last imported set is current, and stays so for the next start.
             stored->LastUsed = stored->GetCurrentName();
-            stored->SaveToRegistry();
+            stored->Save(*store_);
         }
     }
     std::int32_t n = GetCalibrationSetCount(*store_);

@@ -17,6 +17,7 @@
 namespace qv {
 
 class ColParameterSetClass;
+class SettingsStore;
 class TColParameterSet;
 class TColPSReportSettings;
 class TColPSUserBatch;
@@ -52,7 +53,8 @@ class TParameterImport {
 public:
     // Actions: the main window's actions in their order; those whose usage takes part in the
     // import (edit, indirect edit, treatment) and whose collection is registered form the sides.
-    // Store: the user's settings store, which keeps the current side's calibration sets.
+    // Store: the user's settings store (the workspace's), which the current side reads and Commit
+    // writes; it must outlive the import.
     TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries, SettingsStore& Store);
     ~TParameterImport();
     TParameterImport(TParameterImport&&) noexcept;

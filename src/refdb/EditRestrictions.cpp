@@ -194,7 +194,7 @@ int ElementItemCount(std::string_view Text) {
 
 bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TColPSRestrictions& Sets,
                                  std::string& LastDirectory, const std::string& DefaultFileName) {
-    TRestriction restriction(Database, &Sets);
+    TRestriction restriction(Database, Sets);
     restriction.Execute(Sets.GetCurrentName());
     const TRefCodeList codes = restriction.GetResult();
     if (codes.empty()) {
@@ -538,8 +538,9 @@ void TfrmEditRestrictions::FormClose() {
 
 void TfrmEditRestrictions::btnDeleteClick() {
     const std::string name = SelectedSetName;
-    const TDynamicStringarray batches = TColPSUserBatch::Create()->GetBatchesUsingParameterSet(ActionName, name);
-    const TDynamicStringarray searchMatch = TColPSSearchMatch::Create()->GetSetsUsingRestriction(name);
+    const SettingsStore& store = SetsStore();
+    const TDynamicStringarray batches = TColPSUserBatch::Create(store)->GetBatchesUsingParameterSet(ActionName, name);
+    const TDynamicStringarray searchMatch = TColPSSearchMatch::Create(store)->GetSetsUsingRestriction(name);
     if (!batches.empty() || !searchMatch.empty()) {
         std::string text;
         if (!batches.empty())

@@ -112,14 +112,10 @@ void RegisterRefDbParameterSetClasses() {
 
 // ---- TRestriction ----------------------------------------------------------------------------
 
-TRestriction::TRestriction(TReferenceDatabase& Database, TColPSRestrictions* Collection)
-    : collection_(Collection), database_(Database) {
+TRestriction::TRestriction(TReferenceDatabase& Database, TColPSRestrictions& Collection)
+    : collection_(&Collection), database_(Database) {
     patternCount_ = Database.GetNoOfPatterns();
     progressStep_ = std::max(1, RoundToInt32(static_cast<double>(patternCount_) / 20.0));
-    if (!collection_) {
-        ownCollection_ = TColPSRestrictions::Create();
-        collection_ = ownCollection_.get();
-    }
     for (std::int32_t i = 0; i < Database.GetNoOfSubfiles(); ++i) databaseSubfiles_.push_back(Database.GetSubfileCode(i));
 }
 

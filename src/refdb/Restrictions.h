@@ -84,8 +84,8 @@ using TRefCodeList = std::vector<std::string>;
 
 class TRestriction {
 public:
-    // Collection may be null: the restriction then loads the user's restriction sets itself.
-    TRestriction(TReferenceDatabase& Database, TColPSRestrictions* Collection);
+    // Collection holds the restriction sets; it must outlive the restriction.
+    TRestriction(TReferenceDatabase& Database, TColPSRestrictions& Collection);
     ~TRestriction();
     TRestriction(const TRestriction&) = delete;
     TRestriction& operator=(const TRestriction&) = delete;
@@ -115,7 +115,6 @@ private:
     std::int32_t counter_ = 0;
     std::vector<std::string> databaseSubfiles_;
     std::set<std::string> result_;
-    std::unique_ptr<TColPSRestrictions> ownCollection_;
     TColPSRestrictions* collection_;
     TReferenceDatabase& database_;
 };

@@ -102,7 +102,7 @@ bool RefCodeListContains(const TRefCodeList& List, std::int32_t PDFNumber) {
 // ---- Creation ---------------------------------------------------------------------------------
 
 
-TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings, const SettingsStore& Store)
+TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings, SettingsStore& Store)
     : settings_(Settings), store_(Store) {
     try {
         engine_ = Engine ? std::move(Engine) : CreateSearchMatchEngine();
@@ -221,7 +221,7 @@ double TSearchMatch::GetFeatureWidth() {
 
 void TSearchMatch::ApplyCurrentParameterSet() {
     // A collection of its own: the one of an open dialog stays untouched.
-    const auto sets = TColPSSearchMatch::CreateFrom(store_);
+    const auto sets = TColPSSearchMatch::Create(store_);
     StepStarted(SearchMatchObserver::Step::ApplyParameterSet);
     ApplySet(sets->GetCurrentSet());
 }
@@ -440,7 +440,8 @@ void TSearchMatch::RestrictedSearch(const TRefCodeList* Codes) {
 TRefCodeList TSearchMatch::GetRestrictionCodeList() {
     StepStarted(SearchMatchObserver::Step::Restrictions);
     QV_ASSERT(Database != nullptr, "TSearchMatch: no database assigned");
-    TRestriction restriction(*Database, nullptr);
+    const auto restrictionSets = TColPSRestrictions::Create(store_);
+    TRestriction restriction(*Database, *restrictionSets);
     restriction.OnProgress = [this](TRestriction&, std::int32_t, float Percent) { DoProgress(Percent); };
     restriction.Execute(CurrentSet().RestrictionSetName);
     return restriction.GetResult();
@@ -508,7 +509,7 @@ bool TSearchMatch::CheckPreconditions() {
 void TSearchMatch::ExecuteBatch(const std::string& SetName) {
     if (!CheckPreconditions()) return;
     Interactive = false;
-    ParameterSets = TColPSSearchMatch::CreateFrom(store_);
+    ParameterSets = TColPSSearchMatch::Create(store_);
     try {
         if (ParameterSets->SelectParameterSet(SetName)) {
             SearchMatchNewCandidateList();
@@ -529,7 +530,7 @@ void TSearchMatch::Execute() {
     Guarded(12, ErrorText("Execute"), [&] {
         Interactive = true;
         SaveSearchOptions();
-        ParameterSets = TColPSSearchMatch::CreateFrom(store_);
+        ParameterSets = TColPSSearchMatch::Create(store_);
         AssignCandidates(CandidatesBackup, Candidates);
         CopyPatternList(*PatternList, PatternListBackup);
     });
@@ -560,7 +561,7 @@ void TSearchMatch::SearchMatchDialogClosed(bool Accepted) {
         DialogAccepted = false;
     }
     if (ParameterSets) {
-        ParameterSets->SaveToRegistry();
+        ParameterSets->Save(store_);
         ParameterSets.reset();
     }
     if (Observer) Observer->DialogClosed(*this);

@@ -86,11 +86,13 @@ public:
     // Creates the driver around Engine (our engine when null): LockUpdates(true), Initialize(0).
     // A failure raises ESearchMatch code 2 "Could not initialize the Search-Match Component.".
     // Accepted patterns take their colours from the colour wheel of Settings, which must outlive
-    // the driver. The search-match parameter sets are read from Store, which must outlive it too.
-    TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings, const SettingsStore& Store);
+    // the driver. The search-match parameter sets are read from and saved to Store, which must outlive it too.
+    TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings, SettingsStore& Store);
     ~TSearchMatch();
     TSearchMatch(const TSearchMatch&) = delete;
     TSearchMatch& operator=(const TSearchMatch&) = delete;
+    // The store the parameter sets come from and go to.
+    SettingsStore& Store() const { return store_; }
 
     // ---- Feeding the engine
     void SetSearchRange(double Lowest, double Highest);
@@ -216,7 +218,7 @@ private:
 
     std::unique_ptr<ISM> engine_;
     const TUserSettings& settings_;
-    const SettingsStore& store_;
+    SettingsStore& store_;
 };
 
 // The "Matched by" column of the peak list read from a driver: the reference numbers of the

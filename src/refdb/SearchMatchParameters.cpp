@@ -82,7 +82,9 @@ std::string TPSSearchMatch::GetParameterValues() const {
     return text;
 }
 
-std::string TPSSearchMatch::GetInfo() const {
+std::string TPSSearchMatch::GetInfo() const { return GetInfo(*TColPSRestrictions::CreateBuiltIn()); }
+
+std::string TPSSearchMatch::GetInfo(TColPSRestrictions& Restrictions) const {
     std::string info = Item(Res::SmDataSource, DataSourceToStr(DataSource));
     info += Item(Res::SmRestriction, RestrictionTypeToStr(RestrictionType));
     if (RestrictionType == rtSubset) info += Item(Res::SmSubsetName, SubsetName);
@@ -106,9 +108,10 @@ std::string TPSSearchMatch::GetInfo() const {
     if (RestrictionType == rtRestrictionSet) {
         // The description of the restriction set, up to its modification stamp, stands before
         // the scoring schema.
-        auto restrictions = TColPSRestrictions::Create();
-        restrictions->SelectParameterSet(RestrictionSetName);
-        std::string described = restrictions->GetCurrentInfo();
+        const std::string selected = Restrictions.GetCurrentName();
+        Restrictions.SelectParameterSet(RestrictionSetName);
+        std::string described = Restrictions.GetCurrentInfo();
+        Restrictions.SelectParameterSet(selected);
         const std::size_t stamp = described.find(ResText(Res::ModificationTime) + " = ");
         if (stamp != std::string::npos) described.erase(stamp);
         const std::size_t schema = info.find(ResText(Res::SmScoringSchema) + " = ");
@@ -121,6 +124,20 @@ std::unique_ptr<TParameterSet> TPSSearchMatch::CopyAs(const std::string& Name) c
     auto copy = std::make_unique<TPSSearchMatch>(*this);
     copy->Name = Name;
     return copy;
+}
+
+std::unique_ptr<TColPSSearchMatch> TColPSSearchMatch::Create(const SettingsStore& Store) {
+    auto collection = ParameterSetCollection::Create(Store);
+    collection->ReloadRestrictionSets(Store);
+    return collection;
+}
+
+void TColPSSearchMatch::ReloadRestrictionSets(const SettingsStore& Store) {
+    restrictions_ = TColPSRestrictions::Create(Store);
+}
+
+std::string TColPSSearchMatch::GetCurrentInfo() const {
+    return restrictions_ ? Current().GetInfo(*restrictions_) : Current().GetInfo();
 }
 
 TDynamicStringarray TColPSSearchMatch::GetSetsUsingRestriction(const std::string& RestrictionSetName) const {

@@ -17,6 +17,7 @@
 #include "core/StringUtil.h"
 #include "params/ColParameterSet.h"
 #include "params/ParameterSet.h"
+#include "refdb/Restrictions.h"
 
 namespace qv {
 
@@ -36,8 +37,11 @@ public:
 
     // A restriction type or data source outside 0..2 raises the conversion error of its kind;
     // GetParameterValues raises "TPSSearchMatch.GetParameterValues: Unknown restriction type."
-    // for the former.
+    // for the former. A set of restriction type 1 is described with its restriction set taken
+    // from Restrictions (the sets stored beside it); GetInfo() alone knows the built-in
+    // restriction sets only.
     std::string GetInfo() const override;
+    std::string GetInfo(TColPSRestrictions& Restrictions) const;
     std::string GetParameterValues() const override;
     std::unique_ptr<TParameterSet> CopyAs(const std::string& Name) const override;
 
@@ -65,6 +69,13 @@ public:
     using ParameterSetCollection::ParameterSetCollection;
     static constexpr const char* kClassName = "TColPSSearchMatch";
 
+    // Built from Store, together with the restriction sets stored there, which describe the
+    // sets of restriction type 1 in GetCurrentInfo.
+    static std::unique_ptr<TColPSSearchMatch> Create(const SettingsStore& Store);
+    // Reads the restriction sets anew from Store (after they were changed there).
+    void ReloadRestrictionSets(const SettingsStore& Store);
+    std::string GetCurrentInfo() const override;
+
     const TPSSearchMatch& GetCurrentSet() const { return Current(); }
     bool GetAllowPatternShift() const { return Current().AllowPatternShift; }
     bool GetAutoResidue() const { return Current().AutoResidue; }
@@ -87,6 +98,9 @@ public:
     // The names of the sets, in the collection's order, of restriction type 1 whose restriction
     // set is RestrictionSetName (compared exactly).
     TDynamicStringarray GetSetsUsingRestriction(const std::string& RestrictionSetName) const;
+
+private:
+    std::unique_ptr<TColPSRestrictions> restrictions_;  // as stored when the collection was made
 };
 
 // Registers TColPSSearchMatch under its class name (once).

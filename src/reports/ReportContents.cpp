@@ -187,7 +187,7 @@ private:
     std::unique_ptr<Collection> Layout(Res Title, Res Caption, const std::string& SetName,
                                        std::vector<TReportBlock>& Blocks) {
         if (Rich()) Blocks.push_back(Heading(ResText(Title)));
-        auto sets = Collection::Create();
+        auto sets = Collection::Create(in_.SetsStore());
         if (!sets->SelectParameterSet(SetName)) {
             log_.Fail(SetNotFoundLine(ResText(Caption), SetName));
             return nullptr;
@@ -402,7 +402,7 @@ private:
     void Graphics(const std::string& SetName, std::vector<TReportBlock>& Blocks) {
         if (!in_.Graphics) return;
         if (Rich()) Blocks.push_back(Heading(ResText(Res::RptGraphics)));
-        const auto sets = TColPSPrintGraphicsSettings::Create();
+        const auto sets = TColPSPrintGraphicsSettings::Create(in_.SetsStore());
         if (!sets->SelectParameterSet(SetName)) {
             log_.Fail(SetNotFoundLine(ResText(Res::RptReportGraphics), SetName));
             return;

@@ -79,8 +79,8 @@ ReportTarget ChooseReportTarget(const TPSSaveDocAs& Set, const ReportSaveContext
 }
 
 ReportTarget ChooseReportTarget(const std::string& SetName, const ReportSaveContext& Context,
-                                const std::string& Extension, ReportLog& Log) {
-    const auto sets = TColPSSaveDocAs::Create();
+                                const std::string& Extension, const SettingsStore& Store, ReportLog& Log) {
+    const auto sets = TColPSSaveDocAs::Create(Store);
     if (!sets->SelectParameterSet(SetName)) {
         Log.Fail(SetNotFoundLine(ResText(Res::ReportSaveReport), SetName));
         return {};

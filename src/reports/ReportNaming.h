@@ -9,6 +9,7 @@
 
 namespace qv {
 
+class SettingsStore;
 class TPSSaveDocAs;
 
 // What the naming rule reads of a report run.
@@ -39,9 +40,9 @@ ReportTarget ChooseReportTarget(const TPSSaveDocAs& Set, const ReportSaveContext
                                 const std::string& Extension, ReportLog& Log);
 
 // The save step of both reports: the stored save-as set SetName is looked up ("Save Report" line
-// in Log when it is not stored; no fallback to "Default") and applied. Returns the target.
+// in Log when it is not stored in Store; no fallback to "Default") and applied. Returns the target.
 ReportTarget ChooseReportTarget(const std::string& SetName, const ReportSaveContext& Context,
-                                const std::string& Extension, ReportLog& Log);
+                                const std::string& Extension, const SettingsStore& Store, ReportLog& Log);
 
 // Writes Bytes to Path through a temporary file renamed over it. A failure is logged as a line
 // naming the file; false then, and no partial file is left.

@@ -16,7 +16,7 @@ namespace {
 // The stored definition named by the input; nullptr, the failure logged and (outside batches)
 // a warning shown when it is not stored.
 std::unique_ptr<TPSReportSettings> FindDefinition(const ReportInput& Input, ReportLog& Log) {
-    const auto definitions = TColPSReportSettings::Create();
+    const auto definitions = TColPSReportSettings::Create(Input.SetsStore());
     if (definitions->SelectParameterSet(Input.SettingsName)) return definitions->CopyCurrentAs(Input.SettingsName);
     const std::string text = Input.SettingsName + " " + ResText(Res::TreatmentSetNotFound);
     Log.Fail(text);
@@ -89,7 +89,8 @@ void TRichTextReport::CreateReport(const ReportInput& Input) {
     if (definition->Save) {
         const std::size_t logged = log_.Text.size();
         const ReportTarget target =
-            ChooseReportTarget(definition->SaveAsSetName, SaveContext(Input, lastDirectory_), ".RTF", log_);
+            ChooseReportTarget(definition->SaveAsSetName, SaveContext(Input, lastDirectory_), ".RTF",
+                               Input.SetsStore(), log_);
         if (target.Result == ReportTarget::Outcome::Save) WriteReportFile(target.Path, writer->Rtf(), log_);
         ShowSaveFailure(log_, logged, Input.BatchMode);
     }
@@ -145,7 +146,8 @@ void TWordReport::CreateReport(const ReportInput& Input) {
     if (definition->Save) {
         const std::size_t logged = log_.Text.size();
         const ReportTarget target =
-            ChooseReportTarget(definition->SaveAsSetName, SaveContext(Input, services_.LastDirectory), extension, log_);
+            ChooseReportTarget(definition->SaveAsSetName, SaveContext(Input, services_.LastDirectory), extension,
+                               Input.SetsStore(), log_);
         if (target.Result == ReportTarget::Outcome::Save && write(target.Path)) written = target.Path;
         ShowSaveFailure(log_, logged, Input.BatchMode);
     }

@@ -30,7 +30,7 @@ void TBatchManager::RunBatch(const std::string& BatchName) {
 void TBatchManager::BeginBatch(const std::string& BatchName) {
     FBatchName = BatchName;
     FSubtractBackground = false;
-    std::unique_ptr<TColPSUserBatch> batches = TColPSUserBatch::CreateFrom(FParameterStore);
+    std::unique_ptr<TColPSUserBatch> batches = TColPSUserBatch::Create(FParameterStore);
     batches->SelectParameterSet(BatchName);  // an unknown name runs "Default"
     steps_.clear();
     nextStep_ = 0;

@@ -136,7 +136,7 @@ void TCorrectSystematicError::PrepareForm() {
     TTreatment::PrepareForm();
     if (auto* form = dynamic_cast<TfrmCorrectSystematicError*>(FobjTreatmentForm.get())) {
         form->SetScanValues(FKAlpha1, FKAlpha2, FKA2KA1Ratio, FudtPeaks);
-        form->Store = FStore;
+        form->ParameterStore = FStore;
     }
 }
 
@@ -168,8 +168,8 @@ void TfrmCorrectSystematicError::SetScanValues(float KAlpha1, float KAlpha2, flo
 }
 
 SettingsStore& TfrmCorrectSystematicError::CalibrationStore() const {
-    QV_ASSERT(Store != nullptr, "TfrmCorrectSystematicError: no settings store assigned");
-    return *Store;
+    QV_ASSERT(ParameterStore != nullptr, "TfrmCorrectSystematicError: no settings store assigned");
+    return *ParameterStore;
 }
 
 std::string TfrmCorrectSystematicError::Unit() const {

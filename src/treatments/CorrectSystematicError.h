@@ -211,15 +211,13 @@ public:
     std::vector<int> ColumnWidths;
     std::array<std::string, 2> FormulaLines;
 
-    // The user's settings store that keeps the calibration sets: the treatment's, or the one the
-    // maker of an edit-only dialog hands in.
-    SettingsStore* Store = nullptr;
-
     // The modal dialogs; true for OK. Without them (headless) nothing opens.
     std::function<bool(TfrmCreateStandardSet&)> ShowCreateStandardSet;
     std::function<bool(TfrmSelectPolynomial&)> ShowSelectPolynomial;
 
 private:
+    // The store that keeps the calibration sets: ParameterStore (the treatment's, or the one the
+    // maker of an edit-only dialog hands in).
     SettingsStore& CalibrationStore() const;
     void FillStandardList();
     void ClearGrid();

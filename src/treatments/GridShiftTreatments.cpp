@@ -236,7 +236,7 @@ void TfrmInterpolatePSDStepSize::btnDeleteClick() {
     TUserSettings& settings = UserSettings();
     const bool automatic =
         settings.StepSizeInterpolation && SameText(settings.StepSizeInterpolationParameterSetName, set);
-    if (!ConfirmUsedSetDeletion(ActionName, set, automatic,
+    if (!ConfirmUsedSetDeletion(SetsStore(), ActionName, set, automatic,
                                 ResText(Res::SetUsedInAutomaticProcessing) + "\n" +
                                     ResText(Res::SetUsedInAutomaticInterpolationContinue)))
         return;

@@ -220,7 +220,10 @@ TLabelPeaks::TLabelPeaks()
 
 TLabelPeaks::~TLabelPeaks() { Form.reset(); }
 
-void TLabelPeaks::LoadParameterSets(const SettingsStore& Store) { FColPSLabelPeaks->LoadFrom(Store); }
+void TLabelPeaks::LoadParameterSets(SettingsStore& Store) {
+    FColPSLabelPeaks->LoadFrom(Store);
+    Form->ParameterStore = &Store;
+}
 
 bool TLabelPeaks::StoreParameterSets(SettingsStore& Store) const {
     if (FColPSLabelPeaks->StoredAsIs(Store)) return false;

@@ -91,9 +91,10 @@ public:
     TLabelPeaks();
     // Frees the dialog and the collection; nothing is stored (see StoreParameterSets).
     ~TLabelPeaks();
-    // Reads the label sets that Store holds into the collection. The owner calls it before the
+    // Reads the label sets that Store holds into the collection; the dialog's checks read Store
+    // afterwards (it must outlive the worker). The owner calls it before the
     // tool starts.
-    void LoadParameterSets(const SettingsStore& Store);
+    void LoadParameterSets(SettingsStore& Store);
     // Writes the collection into Store's section of its kind ("Default" and "Document" are
     // never written); true when that changed Store. The owner calls it when the tool has ended.
     bool StoreParameterSets(SettingsStore& Store) const;

@@ -62,9 +62,10 @@ void TfrmSlitConversion::EditTyped(SlitField Field, const std::string& Text) {
     RefreshView();
 }
 
-bool ConfirmUsedSetDeletion(const std::string& ActionName, const std::string& SetName, bool UsedInAutomaticProcessing,
-                            const std::string& AutomaticQuestion) {
-    const TDynamicStringarray batches = TColPSUserBatch::Create()->GetBatchesUsingParameterSet(ActionName, SetName);
+bool ConfirmUsedSetDeletion(const SettingsStore& Store, const std::string& ActionName, const std::string& SetName,
+                            bool UsedInAutomaticProcessing, const std::string& AutomaticQuestion) {
+    const TDynamicStringarray batches =
+        TColPSUserBatch::Create(Store)->GetBatchesUsingParameterSet(ActionName, SetName);
     auto ask = [](const std::string& text) { return AskWarning(text, mbYes | mbNo, mbYes) == mbYes; };
     if (!batches.empty() &&
         !ask(ResText(Res::SetUsedInBatches) + ": " + Joined(batches) + ". " + ResText(Res::SetUsedInBatchesContinue)))
@@ -77,7 +78,7 @@ void TfrmSlitConversion::btnDeleteClick() {
     TUserSettings& settings = UserSettings();
     const bool automatic =
         settings.DivSlitConversion == Direction() && SameText(settings.DivSlitConversionParameterSetName, set);
-    if (!ConfirmUsedSetDeletion(ActionName, set, automatic,
+    if (!ConfirmUsedSetDeletion(SetsStore(), ActionName, set, automatic,
                                 ResText(Res::SetUsedInAutomaticProcessing) + " " +
                                     ResText(Res::SetUsedInAutomaticProcessingContinue)))
         return;

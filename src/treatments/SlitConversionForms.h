@@ -33,11 +33,11 @@ struct SlitEdit {
     void ShowText(std::string text);         // a text and no value ("ACTUAL", "-")
 };
 
-// Asks before a set of the dialog ActionName is deleted: when user batches use it ("The Parameter
-// set is used in user batch(es): <names>. Deleting ... Continue?") and, when
+// Asks before a set of the dialog ActionName is deleted: when user batches stored in Store use it
+// ("The Parameter set is used in user batch(es): <names>. Deleting ... Continue?") and, when
 // UsedInAutomaticProcessing, with AutomaticQuestion. False when the user answers No to either.
-bool ConfirmUsedSetDeletion(const std::string& ActionName, const std::string& SetName, bool UsedInAutomaticProcessing,
-                            const std::string& AutomaticQuestion);
+bool ConfirmUsedSetDeletion(const SettingsStore& Store, const std::string& ActionName, const std::string& SetName,
+                            bool UsedInAutomaticProcessing, const std::string& AutomaticQuestion);
 
 // The edits that take typing.
 enum class SlitField { SlitSize, SlitWidth, Crossover, SampleLength };

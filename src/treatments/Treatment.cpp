@@ -187,6 +187,7 @@ void TTreatment::ShowForm() {
         };
         form.OnDialogClose = [this] { AcceptWhenIdle(); };
         form.FobjParameterSets = FobjColParameterSet.get();
+        form.ParameterStore = FStore;
         form.FScanAxis = FScanAxis;
         form.FAnimationRect = animation;
         form.Settings = FSettings;

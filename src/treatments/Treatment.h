@@ -147,7 +147,9 @@ public:
 
     // --- Persistence of the collection, driven by whoever runs the treatment ------------------
     // Before a step: reads the sets of the collection's kind that Store holds into the
-    // collection (a stored set replaces a built-in one of its name) and selects "Last Used".
+    // collection (a stored set replaces a built-in one of its name) and selects "Last Used". The
+    // dialog's checks of which batches and reports use a set read Store afterwards, so it must
+    // outlive the treatment.
     void LoadParameterSets(const SettingsStore& Store);
     // After a step: writes the collection (its sets and "Last Used") into Store's section of its
     // kind; true when that changed Store (a store that already holds it is left alone).
@@ -226,8 +228,9 @@ public:
     // FSettings (HandedSettings): what the run and its dialog read.
     TUserSettings& UserSettings() const;
     // The user's settings store of whoever runs the treatment (the workspace's, the batch
-    // runner's): the treatments that keep data of their own there (the calibration sets) read
-    // and change it, and hand it to their dialog.
+    // runner's; set by whoever runs it): the dialog's checks of which batches and reports use a
+    // set read it, and the treatments that keep data of their own there (the calibration sets)
+    // read and change it.
     SettingsStore* FStore = nullptr;
 
 protected:

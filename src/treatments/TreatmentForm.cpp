@@ -154,9 +154,12 @@ void TfrmTreatment::SaveAsUntitled() {
 void TfrmTreatment::btnSaveClick() {
     if (!View) return;
     const std::string before = SelectedSetName;
+    // Taken before the box opens: a dialog made without a store is a defect reported here, not
+    // from inside the box's own handlers.
+    const SettingsStore& store = SetsStore();
     const std::optional<std::string> name = View->AskSaveName(
         FobjParameterSets->GetNames(), before,
-        [this](const std::string& n) { return ConfirmSaveName(*FobjParameterSets, ActionName, n); });
+        [this, &store](const std::string& n) { return ConfirmSaveName(*FobjParameterSets, store, ActionName, n); });
     if (!name) return;
     StoreUnderName(*FobjParameterSets, before, *name, [this](const std::string& n) { SaveFormControls(n); });
     FillParameterSetList();
@@ -174,8 +177,13 @@ void TfrmTreatment::DeleteSelectedSet() {
 
 void TfrmTreatment::btnDeleteClick() {
     // A set that user batches or reports name is deleted only when the user agrees.
-    if (!ConfirmSetDeletion(ActionName, SelectedSetName)) return;
+    if (!ConfirmSetDeletion(SetsStore(), ActionName, SelectedSetName)) return;
     DeleteSelectedSet();
+}
+
+const SettingsStore& TfrmTreatment::SetsStore() const {
+    QV_ASSERT(ParameterStore != nullptr, "TfrmTreatment: no settings store assigned");
+    return *ParameterStore;
 }
 
 void RegisterTreatmentFormFactory(std::string_view ClassName, TreatmentFormFactory Factory) {

@@ -22,6 +22,7 @@
 namespace qv {
 
 class TTreatment;
+class SettingsStore;
 class TUserSettings;
 
 // The widget side of a treatment dialog.
@@ -92,6 +93,10 @@ public:
 
     // --- Fields of the base dialogs ----------------------------------------------------------
     TColParameterSet* FobjParameterSets = nullptr;  // not owned
+    // The settings store the collection's sets are kept in (the workspace's), which the checks of
+    // which batches and reports use a set read, and where a dialog keeps data of its own (the
+    // calibration sets); set with FobjParameterSets; not owned.
+    SettingsStore* ParameterStore = nullptr;
     bool Accepted = false;
     std::function<void()> OnDialogClose;  // the dialog-closed event
     NotifyEvent FOnAction;
@@ -153,6 +158,8 @@ protected:
     TUserSettings& UserSettings() const;
     void FillParameterSetList();
     void RefreshView();
+    // ParameterStore; an assertion when whoever made the dialog handed none.
+    const SettingsStore& SetsStore() const;
     // Deletes the selected set, disables Delete, refreshes list and "Last Used", refills.
     void DeleteSelectedSet();
 

@@ -99,9 +99,9 @@ protected:
     // A report definition stored behind the program's back: it shows among the report actions
     // only once they were rebuilt.
     static std::string StoreDefinition(const std::string& name) {
-        auto reports = TColPSReportSettings::Create();
+        auto reports = TColPSReportSettings::Create(UserRegistry());
         reports->StoreParameterSet(reports->CopyCurrentAs(name));
-        reports->SaveToRegistry();
+        reports->Save(UserRegistry());
         return name;
     }
     static bool Listed(TfrmMain& main, const std::string& name) {
@@ -665,12 +665,12 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     const std::size_t batchesBefore = commands.BatchActions().size();
     const std::size_t reportsBefore = commands.ReportActions().size();
     {
-        auto batches = TColPSUserBatch::Create();
+        auto batches = TColPSUserBatch::Create(UserRegistry());
         batches->StoreParameterSet(batches->CopyCurrentAs("A&B Demo"));
-        batches->SaveToRegistry();
-        auto reports = TColPSReportSettings::Create();
+        batches->Save(UserRegistry());
+        auto reports = TColPSReportSettings::Create(UserRegistry());
         reports->StoreParameterSet(reports->CopyCurrentAs("R&D Phases"));
-        reports->SaveToRegistry();
+        reports->Save(UserRegistry());
     }
     std::vector<RecordingReport::Call> reportCalls;
     main.ProgramWorkspace().SetReportFactory([&reportCalls](ReportKind Kind) {
@@ -811,7 +811,7 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
                 if (child->property("text").toString() == "ACTUAL") e.actual = true;
             if (auto* dialog = qobject_cast<TfrmParameterSet*>(&shown)) {
                 e.collection = dialog->FobjParameterSets;
-                e.store = dialog->Store;
+                e.store = dialog->ParameterStore;
             }
             if (auto* sm = qobject_cast<TfrmSearchMatch*>(&shown))
                 searchMatchEditOnly = !sm->SearchButton()->isEnabled() && !sm->AcceptButton()->isVisible() &&
@@ -854,7 +854,7 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
         EXPECT_EQ(e.actual, actual) << name;
     }
     // The list layouts, on the container's live collections.
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(UserRegistry());
     EXPECT_EQ(editors["actConfigurePeakList"].collection, &grids.PeakList());
     EXPECT_EQ(editors["actConfigureScanList"].collection, &grids.ScanList());
     EXPECT_EQ(editors["actConfigurePatternList"].collection, &grids.PatternList());
@@ -882,7 +882,7 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
     // The search-match sets in their dialog, without Search and OK.
     EXPECT_EQ(editors["actSearchMatch"].title, "Edit - [Default] ... Search-Match");
     EXPECT_TRUE(searchMatchEditOnly);
-    TGridSettingsContainer::ReleaseInstance();
+    TGridSettingsContainer::ReleaseInstance(UserRegistry());
 }
 
 // "Edit Report Definition..." opens the report-definition window on the stored definitions and
@@ -900,7 +900,7 @@ TEST_F(ActionListTest, ReportDefinitionAndParameterSetEditorsRebuildTheReportAct
         OnShown<TfrmReportSettings> answer([&](TfrmReportSettings& dialog) {
             shown = true;
             EXPECT_EQ(dialog.windowTitle(), "Report Definition - [Default]");
-            EXPECT_EQ(dialog.Store, &main.ProgramWorkspace().Store());  // handed on to the editors
+            EXPECT_EQ(dialog.ParameterStore, &main.ProgramWorkspace().Store());  // handed on to the editors
             EXPECT_EQ(dialog.Grid().Count(), 5);
             ASSERT_TRUE(dialog.SelectNode("History"));
             dialog.AskBookmark = [](const QString& proposal) -> std::optional<QString> {
@@ -914,7 +914,7 @@ TEST_F(ActionListTest, ReportDefinitionAndParameterSetEditorsRebuildTheReportAct
     }
     ASSERT_TRUE(shown);
     {
-        auto stored = TColPSReportSettings::Create();
+        auto stored = TColPSReportSettings::Create(UserRegistry());
         ASSERT_TRUE(stored->SelectParameterSet("Untitled"));
         ASSERT_EQ(stored->GetReportItemCount(), 6);
         EXPECT_EQ(stored->GetReportItem(1).ActionName, "actReportHistory");
@@ -989,7 +989,7 @@ TEST_F(ActionListTest, ConfigureListFromThePopupEditsTheLiveLayout) {
         EXPECT_TRUE(configure->isEnabled()) << list.caption;
         if (list.kind == ListKind::Peak) peak = configure;
     }
-    TColPSPeakList& live = TGridSettingsContainer::GetInstance().PeakList();
+    TColPSPeakList& live = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList();
     ASSERT_TRUE(live.GetHorzGridLines());
     const int columnsBefore = w->Panes().Grid(ListKind::Peak).ColCount();
     bool opened = false;
@@ -1006,8 +1006,8 @@ TEST_F(ActionListTest, ConfigureListFromThePopupEditsTheLiveLayout) {
     EXPECT_EQ(live.GetCurrentName(), "Untitled");
     EXPECT_FALSE(live.GetHorzGridLines());
     EXPECT_EQ(w->Panes().Grid(ListKind::Peak).ColCount(), columnsBefore - 1);  // the pane refilled
-    EXPECT_EQ(TColPSPeakList::Create()->GetNames(), (TDynamicStringarray{"Default", "Untitled"}));  // stored
-    TGridSettingsContainer::ReleaseInstance();
+    EXPECT_EQ(TColPSPeakList::Create(UserRegistry())->GetNames(), (TDynamicStringarray{"Default", "Untitled"}));  // stored
+    TGridSettingsContainer::ReleaseInstance(UserRegistry());
 }
 
 // "Import Parameters...": the functions show their icons, and a set that may be imported looks
@@ -1070,7 +1070,7 @@ TEST_F(ActionListTest, StartUpTakesTheDefaultLabelFontFromTheMenuFont) {
         EXPECT_TRUE(font.Style.none()) << where;
     };
     expectDefault(TPSLabelPeaks().Font, "a new set");
-    const auto stored = TColPSLabelPeaks::Create();
+    const auto stored = TColPSLabelPeaks::Create(UserRegistry());
     ASSERT_TRUE(stored->SelectParameterSet("Default"));
     expectDefault(stored->GetFont(), "the stored Default set");
 

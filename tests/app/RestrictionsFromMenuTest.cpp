@@ -69,7 +69,7 @@ TEST_F(RestrictionsFromMenu, LoadFillsThePatternListAndTheSetsAreKept) {
     editor->findChild<QPushButton*>("cmdClose")->click();
     EXPECT_TRUE(OpenEditors().empty());
     EXPECT_FALSE(w->Doc().Busy());
-    auto stored = TColPSRestrictions::Create();
+    auto stored = TColPSRestrictions::Create(UserRegistry());
     EXPECT_EQ(stored->GetCurrentName(), "Untitled");
     EXPECT_EQ(ElementSetToStr(stored->GetAllOfElements()), "O,Al");
     // The window goes once the close has run its course.

@@ -250,14 +250,14 @@ TEST_F(SearchMatchFromMenu, RestrictionSetAndSubsetLimitTheCandidates) {
         return set;
     };
     {
-        auto sets = TColPSRestrictions::Create();
+        auto sets = TColPSRestrictions::Create(UserRegistry());
         for (const auto& [name, allOf] : {std::pair{"AlO", elements({"Al", "O"})}, std::pair{"ZnO", elements({"Zn", "O"})}}) {
             auto set = std::make_unique<TPSRestrictions>();
             set->Name = name;
             set->AllOfElements = allOf;
             ASSERT_TRUE(sets->StoreParameterSet(std::move(set)));
         }
-        sets->SaveToRegistry();
+        sets->Save(UserRegistry());
     }
     DocumentWindow& w = Open();
     const Document& doc = w.Controller().Doc();

@@ -9,13 +9,13 @@
 namespace qv::test {
 
 inline void StoreUserBatch(const std::string& name, const std::vector<TBatchItem>& steps) {
-    auto batches = TColPSUserBatch::Create();
+    auto batches = TColPSUserBatch::Create(UserRegistry());
     auto batch = std::make_unique<TPSUserBatch>();
     batch->Name = name;
     batch->SetItemCount(static_cast<int>(steps.size()));
     for (std::size_t i = 0; i < steps.size(); ++i) batch->SetItem(static_cast<int>(i), steps[i]);
     batches->StoreParameterSet(std::move(batch));
-    batches->SaveToRegistry();
+    batches->Save(UserRegistry());
 }
 
 }  // namespace qv::test

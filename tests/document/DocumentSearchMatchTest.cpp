@@ -305,10 +305,10 @@ TEST_F(DocumentSearchMatch, UndoAndRedoOfAnIdentifyingRunRefreshResidueAndMatche
         auto set = std::make_unique<TPSSearchMatch>();
         set->Name = "Identify";
         set->Identify = true;
-        auto sets = TColPSSearchMatch::Create();
+        auto sets = TColPSSearchMatch::Create(UserRegistry());
         sets->StoreParameterSet(std::move(set));
         sets->LastUsed = "Identify";  // the set the dialog shows and searches with
-        sets->SaveToRegistry();
+        sets->Save(UserRegistry());
     }
     CorundumDocument();
     Document& d = doc_->Doc();
@@ -977,7 +977,7 @@ TEST_F(DocumentSearchMatch, LoadingCodesCombinesThemWithTheListInOneUndoStep) {
 TEST_F(DocumentSearchMatch, RestrictionSetsLoadTheirPatternsOrSayNoneWasFound) {
     CorundumDocument();
     ScriptedSubsetUi ui;
-    auto sets = TColPSRestrictions::CreateFrom(SettingsStore());
+    auto sets = TColPSRestrictions::Create(SettingsStore());
     for (const auto& [name, none] : {std::pair{"Silicon only", false}, std::pair{"Nothing", true}}) {
         auto set = std::make_unique<TPSRestrictions>();
         set->Name = name;

@@ -623,7 +623,7 @@ TEST_F(DocumentTreatments, TheParameterSetsOfARunAreStoredWhenItHasEnded) {
     TColParameterSet& sets = *c->Processing().RunningTreatment()->FobjColParameterSet;
     sets.StoreParameterSet(sets.CopyCurrentAs("Mine"));
     const auto storedNames = [] {
-        return TColPSStripKAlpha2::Create()->GetNames();
+        return TColPSStripKAlpha2::Create(UserRegistry())->GetNames();
     };
     EXPECT_EQ(storedNames(), (TDynamicStringarray{"Default"}));
     c->Processing().RunningTreatment()->FobjTreatmentForm->cmdCloseClick();
@@ -749,7 +749,7 @@ TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
 class TShiftedGrid final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TShiftedGrid";
-    TShiftedGrid() { FobjColParameterSet = TColPSSmoothing::Create(); }
+    TShiftedGrid() { FobjColParameterSet = TColPSSmoothing::Create(UserRegistry()); }
     std::string ClassName() const override { return kClassName; }
     void TreatIntensities() override {
         FStartPosition = FStartPositionOrg + 0.5f;

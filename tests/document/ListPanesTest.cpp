@@ -72,7 +72,7 @@ TEST_F(ListPanes, HeadersFollowTheWorkingScansAxis) {
 }
 
 TEST_F(ListPanes, EmptyPeakTableGivesHeaderAndOneEmptyRow) {
-    auto layout = TColPSPeakList::Create();
+    auto layout = TColPSPeakList::Create(UserRegistry());
     const PeakListFill fill = FillPeakList(D(), *layout, nullptr);
     ASSERT_EQ(fill.RowCount(), 2);
     EXPECT_TRUE(fill.Empty);
@@ -89,7 +89,7 @@ TEST_F(ListPanes, PeakRowsAreNumberedAndRelativeIntensityUsesTheRaisedMaximum) {
     AddPeak(20.0f, 50, 1, true);
     AddPeak(30.0f, 200, 2, false);
     D().PeakTable->PEAKHEIGHTMAX = 100;  // below the largest height: raised
-    auto layout = TColPSPeakList::Create();
+    auto layout = TColPSPeakList::Create(UserRegistry());
     PeakListFill fill = FillPeakList(D(), *layout, nullptr);
     ASSERT_EQ(fill.RowCount(), 3);
     EXPECT_EQ(fill.Cells[1][0], "1");
@@ -104,7 +104,7 @@ TEST_F(ListPanes, PeakRowsAreNumberedAndRelativeIntensityUsesTheRaisedMaximum) {
 }
 
 TEST_F(ListPanes, ScanListNeedsTwoObservedPointsAndShowsEveryScan) {
-    auto layout = TColPSScanList::Create();
+    auto layout = TColPSScanList::Create(UserRegistry());
     D().Scans[0] = MakeScan("/data/one.xy", 10, 0.02f, 1);
     EXPECT_TRUE(FillScanList(D(), *layout).Empty);
     D().Scans[0] = MakeScan("/data/one.xy", 10, 0.02f, 5);
@@ -116,7 +116,7 @@ TEST_F(ListPanes, ScanListNeedsTwoObservedPointsAndShowsEveryScan) {
 }
 
 TEST_F(ListPanes, CandidatesHiddenOrAcceptedTakeNoRowAndNewMatchedNeedsAutoResidue) {
-    auto layout = TColPSCandidateList::Create();
+    auto layout = TColPSCandidateList::Create(UserRegistry());
     EXPECT_TRUE(FillCandidateList(D(), *layout, false, -1).Empty);
     D().Candidates.Add(Candidate(101, 0.5, false, 7));
     D().Candidates.Add(Candidate(102, 0.4, true, 7));   // hidden
@@ -140,7 +140,7 @@ TEST_F(ListPanes, CandidatesHiddenOrAcceptedTakeNoRowAndNewMatchedNeedsAutoResid
 }
 
 TEST_F(ListPanes, CandidateRowsFollowTheSortOrderAndTheSelectionFollowsItsCandidate) {
-    auto layout = TColPSCandidateList::Create();
+    auto layout = TColPSCandidateList::Create(UserRegistry());
     D().Candidates.Add(Candidate(101, 0.5, false, 7));
     D().Candidates.Add(Candidate(102, 0.4, true, 7));  // hidden
     D().Candidates.Add(Candidate(105, 0.3, false, 8));
@@ -178,7 +178,7 @@ TEST(ListPaneHeaders, SortHeaderTextEndsInTwoDotsAndKeepsThreeCharacters) {
 }
 
 TEST_F(ListPanes, AnchorListHasOneRowPerPointAndEmptyColumnsForMissingData) {
-    auto layout = TColPSAnchorScanList::Create();
+    auto layout = TColPSAnchorScanList::Create(UserRegistry());
     D().Scans[0] = MakeScan("a.xy", 10, 0.5f, 4);
     const AnchorListFill fill = FillAnchorScanList(D(), *layout);
     ASSERT_EQ(fill.RowCount(), 5);
@@ -196,7 +196,7 @@ TEST_F(ListPanes, AnchorListHasOneRowPerPointAndEmptyColumnsForMissingData) {
 }
 
 TEST_F(ListPanes, PatternListFillsRowsAndShowsVisibleFlag) {
-    auto layout = TColPSPatternList::Create();
+    auto layout = TColPSPatternList::Create(UserRegistry());
     EXPECT_TRUE(FillPatternList(D(), *layout).Empty);
     TAcceptedPattern p;
     p.VISIBLE = true;
@@ -306,7 +306,7 @@ TEST_F(ListPanes, CopyToItemsStartWithNewDocument) {
 }
 
 TEST_F(ListPanes, MovingAPeakColumnStoresAnUntitledLayoutThatIsCurrent) {
-    auto layout = TColPSPeakList::Create();
+    auto layout = TColPSPeakList::Create(UserRegistry());
     PeakListFill fill = FillPeakList(D(), *layout, nullptr);
     std::vector<EnmPeakListEntry> cols = fill.Columns;
     EXPECT_FALSE(MoveColumnEntry(cols, 2, 2));
@@ -382,7 +382,7 @@ TEST_F(ListPanes, TheAnchorListNamesItsWidestRowsWithoutMakingThem) {
     scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 5;
     scan.STARTPOSITION = scan.STARTPOSITIONORG = 5;
     scan.STEP = 1;
-    auto layout = TColPSAnchorScanList::Create();
+    auto layout = TColPSAnchorScanList::Create(UserRegistry());
     const AnchorListFill fill = FillAnchorScanList(D(), *layout);
     ASSERT_TRUE(fill.WidestRows);
     bool counts = false, background = false, angle = false;

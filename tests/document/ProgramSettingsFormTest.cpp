@@ -26,7 +26,7 @@ protected:
     ProgramSettingsFormTest() {
         RegisterWorkspaceClasses();
         InitialiseUserSettings(UserRegistry());
-        form_.LoadAll(GetUserSettings());
+        form_.LoadAll(GetUserSettings(), UserRegistry());
     }
     TUserSettings& Settings() { return GetUserSettings(); }
 
@@ -248,7 +248,7 @@ TEST_F(ProgramSettingsFormTest, ConversionSetListsFollowTheModeAndTheRememberedN
     form_.InterpolationNames = {"Fine"};
     Settings().DivSlitConversion = dcAutomaticToFixed;
     Settings().DivSlitConversionParameterSetName = "Narrow";
-    form_.LoadPage(ProgramSettingsForm::pgAutomaticProcessing, Settings());
+    form_.LoadPage(ProgramSettingsForm::pgAutomaticProcessing, Settings(), UserRegistry());
     form_.AdsToFdsNames = {"Default", "Narrow"};  // the load read the real (empty) collections
     form_.FdsToAdsNames = {"Default"};
     form_.InterpolationNames = {"Fine"};

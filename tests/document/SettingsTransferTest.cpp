@@ -52,13 +52,13 @@ protected:
         Fresh();
     }
     ~SettingsTransferTest() override {
-        TGridSettingsContainer::ReleaseInstance();
+        TGridSettingsContainer::ReleaseInstance(UserRegistry());
         config_.reset();
         std::filesystem::remove_all(outside_);
     }
     // A fresh settings folder, as on another computer.
     void Fresh() {
-        TGridSettingsContainer::ReleaseInstance();
+        TGridSettingsContainer::ReleaseInstance(UserRegistry());
         config_.reset();
         config_.emplace();
         InitialiseUserSettings(UserRegistry());
@@ -78,9 +78,9 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
     GetUserSettings().AngleDisplay2 = 5;
     UserRegistry().WriteString("TColPSUserBatch", "Mine", "39448.5;ed;mine;");
     {
-        TColPSPeakList& peaks = TGridSettingsContainer::GetInstance().PeakList();
+        TColPSPeakList& peaks = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList();
         peaks.AddParameterSet(peaks.CopyCurrentAs("Wide"));
-        peaks.SaveToRegistry();
+        peaks.Save(UserRegistry());
     }
     TCalibrationSet set;
     set.PeakCount = 3;
@@ -101,7 +101,7 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
     EXPECT_EQ(GetUserSettings().FullUserName, "Ann Other");
     EXPECT_EQ(GetUserSettings().AngleDisplay2, 5);
     EXPECT_EQ(UserRegistry().ReadString("TColPSUserBatch", "Mine", ""), "39448.50000000;ed;mine;");
-    const TDynamicStringarray layouts = TGridSettingsContainer::GetInstance().PeakList().GetNames();
+    const TDynamicStringarray layouts = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList().GetNames();
     EXPECT_NE(std::find(layouts.begin(), layouts.end(), "Wide"), layouts.end());  // the live layouts follow
     EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 1);
     // The import is stored at once: a new start finds the sets.

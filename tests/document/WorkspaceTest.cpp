@@ -62,13 +62,13 @@ TEST_F(WorkspaceTest, ABatchWithSearchMatchAndSaveIdentifiesCorundumAndWritesThe
     const std::string scan = config_.Path("CORUNDUM.RD");
     std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
     {
-        auto sets = TColPSSearchMatch::Create();
+        auto sets = TColPSSearchMatch::Create(UserRegistry());
         auto set = std::make_unique<TPSSearchMatch>();
         set->Name = "Identify";
         set->Identify = true;
         set->AllowPatternShift = true;
         sets->StoreParameterSet(std::move(set));
-        sets->SaveToRegistry();
+        sets->Save(UserRegistry());
     }
     test::StoreUserBatch("Job", {{"actCorrectBackground", "Default"},
                                  {"actSearchPeaks", "Default"},
@@ -379,14 +379,14 @@ TEST_F(WorkspaceTest, ABatchOnAPrivateStoreLeavesTheProgramsSettingsFileAsItWas)
 
     SettingsStore store(config_.Path("private/Settings.ini"));
     {
-        auto sets = TColPSSearchMatch::CreateFrom(store);
+        auto sets = TColPSSearchMatch::Create(store);
         auto set = std::make_unique<TPSSearchMatch>();
         set->Name = "Identify";
         set->Identify = true;
         set->AllowPatternShift = true;
         sets->StoreParameterSet(std::move(set));
         sets->SaveTo(store);
-        auto batches = TColPSUserBatch::CreateFrom(store);
+        auto batches = TColPSUserBatch::Create(store);
         auto batch = std::make_unique<TPSUserBatch>();
         batch->Name = "Job";
         const std::vector<TBatchItem> steps = {

@@ -20,14 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)registered;
     fuzz::ResetUserStore();
     const std::string path = fuzz::WriteInput(fuzz::Input(data, size), ".ini");
+    SettingsStore store;  // in memory: the import writes nothing to disk
     try {
-        TColParameterSet::ImportAllFromIniFile(path, UserRegistry());
+        TColParameterSet::ImportAllFromIniFile(path, store);
     } catch (const Exception&) {
         return 0;
     }
-    // What was imported builds every collection again from the user store.
+    // What was imported builds every collection again from the store.
     for (int i = 0; i < TColParameterSet::CollectionClassCount(); ++i) {
-        const std::unique_ptr<TColParameterSet> kind = TColParameterSet::GetCollectionClass(i)->Create();
+        const std::unique_ptr<TColParameterSet> kind = TColParameterSet::GetCollectionClass(i)->Create(store);
         QV_FUZZ_CHECK(kind->Count() >= 1);
         QV_FUZZ_CHECK(kind->CurrentIndex() >= 0 && kind->CurrentIndex() < kind->Count());
     }

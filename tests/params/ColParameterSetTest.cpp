@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,8 +106,20 @@ constexpr const char* kBatch = "TColPSUserBatch";
 
 // ---- In memory ----------------------------------------------------------------------------------------
 
-TEST_F(ParamsTest, AddingReplacesTheSetOfTheSameNameWhateverItsCase) {
-    auto batches = TColPSUserBatch::Create();
+// The collections work on a store of their own (kept in a file of its own), as they do on the
+// store of whoever makes them; the program's settings are never touched.
+class CollectionTest : public ParamsTest {
+protected:
+    ~CollectionTest() override { EXPECT_FALSE(std::filesystem::exists(UserSettingsFileName())); }
+    // The lines of a section of the store as its file holds them.
+    Pairs StoredInFile(const std::string& section) const {
+        return SettingsStore(store_.FileName()).ReadSectionValues(section);
+    }
+    SettingsStore store_{config_.Path("Collections.ini")};
+};
+
+TEST_F(CollectionTest, AddingReplacesTheSetOfTheSameNameWhateverItsCase) {
+    auto batches = TColPSUserBatch::Create(store_);
     batches->AddParameterSet(Batch("ABC", "upper"));
     batches->AddParameterSet(Batch("b"));
     batches->AddParameterSet(Batch("abc", "lower"));
@@ -123,8 +136,8 @@ TEST_F(ParamsTest, AddingReplacesTheSetOfTheSameNameWhateverItsCase) {
     EXPECT_EQ(batches->GetDescription(), "stored");
 }
 
-TEST_F(ParamsTest, StoringStampsTheSet) {
-    auto batches = TColPSUserBatch::Create();
+TEST_F(CollectionTest, StoringStampsTheSet) {
+    auto batches = TColPSUserBatch::Create(store_);
     batches->StoreParameterSet(Batch("Weekly"));
     const auto copy = batches->CopyCurrentAs("Copy");
     EXPECT_EQ(copy->Name, "Copy");
@@ -134,8 +147,8 @@ TEST_F(ParamsTest, StoringStampsTheSet) {
     EXPECT_EQ(batches->Count(), 2);  // the copy is not in the collection
 }
 
-TEST_F(ParamsTest, SelectingAnUnknownSetSelectsDefault) {
-    auto batches = TColPSUserBatch::Create();
+TEST_F(CollectionTest, SelectingAnUnknownSetSelectsDefault) {
+    auto batches = TColPSUserBatch::Create(store_);
     batches->AddParameterSet(Batch("Weekly"));
     batches->LastUsed = "Weekly";
     EXPECT_TRUE(batches->SelectParameterSet("WEEKLY"));
@@ -145,7 +158,7 @@ TEST_F(ParamsTest, SelectingAnUnknownSetSelectsDefault) {
     EXPECT_EQ(batches->LastUsed, "Weekly");
 }
 
-TEST_F(ParamsTest, DeletingKeepsTheCurrentSetOrFallsBackToDefault) {
+TEST_F(CollectionTest, DeletingKeepsTheCurrentSetOrFallsBackToDefault) {
     const struct {
         const char* current;
         const char* deleted;
@@ -157,7 +170,7 @@ TEST_F(ParamsTest, DeletingKeepsTheCurrentSetOrFallsBackToDefault) {
         {"A", "Z", "A"},        // after the current one
     };
     for (const auto& c : cases) {
-        auto batches = TColPSUserBatch::Create();
+        auto batches = TColPSUserBatch::Create(store_);
         for (const char* name : {"A", "M", "Z"}) batches->AddParameterSet(Batch(name));
         batches->SelectParameterSet(c.current);
         EXPECT_TRUE(batches->DeleteParameterSet(c.deleted));
@@ -166,8 +179,8 @@ TEST_F(ParamsTest, DeletingKeepsTheCurrentSetOrFallsBackToDefault) {
     }
 }
 
-TEST_F(ParamsTest, DefaultCannotBeDeleted) {
-    auto batches = TColPSUserBatch::Create();
+TEST_F(CollectionTest, DefaultCannotBeDeleted) {
+    auto batches = TColPSUserBatch::Create(store_);
     batches->AddParameterSet(Batch("A"));
     EXPECT_FALSE(batches->DeleteParameterSet("Missing"));
     EXPECT_FALSE(batches->DeleteParameterSet("default"));
@@ -176,8 +189,8 @@ TEST_F(ParamsTest, DefaultCannotBeDeleted) {
     EXPECT_EQ(batches->GetCurrentName(), "Default");
 }
 
-TEST_F(ParamsTest, DeleteAllButDefault) {
-    auto batches = TColPSUserBatch::Create();
+TEST_F(CollectionTest, DeleteAllButDefault) {
+    auto batches = TColPSUserBatch::Create(store_);
     for (const char* name : {"A", "Untitled", "Z"}) batches->AddParameterSet(Batch(name));
     batches->DeleteAllButDefault();
     EXPECT_EQ(batches->GetNames(), (Names{"Default"}));
@@ -185,9 +198,9 @@ TEST_F(ParamsTest, DeleteAllButDefault) {
     EXPECT_EQ(batches->GetCurrentInfo(), TPSUserBatch().GetInfo());
 }
 
-TEST_F(ParamsTest, CollectionWithoutDefaultSetFailsItsAssertion) {
+TEST_F(CollectionTest, CollectionWithoutDefaultSetFailsItsAssertion) {
     try {
-        TColPSForgetful::Create();
+        TColPSForgetful::Create(store_);
         ADD_FAILURE() << "no assertion";
     } catch (const AssertionFailure& e) {
         EXPECT_EQ(e.text(), "Create: The Default Parameterset must be Added!!");
@@ -196,70 +209,70 @@ TEST_F(ParamsTest, CollectionWithoutDefaultSetFailsItsAssertion) {
 
 // ---- Storage ------------------------------------------------------------------------------------------
 
-TEST_F(ParamsTest, SaveWritesLastUsedAndTheStoredSetsOnly) {
-    auto batches = TColPSUserBatch::Create();
+TEST_F(CollectionTest, SaveWritesLastUsedAndTheStoredSetsOnly) {
+    auto batches = TColPSUserBatch::Create(store_);
     for (const char* name : {"Document", "Untitled", "A"}) batches->AddParameterSet(Batch(name));
     batches->LastUsed = "A";
-    UserRegistry().WriteString(kBatch, "Old", "stale");
-    batches->SaveToRegistry();
+    store_.WriteString(kBatch, "Old", "stale");
+    batches->Save(store_);
     const std::string defaultText = Batch("A")->GetParameterValues();
     // Written to disk at once, the old lines gone.
-    EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "A"}, {"A", defaultText}, {"Untitled", defaultText}}));
+    EXPECT_EQ(StoredInFile(kBatch), (Pairs{{"Last Used", "A"}, {"A", defaultText}, {"Untitled", defaultText}}));
 }
 
-TEST_F(ParamsTest, LoadSelectsLastUsed) {
+TEST_F(CollectionTest, LoadSelectsLastUsed) {
     const struct {
         const char* lastUsed;  // nullptr: no "Last Used" key
         const char* current;
         const char* lastUsedAfter;
     } cases[] = {{"weekly", "Weekly", "weekly"}, {"Gone", "Default", "Default"}, {nullptr, "Default", "Default"}};
     for (const auto& c : cases) {
-        UserRegistry().EraseSection(kBatch);
-        UserRegistry().WriteString(kBatch, "Weekly", "39448.5;ed;d;");
-        if (c.lastUsed) UserRegistry().WriteString(kBatch, "Last Used", c.lastUsed);
-        const auto batches = TColPSUserBatch::Create();
+        store_.EraseSection(kBatch);
+        store_.WriteString(kBatch, "Weekly", "39448.5;ed;d;");
+        if (c.lastUsed) store_.WriteString(kBatch, "Last Used", c.lastUsed);
+        const auto batches = TColPSUserBatch::Create(store_);
         EXPECT_EQ(batches->GetCurrentName(), c.current);
         EXPECT_EQ(batches->LastUsed, c.lastUsedAfter);
     }
     // Without a section nothing is stored and "Default" is current; LastUsed stays as it was.
-    UserRegistry().EraseSection(kBatch);
-    const auto batches = TColPSUserBatch::Create();
+    store_.EraseSection(kBatch);
+    const auto batches = TColPSUserBatch::Create(store_);
     EXPECT_EQ(batches->GetNames(), (Names{"Default"}));
     EXPECT_EQ(batches->LastUsed, "");
     EXPECT_TRUE(notifier_.Empty());
 }
 
-TEST_F(ParamsTest, LastUsedKeyIsNeverASetName) {
+TEST_F(CollectionTest, LastUsedKeyIsNeverASetName) {
     // The store's keys ignore case, so "last used" is the "Last Used" key.
-    UserRegistry().WriteString(kBatch, "last used", "Weekly");
-    UserRegistry().WriteString(kBatch, "Weekly", "39448.5;ed;d;");
-    auto batches = TColPSUserBatch::Create();
+    store_.WriteString(kBatch, "last used", "Weekly");
+    store_.WriteString(kBatch, "Weekly", "39448.5;ed;d;");
+    auto batches = TColPSUserBatch::Create(store_);
     EXPECT_EQ(batches->GetNames(), (Names{"Default", "Weekly"}));
     EXPECT_EQ(batches->GetCurrentName(), "Weekly");
     // A set of that name would overwrite the key: it is not written.
     batches->AddParameterSet(Batch("LAST USED"));
     batches->LastUsed = "Weekly";
-    batches->SaveToRegistry();
-    EXPECT_EQ(UserRegistry().ReadString(kBatch, "Last Used", ""), "Weekly");
-    EXPECT_EQ(UserRegistry().ReadSectionKeys(kBatch), (Names{"Last Used", "Weekly"}));
+    batches->Save(store_);
+    EXPECT_EQ(store_.ReadString(kBatch, "Last Used", ""), "Weekly");
+    EXPECT_EQ(store_.ReadSectionKeys(kBatch), (Names{"Last Used", "Weekly"}));
 
     // Storing a set under that name is refused with a message instead of being lost silently.
-    auto fresh = TColPSUserBatch::Create();
+    auto fresh = TColPSUserBatch::Create(store_);
     EXPECT_FALSE(fresh->StoreParameterSet(Batch("last Used", "lost")));
     EXPECT_EQ(notifier_.MessageTexts(), (Names{ResText(Res::LastUsedIsReserved)}));
     EXPECT_EQ(fresh->GetNames(), (Names{"Default", "Weekly"}));
     EXPECT_EQ(fresh->GetCurrentName(), "Weekly");
 }
 
-TEST_F(ParamsTest, EveryNameTheSaveDialogAllowsComesBackAsStored) {
+TEST_F(CollectionTest, EveryNameTheSaveDialogAllowsComesBackAsStored) {
     // Brackets and blanks are allowed name characters; each name is a set of its own.
     const Names names{"  ", " Fast", "[", "[Fast]", "Fast", "Fast ", "a]"};
-    auto batches = TColPSUserBatch::Create();
+    auto batches = TColPSUserBatch::Create(store_);
     for (const std::string& name : names) EXPECT_TRUE(batches->StoreParameterSet(Batch(name, "d" + name)));
     batches->LastUsed = "[Fast]";
-    batches->SaveToRegistry();
-    ReleaseUserRegistry();
-    auto again = TColPSUserBatch::Create();
+    batches->Save(store_);
+    store_.Load(store_.FileName());  // read back from the file
+    auto again = TColPSUserBatch::Create(store_);
     // Sorted without regard to case.
     EXPECT_EQ(again->GetNames(), (Names{"  ", " Fast", "[", "[Fast]", "a]", "Default", "Fast", "Fast "}));
     EXPECT_EQ(again->GetCurrentName(), "[Fast]");
@@ -267,33 +280,33 @@ TEST_F(ParamsTest, EveryNameTheSaveDialogAllowsComesBackAsStored) {
     EXPECT_TRUE(notifier_.Empty());
 }
 
-TEST_F(ParamsTest, SaveAndLoadRoundTrip) {
-    auto batches = TColPSUserBatch::Create();
+TEST_F(CollectionTest, SaveAndLoadRoundTrip) {
+    auto batches = TColPSUserBatch::Create(store_);
     batches->StoreParameterSet(Batch("Weekly", "weekly check"));
     batches->StoreParameterSet(Batch("untitled", "scratch"));
     batches->LastUsed = batches->GetCurrentName();
-    batches->SaveToRegistry();
-    ReleaseUserRegistry();
-    const auto again = TColPSUserBatch::Create();
+    batches->Save(store_);
+    store_.Load(store_.FileName());  // read back from the file
+    const auto again = TColPSUserBatch::Create(store_);
     EXPECT_EQ(again->GetNames(), (Names{"Default", "untitled", "Weekly"}));
     EXPECT_EQ(again->GetCurrentName(), "untitled");
     EXPECT_EQ(again->GetDescription(), "scratch");
     EXPECT_EQ(BatchDescription(*again, "Weekly"), "weekly check");
 }
 
-TEST_F(ParamsTest, UnstorableSetLeavesTheStoredSectionAsItWas) {
-    UserRegistry().WriteString(kBatch, "Weekly", "39448.5;ed;d;");
-    auto batches = TColPSUserBatch::Create();
+TEST_F(CollectionTest, UnstorableSetLeavesTheStoredSectionAsItWas) {
+    store_.WriteString(kBatch, "Weekly", "39448.5;ed;d;");
+    auto batches = TColPSUserBatch::Create(store_);
     batches->AddParameterSet(Batch("bad=name"));  // a key cannot hold "="
-    EXPECT_THROW(batches->SaveToRegistry(), AssertionFailure);
-    EXPECT_EQ(UserRegistry().ReadSectionValues(kBatch), (Pairs{{"Weekly", "39448.5;ed;d;"}}));
+    EXPECT_THROW(batches->Save(store_), AssertionFailure);
+    EXPECT_EQ(store_.ReadSectionValues(kBatch), (Pairs{{"Weekly", "39448.5;ed;d;"}}));
 }
 
-TEST_F(ParamsTest, DamagedStoredSetIsSkippedAndKeptAsStored) {
-    UserRegistry().WriteString(kBatch, "Last Used", "Broken");
-    UserRegistry().WriteString(kBatch, "Broken", "abc;ed;desc;");
-    UserRegistry().WriteString(kBatch, "Weekly", "39448.50000000;ed;weekly;");
-    auto batches = TColPSUserBatch::Create();
+TEST_F(CollectionTest, DamagedStoredSetIsSkippedAndKeptAsStored) {
+    store_.WriteString(kBatch, "Last Used", "Broken");
+    store_.WriteString(kBatch, "Broken", "abc;ed;desc;");
+    store_.WriteString(kBatch, "Weekly", "39448.50000000;ed;weekly;");
+    auto batches = TColPSUserBatch::Create(store_);
     EXPECT_EQ(notifier_.MessageTexts(),
               (Names{"Error during load of User Batches Parameter Set. User Batches Parameter Set reset to default."}));
     // The real "Default" stays, the other sets survive, and the damaged set is not offered.
@@ -304,31 +317,31 @@ TEST_F(ParamsTest, DamagedStoredSetIsSkippedAndKeptAsStored) {
 
     // Saving writes the damaged line back untouched.
     batches->LastUsed = batches->GetCurrentName();
-    batches->SaveToRegistry();
-    EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "Default"},
+    batches->Save(store_);
+    EXPECT_EQ(StoredInFile(kBatch), (Pairs{{"Last Used", "Default"},
                                            {"Broken", "abc;ed;desc;"},
                                            {"Weekly", "39448.50000000;ed;weekly;"}}));
 
     // Storing a set of that name replaces the damaged line; deleting one removes it.
     batches->StoreParameterSet(Batch("broken", "repaired"));
-    batches->SaveToRegistry();
-    EXPECT_EQ(UserRegistry().ReadString(kBatch, "Broken", ""), batches->CopyCurrentAs("x")->GetParameterValues());
-    UserRegistry().WriteString(kBatch, "Second", "bad;");
-    auto reloaded = TColPSUserBatch::Create();
+    batches->Save(store_);
+    EXPECT_EQ(store_.ReadString(kBatch, "Broken", ""), batches->CopyCurrentAs("x")->GetParameterValues());
+    store_.WriteString(kBatch, "Second", "bad;");
+    auto reloaded = TColPSUserBatch::Create(store_);
     EXPECT_FALSE(reloaded->DeleteParameterSet("SECOND"));
-    reloaded->SaveToRegistry();
-    EXPECT_FALSE(UserRegistry().KeyExists(kBatch, "Second"));
-    EXPECT_TRUE(UserRegistry().KeyExists(kBatch, "broken"));
+    reloaded->Save(store_);
+    EXPECT_FALSE(store_.KeyExists(kBatch, "Second"));
+    EXPECT_TRUE(store_.KeyExists(kBatch, "broken"));
 }
 
-TEST_F(ParamsTest, KindWithoutKindTextReportsTheConversionErrorAndKeepsTheLine) {
+TEST_F(CollectionTest, KindWithoutKindTextReportsTheConversionErrorAndKeepsTheLine) {
     // One bad float (the time) and one bad integer; the good set and "Last Used" still load.
-    UserRegistry().WriteString("TColPSStrict", "Last Used", "Fine");
-    UserRegistry().WriteString("TColPSStrict", "Bad", "46370.2;root;x;");
-    UserRegistry().WriteString("TColPSStrict", "Fine", "39448.50000000;ed;7;");
-    UserRegistry().WriteString("TColPSStrict", "Worse", "x;root;7;");
-    SaveUserRegistry();
-    auto sets = TColPSStrict::Create();
+    store_.WriteString("TColPSStrict", "Last Used", "Fine");
+    store_.WriteString("TColPSStrict", "Bad", "46370.2;root;x;");
+    store_.WriteString("TColPSStrict", "Fine", "39448.50000000;ed;7;");
+    store_.WriteString("TColPSStrict", "Worse", "x;root;7;");
+    store_.Save();
+    auto sets = TColPSStrict::Create(store_);
     EXPECT_EQ(notifier_.MessageTexts(), (Names{"'x' is not a valid integer value",
                                                "_Util - StrToFloatPoint: xis a invalid floating point value!"}));
     EXPECT_EQ(sets->GetNames(), (Names{"Default", "Fine"}));
@@ -344,8 +357,8 @@ TEST_F(ParamsTest, KindWithoutKindTextReportsTheConversionErrorAndKeepsTheLine) 
     auto other = std::make_unique<TPSStrict>();
     other->Name = "Other";
     sets->AddParameterSet(std::move(other));
-    sets->SaveToRegistry();
-    EXPECT_EQ(StoredOnDisk("TColPSStrict"), (Pairs{{"Last Used", "Fine"},
+    sets->Save(store_);
+    EXPECT_EQ(StoredInFile("TColPSStrict"), (Pairs{{"Last Used", "Fine"},
                                                    {"Bad", "46370.2;root;x;"},
                                                    {"Fine", "39448.50000000;ed;7;"},
                                                    {"Other", "37711.00000000;Dravonetics;1;"},
@@ -354,17 +367,17 @@ TEST_F(ParamsTest, KindWithoutKindTextReportsTheConversionErrorAndKeepsTheLine) 
 
 TEST_F(ParamsTest, CollectionInASettingsFile) {
     const std::string file = config_.Path("export.ini");
-    EXPECT_THROW(TColPSUserBatch::Create(false, file), IOError);  // reading needs the file
-    auto batches = TColPSUserBatch::Create();
+    EXPECT_THROW(TColPSUserBatch::CreateFromFile(file), IOError);  // reading needs the file
+    auto batches = TColPSUserBatch::Create(UserRegistry());
     batches->AddParameterSet(Batch("Weekly", "w"));
     batches->LastUsed = "Weekly";
-    batches->Save(false, file);
+    batches->SaveToFile(file);
     EXPECT_FALSE(UserRegistry().SectionExists(kBatch));
-    const auto fromFile = TColPSUserBatch::Create(false, file);
+    const auto fromFile = TColPSUserBatch::CreateFromFile(file);
     EXPECT_EQ(fromFile->GetNames(), (Names{"Default", "Weekly"}));
     EXPECT_EQ(fromFile->GetDescription(), "w");
     WriteFileBytes(file, "not an ini file\r\n");
-    EXPECT_THROW(TColPSUserBatch::Create(false, file), Exception);
+    EXPECT_THROW(TColPSUserBatch::CreateFromFile(file), Exception);
 }
 
 TEST_F(ParamsTest, ACollectionWorksWithTheStoreItIsGivenNotTheUsers) {
@@ -382,7 +395,7 @@ TEST_F(ParamsTest, ACollectionWorksWithTheStoreItIsGivenNotTheUsers) {
         const char* current;
     };
     const Row rows[] = {
-        {"built from the given store", [&] { return TColPSUserBatch::CreateFrom(given); }, {"Default", "Ours"}, "Ours"},
+        {"built from the given store", [&] { return TColPSUserBatch::Create(given); }, {"Default", "Ours"}, "Ours"},
         {"built-in sets only", [] { return TColPSUserBatch::CreateBuiltIn(); }, {"Default"}, "Default"},
         {"built-in, then the given store loaded",
          [&] {
@@ -391,7 +404,7 @@ TEST_F(ParamsTest, ACollectionWorksWithTheStoreItIsGivenNotTheUsers) {
              return sets;
          },
          {"Default", "Ours"}, "Ours"},
-        {"the user's store, for comparison", [] { return TColPSUserBatch::Create(); }, {"Default", "Theirs"}, "Theirs"},
+        {"the user's store, for comparison", [] { return TColPSUserBatch::Create(UserRegistry()); }, {"Default", "Theirs"}, "Theirs"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -400,13 +413,32 @@ TEST_F(ParamsTest, ACollectionWorksWithTheStoreItIsGivenNotTheUsers) {
         EXPECT_EQ(sets->GetCurrentName(), row.current);
     }
     // Writing goes to the given store only.
-    auto sets = TColPSUserBatch::CreateFrom(given);
+    auto sets = TColPSUserBatch::Create(given);
     sets->AddParameterSet(Batch("Added", "a"));
     EXPECT_FALSE(sets->StoredAsIs(given));
     sets->SaveTo(given);
     EXPECT_TRUE(sets->StoredAsIs(given));
     EXPECT_TRUE(given.KeyExists(kBatch, "Added"));
     EXPECT_EQ(UserRegistry().ReadSectionValues(kBatch), userBefore);
+
+    // Save writes the store it is given to that store's own file at once; the program's settings
+    // file stays byte for byte as it was, and so does a given store that already holds the sets.
+    SaveUserRegistry();
+    const std::string userFile = ReadFileBytes(UserSettingsFileName());
+    const std::string path = config_.Path("Other.ini");
+    SettingsStore other(path);
+    auto onOther = TColPSUserBatch::Create(other);
+    onOther->AddParameterSet(Batch("Kept", "k"));
+    onOther->LastUsed = "Kept";
+    onOther->Save(other);
+    EXPECT_FALSE(other.Modified());
+    EXPECT_EQ(SettingsStore(path).ReadString(kBatch, "Last Used", ""), "Kept");
+    EXPECT_EQ(SettingsStore(path).ReadString(kBatch, "Kept", ""), onOther->CopyCurrentAs("Kept")->GetParameterValues());
+    EXPECT_EQ(ReadFileBytes(UserSettingsFileName()), userFile);
+    EXPECT_FALSE(UserRegistry().Modified());
+    std::filesystem::remove(path);
+    onOther->Save(other);  // nothing changed: nothing written
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // ---- Import and export of all kinds -----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "params/GridSettingsContainer.h"
+#include "params/ListLayouts.h"
 #include "params/ParameterSetClasses.h"
 
 namespace qv {
@@ -28,24 +29,24 @@ TEST_F(ParamsTest, ContainerBuildsAllFiveCollectionsOnFirstUse) {
     for (const char* section : {"TColPSCandidateList", "TColPSAnchorScanList", "TColPSPatternList", "TColPSScanList",
                                 "TColPSPeakList"})
         UserRegistry().WriteString(section, "Damaged", "x;");
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
     EXPECT_EQ(notifier_.MessageTexts(),
               (Names{LoadError("Peak List Parameter Set"), LoadError("Scan List Parameter Set"),
                      LoadError("Pattern List Parameter Set"), LoadError("Anchor Scan List Parameter Set"),
                      LoadError("Candidate List Parameter Set")}));
-    EXPECT_EQ(&TGridSettingsContainer::GetInstance(), &container);
+    EXPECT_EQ(&TGridSettingsContainer::GetInstance(UserRegistry()), &container);
     EXPECT_EQ(notifier_.MessageTexts().size(), 5u);
     EXPECT_EQ(container.PeakList().GetNames(), (Names{"Default"}));
     EXPECT_EQ(container.CandidateList().GetCurrentName(), "Default");
 }
 
 TEST_F(ParamsTest, ReleasingSavesEveryCollectionWithItsCurrentSetAsLastUsed) {
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
     container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("Untitled"));
     container.AnchorScanList().AddParameterSet(container.AnchorScanList().CopyCurrentAs("Imported"));
     container.AnchorScanList().SelectParameterSet("Default");
     container.PatternList().LastUsed = "Stale";
-    TGridSettingsContainer::ReleaseInstance();
+    TGridSettingsContainer::ReleaseInstance(UserRegistry());
 
     const Pairs peaks = StoredOnDisk("TColPSPeakList");
     ASSERT_EQ(peaks.size(), 2u);
@@ -59,20 +60,20 @@ TEST_F(ParamsTest, ReleasingSavesEveryCollectionWithItsCurrentSetAsLastUsed) {
         EXPECT_FALSE(UserRegistry().SectionExists(section)) << section;
 
     // The next start selects the layouts in use at the end.
-    TGridSettingsContainer& next = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& next = TGridSettingsContainer::GetInstance(UserRegistry());
     EXPECT_EQ(next.PeakList().GetCurrentName(), "Untitled");
     EXPECT_EQ(next.AnchorScanList().GetNames(), (Names{"Default", "Imported"}));
     EXPECT_TRUE(notifier_.Empty());
 }
 
 TEST_F(ParamsTest, AKindThatCannotBeSavedDoesNotStopTheOthers) {
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
     container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("bad=name"));  // first in order
     container.CandidateList().StoreParameterSet(container.CandidateList().CopyCurrentAs("[Mine]"));  // last
-    EXPECT_THROW(TGridSettingsContainer::ReleaseInstance(), AssertionFailure);
+    EXPECT_THROW(TGridSettingsContainer::ReleaseInstance(UserRegistry()), AssertionFailure);
     EXPECT_FALSE(UserRegistry().SectionExists("TColPSPeakList"));
     EXPECT_EQ(StoredOnDisk("TColPSCandidateList")[0], (std::pair<std::string, std::string>{"Last Used", "[Mine]"}));
-    EXPECT_EQ(TGridSettingsContainer::GetInstance().CandidateList().GetCurrentName(), "[Mine]");
+    EXPECT_EQ(TGridSettingsContainer::GetInstance(UserRegistry()).CandidateList().GetCurrentName(), "[Mine]");
 }
 
 TEST_F(ParamsTest, ADamagedSettingsFileOutlivesARunThatOnlyUsedTheContainer) {
@@ -81,30 +82,47 @@ TEST_F(ParamsTest, ADamagedSettingsFileOutlivesARunThatOnlyUsedTheContainer) {
     WriteFileBytes(file, damaged);
     // What a run does: load the settings, show list panes, end.
     InitialiseUserSettings(UserRegistry());
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
     container.PeakList().SelectParameterSet("Default");
-    TGridSettingsContainer::ReleaseInstance();
+    TGridSettingsContainer::ReleaseInstance(UserRegistry());
     FinaliseUserSettings(UserRegistry());
     EXPECT_EQ(ReadFileBytes(file), damaged);
 
     // Once the user changes a layout, the settings are written.
     ReleaseUserRegistry();
     InitialiseUserSettings(UserRegistry());
-    TGridSettingsContainer::GetInstance().ScanList().StoreParameterSet(
-        TGridSettingsContainer::GetInstance().ScanList().CopyCurrentAs("Untitled"));
-    TGridSettingsContainer::ReleaseInstance();
+    TGridSettingsContainer::GetInstance(UserRegistry()).ScanList().StoreParameterSet(
+        TGridSettingsContainer::GetInstance(UserRegistry()).ScanList().CopyCurrentAs("Untitled"));
+    TGridSettingsContainer::ReleaseInstance(UserRegistry());
     FinaliseUserSettings(UserRegistry());
     EXPECT_EQ(StoredOnDisk("TColPSScanList")[0], (std::pair<std::string, std::string>{"Last Used", "Untitled"}));
 }
 
+TEST_F(ParamsTest, TheContainerReadsAndWritesTheStoreItIsHanded) {
+    // A workspace's own store: the program's settings file never comes into being.
+    const std::string path = config_.Path("Workspace.ini");
+    SettingsStore store(path);
+    store.WriteString("TColPSPeakList", "Last Used", "Mine");
+    store.WriteString("TColPSPeakList", "Mine", TPSPeakList().GetParameterValues());
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(store);
+    EXPECT_EQ(container.PeakList().GetCurrentName(), "Mine");
+    container.ScanList().StoreParameterSet(container.ScanList().CopyCurrentAs("Wide"));
+    TGridSettingsContainer::ReleaseInstance(store);
+    const SettingsStore written(path);
+    EXPECT_EQ(written.ReadString("TColPSScanList", "Last Used", ""), "Wide");
+    EXPECT_EQ(written.ReadString("TColPSPeakList", "Last Used", ""), "Mine");
+    EXPECT_FALSE(std::filesystem::exists(UserSettingsFileName()));
+    EXPECT_FALSE(UserRegistry().SectionExists("TColPSScanList"));
+}
+
 TEST_F(ParamsTest, ReleasingWithoutContainerWritesNothing) {
-    TGridSettingsContainer::ReleaseInstance();
+    TGridSettingsContainer::ReleaseInstance(UserRegistry());
     EXPECT_FALSE(std::filesystem::exists(UserSettingsFileName()));
 }
 
 TEST_F(ParamsTest, ContainerAfterAnImportHoldsDefaultAndTheImportedSets) {
     RegisterParameterSetClasses();
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
     container.PeakList().AddParameterSet(container.PeakList().CopyCurrentAs("Local"));
     const std::string file = config_.Path("import.ini");
     WriteFileBytes(file, "[TColPSPeakList]\r\nLast Used=Theirs\r\nTheirs=39448.5;ed;1;1;0;100;11;80;\r\n");
@@ -114,7 +132,7 @@ TEST_F(ParamsTest, ContainerAfterAnImportHoldsDefaultAndTheImportedSets) {
                                        &container.AnchorScanList(), &container.CandidateList()};
     for (TColParameterSet* collection : order) {
         collection->DeleteAllButDefault();
-        collection->LoadFromRegistry();
+        collection->LoadFrom(UserRegistry());
     }
     EXPECT_EQ(container.PeakList().GetNames(), (Names{"Default", "Theirs"}));
     EXPECT_EQ(container.PeakList().GetCurrentName(), "Theirs");

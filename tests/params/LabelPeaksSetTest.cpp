@@ -126,16 +126,16 @@ TEST_F(LabelPeaksSetTest, DefaultSetAndCopy) {
 
 TEST_F(LabelPeaksSetTest, CollectionStoresAndReadsItsSets) {
     {
-        auto col = TColPSLabelPeaks::Create();
+        auto col = TColPSLabelPeaks::Create(UserRegistry());
         EXPECT_EQ(col->GetCurrentName(), "Default");
         col->StoreParameterSet(Sample());
         auto doc = Sample();
         doc->Name = "Document";
         col->StoreParameterSet(std::move(doc));
         col->LastUsed = "Mine";
-        col->SaveToRegistry();
+        col->Save(UserRegistry());
     }
-    auto col = TColPSLabelPeaks::Create();
+    auto col = TColPSLabelPeaks::Create(UserRegistry());
     EXPECT_EQ(col->Count(), 2);  // "Document" is never stored
     EXPECT_EQ(col->GetCurrentName(), "Mine");
     EXPECT_EQ(col->GetAlignmentAngle(), 45);

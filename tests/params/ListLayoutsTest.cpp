@@ -16,10 +16,10 @@ using test::Pairs;
 using test::ParamsTest;
 
 TEST_F(ParamsTest, DefaultPeakListSavedByTheUser) {
-    auto peaks = TColPSPeakList::Create();
+    auto peaks = TColPSPeakList::Create(UserRegistry());
     peaks->StoreParameterSet(peaks->CopyCurrentAs("My peaks"));
     peaks->LastUsed = peaks->GetCurrentName();
-    peaks->SaveToRegistry();
+    peaks->Save(UserRegistry());
     EXPECT_EQ(StoredOnDisk("TColPSPeakList"),
               (Pairs{{"Last Used", "My peaks"},
                      {"My peaks", "39448.50000000;analyst;1;1;0;100;11;100;7;100;5;100;4;100;12;100;"}}));
@@ -230,7 +230,7 @@ TEST_F(ParamsTest, ListLayoutCollectionsReadTheCurrentSet) {
     mine.SetItemCount(1);
     UserRegistry().WriteString("TColPSCandidateList", "Last Used", "Mine");
     mine.WriteToIniFile(UserRegistry(), "TColPSCandidateList");
-    const auto candidates = TColPSCandidateList::Create();
+    const auto candidates = TColPSCandidateList::Create(UserRegistry());
     EXPECT_EQ(candidates->GetCurrentName(), "Mine");
     EXPECT_EQ(candidates->GetSortEntry(), ceRIR);
     EXPECT_TRUE(candidates->GetSortAscending());
@@ -242,7 +242,7 @@ TEST_F(ParamsTest, ListLayoutCollectionsReadTheCurrentSet) {
     EXPECT_EQ(candidates->GetItem(0).Entry, ceRefCode);
 
     // The typed copy of the current set is what a pane edits and stores as "Untitled".
-    auto scans = TColPSScanList::Create();
+    auto scans = TColPSScanList::Create(UserRegistry());
     std::unique_ptr<TPSScanList> untitled = scans->CopyCurrentAs("Untitled");
     untitled->SetItem(0, {55, seOperator});
     scans->StoreParameterSet(std::move(untitled));

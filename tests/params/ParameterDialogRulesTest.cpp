@@ -60,28 +60,32 @@ TEST(ParameterDialogRulesTest, SaveNames) {
 }
 
 TEST_F(ParamsTest, OverwriteQuestionNamesTheBatchesAndReports) {
-    auto batches = TColPSUserBatch::Create();
+    // The batches are those of the store handed in, not of the program's settings.
+    SettingsStore store;
+    auto batches = TColPSUserBatch::Create(store);
     auto batch = std::make_unique<TPSUserBatch>();
     batch->Name = "Morning";
     batch->SetItemCount(1);
     batch->SetItem(0, TBatchItem{"actSearchPeaks", "Fine"});
     batches->StoreParameterSet(std::move(batch));
-    batches->SaveToRegistry();
+    batches->Save(store);
+    EXPECT_FALSE(UserRegistry().SectionExists(TColPSUserBatch::kClassName));
 
-    auto peakLists = TColPSPeakList::Create();
+    auto peakLists = TColPSPeakList::Create(store);
     auto fine = peakLists->CopyCurrentAs("Fine");
     peakLists->StoreParameterSet(std::move(fine));
     peakLists->SelectParameterSet("Default");
-    EXPECT_EQ(CheckSaveNameQuestion(*peakLists, "actSearchPeaks", "New"), std::nullopt);
-    EXPECT_EQ(CheckSaveNameQuestion(*peakLists, "actSearchPeaks", "fine").value(),
+    EXPECT_EQ(CheckSaveNameQuestion(*peakLists, store, "actSearchPeaks", "New"), std::nullopt);
+    EXPECT_EQ(CheckSaveNameQuestion(*peakLists, store, "actSearchPeaks", "fine").value(),
               "Parameter set name exists and is used in user batch(es): Morning, overwrite?");
     EXPECT_EQ(peakLists->GetCurrentName(), "Default");
-    EXPECT_EQ(CheckSaveNameQuestion(*peakLists, "actOther", "Fine").value(), "Parameter set name exists, overwrite?");
+    EXPECT_EQ(CheckSaveNameQuestion(*peakLists, store, "actOther", "Fine").value(), "Parameter set name exists, overwrite?");
 
-    SetReportUsageLookup([](const std::string& action, const std::string& set) {
+    SetReportUsageLookup([&store](const SettingsStore& asked, const std::string& action, const std::string& set) {
+        EXPECT_EQ(&asked, &store);
         return action == "actSearchPeaks" && set == "Fine" ? TDynamicStringarray{"Daily", "Weekly"} : TDynamicStringarray{};
     });
-    EXPECT_EQ(CheckSaveNameQuestion(*peakLists, "actSearchPeaks", "Fine").value(),
+    EXPECT_EQ(CheckSaveNameQuestion(*peakLists, store, "actSearchPeaks", "Fine").value(),
               "Parameter set name exists and is used in user batch(es): Morning\rand in Report(s): Daily, Weekly, overwrite?");
     EXPECT_EQ(OverwriteQuestion({}, {"Daily"}), "Parameter set name exists and is used in Report(s): Daily, overwrite?");
     SetReportUsageLookup(nullptr);
@@ -114,7 +118,7 @@ TEST_F(ParamsTest, DescriptionsForClipboardAndPrinter) {
     EXPECT_EQ(listed[0].Name, "b");
     EXPECT_EQ(listed[1].Name, "d");
 
-    auto layouts = TColPSScanList::Create();
+    auto layouts = TColPSScanList::Create(UserRegistry());
     layouts->StoreParameterSet(layouts->CopyCurrentAs("Wide"));
     layouts->SelectParameterSet("Wide");
     const Description all = DescribeAllSets(*layouts, "Configure Scan List");

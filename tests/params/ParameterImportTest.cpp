@@ -39,29 +39,29 @@ protected:
     // Stores copies of "Default" named Names in the kind's section of the file or the user settings.
     void AddSets(const std::string& ColPSName, const Names& names, bool toFile) {
         const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(ColPSName);
-        auto col = toFile ? cls->Create(false, file_) : cls->Create();
+        auto col = toFile ? cls->CreateFromFile(file_) : cls->Create(UserRegistry());
         for (const std::string& n : names) {
             col->SelectParameterSet("Default");
             col->AddParameterSet(col->CopyCurrentAs(n));
         }
         col->LastUsed = "Default";
-        if (toFile) col->Save(false, file_);
-        else col->SaveToRegistry();
+        if (toFile) col->SaveToFile(file_);
+        else col->Save(UserRegistry());
     }
     void AddBatch(const std::string& name, const std::string& steps) {
-        auto col = TColPSUserBatch::Create(false, file_);
+        auto col = TColPSUserBatch::CreateFromFile(file_);
         col->AddParameterSet(TPSUserBatch::CreateFromString(name, "39000;ed;d;" + steps));
-        col->Save(false, file_);
+        col->SaveToFile(file_);
     }
     void AddReport(const std::string& name, const std::string& saveAs, const std::vector<TReportItem>& items) {
-        auto col = TColPSReportSettings::Create(false, file_);
+        auto col = TColPSReportSettings::CreateFromFile(file_);
         auto set = std::make_unique<TPSReportSettings>();
         set->Name = name;
         set->SaveAsSetName = saveAs;
         set->SetReportItemCount(static_cast<int>(items.size()));
         for (std::size_t i = 0; i < items.size(); ++i) set->SetReportItem(static_cast<int>(i), items[i]);
         col->AddParameterSet(std::move(set));
-        col->Save(false, file_);
+        col->SaveToFile(file_);
     }
 
     TParameterImport Open() {
@@ -248,16 +248,16 @@ TEST_F(ParameterImportTest, CommitStoresTheMovedSetsOnly) {
     Add(import, "TColPSPeakList", "Layout");
     import.Commit();
 
-    auto stored = TColPSSaveDocAs::Create();
+    auto stored = TColPSSaveDocAs::Create(UserRegistry());
     EXPECT_EQ(stored->GetNames(), (Names{"Default", "Kept", "Moved"}));
     EXPECT_EQ(stored->GetCurrentName(), "Moved");
     // List layouts go to the live container, which saves them itself.
-    auto& layouts = TGridSettingsContainer::GetInstance().PeakList();
+    auto& layouts = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList();
     EXPECT_EQ(layouts.GetCurrentName(), "Layout");
     auto copy = layouts.CopyCurrentAs("x");
     EXPECT_EQ(copy->ModificationEditor, "analyst");
     EXPECT_EQ(copy->ModificationTime, 40000.25);
-    EXPECT_EQ(TColPSPeakList::Create()->GetNames(), Names{"Default"});
+    EXPECT_EQ(TColPSPeakList::Create(UserRegistry())->GetNames(), Names{"Default"});
 
     // Opened again in the same run, the import sees the layout where it now lives.
     TParameterImport again = Open();
@@ -330,9 +330,9 @@ TEST_F(ParameterImportTest, DamagedSetsInTheFileAreReportedOnce) {
     import.AddAll();
     import.Commit();
     EXPECT_EQ(notifier_.MessageTexts(), damaged);
-    EXPECT_EQ(TColPSReportSettings::Create()->GetNames(), (Names{"Also", "Clean", "Default"}));
-    EXPECT_EQ(TColPSUserBatch::Create()->GetNames(), (Names{"Default", "Fine"}));
-    EXPECT_EQ(TColPSSaveDocAs::Create()->GetNames(), (Names{"Default", "Words"}));
+    EXPECT_EQ(TColPSReportSettings::Create(UserRegistry())->GetNames(), (Names{"Also", "Clean", "Default"}));
+    EXPECT_EQ(TColPSUserBatch::Create(UserRegistry())->GetNames(), (Names{"Default", "Fine"}));
+    EXPECT_EQ(TColPSSaveDocAs::Create(UserRegistry())->GetNames(), (Names{"Default", "Words"}));
 }
 
 TEST_F(ParameterImportTest, SearchMatchSetsBringTheirRestrictionSet) {

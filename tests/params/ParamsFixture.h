@@ -39,7 +39,7 @@ protected:
     }
     ~ParamsTest() override {
         try {
-            TGridSettingsContainer::ReleaseInstance();
+            TGridSettingsContainer::ReleaseInstance(UserRegistry());
         } catch (const std::exception&) {
         }
         ClearRegistries();

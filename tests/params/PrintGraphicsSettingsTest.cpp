@@ -15,7 +15,7 @@ constexpr const char* kDefaultValues =
     "37711.00000000;Dravonetics;100;1.00000000;0.00000000;1;1.00000000;1;0.00000000;Analyze;Difference plot;";
 
 TEST_F(ParamsTest, NewPrintGraphicsCollectionHoldsTheDefaultSet) {
-    const auto collection = TColPSPrintGraphicsSettings::Create();
+    const auto collection = TColPSPrintGraphicsSettings::Create(UserRegistry());
     EXPECT_EQ(collection->GetNames(), Names{"Default"});
     EXPECT_EQ(collection->GetMainGraphics(), vwAnalyze);
     EXPECT_EQ(collection->GetAdditionalGraphics(), svDifferencePlot);
@@ -68,7 +68,7 @@ TEST_F(ParamsTest, UnreadablePrintGraphicsSetGivesTheDefaultAndOneMessage) {
     // Stored in the user settings: the collection keeps only "Default" and says so once.
     notifier_.Clear();
     UserRegistry().WriteString("TColPSPrintGraphicsSettings", "P", "39448.5;x;100;1;0;1;1;1;0;Foo;Difference plot;");
-    const auto collection = TColPSPrintGraphicsSettings::Create();
+    const auto collection = TColPSPrintGraphicsSettings::Create(UserRegistry());
     EXPECT_EQ(collection->GetNames(), Names{"Default"});
     EXPECT_EQ(notifier_.MessageTexts().size(), 1u);
 }

@@ -73,7 +73,7 @@ TEST_F(ParamsTest, RegisteringCollectionClasses) {
 
     // The class reference builds its collection, from the user settings or from a file.
     UserRegistry().WriteString("TColPSPeakList", "My peaks", TPSPeakList().GetParameterValues());
-    const auto peaks = TColParameterSet::FindCollectionClass("TColPSPeakList")->Create();
+    const auto peaks = TColParameterSet::FindCollectionClass("TColPSPeakList")->Create(UserRegistry());
     EXPECT_EQ(peaks->ClassName(), "TColPSPeakList");
     EXPECT_EQ(peaks->GetNames(), (std::vector<std::string>{"Default", "My peaks"}));
     EXPECT_NE(dynamic_cast<TColPSPeakList*>(peaks.get()), nullptr);

@@ -163,16 +163,16 @@ TEST_F(ParamsTest, ReportItemTreeListsTheItemActionsAndTheirSetsSorted) {
 
 TEST_F(ParamsTest, StoredSetNamesComeFromTheRegisteredCollection) {
     RegisterParameterSetClasses();
-    auto saveAs = TColPSSaveDocAs::Create();
+    auto saveAs = TColPSSaveDocAs::Create(UserRegistry());
     auto mine = saveAs->CopyCurrentAs("Mine");
     saveAs->StoreParameterSet(std::move(mine));
-    saveAs->SaveToRegistry();
+    saveAs->Save(UserRegistry());
     ActionDescriptor a;
     a.Name = "actSaveDoc";
     a.ColPSName = "TColPSSaveDocAs";
-    EXPECT_EQ(StoredSetNamesOf(a), (Names{"Default", "Mine"}));
+    EXPECT_EQ(StoredSetNamesOf(UserRegistry(), a), (Names{"Default", "Mine"}));
     a.ColPSName = "TColPSNothing";
-    EXPECT_TRUE(StoredSetNamesOf(a).empty());
+    EXPECT_TRUE(StoredSetNamesOf(UserRegistry(), a).empty());
 }
 
 TEST_F(ParamsTest, SaveAsComboLeavesOutUntitledAndFallsBackToDefault) {

@@ -14,7 +14,7 @@ using test::ParamsTest;
 
 TEST_F(ParamsTest, DefaultReportDefinition) {
     GetUserSettings().PathToSystemFiles = "/sys/";
-    const auto collection = TColPSReportSettings::Create();
+    const auto collection = TColPSReportSettings::Create(UserRegistry());
     EXPECT_EQ(collection->GetNames(), Names{"Default"});
     const std::string text = TPSReportSettings().GetParameterValues();
     EXPECT_EQ(text,

@@ -15,7 +15,7 @@ TEST_F(ParamsTest, DefaultSaveAsSetAndItsValueText) {
     const TPSSaveDocAs set;
     EXPECT_EQ(set.Name, "Default");
     EXPECT_EQ(set.GetParameterValues(), "37711.00000000;Dravonetics;;0;1;;1;");
-    const auto collection = TColPSSaveDocAs::Create();
+    const auto collection = TColPSSaveDocAs::Create(UserRegistry());
     EXPECT_EQ(collection->GetNames(), Names{"Default"});
     EXPECT_TRUE(collection->GetUseFileOpenFolder());
     EXPECT_EQ(collection->GetFileNameSelection(), fnCopyFromAnchor);

@@ -120,7 +120,7 @@ TEST_F(ParamsTest, UserBatchStepIndexIsChecked) {
 TEST_F(ParamsTest, CollectionReadsTheCurrentBatch) {
     UserRegistry().WriteString("TColPSUserBatch", "Last Used", "Weekly");
     UserRegistry().WriteString("TColPSUserBatch", "Weekly", "39448.5;ed;Check;actSearchPeaks;Fine;");
-    const auto batches = TColPSUserBatch::Create();
+    const auto batches = TColPSUserBatch::Create(UserRegistry());
     EXPECT_EQ(batches->GetCurrentName(), "Weekly");
     EXPECT_EQ(batches->GetDescription(), "Check");
     ASSERT_EQ(batches->GetItemCount(), 1);
@@ -134,7 +134,7 @@ TEST_F(ParamsTest, BatchesUsingAParameterSet) {
     UserRegistry().WriteString("TColPSUserBatch", "B1",
                                "39448.5;ed;d;actSearchPeaks;Fine;actBatchWordReport;Monthly;actBatchRichTextReport;Monthly;");
     UserRegistry().WriteString("TColPSUserBatch", "a2", "39448.5;ed;d;actSearchPeaks;fine;actSmoothing;Fine;actSearchPeaks;FINE;");
-    const auto batches = TColPSUserBatch::Create();
+    const auto batches = TColPSUserBatch::Create(UserRegistry());
     // In name order, once per matching step; set names without regard to case.
     EXPECT_EQ(batches->GetBatchesUsingParameterSet("actSearchPeaks", "Fine"), (Names{"a2", "a2", "B1"}));
     // The two report steps run report definitions.

@@ -21,9 +21,10 @@ namespace {
 class EditRestrictions : public ::testing::Test {
 protected:
     void SetUp() override {
-        sets = TColPSRestrictions::Create();
+        sets = TColPSRestrictions::Create(UserRegistry());
         form = std::make_unique<TfrmEditRestrictions>(TfrmEditRestrictions::Use::EditOnly);
         form->FobjParameterSets = sets.get();
+        form->ParameterStore = &UserRegistry();
         form->FormShow();
         notifier.Clear();
     }
@@ -308,7 +309,7 @@ TEST_F(EditRestrictions, SaveAsSubsetWritesTheAdmittedCodes) {
     EXPECT_EQ(ui.proposed, "Untitled.SUB");
     TRefCodeList written;
     ASSERT_TRUE(ReadSubsetFile(ui.file, written));
-    TRestriction restriction(db, sets.get());
+    TRestriction restriction(db, *sets);
     restriction.Execute("Untitled");
     EXPECT_EQ(written, restriction.GetResult());
     ASSERT_FALSE(written.empty());
@@ -340,7 +341,7 @@ TEST_F(EditRestrictions, BinaryOxidesOfAChoiceOfMetals) {
     // A further change stores the controls again.
     form->ChoiceFocus(true);
     form->SkipDeletedByICDDClick(true);
-    TRestriction restriction(db, sets.get());
+    TRestriction restriction(db, *sets);
     restriction.Execute(sets->GetCurrentName());
     std::vector<std::string> formulas;
     for (const std::string& code : restriction.GetResult()) formulas.push_back(db.GetPatternByCode(code).GetChemicalFormula());
@@ -368,7 +369,7 @@ TEST_F(EditRestrictions, DeletingASetThatSearchMatchSetsUse) {
     ASSERT_TRUE(form->ElementTexts[eeAllOf] == "O,Al");
     form->SelectedSetName = "Untitled";
     {
-        auto searchSets = TColPSSearchMatch::Create();
+        auto searchSets = TColPSSearchMatch::Create(UserRegistry());
         for (const char* name : {"S1", "S2"}) {
             auto s = std::make_unique<TPSSearchMatch>();
             s->Name = name;
@@ -376,7 +377,7 @@ TEST_F(EditRestrictions, DeletingASetThatSearchMatchSetsUse) {
             s->RestrictionSetName = "Untitled";
             searchSets->StoreParameterSet(std::move(s));
         }
-        searchSets->SaveToRegistry();
+        searchSets->Save(UserRegistry());
     }
     notifier.Answer(mbNo);
     form->btnDeleteClick();
@@ -413,6 +414,7 @@ TEST_F(EditRestrictions, LoadingUse) {
 
     TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load);
     load.FobjParameterSets = sets.get();
+    load.ParameterStore = &UserRegistry();
     int fired = 0;
     load.FOnAction = [&](TfrmTreatment& sender) {
         ++fired;
@@ -458,6 +460,7 @@ TEST_F(EditRestrictions, TypedElementsAreKeptByEveryButton) {
 
     TfrmEditRestrictions esc(TfrmEditRestrictions::Use::Load);
     esc.FobjParameterSets = sets.get();
+    esc.ParameterStore = &UserRegistry();
     esc.FormShow();
     esc.ElementEditFocus(eeNoneOf);
     esc.ElementEditChange(eeNoneOf, "cu");
@@ -466,6 +469,7 @@ TEST_F(EditRestrictions, TypedElementsAreKeptByEveryButton) {
 
     TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load);
     load.FobjParameterSets = sets.get();
+    load.ParameterStore = &UserRegistry();
     load.FormShow();
     std::string saved;
     load.FOnSaveToList = [&](TfrmTreatment&) { saved = ElementSetToStr(sets->GetCurrentSet().AtLeastOneOfElements); };

@@ -26,7 +26,7 @@ class RestrictionPeriodicTable : public ::testing::Test {
 protected:
     void SetUp() override { table.Load(*sets); }
     test::TempConfig config;
-    std::unique_ptr<TColPSRestrictions> sets = TColPSRestrictions::Create();
+    std::unique_ptr<TColPSRestrictions> sets = TColPSRestrictions::Create(UserRegistry());
     TfrmRestrictionPeriodicTable table;
 };
 

@@ -99,8 +99,8 @@ TEST(Restriction, CheckPatternRules) {
     test::TempConfig config;
     TReferenceDatabase db;
     db.SetDatabaseName(BlankDatabase(config, "db", 95));
-    auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
-    TRestriction r(db, collection.get());
+    auto collection = TColPSRestrictions::Create(SettingsStore());
+    TRestriction r(db, *collection);
     EXPECT_EQ(r.GetProgressStep(), 5);
 
     auto use = [&](auto configure) {
@@ -176,14 +176,14 @@ TEST(Restriction, ProgressStepsAndCounting) {
     for (const auto& [count, step] : std::vector<std::pair<int, int>>{{50, 2}, {30, 2}, {10, 1}, {95, 5}, {0, 1}}) {
         TReferenceDatabase db;
         db.SetDatabaseName(BlankDatabase(config, "db" + std::to_string(count), count));
-        auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
-        TRestriction r(db, collection.get());
+        auto collection = TColPSRestrictions::Create(SettingsStore());
+        TRestriction r(db, *collection);
         EXPECT_EQ(r.GetProgressStep(), step) << count;
     }
     TReferenceDatabase db;
     db.SetDatabaseName(BlankDatabase(config, "db50", 50));
-    auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
-    TRestriction r(db, collection.get());
+    auto collection = TColPSRestrictions::Create(SettingsStore());
+    TRestriction r(db, *collection);
     std::vector<float> percents;
     r.OnProgress = [&](TRestriction&, std::int32_t, float percent) { percents.push_back(percent); };
     for (int i = 0; i < 5; ++i) r.CheckPattern({}, 0, 0, 0, "");
@@ -198,7 +198,7 @@ TEST(Restriction, RunAdmitsWhatRecordChecksAdmit) {
     synthetic::WriteIndexOnlyDatabase(folder, 3000, 11);
     TReferenceDatabase db;
     db.SetDatabaseName(folder);
-    auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
+    auto collection = TColPSRestrictions::Create(SettingsStore());
     auto add = [&](const std::string& name, auto configure) {
         auto set = std::make_unique<TPSRestrictions>();
         set->Name = name;
@@ -222,9 +222,9 @@ TEST(Restriction, RunAdmitsWhatRecordChecksAdmit) {
         s.AtLeastOneOfElements = Elements({8, 26});
     });
     for (const std::string name : {"Oxides", "Subfiles", "Intersection"}) {
-        TRestriction run(db, collection.get());
+        TRestriction run(db, *collection);
         run.Execute(name);
-        TRestriction single(db, collection.get());
+        TRestriction single(db, *collection);
         TRefCodeList expected;
         ScanIndexFile(
             db,
@@ -245,13 +245,13 @@ TEST(Restriction, ExampleDatabaseSiliconOnly) {
     test::TempConfig config;  // no stored restriction sets
     TReferenceDatabase db;
     db.SetDatabaseName(QV_EXAMPLE_DB_DIR);
-    auto collection = TColPSRestrictions::CreateFrom(SettingsStore());
+    auto collection = TColPSRestrictions::Create(SettingsStore());
     auto set = std::make_unique<TPSRestrictions>();
     set->Name = "Silicon only";
     set->AllOfElements = Elements({14});
     set->NoOfElements = 1;
     collection->AddParameterSet(std::move(set));
-    TRestriction r(db, collection.get());
+    TRestriction r(db, *collection);
     std::int32_t finished = -1;
     r.OnFinished = [&](std::int32_t n, TRestriction&) { finished = n; };
     r.Execute("silicon ONLY");
@@ -261,7 +261,8 @@ TEST(Restriction, ExampleDatabaseSiliconOnly) {
     EXPECT_EQ(r.GetCounter(), 86);
 
     // An unknown set name runs "Default": every pattern.
-    TRestriction all(db, nullptr);
+    auto stored = TColPSRestrictions::Create(SettingsStore());
+    TRestriction all(db, *stored);
     all.Execute("no such set");
     EXPECT_EQ(all.GetResult().size(), 86u);
 #endif

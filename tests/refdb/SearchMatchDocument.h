@@ -108,9 +108,9 @@ inline void StoreSearchMatchSet(const std::string& Name, const std::function<voi
     auto set = std::make_unique<TPSSearchMatch>();
     set->Name = Name;
     Configure(*set);
-    auto sets = TColPSSearchMatch::Create();
+    auto sets = TColPSSearchMatch::Create(UserRegistry());
     sets->StoreParameterSet(std::move(set));
-    sets->SaveToRegistry();
+    sets->Save(UserRegistry());
 }
 
 }  // namespace qv::test

@@ -350,7 +350,7 @@ TEST_F(MeasuredIdentification, RestrictionSetsDecideWhatAMixtureCanGive) {
     const double minorTop = *std::max_element(minor.scan.IOBS.begin(), minor.scan.IOBS.end());
     AddScan(m, minor, 0.2 * top / minorTop);
 
-    auto restrictions = TColPSRestrictions::Create();
+    auto restrictions = TColPSRestrictions::Create(UserRegistry());
     auto add = [&](const std::string& name, const std::function<void(TPSRestrictions&)>& configure) {
         auto set = std::make_unique<TPSRestrictions>();
         set->Name = name;
@@ -371,7 +371,7 @@ TEST_F(MeasuredIdentification, RestrictionSetsDecideWhatAMixtureCanGive) {
         s.NoOfElements = 2;
     });
     add("no O", [](TPSRestrictions& s) { s.NoneOfElements.set(8); });
-    restrictions->SaveToRegistry();
+    restrictions->Save(UserRegistry());
 
     struct Case {
         const char* set;

@@ -95,7 +95,7 @@ TEST(SearchMatchSet, UnreadableStoredSetBecomesTheDefaultWithAnErrorBox) {
     UserRegistry().WriteString("TColPSSearchMatch", "Broken", bad);
     UserRegistry().WriteString("TColPSSearchMatch", "Good", Sample().GetParameterValues());
     UserRegistry().WriteString("TColPSSearchMatch", "Last Used", "Good");
-    const auto collection = TColPSSearchMatch::Create();
+    const auto collection = TColPSSearchMatch::Create(UserRegistry());
     EXPECT_EQ(collection->GetCurrentName(), "Good");
     EXPECT_EQ(collection->GetSearchDepth(), 7);
     EXPECT_EQ(collection->GetMinimumScaleFactor(), 0.25);
@@ -130,7 +130,7 @@ TEST(SearchMatchSet, InfoText) {
     // unknown restriction set is described by "Default".
     set.RestrictionType = rtRestrictionSet;
     info = set.GetInfo();
-    auto restrictions = TColPSRestrictions::Create();
+    auto restrictions = TColPSRestrictions::Create(UserRegistry());
     std::string described = restrictions->GetCurrentInfo();
     described.erase(described.find("Modification time"));
     EXPECT_NE(info.find("Restriction = \"Restriction set\";" + described + "Scoring schema"), std::string::npos)
@@ -140,7 +140,7 @@ TEST(SearchMatchSet, InfoText) {
 
 TEST(SearchMatchSet, SetsUsingARestrictionSet) {
     test::TempConfig config;
-    auto collection = TColPSSearchMatch::Create();
+    auto collection = TColPSSearchMatch::Create(UserRegistry());
     auto add = [&](const char* name, EnmRestrictionType type, const char* restriction) {
         auto set = std::make_unique<TPSSearchMatch>();
         set->Name = name;

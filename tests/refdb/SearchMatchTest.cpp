@@ -333,10 +333,10 @@ TEST_F(Driver, CurrentSetGoesIntoTheSearchOptionsAndTheEngine) {
     set->TwoThetaShift = 0.05;
     set->MultiPhase = false;
     set->DataSource = dsPeakList;
-    auto sets = TColPSSearchMatch::Create();
+    auto sets = TColPSSearchMatch::Create(UserRegistry());
     sets->StoreParameterSet(std::move(set));
     sets->LastUsed = "Mine";
-    sets->SaveToRegistry();
+    sets->Save(UserRegistry());
     switches.TRACKRANGE = true;
     driver->ApplyCurrentParameterSet();
     EXPECT_TRUE(switches.ALLOWPATTERNSHIFT);
@@ -439,7 +439,7 @@ TEST_F(Driver, FailuresCarryTheOperationCode) {
     // A failed consistency check (no database at all) is no search-match failure: it reaches the
     // error handler as what it is, through every nested operation.
     driver->Database = nullptr;
-    driver->ParameterSets = TColPSSearchMatch::Create();
+    driver->ParameterSets = TColPSSearchMatch::Create(UserRegistry());
     for (const auto& call : std::vector<std::function<void()>>{[&] { driver->FullSearch(); },
                                                                [&] { driver->SearchNewCandidateList(); }}) {
         try {
@@ -466,7 +466,7 @@ TEST_F(Driver, RestrictedSearchesHandOverTheAdmittedPatternsOnly) {
         set->Name = "Run";
         set->RestrictionType = type;
         set->SubsetName = subset;
-        driver->ParameterSets = TColPSSearchMatch::Create();
+        driver->ParameterSets = TColPSSearchMatch::Create(UserRegistry());
         driver->ParameterSets->AddParameterSet(std::move(set));
         engine->calls.clear();
         driver->SearchNewCandidateList();
@@ -527,7 +527,7 @@ TEST_F(Driver, SubsetSearchesReadEveryFormOfCode) {
         set->Name = "Run";
         set->RestrictionType = rtSubset;
         set->SubsetName = config.Path(name);
-        driver->ParameterSets = TColPSSearchMatch::Create();
+        driver->ParameterSets = TColPSSearchMatch::Create(UserRegistry());
         driver->ParameterSets->AddParameterSet(std::move(set));
         engine->calls.clear();
         driver->SearchNewCandidateList();
@@ -565,7 +565,7 @@ TEST_F(Driver, WithoutPeaksTheRunScoresTheProfile) {
     TReferenceDatabase database;
     database.SetDatabaseName(GetUserSettings().DatabasePath);
     driver->Database = &database;
-    driver->ParameterSets = TColPSSearchMatch::Create();
+    driver->ParameterSets = TColPSSearchMatch::Create(UserRegistry());
     engine->next = {{RefCodeToPDFNo(database.GetPatternByRecord(2).GetReferenceCode()), 2}};
     driver->SearchMatchNewCandidateList();
     EXPECT_EQ(switches.DATASOURCE, 0);
@@ -686,12 +686,31 @@ protected:
         set->Name = "Run";
         set->MaxAccepted = maxAccepted;
         set->SearchDepth = depth;
-        driver->ParameterSets = TColPSSearchMatch::Create();
+        driver->ParameterSets = TColPSSearchMatch::Create(UserRegistry());
         driver->ParameterSets->AddParameterSet(std::move(set));
         // The engine marks an accepted candidate as accepted.
         driver->Identify();
     }
 };
+
+// The sets the dialog changed go back into the store the driver was given (a workspace's own), not
+// into the program's settings.
+TEST_F(Driver, TheDialogsSetsAreSavedIntoTheStoreTheDriverWasGiven) {
+    SettingsStore store;
+    TSearchMatch own(std::make_unique<RecordingEngine>(), GetUserSettings(), store);
+    own.Options = &options;
+    own.PeakTable = &peaks;
+    own.SearchOptions = &switches;
+    own.PatternList = &accepted;
+    own.Execute();
+    own.ParameterSets->StoreParameterSet(own.ParameterSets->CopyCurrentAs("Mine"));
+    own.ParameterSets->LastUsed = "Mine";
+    own.SearchMatchDialogClosed(true);
+    EXPECT_EQ(store.ReadString(TColPSSearchMatch::kClassName, "Last Used", ""), "Mine");
+    EXPECT_TRUE(store.KeyExists(TColPSSearchMatch::kClassName, "Mine"));
+    EXPECT_FALSE(UserRegistry().SectionExists(TColPSSearchMatch::kClassName));
+    EXPECT_FALSE(UserRegistry().Modified());
+}
 
 TEST_F(Identification, LargestScaleAmongThePassingWins) {
     Candidate(1, 0.9, 10, 10, 10, 0.5);

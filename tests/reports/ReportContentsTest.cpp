@@ -14,7 +14,7 @@ using test::StoreDefinition;
 // The definition "R" of the given items, read back from the store.
 std::unique_ptr<TPSReportSettings> Definition(const std::vector<TReportItem>& Items) {
     StoreDefinition("R", Items);
-    auto sets = TColPSReportSettings::Create();
+    auto sets = TColPSReportSettings::Create(UserRegistry());
     sets->SelectParameterSet("R");
     return sets->CopyCurrentAs("R");
 }

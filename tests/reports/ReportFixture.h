@@ -21,9 +21,9 @@ namespace qv::test {
 // Stores Set in its collection under the user settings.
 template <class Collection, class Set>
 void Store(std::unique_ptr<Set> set) {
-    auto sets = Collection::Create();
+    auto sets = Collection::Create(UserRegistry());
     sets->StoreParameterSet(std::move(set));
-    sets->SaveToRegistry();
+    sets->Save(UserRegistry());
 }
 
 // A definition Name with the given items (action, set, bookmark), save on with save-as set
@@ -100,6 +100,7 @@ struct ReportDocument {
         in.Candidates = &Candidates;
         in.BatchMode = Batch;
         in.BatchName = Batch ? "Nightly" : "";
+        in.Store = &UserRegistry();
         return in;
     }
 };

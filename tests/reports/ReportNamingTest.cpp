@@ -27,7 +27,7 @@ protected:
         c.BatchName = batch ? "Nightly" : "";
         c.ReportName = "Weekly";
         c.LastDirectory = config_.Folder();
-        return ChooseReportTarget("Out", c, extension, log_);
+        return ChooseReportTarget("Out", c, extension, UserRegistry(), log_);
     }
     ReportLog log_;
 };
@@ -88,10 +88,10 @@ TEST_F(ReportNamingTest, NamesFromSetsBecomeOneFileNameInTheChosenFolder) {
     ReportSaveContext c;
     c.ReportName = "a/b";
     c.LastDirectory = out_;
-    EXPECT_EQ(ChooseReportTarget("Out", c, ".ODT", log_).Path, out_ + "/a_b.ODT");
+    EXPECT_EQ(ChooseReportTarget("Out", c, ".ODT", UserRegistry(), log_).Path, out_ + "/a_b.ODT");
     c.BatchMode = true;
     c.BatchName = "Nacht\xE9";
-    EXPECT_EQ(ChooseReportTarget("Out", c, ".ODT", log_).Path, out_ + "/Nacht\xC3\xA9.ODT");
+    EXPECT_EQ(ChooseReportTarget("Out", c, ".ODT", UserRegistry(), log_).Path, out_ + "/Nacht\xC3\xA9.ODT");
     EXPECT_FALSE(log_.Error);
 }
 
@@ -105,12 +105,12 @@ TEST_F(ReportNamingTest, MissingFolderUnknownSetAndDoNotSaveAreReportedAsTheRule
     log_ = {};
     test::StoreSaveAs("Out", "");
     {
-        auto sets = TColPSSaveDocAs::Create();
+        auto sets = TColPSSaveDocAs::Create(UserRegistry());
         sets->SelectParameterSet("Out");
         auto set = sets->CopyCurrentAs("Out");
         set->UseFileOpenFolder = false;
         sets->StoreParameterSet(std::move(set));
-        sets->SaveToRegistry();
+        sets->Save(UserRegistry());
     }
     EXPECT_EQ(Choose("/data/quartz.rd").Result, ReportTarget::Outcome::Failed);
     EXPECT_EQ(log_.Text, "Path: \"/\" not found, file not saved.;");
@@ -126,7 +126,7 @@ TEST_F(ReportNamingTest, MissingFolderUnknownSetAndDoNotSaveAreReportedAsTheRule
     ReportSaveContext c;
     c.ScanFileName = "/data/quartz.rd";
     c.LastDirectory = out_;
-    EXPECT_EQ(ChooseReportTarget("Gone", c, ".RTF", log_).Result, ReportTarget::Outcome::Failed);
+    EXPECT_EQ(ChooseReportTarget("Gone", c, ".RTF", UserRegistry(), log_).Result, ReportTarget::Outcome::Failed);
     EXPECT_EQ(log_.Text, "Save Report: \"Gone\" not executed, parameter set not found;");
     EXPECT_TRUE(log_.Error);
 }

@@ -102,6 +102,43 @@ TEST_F(ReportRunsTest, RichTextIsWrittenPrintedSavedAndShownUnlessInABatch) {
     EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
 }
 
+// The definitions, the layouts the items name and the save-as sets come from the store the
+// document hands over (a workspace's own), not from the program's settings.
+TEST_F(ReportRunsTest, TheSetsComeFromTheStoreTheDocumentHandsOver) {
+    SettingsStore own;
+    {
+        auto definition = std::make_unique<TPSReportSettings>();
+        definition->Name = "Own";
+        definition->SetReportItemCount(1);
+        definition->SetReportItem(0, {"actConfigurePeakList", "Narrow", ""});
+        definition->SaveAsSetName = "OwnOut";
+        auto definitions = TColPSReportSettings::Create(own);
+        definitions->StoreParameterSet(std::move(definition));
+        definitions->SaveTo(own);
+        auto layouts = TColPSPeakList::Create(own);
+        layouts->StoreParameterSet(layouts->CopyCurrentAs("Narrow"));
+        layouts->SaveTo(own);
+        auto saveAs = TColPSSaveDocAs::Create(UserRegistry());
+        saveAs->SelectParameterSet("Out");
+        auto ownOut = saveAs->CopyCurrentAs("OwnOut");
+        auto targets = TColPSSaveDocAs::Create(own);
+        targets->StoreParameterSet(std::move(ownOut));
+        targets->SaveTo(own);
+    }
+    test::ReportDocument doc(3);
+    ReportInput input = doc.Input("Own");
+    input.Store = &own;
+    TRichTextReport report = Rich();
+    report.CreateReport(input);
+    EXPECT_FALSE(report.Error()) << report.ErrorText();
+    EXPECT_TRUE(fs::exists(out_ + "/quartz.RTF"));
+
+    // The program's settings hold no such definition.
+    TRichTextReport global = Rich();
+    global.CreateReport(doc.Input("Own", true));
+    EXPECT_EQ(global.ErrorText(), "Own not executed, parameter set not found;");
+}
+
 // A stop asked while the items are made (here after the first) ends the run before anything is
 // written, printed, saved or shown.
 TEST_F(ReportRunsTest, AStoppedRunWritesNothing) {

@@ -314,13 +314,13 @@ TEST_F(RealTreatmentsBatchTest, GridTreatmentsRefuseAScanWhoseStepCannotBeResamp
     EXPECT_FALSE(MessageShown());
 
     // A stored target step of 0 is refused too, instead of adding the scan to itself.
-    auto sets = TColPSInterpolatePSDStepSize::Create();
+    auto sets = TColPSInterpolatePSDStepSize::Create(UserRegistry());
     auto zero = std::make_unique<TPSInterpolatePSDStepSize>();
     zero->Name = "Zero";
     zero->Derived = false;
     zero->TargetStep = 0;
     sets->StoreParameterSet(std::move(zero));
-    sets->SaveToRegistry();
+    sets->Save(UserRegistry());
     logs_.clear();
     runner_.FudtScans[0] = Scan(3, 10, 0.02f);
     EXPECT_NO_THROW(runner_.RunBatchTreatment("actInterpolatePSDStepSize", "Zero"));
@@ -333,7 +333,7 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     {
-        auto sets = TColPSStripKAlpha2::Create();
+        auto sets = TColPSStripKAlpha2::Create(UserRegistry());
         for (auto [name, ratio, delta] : {std::tuple{"NoRatio", 0.0f, 0.0f}, std::tuple{"BelowZero", -0.5f, 0.0f},
                                           std::tuple{"FarDelta", 0.5f, 0.001f}}) {
             auto set = std::make_unique<TPSStripKAlpha2>();
@@ -342,13 +342,13 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
             set->DeltaWavelengthRatio = delta;
             sets->StoreParameterSet(std::move(set));
         }
-        sets->SaveToRegistry();
-        auto background = TColPSCorrectBackground::Create();
+        sets->Save(UserRegistry());
+        auto background = TColPSCorrectBackground::Create(UserRegistry());
         auto bySearch = std::make_unique<TPSCorrectBackground>();
         bySearch->Name = "BySearch";
         bySearch->Method = 2;
         background->StoreParameterSet(std::move(bySearch));
-        background->SaveToRegistry();
+        background->Save(UserRegistry());
     }
     using Change = std::function<void(TMeasurementParameter&, TOptional&)>;
     struct Case {

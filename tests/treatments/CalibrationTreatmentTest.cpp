@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<TfrmCorrectSystematicError> Dialog(TPeaks peaks, bool editOnly = false) {
         auto form = std::make_unique<TfrmCorrectSystematicError>(editOnly);
         form->FobjParameterSets = sets_.get();
-        form->Store = &store_;
+        form->ParameterStore = &store_;
         form->Settings = &GetUserSettings();
         form->FScanAxis = editOnly ? 12 : 1;
         form->SetScanValues(kCu1, kCu2, 0.5f, std::move(peaks));
@@ -53,7 +53,7 @@ protected:
     }
     // The user's store, which the batch runner below is handed too.
     SettingsStore& store_ = UserRegistry();
-    std::unique_ptr<TColPSCorrectSystematicError> sets_ = TColPSCorrectSystematicError::Create();
+    std::unique_ptr<TColPSCorrectSystematicError> sets_ = TColPSCorrectSystematicError::Create(store_);
 };
 
 // ---- Standard sets ------------------------------------------------------------------------------
@@ -224,7 +224,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     set->Name = "Si";
     set->PolynomialName = "Silicon (Si)";
     sets_->StoreParameterSet(std::move(set));
-    sets_->SaveToRegistry();
+    sets_->Save(UserRegistry());
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     TBatchManager runner{UserRegistry(), GetUserSettings()};
@@ -249,7 +249,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     missing->Name = "Gone";
     missing->PolynomialName = "Gone";
     sets_->StoreParameterSet(std::move(missing));
-    sets_->SaveToRegistry();
+    sets_->Save(UserRegistry());
     const TDynamicIntegerarray counts = runner.FudtScans[0].IOBS;
     runner.RunBatchTreatment("actCorrectSystematicErrors", "Gone");
     EXPECT_EQ(log, "Correct Systematic Error;not executed;");

@@ -339,9 +339,9 @@ TEST_F(CorrectBackgroundTest, InconsistentWidthsFindNoBasePointsAndTheStepIsNotE
     set->Method = 2;
     set->MinTipWidth = 1.5f;
     {
-        auto sets = TColPSCorrectBackground::Create();
+        auto sets = TColPSCorrectBackground::Create(UserRegistry());
         sets->StoreParameterSet(std::move(set));
-        sets->SaveToRegistry();
+        sets->Save(UserRegistry());
     }
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     TBatchManager batch{UserRegistry(), GetUserSettings()};

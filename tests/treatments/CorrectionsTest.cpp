@@ -68,13 +68,14 @@ TEST_F(OutlierTreatmentTest, SetTextsAndTreatment) {
 }
 
 TEST_F(OutlierTreatmentTest, DialogRangeListFollowsTheMode) {
-    auto sets = TColPSCorrectOutliers::Create();
+    auto sets = TColPSCorrectOutliers::Create(UserRegistry());
     auto set = std::make_unique<TPSCorrectOutliers>();
     set->Name = "Wide";
     set->ConvolutionRange = oc12Points;
     sets->StoreParameterSet(std::move(set));
     TfrmCorrectOutliers form;
     form.FobjParameterSets = sets.get();
+    form.ParameterStore = &UserRegistry();
     form.FormShow();
     EXPECT_EQ(form.ModeIndex, 1);
     EXPECT_EQ(form.RangeItems, (std::vector<int>{4, 6, 8, 10, 12}));
@@ -156,10 +157,11 @@ TEST_F(BeamOverflowTreatmentTest, BatchStepCorrectsArraysAndPeaksAndRefusesAutom
 }
 
 TEST_F(BeamOverflowTreatmentTest, DialogRefusesAnInvalidCombination) {
-    auto sets = TColPSCorrectBeamOverflow::Create();
+    auto sets = TColPSCorrectBeamOverflow::Create(UserRegistry());
     TfrmCorrectBeamOverflow form;
     form.SetScanValues(100, 240, 1);
     form.FobjParameterSets = sets.get();
+    form.ParameterStore = &UserRegistry();
     int actions = 0;
     form.FOnAction = [&actions](TfrmTreatment&) { ++actions; };
     form.FormShow();
@@ -181,6 +183,7 @@ TEST_F(BeamOverflowTreatmentTest, DialogRefusesAnInvalidCombination) {
 
     TfrmCorrectBeamOverflow edit(true);
     edit.FobjParameterSets = sets.get();
+    edit.ParameterStore = &UserRegistry();
     edit.FormShow();
     EXPECT_EQ(edit.SlitSize.Text, "ACTUAL");
 }
@@ -188,10 +191,11 @@ TEST_F(BeamOverflowTreatmentTest, DialogRefusesAnInvalidCombination) {
 // Leaving the sample length shows the length that the correction uses: a length beyond 1..100 mm
 // is clamped, a text that is no number keeps the length before it.
 TEST_F(BeamOverflowTreatmentTest, LeavingTheSampleLengthShowsTheLengthUsed) {
-    auto sets = TColPSCorrectBeamOverflow::Create();
+    auto sets = TColPSCorrectBeamOverflow::Create(UserRegistry());
     TfrmCorrectBeamOverflow form;
     form.SetScanValues(100, 240, 0.25f);
     form.FobjParameterSets = sets.get();
+    form.ParameterStore = &UserRegistry();
     form.FormShow();
     struct Case {
         const char* typed;

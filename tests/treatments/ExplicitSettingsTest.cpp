@@ -54,7 +54,7 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
          [&] {
              SettingsStore store;
              {
-                 auto sets = TColPSConvertFDSToADS::CreateFrom(store);
+                 auto sets = TColPSConvertFDSToADS::Create(store);
                  auto set = std::make_unique<TPSConvertFDSToADS>();
                  set->Name = "Short";
                  set->IrradiatedLength = 12;
@@ -76,7 +76,7 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
              runner.RunBatchTreatment("actConvertFDSToADS", "Short");
              // The set of the store ran (the program's store has no "Short").
              EXPECT_EQ(runner.FudtScans[0].IRRADIATEDLENGTH, 12.0f);
-             EXPECT_EQ(TColPSConvertFDSToADS::Create()->GetNames(), (TDynamicStringarray{"Default"}));
+             EXPECT_EQ(TColPSConvertFDSToADS::Create(UserRegistry())->GetNames(), (TDynamicStringarray{"Default"}));
              EXPECT_TRUE(UserRegistry().ReadSectionValues(TColPSConvertFDSToADS::kClassName).empty());
              EXPECT_EQ(store.ReadString(TColPSConvertFDSToADS::kClassName, "Last Used", ""), "Short");
          }},
@@ -90,7 +90,7 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
 TEST_F(ExplicitTreatmentSettings, ANewTreatmentHoldsTheBuiltInSetsUntilItsRunnerLoadsTheStore) {
     // The user's store holds a set that a construction must not read.
     {
-        auto sets = TColPSConvertFDSToADS::CreateFrom(UserRegistry());
+        auto sets = TColPSConvertFDSToADS::Create(UserRegistry());
         auto set = std::make_unique<TPSConvertFDSToADS>();
         set->Name = "Stored";
         set->IrradiatedLength = 7;
@@ -138,7 +138,7 @@ TEST_F(ExplicitTreatmentSettings, DestroyingATreatmentStoresNothing) {
     SettingsStore store;
     EXPECT_TRUE(treatment->StoreParameterSets(store));
     EXPECT_FALSE(treatment->StoreParameterSets(store));  // already there
-    EXPECT_EQ(TColPSConvertFDSToADS::CreateFrom(store)->GetNames(), (TDynamicStringarray{"Default", "Edited"}));
+    EXPECT_EQ(TColPSConvertFDSToADS::Create(store)->GetNames(), (TDynamicStringarray{"Default", "Edited"}));
 }
 
 }  // namespace

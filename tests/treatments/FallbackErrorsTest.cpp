@@ -71,7 +71,7 @@ TEST_F(FallbackErrorsTest, DamagedValuesFallBackAndBrokenInvariantsPassThrough) 
              TPSFailing::failure = f;
              SettingsStore store;
              store.WriteString("TColPSFailing", "Mine", "1,2");
-             storedSetName = TColPSFailing::CreateFrom(store)->GetCurrentName();
+             storedSetName = TColPSFailing::Create(store)->GetCurrentName();
          },
          [&] { EXPECT_EQ(storedSetName, "Default"); }},
         {"fit of the anchor dialog",

@@ -50,9 +50,9 @@ protected:
     }
     template <class Set, class Col>
     void Store(std::unique_ptr<Set> set) {
-        auto sets = Col::Create();
+        auto sets = Col::Create(UserRegistry());
         sets->StoreParameterSet(std::move(set));
-        sets->SaveToRegistry();
+        sets->Save(UserRegistry());
     }
 
     TBatchManager runner_{UserRegistry(), GetUserSettings()};
@@ -126,9 +126,10 @@ TEST_F(GridShiftTest, InterpolationResamplesEveryArrayAndKeepsTheTimeConsistent)
 }
 
 TEST_F(GridShiftTest, StepSizeDialogRules) {
-    auto sets = TColPSInterpolatePSDStepSize::Create();
+    auto sets = TColPSInterpolatePSDStepSize::Create(UserRegistry());
     TfrmInterpolatePSDStepSize form;
     form.FobjParameterSets = sets.get();
+    form.ParameterStore = &UserRegistry();
     form.FScanAxis = 1;
     form.SetScanValues(0.0123f);
     form.FormShow();
@@ -149,6 +150,7 @@ TEST_F(GridShiftTest, StepSizeDialogRules) {
 
     TfrmInterpolatePSDStepSize edit(true);
     edit.FobjParameterSets = sets.get();
+    edit.ParameterStore = &UserRegistry();
     edit.FormShow();
     EXPECT_EQ(edit.ActualLabel, "Actual step size:");
     EXPECT_EQ(edit.DerivedLabel, "&Derived step size");
@@ -156,9 +158,10 @@ TEST_F(GridShiftTest, StepSizeDialogRules) {
 }
 
 TEST_F(GridShiftTest, DeletingTheSetOfTheAutomaticProcessingAsksAndSwitchesItOff) {
-    auto sets = TColPSInterpolatePSDStepSize::Create();
+    auto sets = TColPSInterpolatePSDStepSize::Create(UserRegistry());
     TfrmInterpolatePSDStepSize form;
     form.FobjParameterSets = sets.get();
+    form.ParameterStore = &UserRegistry();
     form.FormShow();
     form.DerivedClick(false, true);  // stores "Untitled"
     // The settings handed in are read and changed; the program's stay as they are.
@@ -275,9 +278,10 @@ TEST_F(GridShiftTest, DeviationsAreResampledAsReals) {
 }
 
 TEST_F(GridShiftTest, DisplacementDialogRules) {
-    auto sets = TColPSCorrectDisplacement::Create();
+    auto sets = TColPSCorrectDisplacement::Create(UserRegistry());
     TfrmCorrectDisplacement form;
     form.FobjParameterSets = sets.get();
+    form.ParameterStore = &UserRegistry();
     form.SetScanValues(240);
     form.FormShow();
     EXPECT_EQ(form.GonioRadius.Text, "240.0");
@@ -289,6 +293,7 @@ TEST_F(GridShiftTest, DisplacementDialogRules) {
     EXPECT_FLOAT_EQ(sets->GetKnownDisplacement(), -3);
     TfrmCorrectDisplacement edit(true);
     edit.FobjParameterSets = sets.get();
+    edit.ParameterStore = &UserRegistry();
     edit.FormShow();
     EXPECT_EQ(edit.GonioRadius.Text, "ACTUAL");
 }
@@ -296,15 +301,16 @@ TEST_F(GridShiftTest, DisplacementDialogRules) {
 // ---- Temperature and pressure --------------------------------------------------------------------
 
 TEST_F(GridShiftTest, TempPressShiftsByTheStoredEpsilon) {
-    auto sets = TColPSCorrectTempPress::Create();
+    auto sets = TColPSCorrectTempPress::Create(UserRegistry());
     TfrmCorrectTempPress form;
     form.FobjParameterSets = sets.get();
+    form.ParameterStore = &UserRegistry();
     form.FormShow();
     form.EpsilonTyped("1");  // per mille
     form.EpsilonLeft();
     EXPECT_FLOAT_EQ(sets->GetEpsilon(), 0.1f);
     EXPECT_TRUE(sets->CopyCurrentAs("x")->GetInfo().starts_with("Epsilon = \"0.100 [%]\";"));
-    sets->SaveToRegistry();
+    sets->Save(UserRegistry());
     form.EpsilonTyped("75");
     form.EpsilonLeft();
     EXPECT_EQ(form.KnownEpsilon.Text, "50.00");  // the edit refuses more than 50 per mille

@@ -151,7 +151,7 @@ TEST_F(LabelPeaksTest, ClosingCompletesThroughTheQueueAndSavesTheUserSets) {
         // Storing is the owner's step once the tool has ended.
         EXPECT_TRUE(w.StoreParameterSets(UserRegistry()));
     }
-    const auto stored = TColPSLabelPeaks::Create();
+    const auto stored = TColPSLabelPeaks::Create(UserRegistry());
     EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "Untitled"}));  // never "Document"
     TLabelPeaks w;
     Wire(w);

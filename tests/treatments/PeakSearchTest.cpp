@@ -333,7 +333,7 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     EXPECT_TRUE(service.SearchPeaks(counts, 0.01f, 10, 15, "No such set").empty());
     // The named set comes from the store the service is given, not from the program's.
     {
-        auto sets = TColPSPeakSearch::CreateFrom(store);
+        auto sets = TColPSPeakSearch::Create(store);
         sets->StoreParameterSet(sets->CopyCurrentAs("Mine"));
         sets->SaveTo(store);
     }
@@ -343,7 +343,7 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     otherService.Wrapper = fake_.wrapper.get();
     EXPECT_TRUE(otherService.SearchPeaks(counts, 0.01f, 10, 15, "Mine").empty());
     {
-        auto sets = TColPSPeakSearch::CreateFrom(UserRegistry());
+        auto sets = TColPSPeakSearch::Create(UserRegistry());
         sets->StoreParameterSet(sets->CopyCurrentAs("Theirs"));
         sets->SaveTo(UserRegistry());
     }

@@ -13,10 +13,11 @@ class SlitFormsTest : public TreatmentsTest {
 protected:
     void Open(TfrmTreatment& form, TColParameterSet& sets) {
         form.FobjParameterSets = &sets;
+        form.ParameterStore = &UserRegistry();
         form.FormShow();
     }
-    std::unique_ptr<TColPSConvertADSToFDS> adsSets_ = TColPSConvertADSToFDS::Create();
-    std::unique_ptr<TColPSConvertFDSToADS> fdsSets_ = TColPSConvertFDSToADS::Create();
+    std::unique_ptr<TColPSConvertADSToFDS> adsSets_ = TColPSConvertADSToFDS::Create(UserRegistry());
+    std::unique_ptr<TColPSConvertFDSToADS> fdsSets_ = TColPSConvertFDSToADS::Create(UserRegistry());
 };
 
 TEST_F(SlitFormsTest, AdsToFdsShowsTheScanAndRecomputesOnlyTheFocusedEdit) {
@@ -128,13 +129,13 @@ protected:
         form_.cmbParameterSetsClick("Narrow");
     }
     static void StoreBatch(const std::string& name, const std::string& set) {
-        auto batches = TColPSUserBatch::Create();
+        auto batches = TColPSUserBatch::Create(UserRegistry());
         auto batch = std::make_unique<TPSUserBatch>();
         batch->Name = name;
         batch->SetItemCount(1);
         batch->SetItem(0, {"actConvertADSToFDS", set});
         batches->StoreParameterSet(std::move(batch));
-        batches->SaveToRegistry();
+        batches->Save(UserRegistry());
     }
     TfrmConvertADSToFDS form_;
 };

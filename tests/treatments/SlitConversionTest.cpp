@@ -88,7 +88,7 @@ TEST_F(SlitSetsTest, ValueAndInfoTextsAndStorage) {
     // A damaged stored set is reported and skipped; the collection still opens.
     UserRegistry().WriteString("TColPSConvertADSToFDS", "Broken", "39448.5;analyst;abc;");
     UserRegistry().WriteString("TColPSConvertADSToFDS", "Last Used", "Broken");
-    auto sets = TColPSConvertADSToFDS::Create();
+    auto sets = TColPSConvertADSToFDS::Create(UserRegistry());
     EXPECT_EQ(sets->GetCurrentName(), "Default");
     EXPECT_FLOAT_EQ(sets->GetFixedSlitSize(), 1.0f);
     EXPECT_FALSE(notifier_.Empty());
@@ -165,12 +165,12 @@ TEST_F(SlitBatchTest, AdsToFdsConvertsEveryArrayAndFixesTheSlit) {
 }
 
 TEST_F(SlitBatchTest, FdsToAdsUsesTheScansSlitAndStoresTheSetsLength) {
-    auto sets = TColPSConvertFDSToADS::Create();
+    auto sets = TColPSConvertFDSToADS::Create(UserRegistry());
     auto set = std::make_unique<TPSConvertFDSToADS>();
     set->Name = "Short";
     set->IrradiatedLength = 12;
     sets->StoreParameterSet(std::move(set));
-    sets->SaveToRegistry();
+    sets->Save(UserRegistry());
 
     scan().DIVSLITTYPE = 0;
     scan().DIVSLIT = 1;

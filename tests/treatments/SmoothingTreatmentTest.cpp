@@ -154,7 +154,7 @@ TEST_F(SmoothingTest, BothMethodsSmoothCountsEsdAndPeakHeights) {
 }
 
 TEST_F(SmoothingTest, DialogRules) {
-    auto sets = TColPSSmoothing::Create();
+    auto sets = TColPSSmoothing::Create(UserRegistry());
     auto set = std::make_unique<TPSSmoothing>();
     set->Name = "Odd";
     set->PolynomialType = ptQuintic;
@@ -162,6 +162,7 @@ TEST_F(SmoothingTest, DialogRules) {
     sets->StoreParameterSet(std::move(set));
     TfrmSmoothing form;
     form.FobjParameterSets = sets.get();
+    form.ParameterStore = &UserRegistry();
     form.FormShow();
     // A quintic set with 5 points shows 7 and is stored so at once.
     EXPECT_EQ(form.RangeItems.front(), 7);
@@ -183,9 +184,10 @@ TEST_F(SmoothingTest, DialogRules) {
 }
 
 TEST_F(SmoothingTest, LowPassOffersOnlyItsThirteenPoints) {
-    auto sets = TColPSSmoothing::Create();
+    auto sets = TColPSSmoothing::Create(UserRegistry());
     TfrmSmoothing form;
     form.FobjParameterSets = sets.get();
+    form.ParameterStore = &UserRegistry();
     form.FormShow();  // the default set: quintic, 7 points
     form.TypeFocus(true);
     form.TypeClick(2);

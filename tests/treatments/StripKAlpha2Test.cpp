@@ -219,7 +219,7 @@ TEST_F(StripTest, APreviewOfAScanWithoutAUsableStepIsRefusedWithTheReason) {
 }
 
 TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
-    auto sets = TColPSStripKAlpha2::Create();
+    auto sets = TColPSStripKAlpha2::Create(UserRegistry());
     auto set = std::make_unique<TPSStripKAlpha2>();
     set->Name = "Ladell";
     set->Method = wlLadell;
@@ -229,6 +229,7 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
     TfrmStripKAlpha2 cu;
     cu.SetScanValues(1.540598f, 1.544426f, 1);
     cu.FobjParameterSets = sets.get();
+    cu.ParameterStore = &UserRegistry();
     cu.FormShow();
     EXPECT_EQ(cu.Methods, (std::vector<std::string>{"Rachinger", "Ladell"}));
     EXPECT_EQ(cu.MethodIndex, 1);
@@ -240,6 +241,7 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
     TfrmStripKAlpha2 mo;
     mo.SetScanValues(0.70932f, 0.71361f, 2);
     mo.FobjParameterSets = sets.get();
+    mo.ParameterStore = &UserRegistry();
     mo.FormShow();
     EXPECT_EQ(mo.Methods, (std::vector<std::string>{"Rachinger"}));
     EXPECT_EQ(mo.MethodIndex, 0);
@@ -268,6 +270,7 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
 
     TfrmStripKAlpha2 edit(true);
     edit.FobjParameterSets = sets.get();
+    edit.ParameterStore = &UserRegistry();
     edit.FormShow();
     EXPECT_EQ(edit.KAlpha1Edit.Text, "ACTUAL");
     EXPECT_EQ(edit.Methods.size(), 2u);

@@ -228,6 +228,7 @@ protected:
             return form;
         });
         t_ = std::make_unique<TDoubling>();
+        t_->FStore = &UserRegistry();  // where the dialog looks for batches that use a set
         t_->FudtIntensities = {10, 20};
         t_->FudtBackIntensities = {1, 2};
         t_->FudtESD = {3, 4};
@@ -399,20 +400,20 @@ TEST_F(InteractiveTest, SetStripRulesAndUntitled) {
 
 // Deleting or overwriting a set that a user batch runs asks first, naming the batches.
 TEST_F(InteractiveTest, SetsThatABatchRunsAreDeletedOrOverwrittenOnlyAfterAsking) {
-    auto batches = TColPSUserBatch::Create();
+    auto batches = TColPSUserBatch::Create(UserRegistry());
     auto batch = std::make_unique<TPSUserBatch>();
     batch->Name = "Night";
     batch->SetItemCount(1);
     batch->SetItem(0, {"actConvertFDSToADS", "Mine"});
     batches->StoreParameterSet(std::move(batch));
-    batches->SaveToRegistry();
+    batches->Save(UserRegistry());
 
     t_->ShowForm();
     form_->ActionName = "actConvertFDSToADS";
     form_->SaveFormControls("Mine");
     form_->cmbParameterSetsClick("Mine");
     notifier_.Answer(mbCancel);
-    EXPECT_FALSE(ConfirmSaveName(*form_->FobjParameterSets, form_->ActionName, "mine"));
+    EXPECT_FALSE(ConfirmSaveName(*form_->FobjParameterSets, UserRegistry(), form_->ActionName, "mine"));
     notifier_.Answer(mbNo);
     form_->btnDeleteClick();
     ASSERT_EQ(notifier_.Events().size(), 2u);
@@ -433,6 +434,7 @@ TEST_F(InteractiveTest, EditOnlyDialogRules) {
     FakeForm edit(true);
     TColPSConvertFDSToADS& sets = static_cast<TColPSConvertFDSToADS&>(*t_->FobjColParameterSet);
     edit.FobjParameterSets = &sets;
+    edit.ParameterStore = &UserRegistry();
     EXPECT_EQ(edit.Caption(), "Edit - [Default] ... Fake");
     EXPECT_FALSE(edit.ActionEnabled);
     EXPECT_FALSE(edit.LessEnabled);
@@ -446,10 +448,10 @@ TEST_F(InteractiveTest, TheSetUsedIsStoredWhenTheTreatmentEnds) {
     form_->SaveAsUntitled();
     form_->cmdCloseClick();
     // Nothing is stored until the owner stores the sets of the ended run (before it frees it).
-    EXPECT_EQ(TColPSConvertFDSToADS::Create()->GetCurrentName(), "Default");
+    EXPECT_EQ(TColPSConvertFDSToADS::Create(UserRegistry())->GetCurrentName(), "Default");
     StoreTreatmentParameterSets(*t_, UserRegistry());
     dispatcher_.RunAll();
-    auto again = TColPSConvertFDSToADS::Create();
+    auto again = TColPSConvertFDSToADS::Create(UserRegistry());
     EXPECT_EQ(again->GetCurrentName(), "Untitled");
     EXPECT_FLOAT_EQ(again->GetIrradiatedLength(), 12.5f);
 }

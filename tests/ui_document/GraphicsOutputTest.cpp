@@ -390,13 +390,13 @@ TEST_F(GraphicsOutputTest, ReportPicturesFollowTheirSetAndLeaveTheDocumentAlone)
     doc.Modified = false;
     const ViewModes viewsBefore = doc.Views;
 
-    auto sets = TColPSPrintGraphicsSettings::Create();
+    auto sets = TColPSPrintGraphicsSettings::Create(UserRegistry());
     auto isolines = sets->CopyCurrentAs("Isolines report");
     auto& set = static_cast<TPSPrintGraphicsSettings&>(*isolines);
     set.MainGraphics = vwIsolines;
     set.HeightRatio = 100;
     ASSERT_TRUE(sets->StoreParameterSet(std::move(isolines)));
-    sets->SaveToRegistry();  // where the report looks for its set
+    sets->Save(UserRegistry());  // where the report looks for its set
 
     // The default set: the analyze view with its difference plot below, both as pictures.
     const ReportPictures analyze = window_->Output().ReportGraphics("Default");
@@ -415,9 +415,10 @@ TEST_F(GraphicsOutputTest, ReportPicturesFollowTheirSetAndLeaveTheDocumentAlone)
 }
 
 TEST_F(GraphicsOutputTest, SetDialogFollowsItsRules) {
-    auto sets = TColPSPrintGraphicsSettings::Create();
+    auto sets = TColPSPrintGraphicsSettings::Create(UserRegistry());
     TfrmPrintGraphicsSettings dialog(nullptr, true);
     dialog.FobjParameterSets = sets.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.FillFormControls();
     EXPECT_TRUE(dialog.HeightSpin()->isEnabled());
     dialog.HeightSpin()->setValue(70);

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(EditParameterSetsDialogTest, ListsEditableFunctionsAndEditsTheLiveCollection) {
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
     TfrmEditParameterSets browser(nullptr, UserRegistry());
     browser.Settings = &GetUserSettings();
     browser.ActionList = actions;

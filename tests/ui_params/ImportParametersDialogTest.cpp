@@ -33,12 +33,12 @@ QStringList Children(QTreeWidgetItem* root) {
 TEST_F(DialogTest, ImportDialogShowsBothSidesAndMovesSets) {
     const std::string file = config_.Path("other.ini");
     test::WriteFileBytes(file, "");
-    auto saveDoc = TColPSSaveDocAs::Create(false, file);
+    auto saveDoc = TColPSSaveDocAs::CreateFromFile(file);
     for (const char* n : {"Zeta", "Alpha"}) saveDoc->AddParameterSet(saveDoc->CopyCurrentAs(n));
-    saveDoc->Save(false, file);
-    auto mine = TColPSSaveDocAs::Create();
+    saveDoc->SaveToFile(file);
+    auto mine = TColPSSaveDocAs::Create(UserRegistry());
     mine->AddParameterSet(mine->CopyCurrentAs("Zeta"));
-    mine->SaveToRegistry();
+    mine->Save(UserRegistry());
 
     TfrmImportParameters dialog(nullptr,
                                 {Action("actSaveDoc", "Save Document", "TColPSSaveDocAs", cuEdit),
@@ -83,7 +83,7 @@ TEST_F(DialogTest, ImportDialogShowsBothSidesAndMovesSets) {
 
     dialog.cmdOKClick();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(TColPSSaveDocAs::Create()->GetNames(), (std::vector<std::string>{"Alpha", "Default", "Zeta"}));
+    EXPECT_EQ(TColPSSaveDocAs::Create(UserRegistry())->GetNames(), (std::vector<std::string>{"Alpha", "Default", "Zeta"}));
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ class ListLayoutDialogsTest : public DialogTest {};
 QString Name(EnmScanListEntry e) { return QString::fromStdString(ScanListEntryName(e)); }
 
 TEST_F(ListLayoutDialogsTest, HideShowAndMoveStoreUntitledWithTheirWidths) {
-    auto scans = TColPSScanList::Create();
+    auto scans = TColPSScanList::Create(UserRegistry());
     TfrmConfigureScanList dialog(nullptr, false);
     dialog.FobjParameterSets = scans.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Scan List - [Default]");
     EXPECT_EQ(dialog.MaxRowsMode(), nullptr);  // the scan list has no row limit
@@ -49,12 +50,13 @@ TEST_F(ListLayoutDialogsTest, HideShowAndMoveStoreUntitledWithTheirWidths) {
 }
 
 TEST_F(ListLayoutDialogsTest, TheLastVisibleColumnCannotBeHidden) {
-    auto anchors = TColPSAnchorScanList::Create();
+    auto anchors = TColPSAnchorScanList::Create(UserRegistry());
     auto one = anchors->CopyCurrentAs("One");
     one->SetItemCount(1);
     anchors->StoreParameterSet(std::move(one));
     TfrmConfigureAnchorScanList dialog(nullptr, false);
     dialog.FobjParameterSets = anchors.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     dialog.ColumnList()->setCurrentRow(0);
     EXPECT_FALSE(dialog.HideButton()->isEnabled());
@@ -67,9 +69,10 @@ TEST_F(ListLayoutDialogsTest, TheLastVisibleColumnCannotBeHidden) {
 }
 
 TEST_F(ListLayoutDialogsTest, RowLimitAndSortOfTheCandidateList) {
-    auto candidates = TColPSCandidateList::Create();
+    auto candidates = TColPSCandidateList::Create(UserRegistry());
     TfrmConfigureCandidateList dialog(nullptr, false);
     dialog.FobjParameterSets = candidates.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     EXPECT_TRUE(dialog.MaxRowsMode()->isChecked());
     EXPECT_TRUE(dialog.MaxRows()->isEnabled());
@@ -87,7 +90,7 @@ TEST_F(ListLayoutDialogsTest, RowLimitAndSortOfTheCandidateList) {
 }
 
 TEST_F(ListLayoutDialogsTest, ReopeningShowsTheUntitledLayoutOfThePane) {
-    auto peaks = TColPSPeakList::Create();
+    auto peaks = TColPSPeakList::Create(UserRegistry());
     auto moved = peaks->CopyCurrentAs("Untitled");  // as a pane stores a moved column
     TPeakListItem first = moved->GetItem(0);
     moved->SetItem(0, moved->GetItem(1));
@@ -95,6 +98,7 @@ TEST_F(ListLayoutDialogsTest, ReopeningShowsTheUntitledLayoutOfThePane) {
     peaks->StoreParameterSet(std::move(moved));
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.FobjParameterSets = peaks.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Peak List - [Untitled]");
     EXPECT_EQ(dialog.ColumnList()->item(0)->text().toStdString(), PeakListEntryName(peHeightCTS));

@@ -16,7 +16,7 @@ namespace {
 
 class ParameterSetDialogTest : public DialogTest {
 protected:
-    std::unique_ptr<TColPSPeakList> peaks = TColPSPeakList::Create();
+    std::unique_ptr<TColPSPeakList> peaks = TColPSPeakList::Create(UserRegistry());
 };
 
 TEST_F(ParameterSetDialogTest, CaptionFollowsTheCurrentSetAndDeleteItsName) {
@@ -27,6 +27,7 @@ TEST_F(ParameterSetDialogTest, CaptionFollowsTheCurrentSetAndDeleteItsName) {
     QApplication::processEvents();
     EXPECT_FALSE(dialog.isVisible());
     dialog.FobjParameterSets = peaks.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Peak List - [Default]");
     EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
@@ -48,6 +49,7 @@ TEST_F(ParameterSetDialogTest, CaptionFollowsTheCurrentSetAndDeleteItsName) {
 TEST_F(ParameterSetDialogTest, EditDialogIsUnfoldedWithItsOwnCaption) {
     TfrmConfigurePeakList dialog(nullptr, true);
     dialog.FobjParameterSets = peaks.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Edit - [Default] ... Configure Peak List");
     EXPECT_FALSE(dialog.SavePanelFolded());
@@ -58,6 +60,7 @@ TEST_F(ParameterSetDialogTest, EditDialogIsUnfoldedWithItsOwnCaption) {
 TEST_F(ParameterSetDialogTest, SavingUntitledUnderANameRemovesUntitled) {
     TfrmConfigurePeakList dialog(nullptr, true);
     dialog.FobjParameterSets = peaks.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     dialog.VertGridLines()->click();
     ASSERT_EQ(peaks->GetCurrentName(), "Untitled");
@@ -85,6 +88,7 @@ TEST_F(ParameterSetDialogTest, SavingUntitledUnderANameRemovesUntitled) {
 TEST_F(ParameterSetDialogTest, ARefusedNameKeepsTheEditsInUntitled) {
     TfrmConfigurePeakList dialog(nullptr, true);
     dialog.FobjParameterSets = peaks.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     dialog.VertGridLines()->click();
     ASSERT_EQ(peaks->GetCurrentName(), "Untitled");
@@ -105,17 +109,18 @@ TEST_F(ParameterSetDialogTest, ARefusedNameKeepsTheEditsInUntitled) {
 TEST_F(ParameterSetDialogTest, OverwritingASetThatABatchUsesAsksFirst) {
     FormClassRegistry::ClearFormClasses();
     FormClassRegistry::RegisterFormClass("actConfigurePeakList", DialogClassOf<TfrmConfigurePeakList>());
-    auto batches = TColPSUserBatch::Create();
+    auto batches = TColPSUserBatch::Create(UserRegistry());
     auto batch = std::make_unique<TPSUserBatch>();
     batch->Name = "Nightly";
     batch->SetItemCount(1);
     batch->SetItem(0, TBatchItem{"actConfigurePeakList", "Wide"});
     batches->StoreParameterSet(std::move(batch));
-    batches->SaveToRegistry();
+    batches->Save(UserRegistry());
     peaks->StoreParameterSet(peaks->CopyCurrentAs("Wide"));
 
     std::unique_ptr<TfrmParameterSet> dialog(FindDialogClass("actConfigurePeakList")->CreateForEdit(nullptr));
     dialog->FobjParameterSets = peaks.get();
+    dialog->ParameterStore = &UserRegistry();
     dialog->show();
     EXPECT_EQ(dialog->ActionName(), "actConfigurePeakList");
     notifier_.Answer(mbCancel);
@@ -172,6 +177,7 @@ TEST_F(ParameterSetDialogTest, SaveDialogKeepsTheLettersTyped) {
 TEST_F(ParameterSetDialogTest, ClosingStoresTheSharedPositionAndEscCloses) {
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.FobjParameterSets = peaks.get();
+    dialog.ParameterStore = &UserRegistry();
     int closes = 0;
     dialog.OnDialogClose = [&](TfrmParameterSet* d) {
         EXPECT_EQ(d, &dialog);
@@ -194,6 +200,7 @@ TEST_F(ParameterSetDialogTest, ClosingStoresTheSharedPositionAndEscCloses) {
 TEST_F(ParameterSetDialogTest, FoldingTheStripAndALongSetNameAsHint) {
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.FobjParameterSets = peaks.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     EXPECT_EQ(dialog.LessButton()->text(), "&More >>");
     const int folded = dialog.height();
@@ -213,6 +220,7 @@ TEST_F(ParameterSetDialogTest, FoldingTheStripAndALongSetNameAsHint) {
 TEST_F(ParameterSetDialogTest, DescriptionToClipboardStartsWithTheTitle) {
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.FobjParameterSets = peaks.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     dialog.CopyButton()->click();
     const QString copied = QApplication::clipboard()->text();

@@ -56,12 +56,13 @@ protected:
     }
     std::size_t Warnings() { return notifier_.Messages(MsgKind::Warning).size(); }
 
-    std::unique_ptr<TColPSReportSettings> reports = TColPSReportSettings::Create();
+    std::unique_ptr<TColPSReportSettings> reports = TColPSReportSettings::Create(UserRegistry());
 };
 
 TEST_F(ReportDialogsTest, InsertAsksUntilTheBookmarkIsValidAndPutsTheItemBelowTheCurrentRow) {
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Report Definition - [Default]");
     EXPECT_EQ(GridColumn(dialog, 1), (Names{"Anchor Scan Parameters", "Print Graphics...", "Configure Peak List...",
@@ -98,7 +99,7 @@ TEST_F(ReportDialogsTest, InsertAsksUntilTheBookmarkIsValidAndPutsTheItemBelowTh
     EXPECT_EQ(reports->GetReportItem(2).ActionName, "actConfigurePeakList");
     EXPECT_EQ(reports->GetReportItem(2).ParameterSetName, "Default");
     // Stored at once in the user settings too.
-    auto stored = TColPSReportSettings::Create();
+    auto stored = TColPSReportSettings::Create(UserRegistry());
     EXPECT_TRUE(stored->SelectParameterSet("Untitled"));
     EXPECT_EQ(stored->GetReportItemCount(), 6);
 
@@ -112,6 +113,7 @@ TEST_F(ReportDialogsTest, InsertAsksUntilTheBookmarkIsValidAndPutsTheItemBelowTh
 TEST_F(ReportDialogsTest, DeletingEveryRowLeavesOneEmptyRowAndOneEmptyItem) {
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     dialog.GridView()->setCurrentCell(4, 1);
     EXPECT_FALSE(dialog.MoveDownButton()->isEnabled());
@@ -137,6 +139,7 @@ TEST_F(ReportDialogsTest, ReportItemColumnShowsItsWidestCaptionWholeAtEveryFontS
                             Item("actConfigureAnchorScanList", widest.toLatin1().constData(), "")});
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     QTableWidget* grid = dialog.GridView();
     const int icon = grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grid);
@@ -162,12 +165,12 @@ TEST_F(ReportDialogsTest, ReportItemColumnShowsItsWidestCaptionWholeAtEveryFontS
 }
 
 TEST_F(ReportDialogsTest, EditOpensTheDialogOfTheSelectedSetAndSaysWhenThereIsNone) {
-    auto graphics = TColPSPrintGraphicsSettings::Create();
+    auto graphics = TColPSPrintGraphicsSettings::Create(UserRegistry());
     graphics->StoreParameterSet(graphics->CopyCurrentAs("Wide"));
-    graphics->SaveToRegistry();
+    graphics->Save(UserRegistry());
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
-    dialog.Store = &UserRegistry();
+    dialog.ParameterStore = &UserRegistry();
     dialog.Settings = &GetUserSettings();
     dialog.show();
 
@@ -200,13 +203,14 @@ TEST_F(ReportDialogsTest, EditOpensTheDialogOfTheSelectedSetAndSaysWhenThereIsNo
     ASSERT_EQ(node->childCount(), 3);
     EXPECT_EQ(node->child(1)->text(0), "Narrow");
     EXPECT_EQ(dialog.Tree()->currentItem(), node->child(1));
-    EXPECT_EQ(TColPSPrintGraphicsSettings::Create()->GetNames().size(), 3u);
+    EXPECT_EQ(TColPSPrintGraphicsSettings::Create(UserRegistry())->GetNames().size(), 3u);
     dialog.close();
 }
 
 TEST_F(ReportDialogsTest, SaveAsEditorLeftOnUntitledFallsBackToDefaultWithAWarning) {
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     EXPECT_EQ(dialog.SaveAsCombo()->currentText(), "Default");
     dialog.ExecDialog = [](TfrmParameterSet& d) {
@@ -219,7 +223,7 @@ TEST_F(ReportDialogsTest, SaveAsEditorLeftOnUntitledFallsBackToDefaultWithAWarni
     ASSERT_EQ(Warnings(), 1u);
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning)[0].text,
               "\"Untitled\" Save Report Parameter Set not allowed, Default is taken.");
-    EXPECT_EQ(TColPSSaveDocAs::Create()->GetNames(), (Names{"Default", "Untitled"}));
+    EXPECT_EQ(TColPSSaveDocAs::Create(UserRegistry())->GetNames(), (Names{"Default", "Untitled"}));
 
     // A set stored under a name in the editor is taken without a word.
     dialog.ExecDialog = [](TfrmParameterSet& d) {
@@ -240,16 +244,16 @@ TEST_F(ReportDialogsTest, DeletingASetInUseAsksFirstInBothWindows) {
     FormClassRegistry::ConnectSubClassesToActions(std::vector<ActionDescriptor>{
         Action("actSaveDoc", "Save Document", "TColPSSaveDocAs", cuEdit),
         Action("actReportSettings", "Edit Report Definition...", "TColPSReportSettings", cuEdit)});
-    auto saveAs = TColPSSaveDocAs::Create();
+    auto saveAs = TColPSSaveDocAs::Create(UserRegistry());
     auto out = std::make_unique<TPSSaveDocAs>();
     out->Name = "Out";
     saveAs->StoreParameterSet(std::move(out));
-    saveAs->SaveToRegistry();
+    saveAs->Save(UserRegistry());
     auto daily = std::make_unique<TPSReportSettings>();
     daily->Name = "Daily";
     daily->SaveAsSetName = "Out";
     reports->StoreParameterSet(std::move(daily));
-    reports->SaveToRegistry();
+    reports->Save(UserRegistry());
     StoreUserBatch("Morning", {{"actBatchRichTextReport", "Daily"}});
 
     struct Case {
@@ -271,6 +275,7 @@ TEST_F(ReportDialogsTest, DeletingASetInUseAsksFirstInBothWindows) {
         notifier_.Clear();
         c.sets->SelectParameterSet(c.set);
         c.dialog->FobjParameterSets = c.sets;
+        c.dialog->ParameterStore = &UserRegistry();
         c.dialog->show();
         notifier_.Answer(mbNo);
         c.dialog->btnDeleteClick();
@@ -286,6 +291,7 @@ TEST_F(ReportDialogsTest, DeletingASetInUseAsksFirstInBothWindows) {
 TEST_F(ReportDialogsTest, EditsDropForbiddenCharactersAndTheTemplateChooserFillsThePath) {
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     dialog.Description()->clear();
     QTest::keyClicks(dialog.Description(), "ab;c");
@@ -306,6 +312,7 @@ TEST_F(ReportDialogsTest, BrowsedTemplateAndFolderKeepTheSystemsFileNames) {
     {
         TfrmReportSettings dialog(nullptr, false);
         dialog.FobjParameterSets = reports.get();
+        dialog.ParameterStore = &UserRegistry();
         dialog.show();
         dialog.ChooseTemplate = [&] { return std::optional<QString>(folder + "/Lab.ott"); };
         dialog.cmdBrowseClick();
@@ -313,13 +320,15 @@ TEST_F(ReportDialogsTest, BrowsedTemplateAndFolderKeepTheSystemsFileNames) {
         dialog.close();
         TfrmReportSettings again(nullptr, false);
         again.FobjParameterSets = reports.get();
+        again.ParameterStore = &UserRegistry();
         again.show();
         EXPECT_EQ(again.TemplateEdit()->text(), folder + "/Lab.ott");
         again.close();
     }
-    auto sets = TColPSSaveDocAs::Create();
+    auto sets = TColPSSaveDocAs::Create(UserRegistry());
     TfrmSaveDocAs dialog(nullptr, false);
     dialog.FobjParameterSets = sets.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     dialog.CustomFolder()->click();
     dialog.BrowseFolder = [&] { return std::optional<QString>(folder); };
@@ -328,13 +337,14 @@ TEST_F(ReportDialogsTest, BrowsedTemplateAndFolderKeepTheSystemsFileNames) {
     dialog.close();
     TfrmSaveDocAs again(nullptr, false);
     again.FobjParameterSets = sets.get();
+    again.ParameterStore = &UserRegistry();
     again.show();
     EXPECT_EQ(again.SaveFolder()->text(), folder);
     again.close();
 }
 
 TEST_F(ReportDialogsTest, SaveAsWindowShowsTheSetAndStoresOnlyTheUsersChanges) {
-    auto sets = TColPSSaveDocAs::Create();
+    auto sets = TColPSSaveDocAs::Create(UserRegistry());
     auto custom = std::make_unique<TPSSaveDocAs>();
     custom->Name = "Out";
     custom->UseFileOpenFolder = false;
@@ -344,6 +354,7 @@ TEST_F(ReportDialogsTest, SaveAsWindowShowsTheSetAndStoresOnlyTheUsersChanges) {
     sets->StoreParameterSet(std::move(custom));
     TfrmSaveDocAs dialog(nullptr, true);
     dialog.FobjParameterSets = sets.get();
+    dialog.ParameterStore = &UserRegistry();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Edit - [Out] ... Save Document / Report");
     EXPECT_TRUE(dialog.CustomFolder()->isChecked());

@@ -21,9 +21,9 @@ protected:
                    Action("actConfigureScanList", "Configure Scan List...", "TColPSScanList", cuEdit, true)};
         TColParameterSet::ConnectSubClassesToActions(actions);
         FormClassRegistry::ConnectSubClassesToActions(actions);
-        auto peaks = TColPSPeakList::Create();
+        auto peaks = TColPSPeakList::Create(UserRegistry());
         peaks->StoreParameterSet(peaks->CopyCurrentAs("Wide"));
-        peaks->SaveToRegistry();
+        peaks->Save(UserRegistry());
     }
     std::unique_ptr<TfrmUserBatch> Open() {
         auto w = std::make_unique<TfrmUserBatch>(nullptr, UserRegistry());
@@ -75,7 +75,7 @@ TEST_F(UserBatchDialogsTest, NewBatchInsertDeleteAndStoredAtOnce) {
     EXPECT_EQ(w->StepGrid()->rowCount(), 2);
     EXPECT_EQ(w->StepGrid()->item(1, 1)->text(), "Configure Scan List...");
     {
-        auto stored = TColPSUserBatch::Create();  // in the user settings already
+        auto stored = TColPSUserBatch::Create(UserRegistry());  // in the user settings already
         ASSERT_TRUE(stored->SelectParameterSet("Mine"));
         ASSERT_EQ(stored->GetItemCount(), 2);
         EXPECT_EQ(stored->GetItem(0).ActionName, "actConfigurePeakList");
@@ -107,7 +107,7 @@ TEST_F(UserBatchDialogsTest, NewBatchInsertDeleteAndStoredAtOnce) {
     EXPECT_EQ(w->StepGrid()->rowCount(), 1);
     EXPECT_EQ(w->StepGrid()->item(0, 1)->text(), "");
     w->Button("cmdOK")->click();
-    auto stored = TColPSUserBatch::Create();
+    auto stored = TColPSUserBatch::Create(UserRegistry());
     EXPECT_EQ(stored->GetCurrentName(), "Mine");
     EXPECT_EQ(stored->GetItemCount(), 0);
 }
@@ -122,9 +122,9 @@ TEST_F(UserBatchDialogsTest, CancelBringsADeletedBatchBack) {
     EXPECT_EQ(w->CurrentBatch()->currentText(), "Mine");
     w->Button("cmdDelete")->click();
     EXPECT_EQ(w->CurrentBatch()->currentText(), "Default");
-    EXPECT_EQ(TColPSUserBatch::Create()->Count(), 1);  // gone from the user settings at once
+    EXPECT_EQ(TColPSUserBatch::Create(UserRegistry())->Count(), 1);  // gone from the user settings at once
     w->Button("cmdCancel")->click();
-    auto stored = TColPSUserBatch::Create();
+    auto stored = TColPSUserBatch::Create(UserRegistry());
     ASSERT_TRUE(stored->SelectParameterSet("Mine"));
     EXPECT_EQ(stored->GetItemCount(), 3);
 }
@@ -158,7 +158,7 @@ TEST_F(UserBatchDialogsTest, EditOpensTheSetsDialogAndRefreshesTheTree) {
         d.close();
     });
     w->cmdEditClick();
-    auto scans = TColPSScanList::Create();
+    auto scans = TColPSScanList::Create(UserRegistry());
     EXPECT_EQ(scans->GetCurrentName(), "Untitled");  // saved, LastUsed the dialog's set
     EXPECT_FALSE(w->SelectSetNode("Configure Scan List...", "Untitled"));  // "Untitled" is not offered
 }

@@ -50,7 +50,7 @@ protected:
     test::TempConfig config;
     RecordingNotifier notifier;
     ScopedNotifier install{notifier};
-    std::unique_ptr<TColPSRestrictions> sets = TColPSRestrictions::Create();
+    std::unique_ptr<TColPSRestrictions> sets = TColPSRestrictions::Create(UserRegistry());
 };
 
 TEST_F(RestrictionDialogs, PeriodicTableClicksButtonsAndOk) {
@@ -110,6 +110,7 @@ TEST_F(RestrictionDialogs, PeriodicTableClicksButtonsAndOk) {
 TEST_F(RestrictionDialogs, LoadingEditorCommitsEditsAndReachesThePeriodicTable) {
     std::unique_ptr<TfrmEditRestrictions> form = MakeLoadRestrictionsDialog();
     form->FobjParameterSets = sets.get();
+    form->ParameterStore = &UserRegistry();
     int loads = 0;
     form->FOnAction = [&](TfrmTreatment&) { ++loads; };
     form->FormShow();

@@ -50,16 +50,15 @@ protected:
     SearchMatchDialogTest() {
         TUserSettings::Load(UserRegistry());
         FormClassRegistry::ClearFormClasses();
-        auto restrictionSets = TColPSRestrictions::Create();
+        auto restrictionSets = TColPSRestrictions::Create(UserRegistry());
         auto metals = std::make_unique<TPSRestrictions>();
         metals->Name = "Metals";
         restrictionSets->StoreParameterSet(std::move(metals));
-        restrictionSets->SaveToRegistry();
-        sets_ = TColPSSearchMatch::Create();
+        restrictionSets->Save(UserRegistry());
+        sets_ = TColPSSearchMatch::Create(UserRegistry());
         dialog_ = std::make_unique<TfrmSearchMatch>(nullptr, false);
-        dialog_->Store = &UserRegistry();
         dialog_->Settings = &GetUserSettings();
-        dialog_->Show(TRect{}, *sets_, true, [] {}, [](bool) {});
+        dialog_->Show(TRect{}, *sets_, UserRegistry(), true, [] {}, [](bool) {});
     }
     ~SearchMatchDialogTest() override {
         dialog_->close();
@@ -86,7 +85,7 @@ TEST_F(SearchMatchDialogTest, RestrictionEditorOpensOnTheSelectedSetWhenTheProgr
     dialog_->EditRestrictionSetsButton()->click();
     EXPECT_TRUE(notifier_.Empty());
     EXPECT_EQ(combo->currentText(), "Metals");
-    EXPECT_EQ(TColPSRestrictions::Create()->GetNames(), (TDynamicStringarray{"Default", "Metals"}));
+    EXPECT_EQ(TColPSRestrictions::Create(UserRegistry())->GetNames(), (TDynamicStringarray{"Default", "Metals"}));
 
     // The editor as the program has it after start-up: registered under its action's name.
     FakeRestrictionEditor editor;
@@ -95,7 +94,7 @@ TEST_F(SearchMatchDialogTest, RestrictionEditorOpensOnTheSelectedSetWhenTheProgr
     EXPECT_EQ(editor.openedOn, "Metals");
     // The editor's sets are stored, the list shows them, its last set is selected and stored as
     // the restriction set of "Untitled".
-    EXPECT_EQ(TColPSRestrictions::Create()->GetNames(), (TDynamicStringarray{"Default", "Oxides"}));
+    EXPECT_EQ(TColPSRestrictions::Create(UserRegistry())->GetNames(), (TDynamicStringarray{"Default", "Oxides"}));
     EXPECT_EQ(combo->findText("Metals"), -1);
     EXPECT_EQ(combo->currentText(), "Oxides");
     EXPECT_EQ(sets_->GetCurrentName(), "Untitled");
@@ -103,7 +102,7 @@ TEST_F(SearchMatchDialogTest, RestrictionEditorOpensOnTheSelectedSetWhenTheProgr
     EXPECT_FALSE(dialog_->Pages()->tabIcon(0).isNull());
     EXPECT_TRUE(notifier_.Empty());
     // The search-match sets were stored before the editor opened.
-    EXPECT_EQ(TColPSSearchMatch::Create()->GetRestrictionSetName(), "Metals");
+    EXPECT_EQ(TColPSSearchMatch::Create(UserRegistry())->GetRestrictionSetName(), "Metals");
 }
 
 // Typed ";" and "*" vanish at once; "/" separates folders and stays.
@@ -150,7 +149,7 @@ TEST_F(SearchMatchDialogTest, ASubsetFileInAFolderWithLettersBeyondAsciiKeepsIts
 // running with a number the user did not see.
 TEST_F(SearchMatchDialogTest, EnterOnANumberBeyondItsLimitsShowsTheLimitBeforeSearching) {
     int searches = 0;
-    dialog_->Show(TRect{}, *sets_, true, [&] { ++searches; }, [](bool) {});
+    dialog_->Show(TRect{}, *sets_, UserRegistry(), true, [&] { ++searches; }, [](bool) {});
     dialog_->Pages()->setCurrentIndex(2);
     dialog_->IdentifyBox()->click();
     ASSERT_TRUE(sets_->GetIdentify());
@@ -200,7 +199,7 @@ TEST_F(SearchMatchDialogTest, EnterOnANumberBeyondItsLimitsShowsTheLimitBeforeSe
     QTest::keyClick(patterns, Qt::Key_Return);
     ASSERT_EQ(patterns->FontColor(), QColor(Qt::red));
     dialog_->close();
-    dialog_->Show(TRect{}, *sets_, true, [&] { ++searches; }, [](bool) {});
+    dialog_->Show(TRect{}, *sets_, UserRegistry(), true, [&] { ++searches; }, [](bool) {});
     EXPECT_EQ(patterns->FontColor(), QColor(Qt::black));
     EXPECT_EQ(patterns->text(), "1");
 }

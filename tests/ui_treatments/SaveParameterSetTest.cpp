@@ -88,6 +88,7 @@ protected:
         options.TIPWIDTHTOFWHM = 1.2f;
         TPeakTable table;
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create();
+        t->FStore = &UserRegistry();  // the program's runner hands its store over
         FillTreatment(*t, {scan, options, table});
         t->FSettings = &GetUserSettings();
         t->ShowForm();
@@ -169,7 +170,7 @@ TEST_F(SaveParameterSetTest, TheRunDialogStoresTheEditsUnderANameAndSearchesWith
     dialog->findChild<QPushButton*>("cmdClose")->click();
     StoreTreatmentParameterSets(*t, UserRegistry());
     t.reset();
-    auto stored = TColPSPeakSearch::Create();
+    auto stored = TColPSPeakSearch::Create(UserRegistry());
     EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "My set"}));
     EXPECT_EQ(stored->GetCurrentName(), "My set");
     EXPECT_FLOAT_EQ(stored->GetMinSignificance(), 5.0f);
@@ -225,15 +226,15 @@ TEST_F(SaveParameterSetTest, AClampedFieldKeepsItsWarningColourWhileOthersChange
 // The edit-only dialog that the parameter-set browser and the batch editor open saves as well;
 // overwriting a set that a user batch runs asks first, naming the batch.
 TEST_F(SaveParameterSetTest, TheEditOnlyDialogSavesAndAsksBeforeOverwritingABatchsSet) {
-    auto batches = TColPSUserBatch::Create();
+    auto batches = TColPSUserBatch::Create(UserRegistry());
     auto batch = std::make_unique<TPSUserBatch>();
     batch->Name = "Nightly";
     batch->SetItemCount(1);
     batch->SetItem(0, TBatchItem{"actSearchPeaks", "Narrow"});
     batches->StoreParameterSet(std::move(batch));
-    batches->SaveToRegistry();
+    batches->Save(UserRegistry());
 
-    auto sets = TColPSPeakSearch::Create();
+    auto sets = TColPSPeakSearch::Create(UserRegistry());
     bool shown = false;
     WhenShown<PeakSearchDialog>([&](PeakSearchDialog& dialog) {
         shown = true;

@@ -189,11 +189,12 @@ TEST_F(TreatmentDialogTest, OpeningIsAnimatedUnlessSwitchedOff) {
 
     // The edit-only dialog is not animated.
     const int before = AnimationFrames();
-    auto sets = TColPSConvertADSToFDS::Create();
+    auto sets = TColPSConvertADSToFDS::Create(UserRegistry());
     TfrmConvertADSToFDS edit(true);
     edit.FAnimationRect = {10, 10, 60, 30};
     edit.View = std::make_unique<SlitConversionDialog>(edit);
     edit.FobjParameterSets = sets.get();
+    edit.ParameterStore = &UserRegistry();
     edit.FormShow();
     EXPECT_EQ(AnimationFrames(), before);
     EXPECT_EQ(dynamic_cast<QWidget*>(edit.View.get())->findChild<QLineEdit*>("redSampleLength")->text(), "ACTUAL");
@@ -212,6 +213,7 @@ TEST_F(TreatmentDialogTest, EveryRegisteredDialogRunsItsTreatment) {
         const TTreatmentClass* cls = TTreatment::FindTreatmentClass(c.className);
         ASSERT_NE(cls, nullptr) << c.className;
         std::unique_ptr<TTreatment> t = cls->Create();
+        t->FStore = &UserRegistry();  // the program's runner hands its store over
         TMeasurementParameter scan;
         scan.STARTPOSITIONORG = 20;
         scan.STEP = 0.5f;
@@ -273,6 +275,7 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
 
     {
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create();
+        t->FStore = &UserRegistry();  // the program's runner hands its store over
         FillTreatment(*t, {scan, options, *table});
         t->FSettings = &GetUserSettings();
         t->ShowForm();
@@ -296,6 +299,7 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
     }
     {
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create();
+        t->FStore = &UserRegistry();  // the program's runner hands its store over
         FillTreatment(*t, {scan, options, *table});
         t->FSettings = &GetUserSettings();
         auto& background = dynamic_cast<TCorrectBackground&>(*t);
@@ -329,6 +333,7 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
         // A by-peak-search set whose widths contradict each other finds no base points: the
         // dialog says why and offers neither Subtract nor Accept.
         std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create();
+        t->FStore = &UserRegistry();  // the program's runner hands its store over
         FillTreatment(*t, {scan, options, *table});
         t->FSettings = &GetUserSettings();
         auto set = std::make_unique<TPSCorrectBackground>();

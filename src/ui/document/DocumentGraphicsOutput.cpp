@@ -195,7 +195,7 @@ float DocumentGraphicsOutput::ScreenShareOf() const {
 // The graphics of the named print-graphics set for a report: both pictures.
 void DocumentGraphicsOutput::RenderReportGraphics(const std::string& SetName, GraphicsMetafiles& Pictures) {
     Document& doc = controller_.Doc();
-    auto sets = TColPSPrintGraphicsSettings::Create();
+    auto sets = TColPSPrintGraphicsSettings::Create(controller_.Store());
     sets->SelectParameterSet(SetName);
     const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
     ScopedPrintSetView view(doc, set, false);
@@ -366,7 +366,7 @@ ReportPictures DocumentGraphicsOutput::ReportGraphics(const std::string& SetName
     if (!CanPreviewDocumentGraphics(controller_.Doc())) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
     GraphicsMetafiles pictures;
     RenderReportGraphics(SetName, pictures);
-    auto sets = TColPSPrintGraphicsSettings::Create();
+    auto sets = TColPSPrintGraphicsSettings::Create(controller_.Store());
     sets->SelectParameterSet(SetName);
     const QSize frame = LayoutFrame(window_.screen() ? window_.screen()->size() : QSize(1024, 768));
     ReportPictures out;
@@ -382,7 +382,7 @@ ReportPictures DocumentGraphicsOutput::ReportGraphics(const std::string& SetName
 
 bool DocumentGraphicsOutput::BatchPrintGraphics(const std::string& SetName, std::string& Reason) {
     Document& doc = controller_.Doc();
-    auto sets = TColPSPrintGraphicsSettings::Create();
+    auto sets = TColPSPrintGraphicsSettings::Create(controller_.Store());
     sets->SelectParameterSet(SetName);
     const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
     TfrmPrintPreview& preview = TfrmPrintPreview::Instance();

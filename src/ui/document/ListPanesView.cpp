@@ -354,6 +354,11 @@ std::pair<int, int> SelectedRows(const TSortGrid& grid) {
     }
     return {std::max(top, 1), std::max(bottom, 1)};
 }
+
+// The live list layouts every document window reads, kept in the program's store.
+TGridSettingsContainer& PaneListLayouts(DocumentController& controller) {
+    return TGridSettingsContainer::GetInstance(controller.Store());
+}
 }  // namespace
 
 std::pair<int, int> ListPanesView::SelectedRowRange(ListKind Kind) const { return SelectedRows(Grid(Kind)); }
@@ -362,7 +367,7 @@ void ListPanesView::FillPeakList() {
     TSortGrid& grid = Grid(ListKind::Peak);
     const auto [top, bottom] = SelectedRows(grid);
     const int scroll = grid.verticalScrollBar()->value();
-    PeakListFill fill = qv::FillPeakList(controller_.Doc(), TGridSettingsContainer::GetInstance().PeakList(), peakRefs_.get());
+    PeakListFill fill = qv::FillPeakList(controller_.Doc(), PaneListLayouts(controller_).PeakList(), peakRefs_.get());
     peakColumns_ = fill.Columns;
     hints_[0] = fill.Hints;
     Apply(grid, fill, top, bottom);
@@ -372,7 +377,7 @@ void ListPanesView::FillPeakList() {
 void ListPanesView::FillScanList() {
     TSortGrid& grid = Grid(ListKind::Scan);
     const auto [top, bottom] = SelectedRows(grid);
-    ScanListFill fill = qv::FillScanList(controller_.Doc(), TGridSettingsContainer::GetInstance().ScanList());
+    ScanListFill fill = qv::FillScanList(controller_.Doc(), PaneListLayouts(controller_).ScanList());
     scanColumns_ = fill.Columns;
     hints_[1] = fill.Hints;
     Apply(grid, fill, top, bottom);
@@ -381,7 +386,7 @@ void ListPanesView::FillScanList() {
 void ListPanesView::FillPatternList() {
     TSortGrid& grid = Grid(ListKind::Pattern);
     const auto [top, bottom] = SelectedRows(grid);
-    PatternListFill fill = qv::FillPatternList(controller_.Doc(), TGridSettingsContainer::GetInstance().PatternList());
+    PatternListFill fill = qv::FillPatternList(controller_.Doc(), PaneListLayouts(controller_).PatternList());
     patternColumns_ = fill.Columns;
     hints_[2] = fill.Hints;
     Apply(grid, fill, top, bottom);
@@ -390,7 +395,7 @@ void ListPanesView::FillPatternList() {
 
 void ListPanesView::FillCandidateList() {
     const Document& doc = controller_.Doc();
-    CandidateListFill fill = qv::FillCandidateList(doc, TGridSettingsContainer::GetInstance().CandidateList(),
+    CandidateListFill fill = qv::FillCandidateList(doc, PaneListLayouts(controller_).CandidateList(),
                                                    doc.SearchMatchSwitches.AUTORESIDUE, selectedCandidate_);
     candidateColumns_ = fill.Columns;
     candidateIndex_ = fill.CandidateIndex;
@@ -407,7 +412,7 @@ void ListPanesView::FillAnchorScanList() {
     } done{fillingAnchor_};
     const auto [top, bottom] = SelectedRows(grid);
     const int scroll = grid.verticalScrollBar()->value();
-    AnchorListFill fill = qv::FillAnchorScanList(controller_.Doc(), TGridSettingsContainer::GetInstance().AnchorScanList());
+    AnchorListFill fill = qv::FillAnchorScanList(controller_.Doc(), PaneListLayouts(controller_).AnchorScanList());
     anchorColumns_ = fill.Columns;
     hints_[4] = fill.Hints;
     Apply(grid, fill, top, bottom);
@@ -471,7 +476,7 @@ void ListPanesView::StoreLayout(ListKind Kind) {
     const TSortGrid& grid = Grid(Kind);
     std::vector<std::int32_t> widths;
     for (int c = 1; c < grid.ColCount(); ++c) widths.push_back(grid.columnWidth(c));
-    TGridSettingsContainer& layouts = TGridSettingsContainer::GetInstance();
+    TGridSettingsContainer& layouts = PaneListLayouts(controller_);
     switch (Kind) {
         case ListKind::Peak: StoreListLayout(layouts.PeakList(), peakColumns_, widths); break;
         case ListKind::Scan: StoreListLayout(layouts.ScanList(), scanColumns_, widths); break;

@@ -162,7 +162,7 @@ void ReferencePatternCommands::LoadPatternsByRestrictions() {
     restrictionsOpen_ = true;
     UpdateRetrievalOpen();
     ShowLoadRestrictions(
-        &window_, database_,
+        &window_, database_, controller_.Store(),
         [this](TColPSRestrictions& Sets) {
             QtSubsetUi ui(&window_);
             controller_.Matching().RestrictionsLoad(ui, database_, Sets);

@@ -86,7 +86,7 @@ TColParameterSet* TfrmEditParameterSets::CollectionOf(const ActionDescriptor& ac
     if (!cls) return nullptr;
     for (TColParameterSet* live : live_)
         if (live && live->ClassName() == cls->ClassName()) return live;
-    own = cls->Create();
+    own = cls->Create(store_);
     return own.get();
 }
 
@@ -102,16 +102,17 @@ void TfrmEditParameterSets::cmdEditClick() {
     }
     struct Finish {  // in any case: the collection saved
         TColParameterSet* collection;
+        SettingsStore& store;
         ~Finish() {
             try {
-                collection->SaveToRegistry();
+                collection->Save(store);
             } catch (const AssertionFailure& e) {
                 ShowError(e.what());  // a destructor: the defect is reported here, it cannot go on
             } catch (const std::exception& e) {
                 ShowError(e.what());
             }
         }
-    } finish{collection};
+    } finish{collection, store_};
     QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
     EditStoredSets(action->Name, this, *collection, *Settings, store_, ExecDialog);
 }

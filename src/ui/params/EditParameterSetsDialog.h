@@ -22,7 +22,7 @@ class TfrmParameterSet;
 class TfrmEditParameterSets : public QDialog {
     Q_OBJECT
 public:
-    // Store: the user's settings store (the workspace's), handed to the editors.
+    // Store: the settings store the sets are kept in (the program's); it must outlive the dialog.
     TfrmEditParameterSets(QWidget* owner, SettingsStore& Store);
 
     std::vector<ActionDescriptor> ActionList;
@@ -46,7 +46,7 @@ public:
 private:
     // The selected function; with none, the warning "No parameter set selected." and nullptr.
     const ActionDescriptor* SelectedAction() const;
-    // The live collection of the action's class, or one created from the user settings into `own`.
+    // The live collection of the action's class, or one created from the dialog's store into `own`.
     TColParameterSet* CollectionOf(const ActionDescriptor& action, std::unique_ptr<TColParameterSet>& own) const;
 
     SettingsStore& store_;

@@ -19,7 +19,7 @@ namespace qv {
 class TfrmImportParameters : public QDialog {
     Q_OBJECT
 public:
-    // Store: the user's settings store (the workspace's), which keeps the calibration sets.
+    // Store: the program's settings store, into which the sets are imported.
     TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList, TImportKindQueries Queries,
                          SettingsStore& Store);
 

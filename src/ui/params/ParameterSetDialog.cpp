@@ -55,7 +55,7 @@ bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Coll
     std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(Owner));
     dialog->FobjParameterSets = &Collection;
     dialog->Settings = &Settings;
-    dialog->Store = &Store;
+    dialog->ParameterStore = &Store;
     if (Exec) Exec(*dialog);
     else dialog->exec();
     return true;
@@ -80,11 +80,6 @@ QToolButton* NewSetToolButton(SetTool Tool, QWidget* Parent) {
     b->setIcon(Parent->style()->standardIcon(look.image));
     b->setToolTip(QString::fromLatin1(look.hint));
     return b;
-}
-
-SettingsStore& TfrmParameterSet::HandedStore() const {
-    QV_ASSERT(Store != nullptr, "TfrmParameterSet: no settings store handed to the dialog");
-    return *Store;
 }
 
 TUserSettings& TfrmParameterSet::MakersSettings() const {
@@ -212,10 +207,11 @@ void TfrmParameterSet::RestorePosition() {
 
 void TfrmParameterSet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!FobjParameterSets) {
+    if (!FobjParameterSets || !ParameterStore) {
         // A broken invariant of the program; it must not travel through Qt's event delivery: its
         // text is reported like any error (no source position in a box) and the dialog closes.
-        ShowError("no object assigned to FobjParameterSets!!");
+        ShowError(FobjParameterSets ? "TfrmParameterSet: no settings store assigned"
+                                    : "no object assigned to FobjParameterSets!!");
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
@@ -278,8 +274,13 @@ void TfrmParameterSet::SaveAsUntitled() {
     UpdateComboHint();
 }
 
+SettingsStore& TfrmParameterSet::SetsStore() const {
+    QV_ASSERT(ParameterStore != nullptr, "TfrmParameterSet: no settings store assigned");
+    return *ParameterStore;
+}
+
 bool TfrmParameterSet::CheckSaveName(const std::string& Name) {
-    return ConfirmSaveName(*FobjParameterSets, ActionName(), Name);
+    return ConfirmSaveName(*FobjParameterSets, SetsStore(), ActionName(), Name);
 }
 
 std::optional<std::string> AskSaveParameterSetName(QWidget* Owner, const TDynamicStringarray& Names,
@@ -307,7 +308,7 @@ void TfrmParameterSet::btnSaveClick() {
 
 void TfrmParameterSet::btnDeleteClick() {
     const std::string name = R(cmbParameterSets_->currentText());
-    if (!ConfirmSetDeletion(ActionName(), name)) return;
+    if (!ConfirmSetDeletion(SetsStore(), ActionName(), name)) return;
     FobjParameterSets->DeleteParameterSet(name);
     FillParameterSetList();
     btnDelete_->setEnabled(false);

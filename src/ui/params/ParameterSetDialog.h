@@ -38,10 +38,10 @@ public:
 // The dialog class registered under Key (a collection class name, after start-up an action name).
 const ParameterDialogClass* FindDialogClass(std::string_view Key);
 
-// Edits the stored sets of Collection in the edit-only dialog registered under Key: a parameter
-// dialog made with CreateForEdit, owned by Owner and run by Exec (exec() when Exec is empty), or
-// the dialog of a kind of its own (StoredSetEditorClass). Settings and Store are those of the
-// caller, which the dialog reads and changes. False, with nothing shown, when no dialog is
+// Edits the stored sets of Collection, kept in Store, in the edit-only dialog registered under
+// Key: a parameter dialog made with CreateForEdit, owned by Owner and run by Exec (exec() when
+// Exec is empty), or the dialog of a kind of its own (StoredSetEditorClass). Settings are those
+// of the caller, which the dialog reads and changes. False, with nothing shown, when no dialog is
 // registered under Key.
 bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Collection, TUserSettings& Settings,
                     SettingsStore& Store,
@@ -66,9 +66,11 @@ public:
 
     // The collection the dialog edits; set before the dialog is shown; not owned.
     TColParameterSet* FobjParameterSets = nullptr;
-    // The user's settings store, set by whoever makes the dialog; the dialogs that open the
-    // editors of other stored sets hand it on.
-    SettingsStore* Store = nullptr;
+    // The settings store the collection's sets are kept in (the workspace's): the checks of
+    // which batches and reports use a set read it, the dialogs that save read and write it, and
+    // the dialogs that open the editors of other stored sets hand it on. Set with
+    // FobjParameterSets; not owned.
+    SettingsStore* ParameterStore = nullptr;
     // The user settings of the dialog's maker (the editors it opens read and change them); set
     // before the dialog is shown when it opens editors; not owned.
     TUserSettings* Settings = nullptr;
@@ -114,14 +116,14 @@ public:
     virtual void FillFormControls() = 0;
 
 protected:
+    // ParameterStore; an assertion when the dialog's maker handed none.
+    SettingsStore& SetsStore() const;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    // Store; a dialog made without one is a defect (AssertionFailure).
-    SettingsStore& HandedStore() const;
     void FillParameterSetList();
     void UpdateCaption();
     void UpdateComboHint();

@@ -80,8 +80,8 @@ bool IsListLayoutAction(const std::string& name) {
            name == "actConfigureAnchorScanList" || name == "actConfigureCandidateList";
 }
 
-TColParameterSet& LiveListLayout(const std::string& name) {
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance();
+TColParameterSet& LiveListLayout(SettingsStore& store, const std::string& name) {
+    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
     if (name == "actConfigurePeakList") return grids.PeakList();
     if (name == "actConfigureScanList") return grids.ScanList();
     if (name == "actConfigurePatternList") return grids.PatternList();
@@ -367,9 +367,17 @@ TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit)
             });
 
     AcceptButton()->hide();
-    BuildTree();
     UpdateTreeButtons();
     resize(860, 460);
+}
+
+void TfrmReportSettings::showEvent(QShowEvent* event) {
+    if (!treeBuilt_ && ParameterStore) {
+        treeBuilt_ = true;
+        BuildTree();
+        UpdateTreeButtons();
+    }
+    TfrmParameterSet::showEvent(event);
 }
 
 bool TfrmReportSettings::eventFilter(QObject* watched, QEvent* event) {
@@ -403,7 +411,9 @@ bool TfrmReportSettings::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmReportSettings::BuildTree() {
-    tree_ = BuildReportItemTree(Actions(), StoredSetNamesOf);
+    const SettingsStore& store = SetsStore();
+    tree_ = BuildReportItemTree(Actions(),
+                                [&store](const ActionDescriptor& Action) { return StoredSetNamesOf(store, Action); });
     tvwAllActions_->clear();
     for (std::size_t i = 0; i < tree_.size(); ++i) {
         auto* node = new QTreeWidgetItem(tvwAllActions_, {Q(tree_[i].Caption)});
@@ -515,7 +525,7 @@ void TfrmReportSettings::UpdateGridButtons() {
 }
 
 void TfrmReportSettings::FillSaveAsCombo(const std::string& wanted) {
-    const TDynamicStringarray names = SaveAsComboNames(TColPSSaveDocAs::Create()->GetNames());
+    const TDynamicStringarray names = SaveAsComboNames(TColPSSaveDocAs::Create(SetsStore())->GetNames());
     const QSignalBlocker block(cmbSaveReportParameterSets_);
     cmbSaveReportParameterSets_->clear();
     for (const std::string& n : names) cmbSaveReportParameterSets_->addItem(Q(n));
@@ -565,7 +575,7 @@ void TfrmReportSettings::Changed() {
 void TfrmReportSettings::ChangedAndSaved() {
     if (filling_) return;
     SaveAsUntitled();
-    FobjParameterSets->SaveToRegistry();
+    FobjParameterSets->Save(SetsStore());
 }
 
 void TfrmReportSettings::cmdAddActionClick() {
@@ -598,7 +608,7 @@ void TfrmReportSettings::cmdAddActionClick() {
         ShowGrid(row);
     }
     SaveAsUntitled();
-    FobjParameterSets->SaveToRegistry();
+    FobjParameterSets->Save(SetsStore());
     UpdateGridButtons();
 }
 
@@ -613,7 +623,7 @@ void TfrmReportSettings::cmdDeleteRowClick() {
     grid_.DeleteRows(first, count);
     ShowGrid(first);
     SaveAsUntitled();
-    FobjParameterSets->SaveToRegistry();
+    FobjParameterSets->Save(SetsStore());
     UpdateGridButtons();
 }
 
@@ -651,10 +661,11 @@ void TfrmReportSettings::cmdEditClick() {
     const ActionDescriptor* descriptor = DescriptorOf(action);
     const std::string collectionName = descriptor ? descriptor->ColPSName : std::string();
 
+    SettingsStore& store = SetsStore();
     std::unique_ptr<TColParameterSet> own;
     TColParameterSet* collection = nullptr;
     if (IsListLayoutAction(action)) {
-        collection = &LiveListLayout(action);
+        collection = &LiveListLayout(store, action);
     } else {
         const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(action);
         if (!cls) cls = TColParameterSet::FindCollectionClass(collectionName);
@@ -662,11 +673,10 @@ void TfrmReportSettings::cmdEditClick() {
             ShowWarning(ResText(Res::RsdNoDialogForSets));
             return;
         }
-        own = cls->Create();
+        own = cls->Create(store);
         collection = own.get();
     }
     collection->SelectParameterSet(setName);
-    SettingsStore& store = HandedStore();
     const bool edited =
         EditStoredSets(action, this, *collection, MakersSettings(), store, ExecDialog) ||
         (!collectionName.empty() && EditStoredSets(collectionName, this, *collection, MakersSettings(), store, ExecDialog));
@@ -674,7 +684,7 @@ void TfrmReportSettings::cmdEditClick() {
         ShowWarning(ResText(Res::RsdNoDialogForSets));
         return;
     }
-    collection->SaveToRegistry();
+    collection->Save(store);
 
     // The node's children anew from the collection.
     const int index = top->data(0, Qt::UserRole).toInt();
@@ -694,24 +704,26 @@ void TfrmReportSettings::cmdEditClick() {
 }
 
 void TfrmReportSettings::cmdEditReportSaveParameterSetsClick() {
-    auto collection = TColPSSaveDocAs::Create();
+    SettingsStore& store = SetsStore();
+    auto collection = TColPSSaveDocAs::Create(store);
     const std::string chosen = R(cmbSaveReportParameterSets_->currentText());
     collection->SelectParameterSet(chosen);
     collection->LastUsed = collection->GetCurrentName();
     {
         TfrmSaveDocAs dialog(this, true);
         dialog.FobjParameterSets = collection.get();
+        dialog.ParameterStore = &store;
         if (ExecDialog) ExecDialog(dialog);
         else dialog.exec();
     }
-    collection->SaveToRegistry();
+    collection->Save(store);
     const std::string noted = collection->LastUsed;
     collection.reset();
     FillSaveAsCombo(noted);
     if (!SameText(R(cmbSaveReportParameterSets_->currentText()), noted))
         ShowWarning(ResText(Res::RsdUntitledSaveSetNotAllowed));
     SaveAsUntitled();
-    FobjParameterSets->SaveToRegistry();
+    FobjParameterSets->Save(SetsStore());
 }
 
 void TfrmReportSettings::cmdBrowseClick() {
@@ -734,8 +746,8 @@ void RegisterReportSettingsDialogs() {
     FormClassRegistry::RegisterFormClass(TColPSSaveDocAs::kClassName, DialogClassOf<TfrmSaveDocAs>());
     // Before a set is deleted or overwritten, the parameter dialogs name the stored report
     // definitions that use it.
-    SetReportUsageLookup([](const std::string& ActionName, const std::string& SetName) {
-        return TColPSReportSettings::Create()->GetReportsUsingParameterSet(ActionName, SetName);
+    SetReportUsageLookup([](const SettingsStore& Store, const std::string& ActionName, const std::string& SetName) {
+        return TColPSReportSettings::Create(Store)->GetReportsUsingParameterSet(ActionName, SetName);
     });
 }
 

@@ -128,6 +128,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The first showing fills the tree of report items with the sets stored in the dialog's store.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildTree();
@@ -145,6 +147,7 @@ private:
     const ReportTreeNode* NodeOf(QTreeWidgetItem* item) const;
 
     bool filling_ = false;
+    bool treeBuilt_ = false;
     ReportItemGrid grid_;
     std::vector<ReportTreeNode> tree_;
     QLineEdit* edtReportDescription_;

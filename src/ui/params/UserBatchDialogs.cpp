@@ -139,7 +139,10 @@ std::string TfrmNewUserBatch::GetCopyFrom() const { return R(cmbAllBatches_->cur
 // ---- TfrmUserBatch -------------------------------------------------------------------------------
 
 TfrmUserBatch::TfrmUserBatch(QWidget* owner, SettingsStore& Store)
-    : QDialog(owner), store_(Store), snapshot_(TColPSUserBatch::Create()), batches_(TColPSUserBatch::Create()) {
+    : QDialog(owner),
+      store_(Store),
+      snapshot_(TColPSUserBatch::Create(Store)),
+      batches_(TColPSUserBatch::Create(Store)) {
     setWindowTitle(tr("User Batches"));
     auto* grid = new QGridLayout(this);
     cmbCurrentBatch_ = new QComboBox(this);
@@ -270,7 +273,7 @@ void TfrmUserBatch::FillActionNode(QTreeWidgetItem* node, const ActionDescriptor
     const std::string collectionAction = BatchTreeCollectionAction(action.Name);
     const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(collectionAction);
     if (!cls) return;
-    const auto collection = cls->Create();
+    const auto collection = cls->Create(store_);
     for (const std::string& name : collection->GetNames()) {
         if (SameText(name, "Untitled")) continue;
         auto* child = new QTreeWidgetItem(node, {Q(name)});
@@ -394,7 +397,7 @@ void TfrmUserBatch::cmdAddActionClick() {
     ShowGrid();
     UpdateButtons();
     StoreCurrentBatch();
-    batches_->SaveToRegistry();
+    batches_->Save(store_);
 }
 
 void TfrmUserBatch::cmdDeleteRowClick() {
@@ -406,7 +409,7 @@ void TfrmUserBatch::cmdDeleteRowClick() {
     ShowGrid();
     UpdateButtons();
     StoreCurrentBatch();
-    batches_->SaveToRegistry();
+    batches_->Save(store_);
 }
 
 void TfrmUserBatch::ChangeSteps(const std::function<void(BatchGridModel&)>& change) {
@@ -442,14 +445,14 @@ void TfrmUserBatch::cmdNewClick() {
     }
     batch->Description = dialog.GetBatchDescription();
     batches_->StoreParameterSet(std::move(batch));
-    batches_->SaveToRegistry();
+    batches_->Save(store_);
     ShowBatch(dialog.GetBatchName());
 }
 
 void TfrmUserBatch::cmdDeleteClick() {
     if (CurrentBatchName() == "Default") return;
     batches_->DeleteParameterSet(CurrentBatchName());
-    batches_->SaveToRegistry();
+    batches_->Save(store_);
     ShowBatch("Default");
 }
 
@@ -468,11 +471,11 @@ void TfrmUserBatch::cmdEditClick() {
         ShowMessage(NoEditorMessage(*action));
         return;
     }
-    const auto collection = cls->Create();
+    const auto collection = cls->Create(store_);
     collection->SelectParameterSet(setName);
     EditStoredSets(collectionAction, this, *collection, CreatorsSettings(), store_);
     collection->LastUsed = collection->GetCurrentName();
-    collection->SaveToRegistry();
+    collection->Save(store_);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QTreeWidgetItem* top = node->parent() ? node->parent() : const_cast<QTreeWidgetItem*>(node);
@@ -487,14 +490,14 @@ void TfrmUserBatch::cmdEditClick() {
 void TfrmUserBatch::cmdOKClick() {
     if (edtBatchDescription_->isModified() && CurrentBatchName() != "Default") StoreCurrentBatch();
     batches_->LastUsed = batches_->GetCurrentName();
-    batches_->SaveToRegistry();
+    batches_->Save(store_);
     closedByButton_ = true;
     accept();
 }
 
 void TfrmUserBatch::cmdCancelClick() {
     snapshot_->LastUsed = batches_->GetCurrentName();
-    snapshot_->SaveToRegistry();
+    snapshot_->Save(store_);
     closedByButton_ = true;
     reject();
 }
@@ -503,7 +506,7 @@ void TfrmUserBatch::closeEvent(QCloseEvent* event) {
     if (!closedByButton_) {  // closing the window is Cancel
         closedByButton_ = true;
         snapshot_->LastUsed = batches_->GetCurrentName();
-        snapshot_->SaveToRegistry();
+        snapshot_->Save(store_);
     }
     QDialog::closeEvent(event);
 }

@@ -81,7 +81,8 @@ private:
 class TfrmUserBatch : public QDialog {
     Q_OBJECT
 public:
-    // Store: the user's settings store (the workspace's), handed to the editors of the sets.
+    // Store: the settings store the batches and the sets they name are kept in (the program's);
+    // it must outlive the dialog.
     TfrmUserBatch(QWidget* owner, SettingsStore& Store);
     ~TfrmUserBatch() override;
 

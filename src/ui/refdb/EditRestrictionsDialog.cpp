@@ -360,12 +360,14 @@ namespace {
 // The loading use: the collection, the dialog logic and its window, owned by the caller's window.
 class LoadRestrictionsWindow final : public QObject {
 public:
-    LoadRestrictionsWindow(QWidget* Owner, TReferenceDatabase& Database, std::function<void(TColPSRestrictions&)> Load,
+    LoadRestrictionsWindow(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store,
+                           std::function<void(TColPSRestrictions&)> Load,
                            std::function<void(TColPSRestrictions&)> SaveAsSubset, std::function<void()> Closed)
-        : QObject(Owner), sets_(TColPSRestrictions::Create()), form_(MakeLoadRestrictionsDialog()) {
+        : QObject(Owner), store_(Store), sets_(TColPSRestrictions::Create(Store)), form_(MakeLoadRestrictionsDialog()) {
         setObjectName(QStringLiteral("LoadRestrictions"));
         form_->SetReferenceDatabase(&Database);
         form_->FobjParameterSets = sets_.get();
+        form_->ParameterStore = &Store;
         form_->FOnAction = [this, Load = std::move(Load)](TfrmTreatment&) { Load(*sets_); };
         form_->FOnSaveToList = [this, &Database, SaveAsSubset = std::move(SaveAsSubset)](TfrmTreatment&) {
             if (SaveAsSubset) return SaveAsSubset(*sets_);
@@ -390,9 +392,10 @@ public:
 private:
     void Save() {
         sets_->LastUsed = sets_->GetCurrentName();
-        sets_->SaveToRegistry();
+        sets_->Save(store_);
     }
 
+    SettingsStore& store_;
     std::unique_ptr<TColPSRestrictions> sets_;
     std::unique_ptr<TfrmEditRestrictions> form_;
 };
@@ -401,7 +404,7 @@ private:
 // on the collection they hand in, with the subfiles of the program's database.
 class EditRestrictionsClass final : public StoredSetEditorClass {
 public:
-    void EditStoredSets(TColParameterSet& Collection, TUserSettings& Settings, SettingsStore& /*Store*/) const override {
+    void EditStoredSets(TColParameterSet& Collection, TUserSettings& Settings, SettingsStore& Store) const override {
         QEventLoop loop;
         TfrmEditRestrictions form(TfrmEditRestrictions::Use::EditOnly);
         form.Settings = &Settings;
@@ -410,6 +413,7 @@ public:
         form.View = std::move(view);
         form.SetReferenceDatabase(&MainReferenceDatabase());
         form.FobjParameterSets = &Collection;
+        form.ParameterStore = &Store;
         form.OnDialogClose = [&loop] { loop.quit(); };
         form.FormShow();
         if (!form.Closed()) loop.exec();
@@ -418,7 +422,7 @@ public:
 
 }  // namespace
 
-void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database,
+void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store,
                           std::function<void(TColPSRestrictions& Sets)> Load,
                           std::function<void(TColPSRestrictions& Sets)> SaveAsSubset, std::function<void()> Closed) {
     if (auto* open = dynamic_cast<LoadRestrictionsWindow*>(
@@ -429,7 +433,8 @@ void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database,
             return;
         }
     }
-    auto* window = new LoadRestrictionsWindow(Owner, Database, std::move(Load), std::move(SaveAsSubset), std::move(Closed));
+    auto* window =
+        new LoadRestrictionsWindow(Owner, Database, Store, std::move(Load), std::move(SaveAsSubset), std::move(Closed));
     RunGuarded([window] { window->Show(); });
 }
 

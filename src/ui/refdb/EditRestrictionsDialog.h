@@ -68,12 +68,12 @@ private:
 std::unique_ptr<TfrmEditRestrictions> MakeLoadRestrictionsDialog();
 
 // "Retrieve Pattern by > Restrictions...": the editor in its loading use, modeless, on the user's
-// restriction sets, one at a time (a second call brings it to the front). "Load" calls Load with
-// the collection; "Save as S&ubset" writes the codes the current set admits in Database as a
-// subset file. When the window closes, the sets are saved to the user settings and the window
-// goes (it goes with Owner too).
+// restriction sets stored in Store, one at a time (a second call brings it to the front). "Load"
+// calls Load with the collection; "Save as S&ubset" writes the codes the current set admits in
+// Database as a subset file. When the window closes, the sets are saved to Store and the window
+// goes (it goes with Owner too); Store must outlive the window.
 // SaveAsSubset, when given, replaces the saving; Closed runs after the window closed.
-void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database,
+void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store,
                           std::function<void(TColPSRestrictions& Sets)> Load,
                           std::function<void(TColPSRestrictions& Sets)> SaveAsSubset = {},
                           std::function<void()> Closed = {});

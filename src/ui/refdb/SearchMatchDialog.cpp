@@ -261,7 +261,7 @@ QRadioButton* TfrmSearchMatch::RestrictionTypeButton(int Type) const {
 void TfrmSearchMatch::Open(const TRect& AnimationRect, TSearchMatch& Driver) {
     Driver.Execute();
     Show(
-        AnimationRect, *Driver.ParameterSets, Driver.HasPeaks(),
+        AnimationRect, *Driver.ParameterSets, Driver.Store(), Driver.HasPeaks(),
         [&Driver] {
             // The hourglass for the whole run, also when it fails.
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -273,10 +273,11 @@ void TfrmSearchMatch::Open(const TRect& AnimationRect, TSearchMatch& Driver) {
         [&Driver](bool Accepted) { Driver.SearchMatchDialogClosed(Accepted); });
 }
 
-void TfrmSearchMatch::Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks,
-                           std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) {
+void TfrmSearchMatch::Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, SettingsStore& Store,
+                           bool HasPeaks, std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) {
     animationRect_ = AnimationRect;
     FobjParameterSets = &ParameterSets;
+    this->ParameterStore = &Store;
     onSearch_ = std::move(OnSearch);
     onClosed_ = std::move(OnClosed);
     OnDialogClose = [this](TfrmParameterSet*) {
@@ -303,7 +304,7 @@ bool TfrmSearchMatch::CloseAsCancel() {
 // ---- Set <-> controls ---------------------------------------------------------------------------
 
 void TfrmSearchMatch::FillFormControls() {
-    const auto restrictionSets = TColPSRestrictions::Create();
+    const auto restrictionSets = TColPSRestrictions::Create(SetsStore());
     const auto& sets = static_cast<const TColPSSearchMatch&>(*FobjParameterSets);
     model_.Fill(sets.GetCurrentSet(), restrictionSets->GetNames());
     Render();
@@ -453,12 +454,14 @@ void TfrmSearchMatch::cmdEditRestrictionSetsClick() {
     // Without the restriction editor in the program the button does nothing.
     if (!editor || !FobjParameterSets) return;
     ReadControls();
-    FobjParameterSets->SaveToRegistry();
-    auto restrictionSets = TColPSRestrictions::Create();
+    SettingsStore& store = SetsStore();
+    FobjParameterSets->Save(store);
+    auto restrictionSets = TColPSRestrictions::Create(store);
     restrictionSets->SelectParameterSet(model_.Controls.RestrictionSetName);
     restrictionSets->LastUsed = restrictionSets->GetCurrentName();
-    if (!EditStoredSets(key, this, *restrictionSets, MakersSettings(), HandedStore())) return;
-    restrictionSets->SaveToRegistry();
+    if (!EditStoredSets(key, this, *restrictionSets, MakersSettings(), store)) return;
+    restrictionSets->Save(store);
+    static_cast<TColPSSearchMatch&>(*FobjParameterSets).ReloadRestrictionSets(store);
     model_.RestrictionSetsEdited(restrictionSets->GetNames(),
                                  restrictionSets->LastUsed.empty() ? restrictionSets->GetCurrentName() : restrictionSets->LastUsed);
     Render();

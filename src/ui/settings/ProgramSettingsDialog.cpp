@@ -45,8 +45,8 @@ const QStringList kAngleScales = {Degree("\u00B0Theta"), Degree("\u00B02Theta"),
 
 }  // namespace
 
-TfrmProgramSettings::TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Database)
-    : QDialog(owner), database_(Database) {
+TfrmProgramSettings::TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Database, const SettingsStore& Store)
+    : QDialog(owner), database_(Database), store_(Store) {
     setWindowTitle(tr("Program Settings"));
     setProperty("helpContext", 80490);
     TUserSettings& s = Form.Shown;
@@ -470,7 +470,7 @@ void TfrmProgramSettings::FormShow() {
 }
 
 void TfrmProgramSettings::LoadPage(Page P) {
-    Form.LoadPage(P, GetUserSettings());
+    Form.LoadPage(P, GetUserSettings(), store_);
     filling_ = true;
     for (const auto& load : loaders_[P]) load();
     filling_ = false;

@@ -17,13 +17,15 @@ class QVBoxLayout;
 
 namespace qv {
 
+class SettingsStore;
 class TReferenceDatabase;
 
 class TfrmProgramSettings : public QDialog {
     Q_OBJECT
 public:
-    // Database: the program's one reference database (not owned).
-    TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Database);
+    // Database: the program's one reference database; Store: the program's settings store, where
+    // the sets the automatic processing names are stored (neither owned).
+    TfrmProgramSettings(QWidget* owner, TReferenceDatabase& Database, const SettingsStore& Store);
 
     ProgramSettingsForm Form;
     // Fired after a successful OK, "Reset All to &Default" and the Graphics and General resets:
@@ -71,6 +73,7 @@ private:
     void FireApplied();
 
     TReferenceDatabase& database_;
+    const SettingsStore& store_;
     std::vector<std::vector<std::function<void()>>> loaders_{ProgramSettingsForm::kPageCount};
     std::vector<std::function<void()>> storers_;
     bool filling_ = false;

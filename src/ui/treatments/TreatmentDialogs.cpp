@@ -35,11 +35,11 @@ public:
         QEventLoop loop;
         Form form(true);
         form.Settings = &Settings;
-        if constexpr (requires { form.Store = &Store; }) form.Store = &Store;
         auto view = std::make_unique<Dialog>(form);
         view->setWindowModality(Qt::ApplicationModal);
         form.View = std::move(view);
         form.FobjParameterSets = &Collection;
+        form.ParameterStore = &Store;
         form.OnDialogClose = [&loop] { loop.quit(); };
         form.FormShow();
         if (!form.Closed()) loop.exec();
