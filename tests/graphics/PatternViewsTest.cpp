@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,46 @@ TEST_F(PatternViewsTest, WindowIsClampedAndOpenAtBothEnds) {
     const auto sticks = s.WithRole("peakstick");
     ASSERT_EQ(sticks.size(), 2u);
     EXPECT_LT(sticks[1]->Points[1].Y, sticks[0]->Points[1].Y);
+}
+
+TEST_F(PatternViewsTest, SelectedPatternRowsAreMarkedBesideTheirStripsOnTheScreenOnly) {
+    // Rows 1..3 of the pattern grid: visible, hidden, visible; two strips below the peak strip.
+    AddPattern({{3.0f, 100}});
+    AddPattern({{2.5f, 100}}, false);
+    AddPattern({{2.0f, 100}});
+    doc.Views.MainView = kViewPattern;
+    doc.SearchParameter.TMIN = 20, doc.SearchParameter.TMAX = 60;
+    const double h = kPatternH / 1.33 / 3;
+    const long upper = std::lround(kPatternH / 9.6 + 2 * h - 1), lowest = std::lround(kPatternH / 9.6 + 3 * h - 2);
+    struct Case {
+        int first, last;
+        bool toMetafile;
+        std::vector<long> rows;  // y of each marker, top down
+    };
+    const Case cases[] = {
+        {1, 1, false, {upper}},          // the first pattern's strip, on its separator
+        {3, 3, false, {lowest}},         // the lowest strip: on the frame's bottom edge
+        {1, 3, false, {upper, lowest}},  // the hidden row has no strip and no marker
+        {2, 2, false, {}},
+        {0, -1, false, {}},              // no selection
+        {1, 3, true, {}},                // printed and copied pictures carry no marker
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        AnalyzeViewRequest r;
+        r.W = kPatternW, r.H = kPatternH, r.ToMetafile = c.toMetafile;
+        r.SelectedPatternFirst = c.first, r.SelectedPatternLast = c.last;
+        BuildMainGraphics(s, metrics, doc, r);
+        const auto marks = s.WithRole("selectedpattern");
+        ASSERT_EQ(marks.size(), c.rows.size()) << c.first << ".." << c.last;
+        for (std::size_t k = 0; k < marks.size(); ++k) {
+            // A stroke from just right of the plot frame to the edge of the picture, never inside the plot.
+            EXPECT_EQ(marks[k]->Points[0].X, std::lround(kPatternW / 1.049) + 4);
+            EXPECT_EQ(marks[k]->Points[1].X, kPatternW);
+            EXPECT_EQ(marks[k]->Points[0].Y, c.rows[k]);
+            EXPECT_EQ(marks[k]->Points[1].Y, c.rows[k]);
+        }
+    }
 }
 
 TEST_F(PatternViewsTest, SecondaryPatternViewTakesTheAnalyzeWindow) {
