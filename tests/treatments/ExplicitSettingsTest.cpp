@@ -58,7 +58,7 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
                  auto set = std::make_unique<TPSConvertFDSToADS>();
                  set->Name = "Short";
                  set->IrradiatedLength = 12;
-                 sets->StoreParameterSet(std::move(set));
+                 sets->StoreParameterSet(std::move(set), GetUserSettings());
                  sets->LastUsed = "Short";
                  sets->SaveTo(store);
              }
@@ -94,7 +94,7 @@ TEST_F(ExplicitTreatmentSettings, ANewTreatmentHoldsTheBuiltInSetsUntilItsRunner
         auto set = std::make_unique<TPSConvertFDSToADS>();
         set->Name = "Stored";
         set->IrradiatedLength = 7;
-        sets->StoreParameterSet(std::move(set));
+        sets->StoreParameterSet(std::move(set), GetUserSettings());
         sets->LastUsed = "Stored";
         sets->SaveTo(UserRegistry());
     }
@@ -126,7 +126,7 @@ TEST_F(ExplicitTreatmentSettings, DestroyingATreatmentStoresNothing) {
         auto treatment = TTreatment::FindTreatmentClass("actConvertFDSToADS")->Create();
         auto set = std::make_unique<TPSConvertFDSToADS>();
         set->Name = "Edited";
-        treatment->FobjColParameterSet->StoreParameterSet(std::move(set));
+        treatment->FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
     }
     EXPECT_TRUE(UserRegistry().ReadSectionValues(TColPSConvertFDSToADS::kClassName).empty());
 
@@ -134,7 +134,7 @@ TEST_F(ExplicitTreatmentSettings, DestroyingATreatmentStoresNothing) {
     auto treatment = TTreatment::FindTreatmentClass("actConvertFDSToADS")->Create();
     auto set = std::make_unique<TPSConvertFDSToADS>();
     set->Name = "Edited";
-    treatment->FobjColParameterSet->StoreParameterSet(std::move(set));
+    treatment->FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
     SettingsStore store;
     EXPECT_TRUE(treatment->StoreParameterSets(store));
     EXPECT_FALSE(treatment->StoreParameterSets(store));  // already there
