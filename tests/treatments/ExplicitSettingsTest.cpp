@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "TreatmentsFixture.h"
+#include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "core/UserStamps.h"
 #include "treatments/AdjustToAnchor.h"
 #include "treatments/BatchManager.h"
 #include "treatments/ConvertSlit.h"
+#include "treatments/SmoothingTreatment.h"
 #include "treatments/TreatmentClasses.h"
 
 namespace qv::test {
@@ -139,6 +142,28 @@ TEST_F(ExplicitTreatmentSettings, DestroyingATreatmentStoresNothing) {
     EXPECT_TRUE(treatment->StoreParameterSets(store));
     EXPECT_FALSE(treatment->StoreParameterSets(store));  // already there
     EXPECT_EQ(TColPSConvertFDSToADS::Create(store)->GetNames(), (TDynamicStringarray{"Default", "Edited"}));
+}
+
+// A set stored from a treatment's dialog is stamped with the user of the settings its maker
+// handed it, not with the program's.
+TEST_F(ExplicitTreatmentSettings, ADialogStampsItsSetsWithTheUserOfItsSettings) {
+    GetUserSettings().FullUserName = "Program User";
+    for (const char* user : {"Own User", ""}) {
+        SCOPED_TRACE(user);
+        SettingsStore store;
+        TUserSettings own;
+        own.FullUserName = user;
+        auto sets = TColPSSmoothing::Create(store);
+        TfrmSmoothing form;
+        form.FobjParameterSets = sets.get();
+        form.ParameterStore = &store;
+        form.Settings = &own;
+        form.FormShow();
+        form.PageChange(1);  // stores "Untitled"
+        ASSERT_EQ(sets->GetCurrentName(), "Untitled");
+        EXPECT_EQ(sets->CopyCurrentAs("Untitled")->ModificationEditor, GetCurrentUserName(own));
+        EXPECT_EQ(GetCurrentUserName(own), *user ? std::string(user) : GetWindowsUserName());
+    }
 }
 
 }  // namespace
