@@ -35,7 +35,7 @@ void StoreBatch(const std::string& Name, const std::vector<qv::TBatchItem>& Step
     batch->Name = Name;
     batch->SetItemCount(static_cast<int>(Steps.size()));
     for (std::size_t i = 0; i < Steps.size(); ++i) batch->SetItem(static_cast<int>(i), Steps[i]);
-    batches->StoreParameterSet(std::move(batch));
+    batches->StoreParameterSet(std::move(batch), qv::GetUserSettings());
     batches->Save(qv::UserRegistry());
 }
 
@@ -46,7 +46,7 @@ void StoreSavingBatch(const std::string& SaveFolder) {
     set->UseFileOpenFolder = false;
     set->SaveFolder = SaveFolder;
     set->OverwriteBehaviour = qv::obOverwrite;
-    saving->StoreParameterSet(std::move(set));
+    saving->StoreParameterSet(std::move(set), qv::GetUserSettings());
     saving->Save(qv::UserRegistry());
     StoreBatch("Bench", {{"actCorrectBackground", "Default"},
                          {"actSearchPeaks", "Default"},
@@ -62,7 +62,7 @@ void StoreIdentifyingBatch() {
     set->Name = "Identify minor";
     set->Identify = true;
     set->MinimumScaleFactor = 0.01;
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), qv::GetUserSettings());
     sets->Save(qv::UserRegistry());
     StoreBatch("Identify", {{"actCorrectBackground", "Default"},
                             {"actSearchPeaks", "Default"},

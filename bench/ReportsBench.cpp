@@ -85,14 +85,14 @@ struct ReportBenchDocument {
         for (int h = 0; h < 10; ++h) history.push_back("Step " + std::to_string(h) + ";First field;Second field;");
         pictures.MainPng = Picture(1050, 770);
 
-        auto definitions = TColPSReportSettings::Create(UserRegistry());
+        auto definitions = TColPSReportSettings::Create(UserRegistry(), GetUserSettings());
         auto definition = definitions->CopyCurrentAs("Bench");
         definition->SetReportItemCount(definition->GetReportItemCount() + 1);
         definition->SetReportItem(definition->GetReportItemCount() - 1, {"actConfigureCandidateList", "Default", "Bookmark4"});
         definition->Show = false;
         definition->SaveAsSetName = "Bench";
         definition->Template = (fs::path(ProgramFolder()) / "Quorvanta.ott").string();
-        definitions->StoreParameterSet(std::move(definition));
+        definitions->StoreParameterSet(std::move(definition), GetUserSettings());
         definitions->Save(UserRegistry());
         auto saveAs = std::make_unique<TPSSaveDocAs>();
         saveAs->Name = "Bench";
@@ -100,7 +100,7 @@ struct ReportBenchDocument {
         saveAs->SaveFolder = folder.string();
         saveAs->OverwriteBehaviour = obOverwrite;
         auto sets = TColPSSaveDocAs::Create(UserRegistry());
-        sets->StoreParameterSet(std::move(saveAs));
+        sets->StoreParameterSet(std::move(saveAs), GetUserSettings());
         sets->Save(UserRegistry());
     }
     ~ReportBenchDocument() {

@@ -323,7 +323,7 @@ void ActionListMain::RebuildReportActions() {
     reportActionsChanged_ = false;
     for (QAction* a : reportActions_) delete a;
     reportActions_.clear();
-    const auto definitions = TColPSReportSettings::Create(main_.ProgramWorkspace().Store());
+    const auto definitions = TColPSReportSettings::Create(main_.ProgramWorkspace().Store(), main_.ProgramWorkspace().Settings());
     for (const RunTimeAction& entry : ReportEntries(definitions->GetNames()).Actions) {
         const bool richText = entry.ImageOf == "actCreateRTFReport";
         auto* a = new QAction(QS(entry.Caption), this);

@@ -429,6 +429,7 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
             std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w));
             dialog->FobjParameterSets = collection;
             dialog->ParameterStore = &store;
+            dialog->Settings = &main_.ProgramWorkspace().Settings();
             dialog->exec();
             dialog.reset();
             // Whatever the dialog's result: the sets stored or chosen in it are kept.
@@ -499,7 +500,8 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
 
 void ActionListMain::ImportParameters() {
     TImportKindQueries queries = ParameterImportQueries();
-    TfrmImportParameters dialog(&main_, Descriptors(), queries, main_.ProgramWorkspace().Store());
+    TfrmImportParameters dialog(&main_, Descriptors(), queries, main_.ProgramWorkspace().Store(),
+                                main_.ProgramWorkspace().Settings());
     dialog.ActionImages = ActionImages();
     dialog.ReadCurrentParameterSets();
     const bool ok = dialog.exec() == QDialog::Accepted;

@@ -46,9 +46,9 @@ constexpr int kLongestExposureWaitMs = 500;
 
 // The soft defaults beside the program go into the settings; a failure is shown and the start
 // goes on.
-void ImportSoftDefaultsShowingErrors() {
+void ImportSoftDefaultsShowingErrors(Workspace& Space) {
     try {
-        ImportSoftDefaults(ProgramFolder(), UserRegistry());
+        ImportSoftDefaults(ProgramFolder(), Space.Store(), Space.Settings());
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -99,7 +99,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     status_ = new MainStatusBar(this);
     setStatusBar(status_);
 
-    ImportSoftDefaultsShowingErrors();
+    ImportSoftDefaultsShowingErrors(ProgramWorkspace());
     setAcceptDrops(true);
     TUserSettings& settings = GetUserSettings();
     // Autosave, defect copies and undo files find the temporary folder in the settings.

@@ -14,7 +14,7 @@ void ActionListMain::CreateReportEditorRoutes() {
     SetReportDialogActions(Descriptors());
     Route("actReportSettings", [this] {
         SettingsStore& store = main_.ProgramWorkspace().Store();
-        auto collection = TColPSReportSettings::Create(store);
+        auto collection = TColPSReportSettings::Create(store, main_.ProgramWorkspace().Settings());
         {
             TfrmReportSettings dialog(&main_, false);
             dialog.FobjParameterSets = collection.get();

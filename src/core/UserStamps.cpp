@@ -15,8 +15,6 @@ std::string GetCurrentUserName(const TUserSettings& Settings) {
     return full.empty() ? GetWindowsUserName() : full;
 }
 
-std::string GetCurrentUserName() { return GetCurrentUserName(GetUserSettings()); }
-
 std::string GetComputerNameText() { return GetIdentity().ComputerName(); }
 
 std::string GetRegisteredOrganization() {

@@ -15,9 +15,6 @@ class TUserSettings;
 // The setting "Full User Name" of Settings when it is not empty, else GetWindowsUserName(). Used
 // for stamps, headers and the modification editor.
 std::string GetCurrentUserName(const TUserSettings& Settings);
-// The same on the program's user settings, for the stamps of parameter sets, which are made
-// through the class registry and take no settings of their own.
-std::string GetCurrentUserName();
 
 // The computer name of the operating system (Identity service).
 std::string GetComputerNameText();

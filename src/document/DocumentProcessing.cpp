@@ -715,6 +715,7 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.BatchMode = BatchMode;
     input.BatchName = BatchName;
     input.Store = &owner_.Store();
+    input.Settings = &settings_;
     const std::string caption = ResText(Kind == ReportKind::Word ? Res::DocWordReport : Res::DocRichTextReport);
     {
         LongOperation operation(caption, 0);

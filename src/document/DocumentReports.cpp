@@ -21,6 +21,11 @@ const SettingsStore& ReportInput::SetsStore() const {
     return *Store;
 }
 
+const TUserSettings& ReportInput::UserSettings() const {
+    QV_ASSERT(Settings != nullptr, "ReportInput: no user settings handed over");
+    return *Settings;
+}
+
 std::unique_ptr<DocumentReport> UnavailableReport(ReportKind) { return std::make_unique<Unavailable>(); }
 
 void RecordingReport::CreateReport(const ReportInput& Input) {

@@ -65,6 +65,10 @@ struct ReportInput {
     // owned, valid while the report runs). Every report needs it (SetsStore).
     const SettingsStore* Store = nullptr;
     const SettingsStore& SetsStore() const;
+    // The user settings of the document's owner (the definitions' folder for system files; not
+    // owned, valid while the report runs). Every report needs them (UserSettings).
+    const TUserSettings* Settings = nullptr;
+    const TUserSettings& UserSettings() const;
 };
 
 // One report run: CreateReport builds, prints, saves and shows the report as its settings say;

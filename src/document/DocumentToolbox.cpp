@@ -60,7 +60,7 @@ void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
         auto& tool = tools_->LabelPeaks;
         tool = std::make_unique<TLabelPeaks>();
         // The stored sets come in here and go back when the tool has ended (WMLabelPeaksFinished).
-        tool->LoadParameterSets(owner_.Store());
+        tool->LoadParameterSets(owner_.Store(), settings_);
         tool->OnChange = [this](TLabelPeaks&) { LabelPeaksChanged(); };
         tool->PeakCount = d.PeakTable->NOOFPEAKS;
         tool->AnimationRect = AnimationRect;

@@ -186,16 +186,18 @@ bool MoveColumnEntry(std::vector<Entry>& Columns, int From, int To) {
 }
 
 // Stores the grid's arrangement as the set "Untitled" of Collection (a copy of the current set,
-// keeping its other settings) and makes it current. Widths[k] is the width of grid column k+1.
+// keeping its other settings) and makes it current, stamped with the user of Settings. Widths[k] is
+// the width of grid column k+1.
 template <class Collection, class Entry>
-void StoreListLayout(Collection& Layouts, const std::vector<Entry>& Columns, const std::vector<std::int32_t>& Widths) {
+void StoreListLayout(Collection& Layouts, const std::vector<Entry>& Columns, const std::vector<std::int32_t>& Widths,
+                     const TUserSettings& Settings) {
     auto set = Layouts.CopyCurrentAs("Untitled");
     set->Name = "Untitled";
     const int n = static_cast<int>(std::min(Columns.size(), Widths.size()));
     set->SetItemCount(n);
     for (int k = 0; k < n; ++k)
         set->SetItem(k, {Widths[static_cast<std::size_t>(k)], Columns[static_cast<std::size_t>(k)]});
-    Layouts.StoreParameterSet(std::move(set));
+    Layouts.StoreParameterSet(std::move(set), Settings);
 }
 
 // ---- Saving --------------------------------------------------------------------------------------------

@@ -118,7 +118,7 @@ SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSet
         Settings.ReadFrom(file, false);
         if (all) {
             ForEachListLayout(Store, [](TColParameterSet& layout) { layout.DeleteAllButDefault(); });
-            TColParameterSet::ImportAllFromIniFile(FileName, Store);
+            TColParameterSet::ImportAllFromIniFile(FileName, Store, Settings);
             ForEachListLayout(Store, [&Store](TColParameterSet& layout) { layout.LoadFrom(Store); });
             ImportCalibrationSets(FileName, Store);
         }
@@ -148,7 +148,7 @@ void ExportUserSettingsFile(const std::string& FileName, const TUserSettings& Se
         settings.SetFileName(temporary);
         Settings.WriteTo(settings);
         settings.Save();
-        TColParameterSet::ExportAllToIniFile(temporary, Store);
+        TColParameterSet::ExportAllToIniFile(temporary, Store, Settings);
         ExportCalibrationSets(temporary, Store);
     } catch (const IOError& e) {
         // The user chose the file, not the working copy beside it: the message names that file,

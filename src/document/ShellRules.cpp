@@ -138,11 +138,11 @@ int ProgressBarWidth(int StatusBarWidth, int Panel0Width) {
     return 200;
 }
 
-bool ImportSoftDefaults(const std::string& ProgramFolder, SettingsStore& Store) {
+bool ImportSoftDefaults(const std::string& ProgramFolder, SettingsStore& Store, const TUserSettings& Settings) {
     const std::string file = ProgramFolder + "SoftDefaults.ini";
     std::error_code ec;
     if (!ParameterSetsNotInRegistry(Store) || !std::filesystem::is_regular_file(file, ec)) return false;
-    TColParameterSet::ImportAllFromIniFile(file, Store);
+    TColParameterSet::ImportAllFromIniFile(file, Store, Settings);
     return true;
 }
 

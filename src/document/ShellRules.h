@@ -9,6 +9,7 @@
 namespace qv {
 
 class SettingsStore;
+class TUserSettings;
 
 // The forwarded text: every argument followed by ";", the whole cut to 255 characters after
 // each append (so it ends with ";" unless it was cut).
@@ -84,8 +85,8 @@ private:
 // On the first run (the user's settings store Store holds no parameter sets yet), the factory
 // parameter sets of "SoftDefaults.ini" in ProgramFolder (with its trailing separator) become the
 // user's; true when they were imported. Later runs, and a first run without the file, import
-// nothing.
-bool ImportSoftDefaults(const std::string& ProgramFolder, SettingsStore& Store);
+// nothing. Settings are the user's (see TColParameterSet::ImportAllFromIniFile).
+bool ImportSoftDefaults(const std::string& ProgramFolder, SettingsStore& Store, const TUserSettings& Settings);
 
 // The program's version and release date, shown by the splash and About windows.
 inline constexpr const char* kProgramVersion = "1.0d";

@@ -55,13 +55,13 @@ int TColParameterSet::IndexOf(std::string_view Name) const {
     return static_cast<int>(it - sets_.begin());
 }
 
-bool TColParameterSet::StoreParameterSet(std::unique_ptr<TParameterSet> Set) {
+bool TColParameterSet::StoreParameterSet(std::unique_ptr<TParameterSet> Set, const TUserSettings& Settings) {
     QV_ASSERT(Set != nullptr, "StoreParameterSet: no parameter set");
     if (SameText(Set->Name, kLastUsed)) {
         ShowWarning(ResText(Res::LastUsedIsReserved));
         return false;
     }
-    Set->ModificationEditor = GetCurrentUserName();
+    Set->ModificationEditor = GetCurrentUserName(Settings);
     Set->ModificationTime = GetClock().Now();
     AddParameterSet(std::move(Set));
     return true;
@@ -251,12 +251,13 @@ void TColParameterSet::ConnectSubClassesToActions(std::span<const ActionDescript
 
 void TColParameterSet::ClearCollectionClasses() { CollectionClasses().Clear(); }
 
-void TColParameterSet::ImportAllFromIniFile(const std::string& FileName, SettingsStore& Store) {
+void TColParameterSet::ImportAllFromIniFile(const std::string& FileName, SettingsStore& Store,
+                                            const TUserSettings& Settings) {
     const SettingsStore file = OpenSettingsFile(FileName, true);
     std::vector<std::unique_ptr<TColParameterSet>> kinds;
     for (int i = 0; i < CollectionClassCount(); ++i) {
         const ColParameterSetClass* cls = GetCollectionClass(i);
-        if (file.SectionExists(cls->ClassName())) kinds.push_back(cls->Create(file));
+        if (file.SectionExists(cls->ClassName())) kinds.push_back(cls->Create(file, Settings));
     }
     SettingsStore scratch;
     for (const auto& kind : kinds) kind->WriteSection(scratch);
@@ -264,10 +265,11 @@ void TColParameterSet::ImportAllFromIniFile(const std::string& FileName, Setting
     SaveSettingsStore(Store);
 }
 
-void TColParameterSet::ExportAllToIniFile(const std::string& FileName, const SettingsStore& Store) {
+void TColParameterSet::ExportAllToIniFile(const std::string& FileName, const SettingsStore& Store,
+                                          const TUserSettings& Settings) {
     SettingsStore file = OpenSettingsFile(FileName, false);
     std::vector<std::unique_ptr<TColParameterSet>> kinds;
-    for (int i = 0; i < CollectionClassCount(); ++i) kinds.push_back(GetCollectionClass(i)->Create(Store));
+    for (int i = 0; i < CollectionClassCount(); ++i) kinds.push_back(GetCollectionClass(i)->Create(Store, Settings));
     SettingsStore scratch;
     for (const auto& kind : kinds) kind->WriteSection(scratch);
     for (const auto& kind : kinds) CopySection(scratch, file, kind->ClassName());

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@
 namespace qv {
 
 class TColParameterSet;
+class TUserSettings;
 
 // The class reference of a collection kind: what the registry hands out.
 class ColParameterSetClass {
@@ -39,10 +41,12 @@ public:
     virtual ~ColParameterSetClass() = default;
     // The collection's class name, which is also its section.
     virtual std::string ClassName() const = 0;
-    // Built from Store (the user's settings store or an open settings file).
-    virtual std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store) const = 0;
+    // Built from Store (the user's settings store or an open settings file); a kind whose sets
+    // follow the user's settings (the report definitions) takes them from Settings.
+    virtual std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store, const TUserSettings& Settings) const = 0;
     // Built from the settings file IniFileName, which must exist and be in ini form.
-    virtual std::unique_ptr<TColParameterSet> CreateFromFile(const std::string& IniFileName) const = 0;
+    virtual std::unique_ptr<TColParameterSet> CreateFromFile(const std::string& IniFileName,
+                                                             const TUserSettings& Settings) const = 0;
 };
 
 class TColParameterSet {
@@ -62,10 +66,11 @@ public:
     // The collection's class name: the section of its kind.
     virtual std::string ClassName() const = 0;
 
-    // Stamps Set (editor = current user name, time = now), then as AddParameterSet, and returns
-    // true. A set named "Last Used" (in any case), which the store could never hold beside the
-    // entry of that name, is refused with a message: false, the collection unchanged.
-    bool StoreParameterSet(std::unique_ptr<TParameterSet> Set);
+    // Stamps Set (editor = GetCurrentUserName(Settings), time = now), then as AddParameterSet,
+    // and returns true. Settings are those of whoever stores the set. A set named "Last Used" (in
+    // any case), which the store could never hold beside the entry of that name, is refused with
+    // a message: false, the collection unchanged.
+    bool StoreParameterSet(std::unique_ptr<TParameterSet> Set, const TUserSettings& Settings);
     // Adds Set, or replaces the set of the same name (which is freed), and makes it current. The
     // entry takes the exact letters of Set's name.
     void AddParameterSet(std::unique_ptr<TParameterSet> Set);
@@ -135,11 +140,12 @@ public:
     // sets stored in Store by those of the file, and writes Store (SaveSettingsStore). The whole
     // file is read first; a file that cannot be read or a kind that raises while it is read leaves
     // Store as it was. Kinds without a section in the file keep their stored sets.
-    static void ImportAllFromIniFile(const std::string& FileName, SettingsStore& Store);
+    // Settings are the user's (the report definitions' template folder).
+    static void ImportAllFromIniFile(const std::string& FileName, SettingsStore& Store, const TUserSettings& Settings);
     // Writes the sets stored in Store of every registered kind into the settings file, each kind's
     // section erased and rewritten. All kinds are read first; one that raises leaves the file
     // unchanged.
-    static void ExportAllToIniFile(const std::string& FileName, const SettingsStore& Store);
+    static void ExportAllToIniFile(const std::string& FileName, const SettingsStore& Store, const TUserSettings& Settings);
 
 protected:
     // Adds the kind's built-in sets with AddParameterSet, at least the set named "Default".
@@ -158,10 +164,11 @@ protected:
     const TParameterSet& CurrentSet() const;
     const TParameterSet& SetAt(int Index) const { return *sets_[static_cast<std::size_t>(Index)]; }
 
-    // Creates a collection of class C: the built-in sets, then the sets stored in Store.
-    template <class C>
-    static std::unique_ptr<C> Construct(const SettingsStore& Store) {
-        auto collection = std::make_unique<C>(ConstructionKey{});
+    // Creates a collection of class C (constructed with Args after the key): the built-in sets,
+    // then the sets stored in Store.
+    template <class C, class... Args>
+    static std::unique_ptr<C> Construct(const SettingsStore& Store, Args&&... args) {
+        auto collection = std::make_unique<C>(ConstructionKey{}, std::forward<Args>(args)...);
         collection->AddDefaults();
         collection->LoadFrom(Store);
         return collection;
@@ -211,17 +218,26 @@ protected:
     const SetT& Current() const { return dynamic_cast<const SetT&>(CurrentSet()); }
     const SetT& At(int Index) const { return dynamic_cast<const SetT&>(SetAt(Index)); }
 
-    void AddDefaultParameterSets() override { AddParameterSet(std::make_unique<SetT>()); }
+    // A kind whose sets are made from its maker's settings (no default constructor, a reader
+    // with more arguments) overrides both of these.
+    void AddDefaultParameterSets() override {
+        if constexpr (std::is_default_constructible_v<SetT>) AddParameterSet(std::make_unique<SetT>());
+    }
     // Every kind reads guarded; a kind whose sets name a KindText() reports with that text.
     void AddParameterSetFromString(const std::string& Line) override {
-        if constexpr (requires { SetT::KindText(); }) {
+        if constexpr (requires(const std::string& n) {
+                          SetT::KindText();
+                          SetT::ReadFromString(n, n);
+                      }) {
             AddGuardedFromString(
                 Line, [](const std::string& Name, const std::string& Values) { return SetT::ReadFromString(Name, Values); },
                 SetT::KindText());
-        } else {
+        } else if constexpr (requires(const std::string& n) { SetT::CreateFromString(n, n); }) {
             AddGuardedFromString(
                 Line, [](const std::string& Name, const std::string& Values) { return SetT::CreateFromString(Name, Values); },
                 std::string());
+        } else {
+            (void)Line;
         }
     }
 };
@@ -232,9 +248,14 @@ const ColParameterSetClass& CollectionClassOf() {
     class Class final : public ColParameterSetClass {
     public:
         std::string ClassName() const override { return C::kClassName; }
-        std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store) const override { return C::Create(Store); }
-        std::unique_ptr<TColParameterSet> CreateFromFile(const std::string& IniFileName) const override {
-            return C::CreateFromFile(IniFileName);
+        std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store, const TUserSettings& Settings) const override {
+            if constexpr (requires { C::Create(Store, Settings); }) return C::Create(Store, Settings);
+            else return C::Create(Store);
+        }
+        std::unique_ptr<TColParameterSet> CreateFromFile(const std::string& IniFileName,
+                                                         const TUserSettings& Settings) const override {
+            if constexpr (requires { C::CreateFromFile(IniFileName, Settings); }) return C::CreateFromFile(IniFileName, Settings);
+            else return C::CreateFromFile(IniFileName);
         }
     };
     static const Class instance;

@@ -59,8 +59,8 @@ std::string JoinNames(const std::vector<std::string>& Names) {
 }  // namespace
 
 TParameterImport::TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries,
-                                   SettingsStore& Store)
-    : actions_(std::move(Actions)), queries_(std::move(Queries)), store_(&Store) {}
+                                   SettingsStore& Store, const TUserSettings& Settings)
+    : actions_(std::move(Actions)), queries_(std::move(Queries)), store_(&Store), settings_(&Settings) {}
 TParameterImport::~TParameterImport() = default;
 TParameterImport::TParameterImport(TParameterImport&&) noexcept = default;
 TParameterImport& TParameterImport::operator=(TParameterImport&&) noexcept = default;
@@ -71,12 +71,12 @@ TColParameterSet& TParameterImport::FileCollection(const ColParameterSetClass& C
     if (name == TColPSReportSettings::kClassName) return FileReports();
     if (name == TColPSUserBatch::kClassName) return FileBatches();
     std::unique_ptr<TColParameterSet>& collection = fileCollections_[&Class];
-    if (!collection) collection = Class.CreateFromFile(importFileName_);
+    if (!collection) collection = Class.CreateFromFile(importFileName_, *settings_);
     return *collection;
 }
 
 TColPSReportSettings& TParameterImport::FileReports() {
-    if (!fileReports_) fileReports_ = TColPSReportSettings::CreateFromFile(importFileName_);
+    if (!fileReports_) fileReports_ = TColPSReportSettings::CreateFromFile(importFileName_, *settings_);
     return *fileReports_;
 }
 
@@ -106,7 +106,7 @@ void TParameterImport::ReadCurrentParameterSets() {
         // there before the container stores it.
         const std::vector<std::string> names =
             IsListAction(action.Name) ? ContainerCollection(*store_, action.Name).GetNames()
-                                      : cls->Create(*store_)->GetNames();
+                                      : cls->Create(*store_, *settings_)->GetNames();
         TColAndPS record{action.Caption, action.ColPSName, action.Name, action.ImageIndex, {}};
         for (const std::string& name : names)
             record.Statuses.push_back({action.ColPSName, name, false, false, {}});
@@ -184,7 +184,7 @@ std::vector<std::string> TParameterImport::CurrentNamesOf(const std::string& Act
         for (const auto& [action, kind] : kKinds)
             if (cls == nullptr && ActionName == action) cls = TColParameterSet::FindCollectionClass(kind);
     }
-    return cls == nullptr ? std::vector<std::string>{} : cls->Create(*store_)->GetNames();
+    return cls == nullptr ? std::vector<std::string>{} : cls->Create(*store_, *settings_)->GetNames();
 }
 
 bool TParameterImport::HasCurrentCalibrationSet(const std::string& Name) const {
@@ -450,13 +450,13 @@ void TParameterImport::Commit() {
         const ColParameterSetClass* cls = action ? ClassOf(*action) : nullptr;
         if (cls == nullptr) continue;
         TColParameterSet* fromFile = &FileCollection(*cls);
-        std::unique_ptr<TColParameterSet> stored = cls->Create(*store_);
+        std::unique_ptr<TColParameterSet> stored = cls->Create(*store_, *settings_);
         const bool list = IsListAction(record.ActionName);
         TColParameterSet& target = list ? ContainerCollection(*store_, record.ActionName) : *stored;
         for (const TPSStatus& s : record.Statuses) {
             if (!s.Imported) continue;
             fromFile->SelectParameterSet(s.SetName);
-            target.StoreParameterSet(fromFile->CopyCurrentAs(s.SetName));
+            target.StoreParameterSet(fromFile->CopyCurrentAs(s.SetName), *settings_);
         }
         if (!list) {
             // The last imported set is current, and stays so for the next start.

@@ -18,6 +18,7 @@ namespace qv {
 
 class ColParameterSetClass;
 class SettingsStore;
+class TUserSettings;
 class TColParameterSet;
 class TColPSReportSettings;
 class TColPSUserBatch;
@@ -54,8 +55,11 @@ public:
     // Actions: the main window's actions in their order; those whose usage takes part in the
     // import (edit, indirect edit, treatment) and whose collection is registered form the sides.
     // Store: the user's settings store (the workspace's), which the current side reads and Commit
-    // writes; it must outlive the import.
-    TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries, SettingsStore& Store);
+    // writes; it must outlive the import. Settings: the user settings of the same user (the sets
+    // written are stamped with its user; the report definitions follow its folder for system
+    // files); they must outlive the import too.
+    TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries, SettingsStore& Store,
+                     const TUserSettings& Settings);
     ~TParameterImport();
     TParameterImport(TParameterImport&&) noexcept;
     TParameterImport& operator=(TParameterImport&&) noexcept;
@@ -117,6 +121,7 @@ private:
     std::vector<ActionDescriptor> actions_;
     TImportKindQueries queries_;
     SettingsStore* store_;
+    const TUserSettings* settings_;
     std::vector<TColAndPS> current_;
     std::vector<TColAndPS> import_;
     std::string importFileName_;

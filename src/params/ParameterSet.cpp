@@ -64,7 +64,7 @@ DateTimeValue TParameterSet::GetDateTimeValue(int Index, std::string_view ValueT
 std::string TParameterSet::BaseValueText() const {
     std::string text;
     AppendField(text, FloatToStrPoint(ModificationTime != 0 ? ModificationTime : GetClock().Now()));
-    AppendField(text, ModificationEditor.empty() ? GetCurrentUserName() : ModificationEditor);
+    AppendField(text, ModificationEditor);
     return text;
 }
 

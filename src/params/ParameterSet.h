@@ -74,7 +74,8 @@ protected:
     TParameterSet& operator=(const TParameterSet&) = default;
 
     // Fields 1 and 2 of the value text: the time (the present time when it is 0) and the editor
-    // (the current user name when it is empty), each closed by ";".
+    // as it is, each closed by ";". Whoever stores a set stamps its editor
+    // (TColParameterSet::StoreParameterSet); a set read with an empty editor is written back so.
     std::string BaseValueText() const;
     // Reads fields 1 and 2 into the time and the editor.
     void ReadBaseFields(std::string_view ValueText);

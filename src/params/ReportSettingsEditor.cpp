@@ -157,11 +157,11 @@ std::vector<ReportTreeNode> BuildReportItemTree(
     return tree;
 }
 
-TDynamicStringarray StoredSetNamesOf(const SettingsStore& Store, const ActionDescriptor& Action) {
+TDynamicStringarray StoredSetNamesOf(const SettingsStore& Store, const TUserSettings& Settings, const ActionDescriptor& Action) {
     const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(Action.Name);
     if (!cls) cls = TColParameterSet::FindCollectionClass(Action.ColPSName);
     if (!cls) return {};
-    return cls->Create(Store)->GetNames();
+    return cls->Create(Store, Settings)->GetNames();
 }
 
 InsertedItem ItemOfNode(const ReportTreeNode& Node, const std::string* SetName) {

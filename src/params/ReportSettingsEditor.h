@@ -86,7 +86,7 @@ std::vector<ReportTreeNode> BuildReportItemTree(
     const std::function<TDynamicStringarray(const ActionDescriptor&)>& SetNamesOf);
 // The names of all sets of the collection class registered under the action's name (else under
 // its collection name), as stored in Store; none when no class is registered.
-TDynamicStringarray StoredSetNamesOf(const SettingsStore& Store, const ActionDescriptor& Action);
+TDynamicStringarray StoredSetNamesOf(const SettingsStore& Store, const TUserSettings& Settings, const ActionDescriptor& Action);
 
 // The row an Insert adds for a tree node: a set node (Parent given) gives the parent's caption
 // and the set's name; a top-level node its caption and "Default" when it has sets.

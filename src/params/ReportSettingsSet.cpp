@@ -43,9 +43,9 @@ std::string GetActionCaption(const std::string& ActionName) {
     return CaptionLookup() ? CaptionLookup()(ActionName) : std::string();
 }
 
-TPSReportSettings::TPSReportSettings()
+TPSReportSettings::TPSReportSettings(const std::string& SystemFilesFolder)
     : Description(ResText(Res::ReportDefaultDescription)),
-      Template(WithTrailingSeparator(GetUserSettings().PathToSystemFiles) + "Quorvanta.ott"),
+      Template(WithTrailingSeparator(SystemFilesFolder) + "Quorvanta.ott"),
       SaveAsSetName("Default"),
       items_{{"actReportMeasParameters", "", "Bookmark1"},
              {"actPrintGraphics", "Default", "Bookmark2"},
@@ -54,13 +54,20 @@ TPSReportSettings::TPSReportSettings()
              {"actReportHistory", "", "Bookmark5"}} {}
 
 std::unique_ptr<TPSReportSettings> TPSReportSettings::CreateFromString(const std::string& Name,
-                                                                       const std::string& ValueText) {
-    return LoadGuarded<TPSReportSettings>(Name, ValueText);
+                                                                       const std::string& ValueText,
+                                                                       const std::string& SystemFilesFolder) {
+    try {
+        return ReadFromString(Name, ValueText, SystemFilesFolder);
+    } catch (const std::exception&) {
+        ShowError(LoadErrorText(KindText()));
+        return std::make_unique<TPSReportSettings>(SystemFilesFolder);
+    }
 }
 
 std::unique_ptr<TPSReportSettings> TPSReportSettings::ReadFromString(const std::string& Name,
-                                                                     const std::string& ValueText) {
-    auto set = std::make_unique<TPSReportSettings>();
+                                                                     const std::string& ValueText,
+                                                                     const std::string& SystemFilesFolder) {
+    auto set = std::make_unique<TPSReportSettings>(SystemFilesFolder);
     set->Name = Name;
     set->ModificationTime = GetDateTimeValue(1, ValueText);
     set->ModificationEditor = GetStringValue(2, ValueText);
@@ -71,7 +78,7 @@ std::unique_ptr<TPSReportSettings> TPSReportSettings::ReadFromString(const std::
     std::error_code ec;
     if (!std::filesystem::exists(set->Template, ec)) {
         if (SameText(FileNameOnly(set->Template), "Fancy.dot"))
-            set->Template = WithTrailingSeparator(GetUserSettings().PathToSystemFiles) + "Fancy.dot";
+            set->Template = WithTrailingSeparator(SystemFilesFolder) + "Fancy.dot";
     }
     set->SaveAsSetName = CutField(rest);
     set->Show = CutBoolean(rest);
@@ -155,6 +162,39 @@ TDynamicStringarray TColPSReportSettings::GetReportsUsingParameterSet(const std:
         if (ActionName == "actSaveDoc" && report.SaveAsSetName == SetName) names.push_back(report.Name);
     }
     return names;
+}
+
+TColPSReportSettings::TColPSReportSettings(ConstructionKey Key, std::string SystemFilesFolder)
+    : ParameterSetCollection(Key), systemFilesFolder_(std::move(SystemFilesFolder)) {}
+
+std::unique_ptr<TColPSReportSettings> TColPSReportSettings::Create(const SettingsStore& Store, const TUserSettings& Settings) {
+    return Construct<TColPSReportSettings>(Store, Settings.PathToSystemFiles);
+}
+
+std::unique_ptr<TColPSReportSettings> TColPSReportSettings::CreateFromFile(const std::string& IniFileName,
+                                                                           const TUserSettings& Settings) {
+    return Create(OpenSettingsFile(IniFileName, true), Settings);
+}
+
+TDynamicStringarray TColPSReportSettings::ReportsUsingParameterSet(const SettingsStore& Store, const std::string& ActionName,
+                                                                   const std::string& SetName) {
+    // The templates play no part here: the definitions are read without a folder for system files.
+    return Construct<TColPSReportSettings>(Store, std::string())->GetReportsUsingParameterSet(ActionName, SetName);
+}
+
+std::unique_ptr<TPSReportSettings> TColPSReportSettings::NewDefinition() const {
+    return std::make_unique<TPSReportSettings>(systemFilesFolder_);
+}
+
+void TColPSReportSettings::AddDefaultParameterSets() { AddParameterSet(NewDefinition()); }
+
+void TColPSReportSettings::AddParameterSetFromString(const std::string& Line) {
+    AddGuardedFromString(
+        Line,
+        [this](const std::string& Name, const std::string& Values) {
+            return TPSReportSettings::ReadFromString(Name, Values, systemFilesFolder_);
+        },
+        TPSReportSettings::KindText());
 }
 
 }  // namespace qv

@@ -15,6 +15,8 @@
 #include "params/ColParameterSet.h"
 #include "params/ParameterSet.h"
 
+// (TUserSettings: core/UserSettings.h)
+
 namespace qv {
 
 // The caption of a main-window action by its name, as the main window installs it; empty when
@@ -26,14 +28,18 @@ std::string GetActionCaption(const std::string& ActionName);
 class TPSReportSettings final : public TParameterSet {
 public:
     // The default definition: measurement parameters, graphics, peak list, pattern list and
-    // history; the template "Quorvanta.ott" in the system-files folder; save-as set "Default";
-    // show and save on, print off.
-    TPSReportSettings();
+    // history; the template "Quorvanta.ott" in SystemFilesFolder (the user's folder for system
+    // files); save-as set "Default"; show and save on, print off.
+    explicit TPSReportSettings(const std::string& SystemFilesFolder);
 
+    // Reads a value text. A template "Fancy.dot" that does not exist where the text names it is
+    // the one in SystemFilesFolder.
+    static std::unique_ptr<TPSReportSettings> ReadFromString(const std::string& Name, const std::string& ValueText,
+                                                             const std::string& SystemFilesFolder);
     // The guarded loader: an unreadable value text shows the kind's load error and gives the
     // default definition (named "Default").
-    static std::unique_ptr<TPSReportSettings> CreateFromString(const std::string& Name, const std::string& ValueText);
-    static std::unique_ptr<TPSReportSettings> ReadFromString(const std::string& Name, const std::string& ValueText);
+    static std::unique_ptr<TPSReportSettings> CreateFromString(const std::string& Name, const std::string& ValueText,
+                                                               const std::string& SystemFilesFolder);
     // "Report Settings Parameter Set".
     static std::string KindText();
 
@@ -57,10 +63,24 @@ private:
     TReportItems items_;
 };
 
+// The definitions follow the user settings of whoever makes the collection: the default
+// definition's template and a moved "Fancy.dot" are in their folder for system files.
 class TColPSReportSettings final : public ParameterSetCollection<TColPSReportSettings, TPSReportSettings> {
 public:
-    using ParameterSetCollection::ParameterSetCollection;
+    TColPSReportSettings(ConstructionKey Key, std::string SystemFilesFolder);
     static constexpr const char* kClassName = "TColPSReportSettings";
+
+    static std::unique_ptr<TColPSReportSettings> Create(const SettingsStore& Store, const TUserSettings& Settings);
+    static std::unique_ptr<TColPSReportSettings> CreateFromFile(const std::string& IniFileName, const TUserSettings& Settings);
+    static std::unique_ptr<TColPSReportSettings> Create(const SettingsStore& Store) = delete;
+    static std::unique_ptr<TColPSReportSettings> CreateFromFile(const std::string& IniFileName) = delete;
+    static std::unique_ptr<TColPSReportSettings> CreateBuiltIn() = delete;
+
+    // The names of the definitions stored in Store (the default one included) that use the set
+    // SetName for ActionName, as GetReportsUsingParameterSet. Only the items are looked at, so no
+    // user settings are needed.
+    static TDynamicStringarray ReportsUsingParameterSet(const SettingsStore& Store, const std::string& ActionName,
+                                                        const std::string& SetName);
 
     bool GetShowReport() const { return Current().Show; }
     bool GetPrintReport() const { return Current().Print; }
@@ -74,6 +94,16 @@ public:
     // The definitions (in collection order) that use the set SetName for ActionName: once per
     // such item; with "actSaveDoc", each definition whose save-as set is SetName.
     TDynamicStringarray GetReportsUsingParameterSet(const std::string& ActionName, const std::string& SetName) const;
+
+    // The default definition of this collection's folder for system files.
+    std::unique_ptr<TPSReportSettings> NewDefinition() const;
+
+protected:
+    void AddDefaultParameterSets() override;
+    void AddParameterSetFromString(const std::string& Line) override;
+
+private:
+    std::string systemFilesFolder_;
 };
 
 }  // namespace qv

@@ -326,7 +326,7 @@ void TfrmEditRestrictions::SaveFormControls(const std::string& Name) {
     set->Subfiles.clear();
     for (std::size_t i = 0; i < SubfileLines.size(); ++i)
         if (SubfileChecked[i]) set->Subfiles.push_back(EntryName(SubfileLines[i]));
-    Sets().StoreParameterSet(std::move(set));
+    Sets().StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmEditRestrictions::UpdateTabMarkers() {
@@ -474,7 +474,7 @@ void TfrmEditRestrictions::cmdAddRestNoneClick() {
     const TElementSet chosen = copy->AllOfElements | copy->AtLeastOneOfElements;
     for (int m : PanelMembers())
         if (!chosen.test(static_cast<std::size_t>(m))) copy->NoneOfElements.set(static_cast<std::size_t>(m));
-    Sets().StoreParameterSet(std::move(copy));
+    Sets().StoreParameterSet(std::move(copy), UserSettings());
     FillFormControls();
     StoreUntitled();
 }

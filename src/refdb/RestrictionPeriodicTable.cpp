@@ -256,7 +256,7 @@ void TfrmRestrictionPeriodicTable::cmdSelectAllClick() {
     UpdateOk();
 }
 
-void TfrmRestrictionPeriodicTable::AddNewParameterSet(TColPSRestrictions& Collection) const {
+void TfrmRestrictionPeriodicTable::AddNewParameterSet(TColPSRestrictions& Collection, const TUserSettings& Settings) const {
     std::unique_ptr<TPSRestrictions> set = Collection.CopyCurrentAs(ResText(Res::SubUntitled));
     set->AllOfElements.reset();
     set->AtLeastOneOfElements.reset();
@@ -270,7 +270,7 @@ void TfrmRestrictionPeriodicTable::AddNewParameterSet(TColPSRestrictions& Collec
         default: throw Exception(ResText(Res::PtTypeUnknown));
         }
     }
-    Collection.StoreParameterSet(std::move(set));
+    Collection.StoreParameterSet(std::move(set), Settings);
 }
 
 }  // namespace qv

@@ -14,6 +14,7 @@
 namespace qv {
 
 class TColPSRestrictions;
+class TUserSettings;
 
 // The states of an element panel (and of the headers that set many panels).
 enum TElementRestrictionState : int { ersPossible = 0, ersAllOf = 1, ersAtLeastOneOf = 2, ersNoneOf = 3 };
@@ -52,8 +53,8 @@ public:
     void cmdCommonClick();
     void cmdSelectAllClick();
     // OK: a copy of the current set named "Untitled" with the element sets of the states is
-    // stored in Collection and becomes current.
-    void AddNewParameterSet(TColPSRestrictions& Collection) const;
+    // stored in Collection (stamped with the user of Settings) and becomes current.
+    void AddNewParameterSet(TColPSRestrictions& Collection, const TUserSettings& Settings) const;
 
     int ElementState(int Member) const { return elements_.at(static_cast<std::size_t>(Member)); }
     int GroupState(int Group) const { return groups_.at(static_cast<std::size_t>(Group)); }

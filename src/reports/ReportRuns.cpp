@@ -16,7 +16,7 @@ namespace {
 // The stored definition named by the input; nullptr, the failure logged and (outside batches)
 // a warning shown when it is not stored.
 std::unique_ptr<TPSReportSettings> FindDefinition(const ReportInput& Input, ReportLog& Log) {
-    const auto definitions = TColPSReportSettings::Create(Input.SetsStore());
+    const auto definitions = TColPSReportSettings::Create(Input.SetsStore(), Input.UserSettings());
     if (definitions->SelectParameterSet(Input.SettingsName)) return definitions->CopyCurrentAs(Input.SettingsName);
     const std::string text = Input.SettingsName + " " + ResText(Res::TreatmentSetNotFound);
     Log.Fail(text);

@@ -426,7 +426,7 @@ void TfrmCorrectBackground::SaveFormControls(const std::string& Name) {
     set->MaxTipWidth = ValueOf(MaxTipWidth, set->MaxTipWidth);
     set->PeakBaseWidth = ValueOf(PeakBaseWidth, set->PeakBaseWidth);
     set->UseSmoothedInput = UseSmoothedInput;
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmCorrectBackground::SetMinIntensityControls() {

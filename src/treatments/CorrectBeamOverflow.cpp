@@ -208,7 +208,7 @@ void TfrmCorrectBeamOverflow::SaveFormControls(const std::string& Name) {
     auto set = std::make_unique<TPSCorrectBeamOverflow>();
     set->Name = Name;
     if (SampleLength.Value) set->SampleLength = static_cast<float>(*SampleLength.Value);
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmCorrectBeamOverflow::cmdActionClick() {

@@ -146,7 +146,7 @@ void TfrmCorrectOutliers::SaveFormControls(const std::string& Name) {
     set->Name = Name;
     set->CorrectGroups = ModeIndex == 0;
     set->ConvolutionRange = IntToOutlierConvolutionRange(RangeItems[static_cast<std::size_t>(RangeIndex)]);
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmCorrectOutliers::ModeClick(int Index) {

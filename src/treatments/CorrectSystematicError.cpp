@@ -232,7 +232,7 @@ void TfrmCorrectSystematicError::SaveFormControls(const std::string& Name) {
     set->Name = Name;
     set->PolynomialName = CalibrationSetName(Record);
     set->Selection = IntToPolynomialSelection(std::clamp(PolynomialIndex, 0, 3));
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmCorrectSystematicError::StandardChange(int Index) {

@@ -211,7 +211,7 @@ void TfrmInterpolatePSDStepSize::SaveFormControls(const std::string& Name) {
     set->Name = Name;
     set->Derived = Derived;
     set->TargetStep = static_cast<float>(ValidatedValue(StepSize));
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmInterpolatePSDStepSize::DerivedClick(bool Derived_, bool Focused) {
@@ -369,7 +369,7 @@ void TfrmCorrectDisplacement::SaveFormControls(const std::string& Name) {
     auto set = std::make_unique<TPSCorrectDisplacement>();
     set->Name = Name;
     set->KnownDisplacement = static_cast<float>(ValidatedValue(KnownDisplacement));
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmCorrectDisplacement::DisplacementLeft() {
@@ -433,7 +433,7 @@ void TfrmCorrectTempPress::SaveFormControls(const std::string& Name) {
     auto set = std::make_unique<TPSCorrectTempPress>();
     set->Name = Name;
     set->Epsilon = static_cast<float>(ValidatedValue(KnownEpsilon) / 10.0);
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmCorrectTempPress::EpsilonLeft() {

@@ -131,7 +131,7 @@ void TfrmLabelPeaks::SaveFormControls(const std::string& Name) {
     set->Font = Font;
     for (int i = 0; i < kLabelTypeItems; ++i)
         if (LabelChecked[static_cast<std::size_t>(i)]) set->LabelTypes.set(static_cast<std::size_t>(i + 1));
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
     if (OnSetChanged) OnSetChanged();
 }
 
@@ -220,9 +220,10 @@ TLabelPeaks::TLabelPeaks()
 
 TLabelPeaks::~TLabelPeaks() { Form.reset(); }
 
-void TLabelPeaks::LoadParameterSets(SettingsStore& Store) {
+void TLabelPeaks::LoadParameterSets(SettingsStore& Store, TUserSettings& Settings) {
     FColPSLabelPeaks->LoadFrom(Store);
     Form->ParameterStore = &Store;
+    Form->Settings = &Settings;
 }
 
 bool TLabelPeaks::StoreParameterSets(SettingsStore& Store) const {
@@ -231,7 +232,9 @@ bool TLabelPeaks::StoreParameterSets(SettingsStore& Store) const {
     return true;
 }
 
-void TLabelPeaks::AddParameterSet(std::unique_ptr<TPSLabelPeaks> Set) { FColPSLabelPeaks->StoreParameterSet(std::move(Set)); }
+void TLabelPeaks::AddParameterSet(std::unique_ptr<TPSLabelPeaks> Set) {
+    FColPSLabelPeaks->StoreParameterSet(std::move(Set), HandedSettings(Form->Settings));
+}
 
 void TLabelPeaks::ShowForm() {
     Form->PeakCount = PeakCount;

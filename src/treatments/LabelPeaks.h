@@ -92,9 +92,9 @@ public:
     // Frees the dialog and the collection; nothing is stored (see StoreParameterSets).
     ~TLabelPeaks();
     // Reads the label sets that Store holds into the collection; the dialog's checks read Store
-    // afterwards (it must outlive the worker). The owner calls it before the
-    // tool starts.
-    void LoadParameterSets(SettingsStore& Store);
+    // afterwards, and the sets stored in it are stamped with the user of Settings (both must
+    // outlive the worker). The owner calls it before the tool starts.
+    void LoadParameterSets(SettingsStore& Store, TUserSettings& Settings);
     // Writes the collection into Store's section of its kind ("Default" and "Document" are
     // never written); true when that changed Store. The owner calls it when the tool has ended.
     bool StoreParameterSets(SettingsStore& Store) const;

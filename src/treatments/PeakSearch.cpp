@@ -229,7 +229,7 @@ void TPeakSearch::SaveTrialAsParameterSet() {
     set->MaxTipWidth = trial.MaxTipWidth;
     set->PeakBaseWidth = trial.PeakBaseWidth;
     set->Method = trial.Method;
-    FobjColParameterSet->StoreParameterSet(std::move(set));
+    FobjColParameterSet->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TPeakSearch::SelectTrial() {
@@ -392,7 +392,7 @@ void TfrmPeakSearch::SaveFormControls(const std::string& Name) {
     set->MaxTipWidth = ValueOf(MaxTipWidth, set->MaxTipWidth);
     set->PeakBaseWidth = ValueOf(PeakBaseWidth, set->PeakBaseWidth);
     set->Method = IntToPeakSearchMethod(MethodIndex);
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmPeakSearch::cmbPSMethodClick(int Index) {

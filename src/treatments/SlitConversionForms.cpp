@@ -158,7 +158,7 @@ void TfrmConvertADSToFDS::SaveFormControls(const std::string& Name) {
     auto set = std::make_unique<TPSConvertADSToFDS>();
     set->Name = Name;
     if (FixedSlitSize.Value) set->FixedSlitSize = static_cast<float>(*FixedSlitSize.Value);
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 SlitEdit& TfrmConvertADSToFDS::EditOf(SlitField Field) {
@@ -230,7 +230,7 @@ void TfrmConvertFDSToADS::SaveFormControls(const std::string& Name) {
     auto set = std::make_unique<TPSConvertFDSToADS>();
     set->Name = Name;
     if (SampleLength.Value) set->IrradiatedLength = static_cast<float>(*SampleLength.Value);
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 SlitEdit& TfrmConvertFDSToADS::EditOf(SlitField Field) {

@@ -139,7 +139,7 @@ void TfrmSmoothing::SaveFormControls(const std::string& Name) {
     set->ConvolutionRange = IntToSmoothConvolutionRange(RangeItems[static_cast<std::size_t>(RangeIndex)]);
     set->Degree = Degree;
     set->UseFFT = Page == 1;
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmSmoothing::TypeClick(int Index) {

@@ -290,7 +290,7 @@ void TfrmStripKAlpha2::SaveFormControls(const std::string& Name) {
     set->Method = IntToWeightsAndLevers(MethodIndex * 2 + 1);
     if (IntensityRatio.Value) set->IntensityRatio = static_cast<float>(*IntensityRatio.Value);
     if (WavelengthRatio.Value) set->DeltaWavelengthRatio = static_cast<float>(*WavelengthRatio.Value / 1000000.0);
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), UserSettings());
 }
 
 void TfrmStripKAlpha2::ControlsChanged() {

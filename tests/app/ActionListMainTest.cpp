@@ -99,8 +99,8 @@ protected:
     // A report definition stored behind the program's back: it shows among the report actions
     // only once they were rebuilt.
     static std::string StoreDefinition(const std::string& name) {
-        auto reports = TColPSReportSettings::Create(UserRegistry());
-        reports->StoreParameterSet(reports->CopyCurrentAs(name));
+        auto reports = TColPSReportSettings::Create(UserRegistry(), GetUserSettings());
+        reports->StoreParameterSet(reports->CopyCurrentAs(name), GetUserSettings());
         reports->Save(UserRegistry());
         return name;
     }
@@ -666,10 +666,10 @@ TEST_F(ActionListTest, RunTimeActionsFollowTheStoredBatchesAndDefinitions) {
     const std::size_t reportsBefore = commands.ReportActions().size();
     {
         auto batches = TColPSUserBatch::Create(UserRegistry());
-        batches->StoreParameterSet(batches->CopyCurrentAs("A&B Demo"));
+        batches->StoreParameterSet(batches->CopyCurrentAs("A&B Demo"), GetUserSettings());
         batches->Save(UserRegistry());
-        auto reports = TColPSReportSettings::Create(UserRegistry());
-        reports->StoreParameterSet(reports->CopyCurrentAs("R&D Phases"));
+        auto reports = TColPSReportSettings::Create(UserRegistry(), GetUserSettings());
+        reports->StoreParameterSet(reports->CopyCurrentAs("R&D Phases"), GetUserSettings());
         reports->Save(UserRegistry());
     }
     std::vector<RecordingReport::Call> reportCalls;
@@ -914,7 +914,7 @@ TEST_F(ActionListTest, ReportDefinitionAndParameterSetEditorsRebuildTheReportAct
     }
     ASSERT_TRUE(shown);
     {
-        auto stored = TColPSReportSettings::Create(UserRegistry());
+        auto stored = TColPSReportSettings::Create(UserRegistry(), GetUserSettings());
         ASSERT_TRUE(stored->SelectParameterSet("Untitled"));
         ASSERT_EQ(stored->GetReportItemCount(), 6);
         EXPECT_EQ(stored->GetReportItem(1).ActionName, "actReportHistory");

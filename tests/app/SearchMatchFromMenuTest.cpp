@@ -29,6 +29,7 @@
 #include "../refdb/SearchMatchDocument.h"
 #include "ShellFixture.h"
 #include "MenuCommands.h"
+#include "core/UserSettings.h"
 #include "app/ActionListMain.h"
 #include "app/MainWindow.h"
 #include "core/Elements.h"
@@ -255,7 +256,7 @@ TEST_F(SearchMatchFromMenu, RestrictionSetAndSubsetLimitTheCandidates) {
             auto set = std::make_unique<TPSRestrictions>();
             set->Name = name;
             set->AllOfElements = allOf;
-            ASSERT_TRUE(sets->StoreParameterSet(std::move(set)));
+            ASSERT_TRUE(sets->StoreParameterSet(std::move(set), GetUserSettings()));
         }
         sets->Save(UserRegistry());
     }

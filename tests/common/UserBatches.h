@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UserSettings.h"
 #include "params/UserBatch.h"
 
 namespace qv::test {
@@ -14,7 +15,7 @@ inline void StoreUserBatch(const std::string& name, const std::vector<TBatchItem
     batch->Name = name;
     batch->SetItemCount(static_cast<int>(steps.size()));
     for (std::size_t i = 0; i < steps.size(); ++i) batch->SetItem(static_cast<int>(i), steps[i]);
-    batches->StoreParameterSet(std::move(batch));
+    batches->StoreParameterSet(std::move(batch), GetUserSettings());
     batches->Save(UserRegistry());
 }
 

@@ -30,10 +30,11 @@ TEST(UserStamps, CurrentUserPrefersTheFullUserNameSetting) {
     TempConfig config;
     FixedIdentity identity("alice", "lab-pc");
     ScopedIdentity use(identity);
-    EXPECT_EQ(GetCurrentUserName(), "alice");
+    TUserSettings settings;
+    EXPECT_EQ(GetCurrentUserName(settings), "alice");
     EXPECT_EQ(GetComputerNameText(), "lab-pc");
-    GetUserSettings().FullUserName = "Alice Liddell";
-    EXPECT_EQ(GetCurrentUserName(), "Alice Liddell");
+    settings.FullUserName = "Alice Liddell";
+    EXPECT_EQ(GetCurrentUserName(settings), "Alice Liddell");
 }
 
 TEST(UserStamps, RegisteredOrganizationComesFromTheEnvironment) {

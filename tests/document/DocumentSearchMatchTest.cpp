@@ -306,7 +306,7 @@ TEST_F(DocumentSearchMatch, UndoAndRedoOfAnIdentifyingRunRefreshResidueAndMatche
         set->Name = "Identify";
         set->Identify = true;
         auto sets = TColPSSearchMatch::Create(UserRegistry());
-        sets->StoreParameterSet(std::move(set));
+        sets->StoreParameterSet(std::move(set), GetUserSettings());
         sets->LastUsed = "Identify";  // the set the dialog shows and searches with
         sets->Save(UserRegistry());
     }

@@ -621,7 +621,7 @@ TEST_F(DocumentTreatments, TheParameterSetsOfARunAreStoredWhenItHasEnded) {
     auto c = NewScanDocument();
     c->Processing().StartTreatment("actStripKAlpha2");
     TColParameterSet& sets = *c->Processing().RunningTreatment()->FobjColParameterSet;
-    sets.StoreParameterSet(sets.CopyCurrentAs("Mine"));
+    sets.StoreParameterSet(sets.CopyCurrentAs("Mine"), GetUserSettings());
     const auto storedNames = [] {
         return TColPSStripKAlpha2::Create(UserRegistry())->GetNames();
     };

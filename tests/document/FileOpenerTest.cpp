@@ -540,13 +540,13 @@ TEST_F(FileOpenerTest, FactorySetsAreImportedOnTheFirstRunOnly) {
     RegisterTreatmentClasses();  // the peak-search sets whose section marks a run that had sets
     const std::string program = Out("program/");
     std::filesystem::create_directories(program);
-    EXPECT_FALSE(ImportSoftDefaults(program, UserRegistry()));  // no file beside the program
+    EXPECT_FALSE(ImportSoftDefaults(program, UserRegistry(), GetUserSettings()));  // no file beside the program
     ASSERT_TRUE(ParameterSetsNotInRegistry(UserRegistry()));
-    TColParameterSet::ExportAllToIniFile(program + "SoftDefaults.ini", UserRegistry());
+    TColParameterSet::ExportAllToIniFile(program + "SoftDefaults.ini", UserRegistry(), GetUserSettings());
     ASSERT_TRUE(ParameterSetsNotInRegistry(UserRegistry()));
-    EXPECT_TRUE(ImportSoftDefaults(program, UserRegistry()));
+    EXPECT_TRUE(ImportSoftDefaults(program, UserRegistry(), GetUserSettings()));
     EXPECT_FALSE(ParameterSetsNotInRegistry(UserRegistry()));
-    EXPECT_FALSE(ImportSoftDefaults(program, UserRegistry()));  // a later run ignores the file
+    EXPECT_FALSE(ImportSoftDefaults(program, UserRegistry(), GetUserSettings()));  // a later run ignores the file
 }
 
 TEST(RecentFiles, NewestFirstDeduplicatedWithoutCaseAndCutAtTheMaximum) {

@@ -313,7 +313,7 @@ TEST_F(ListPanes, MovingAPeakColumnStoresAnUntitledLayoutThatIsCurrent) {
     EXPECT_FALSE(MoveColumnEntry(cols, 0, 2));
     ASSERT_TRUE(MoveColumnEntry(cols, 3, 1));
     EXPECT_EQ(cols, (std::vector<EnmPeakListEntry>{peFwhm, peAngle, peHeightCTS, peDSpacing, peRelIntensity}));
-    StoreListLayout(*layout, cols, {40, 50, 60, 70, 80});
+    StoreListLayout(*layout, cols, {40, 50, 60, 70, 80}, TUserSettings());
     EXPECT_EQ(layout->GetCurrentName(), "Untitled");
     ASSERT_EQ(layout->GetItemCount(), 5);
     EXPECT_EQ(layout->GetItem(0).Entry, peFwhm);
@@ -323,7 +323,7 @@ TEST_F(ListPanes, MovingAPeakColumnStoresAnUntitledLayoutThatIsCurrent) {
     EXPECT_EQ(FillPeakList(D(), *layout, nullptr).Cells[0][1], "FWHM [\xB0" "2Th.]");
     // A second store replaces the first "Untitled".
     const int sets = layout->Count();
-    StoreListLayout(*layout, cols, {1, 2, 3, 4, 5});
+    StoreListLayout(*layout, cols, {1, 2, 3, 4, 5}, TUserSettings());
     EXPECT_EQ(layout->Count(), sets);
 }
 

@@ -67,7 +67,7 @@ TEST_F(WorkspaceTest, ABatchWithSearchMatchAndSaveIdentifiesCorundumAndWritesThe
         set->Name = "Identify";
         set->Identify = true;
         set->AllowPatternShift = true;
-        sets->StoreParameterSet(std::move(set));
+        sets->StoreParameterSet(std::move(set), GetUserSettings());
         sets->Save(UserRegistry());
     }
     test::StoreUserBatch("Job", {{"actCorrectBackground", "Default"},
@@ -384,7 +384,7 @@ TEST_F(WorkspaceTest, ABatchOnAPrivateStoreLeavesTheProgramsSettingsFileAsItWas)
         set->Name = "Identify";
         set->Identify = true;
         set->AllowPatternShift = true;
-        sets->StoreParameterSet(std::move(set));
+        sets->StoreParameterSet(std::move(set), GetUserSettings());
         sets->SaveTo(store);
         auto batches = TColPSUserBatch::Create(store);
         auto batch = std::make_unique<TPSUserBatch>();
@@ -393,7 +393,7 @@ TEST_F(WorkspaceTest, ABatchOnAPrivateStoreLeavesTheProgramsSettingsFileAsItWas)
             {"actCorrectBackground", "Default"}, {"actSearchPeaks", "Default"}, {"actSearchMatch", "Identify"}};
         batch->SetItemCount(static_cast<int>(steps.size()));
         for (std::size_t i = 0; i < steps.size(); ++i) batch->SetItem(static_cast<int>(i), steps[i]);
-        batches->StoreParameterSet(std::move(batch));
+        batches->StoreParameterSet(std::move(batch), GetUserSettings());
         batches->SaveTo(store);
     }
     TUserSettings own = GetUserSettings();

@@ -3,6 +3,7 @@
 // settings. A damaged file, or a kind whose unguarded reader refuses a value, raises Exception
 // and leaves the user settings as they were.
 #include "FuzzSupport.h"
+#include "core/UserSettings.h"
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
 #include "params/ColParameterSet.h"
@@ -21,14 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ResetUserStore();
     const std::string path = fuzz::WriteInput(fuzz::Input(data, size), ".ini");
     SettingsStore store;  // in memory: the import writes nothing to disk
+    const TUserSettings settings;
     try {
-        TColParameterSet::ImportAllFromIniFile(path, store);
+        TColParameterSet::ImportAllFromIniFile(path, store, settings);
     } catch (const Exception&) {
         return 0;
     }
     // What was imported builds every collection again from the store.
     for (int i = 0; i < TColParameterSet::CollectionClassCount(); ++i) {
-        const std::unique_ptr<TColParameterSet> kind = TColParameterSet::GetCollectionClass(i)->Create(store);
+        const std::unique_ptr<TColParameterSet> kind = TColParameterSet::GetCollectionClass(i)->Create(store, settings);
         QV_FUZZ_CHECK(kind->Count() >= 1);
         QV_FUZZ_CHECK(kind->CurrentIndex() >= 0 && kind->CurrentIndex() < kind->Count());
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ParamsFixture.h"
+#include "core/UserSettings.h"
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
@@ -130,7 +131,7 @@ TEST_F(CollectionTest, AddingReplacesTheSetOfTheSameNameWhateverItsCase) {
 
     // Storing goes the same way: the stored spelling wins and the set becomes current.
     batches->SelectParameterSet("b");
-    batches->StoreParameterSet(Batch("ABC", "stored"));
+    batches->StoreParameterSet(Batch("ABC", "stored"), GetUserSettings());
     EXPECT_EQ(batches->GetNames(), (Names{"ABC", "b", "Default"}));
     EXPECT_EQ(batches->GetCurrentName(), "ABC");
     EXPECT_EQ(batches->GetDescription(), "stored");
@@ -138,7 +139,7 @@ TEST_F(CollectionTest, AddingReplacesTheSetOfTheSameNameWhateverItsCase) {
 
 TEST_F(CollectionTest, StoringStampsTheSet) {
     auto batches = TColPSUserBatch::Create(store_);
-    batches->StoreParameterSet(Batch("Weekly"));
+    batches->StoreParameterSet(Batch("Weekly"), GetUserSettings());
     const auto copy = batches->CopyCurrentAs("Copy");
     EXPECT_EQ(copy->Name, "Copy");
     EXPECT_EQ(copy->ModificationEditor, "analyst");
@@ -258,7 +259,7 @@ TEST_F(CollectionTest, LastUsedKeyIsNeverASetName) {
 
     // Storing a set under that name is refused with a message instead of being lost silently.
     auto fresh = TColPSUserBatch::Create(store_);
-    EXPECT_FALSE(fresh->StoreParameterSet(Batch("last Used", "lost")));
+    EXPECT_FALSE(fresh->StoreParameterSet(Batch("last Used", "lost"), GetUserSettings()));
     EXPECT_EQ(notifier_.MessageTexts(), (Names{ResText(Res::LastUsedIsReserved)}));
     EXPECT_EQ(fresh->GetNames(), (Names{"Default", "Weekly"}));
     EXPECT_EQ(fresh->GetCurrentName(), "Weekly");
@@ -268,7 +269,7 @@ TEST_F(CollectionTest, EveryNameTheSaveDialogAllowsComesBackAsStored) {
     // Brackets and blanks are allowed name characters; each name is a set of its own.
     const Names names{"  ", " Fast", "[", "[Fast]", "Fast", "Fast ", "a]"};
     auto batches = TColPSUserBatch::Create(store_);
-    for (const std::string& name : names) EXPECT_TRUE(batches->StoreParameterSet(Batch(name, "d" + name)));
+    for (const std::string& name : names) EXPECT_TRUE(batches->StoreParameterSet(Batch(name, "d" + name), GetUserSettings()));
     batches->LastUsed = "[Fast]";
     batches->Save(store_);
     store_.Load(store_.FileName());  // read back from the file
@@ -282,8 +283,8 @@ TEST_F(CollectionTest, EveryNameTheSaveDialogAllowsComesBackAsStored) {
 
 TEST_F(CollectionTest, SaveAndLoadRoundTrip) {
     auto batches = TColPSUserBatch::Create(store_);
-    batches->StoreParameterSet(Batch("Weekly", "weekly check"));
-    batches->StoreParameterSet(Batch("untitled", "scratch"));
+    batches->StoreParameterSet(Batch("Weekly", "weekly check"), GetUserSettings());
+    batches->StoreParameterSet(Batch("untitled", "scratch"), GetUserSettings());
     batches->LastUsed = batches->GetCurrentName();
     batches->Save(store_);
     store_.Load(store_.FileName());  // read back from the file
@@ -323,7 +324,7 @@ TEST_F(CollectionTest, DamagedStoredSetIsSkippedAndKeptAsStored) {
                                            {"Weekly", "39448.50000000;ed;weekly;"}}));
 
     // Storing a set of that name replaces the damaged line; deleting one removes it.
-    batches->StoreParameterSet(Batch("broken", "repaired"));
+    batches->StoreParameterSet(Batch("broken", "repaired"), GetUserSettings());
     batches->Save(store_);
     EXPECT_EQ(store_.ReadString(kBatch, "Broken", ""), batches->CopyCurrentAs("x")->GetParameterValues());
     store_.WriteString(kBatch, "Second", "bad;");
@@ -352,7 +353,7 @@ TEST_F(CollectionTest, KindWithoutKindTextReportsTheConversionErrorAndKeepsTheLi
     EXPECT_FALSE(sets->SelectParameterSet("Bad"));
 
     // Written back as they were, even when something else changed.
-    sets->StoreParameterSet(std::make_unique<TPSStrict>());
+    sets->StoreParameterSet(std::make_unique<TPSStrict>(), GetUserSettings());
     sets->DeleteParameterSet("Default");
     auto other = std::make_unique<TPSStrict>();
     other->Name = "Other";
@@ -458,20 +459,20 @@ protected:
 TEST_F(ImportExportTest, ImportReplacesOnlyTheKindsInTheFile) {
     WriteFileBytes(file_, "[Quorvanta]\r\nVersion=1.0d\r\n[TColPSUserBatch]\r\nLast Used=Theirs\r\n"
                           "Theirs=39448.5;ed;theirs;\r\n");
-    TColParameterSet::ImportAllFromIniFile(file_, UserRegistry());
+    TColParameterSet::ImportAllFromIniFile(file_, UserRegistry(), GetUserSettings());
     EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "Theirs"}, {"Theirs", "39448.50000000;ed;theirs;"}}));
     EXPECT_TRUE(UserRegistry().KeyExists("TColPSPeakList", "My peaks"));
 }
 
 TEST_F(ImportExportTest, FailedImportChangesNothing) {
     const SettingsStore before = UserRegistry();
-    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(config_.Path("missing.ini"), UserRegistry()), IOError);
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(config_.Path("missing.ini"), UserRegistry(), GetUserSettings()), IOError);
     WriteFileBytes(file_, "garbage\r\n");
-    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_, UserRegistry()), Exception);
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_, UserRegistry(), GetUserSettings()), Exception);
     // A kind registered after the user batches raises while it is read.
     TColParameterSet::RegisterCollectionClass("TColPSDefective", CollectionClassOf<TColPSDefective>());
     WriteFileBytes(file_, "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\n[TColPSDefective]\r\nAny=39448.5;ed;\r\n");
-    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_, UserRegistry()), AssertionFailure);
+    EXPECT_THROW(TColParameterSet::ImportAllFromIniFile(file_, UserRegistry(), GetUserSettings()), AssertionFailure);
     EXPECT_TRUE(UserRegistry() == before);
     ReleaseUserRegistry();
     EXPECT_TRUE(UserRegistry() == before);
@@ -481,7 +482,7 @@ TEST_F(ImportExportTest, DamagedSetsInTheFileAreImportedAsTheyAre) {
     TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
     WriteFileBytes(file_, "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\nBroken=abc;ed;b;\r\n"
                           "[TColPSStrict]\r\nLast Used=Good\r\nBad=39448.5;ed;x;\r\nGood=39448.50000000;ed;3;\r\n");
-    TColParameterSet::ImportAllFromIniFile(file_, UserRegistry());
+    TColParameterSet::ImportAllFromIniFile(file_, UserRegistry(), GetUserSettings());
     EXPECT_EQ(notifier_.MessageTexts().size(), 2u);  // each damaged set once
     EXPECT_EQ(StoredOnDisk("TColPSStrict"),
               (Pairs{{"Last Used", "Good"}, {"Bad", "39448.5;ed;x;"}, {"Good", "39448.50000000;ed;3;"}}));
@@ -492,7 +493,7 @@ TEST_F(ImportExportTest, DamagedSetsInTheFileAreImportedAsTheyAre) {
 
 TEST_F(ImportExportTest, ExportWritesEveryKind) {
     WriteFileBytes(file_, "[Quorvanta]\r\nVersion=1.0d\r\n[TColPSUserBatch]\r\nOld=39448.5;ed;old;\r\n");
-    TColParameterSet::ExportAllToIniFile(file_, UserRegistry());
+    TColParameterSet::ExportAllToIniFile(file_, UserRegistry(), GetUserSettings());
     SettingsStore exported(file_);
     EXPECT_EQ(exported.ReadString("Quorvanta", "Version", ""), "1.0d");
     EXPECT_EQ(exported.ReadSectionValues(kBatch), (Pairs{{"Last Used", "Mine"}, {"Mine", "39448.50000000;ed;mine;"}}));
@@ -503,7 +504,7 @@ TEST_F(ImportExportTest, ExportWritesEveryKind) {
     // A damaged stored set goes out as it is stored, beside the other kinds.
     TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
     UserRegistry().WriteString("TColPSStrict", "Bad", "39448.5;ed;x;");
-    TColParameterSet::ExportAllToIniFile(file_, UserRegistry());
+    TColParameterSet::ExportAllToIniFile(file_, UserRegistry(), GetUserSettings());
     EXPECT_EQ(SettingsStore(file_).ReadSectionValues("TColPSStrict"), (Pairs{{"Last Used", "Default"}, {"Bad", "39448.5;ed;x;"}}));
     EXPECT_EQ(SettingsStore(file_).ReadSectionValues(kBatch), exported.ReadSectionValues(kBatch));
 
@@ -511,7 +512,7 @@ TEST_F(ImportExportTest, ExportWritesEveryKind) {
     const std::string written = ReadFileBytes(file_);
     TColParameterSet::RegisterCollectionClass("TColPSDefective", CollectionClassOf<TColPSDefective>());
     UserRegistry().WriteString("TColPSDefective", "Any", "39448.5;ed;");
-    EXPECT_THROW(TColParameterSet::ExportAllToIniFile(file_, UserRegistry()), AssertionFailure);
+    EXPECT_THROW(TColParameterSet::ExportAllToIniFile(file_, UserRegistry(), GetUserSettings()), AssertionFailure);
     EXPECT_EQ(ReadFileBytes(file_), written);
 }
 

@@ -42,7 +42,7 @@ TEST_F(ParamsTest, ContainerBuildsAllFiveCollectionsOnFirstUse) {
 
 TEST_F(ParamsTest, ReleasingSavesEveryCollectionWithItsCurrentSetAsLastUsed) {
     TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
-    container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("Untitled"));
+    container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("Untitled"), GetUserSettings());
     container.AnchorScanList().AddParameterSet(container.AnchorScanList().CopyCurrentAs("Imported"));
     container.AnchorScanList().SelectParameterSet("Default");
     container.PatternList().LastUsed = "Stale";
@@ -68,8 +68,8 @@ TEST_F(ParamsTest, ReleasingSavesEveryCollectionWithItsCurrentSetAsLastUsed) {
 
 TEST_F(ParamsTest, AKindThatCannotBeSavedDoesNotStopTheOthers) {
     TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
-    container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("bad=name"));  // first in order
-    container.CandidateList().StoreParameterSet(container.CandidateList().CopyCurrentAs("[Mine]"));  // last
+    container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("bad=name"), GetUserSettings());  // first in order
+    container.CandidateList().StoreParameterSet(container.CandidateList().CopyCurrentAs("[Mine]"), GetUserSettings());  // last
     EXPECT_THROW(TGridSettingsContainer::ReleaseInstance(UserRegistry()), AssertionFailure);
     EXPECT_FALSE(UserRegistry().SectionExists("TColPSPeakList"));
     EXPECT_EQ(StoredOnDisk("TColPSCandidateList")[0], (std::pair<std::string, std::string>{"Last Used", "[Mine]"}));
@@ -92,7 +92,7 @@ TEST_F(ParamsTest, ADamagedSettingsFileOutlivesARunThatOnlyUsedTheContainer) {
     ReleaseUserRegistry();
     InitialiseUserSettings(UserRegistry());
     TGridSettingsContainer::GetInstance(UserRegistry()).ScanList().StoreParameterSet(
-        TGridSettingsContainer::GetInstance(UserRegistry()).ScanList().CopyCurrentAs("Untitled"));
+        TGridSettingsContainer::GetInstance(UserRegistry()).ScanList().CopyCurrentAs("Untitled"), GetUserSettings());
     TGridSettingsContainer::ReleaseInstance(UserRegistry());
     FinaliseUserSettings(UserRegistry());
     EXPECT_EQ(StoredOnDisk("TColPSScanList")[0], (std::pair<std::string, std::string>{"Last Used", "Untitled"}));
@@ -106,7 +106,7 @@ TEST_F(ParamsTest, TheContainerReadsAndWritesTheStoreItIsHanded) {
     store.WriteString("TColPSPeakList", "Mine", TPSPeakList().GetParameterValues());
     TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(store);
     EXPECT_EQ(container.PeakList().GetCurrentName(), "Mine");
-    container.ScanList().StoreParameterSet(container.ScanList().CopyCurrentAs("Wide"));
+    container.ScanList().StoreParameterSet(container.ScanList().CopyCurrentAs("Wide"), GetUserSettings());
     TGridSettingsContainer::ReleaseInstance(store);
     const SettingsStore written(path);
     EXPECT_EQ(written.ReadString("TColPSScanList", "Last Used", ""), "Wide");
@@ -126,7 +126,7 @@ TEST_F(ParamsTest, ContainerAfterAnImportHoldsDefaultAndTheImportedSets) {
     container.PeakList().AddParameterSet(container.PeakList().CopyCurrentAs("Local"));
     const std::string file = config_.Path("import.ini");
     WriteFileBytes(file, "[TColPSPeakList]\r\nLast Used=Theirs\r\nTheirs=39448.5;ed;1;1;0;100;11;80;\r\n");
-    TColParameterSet::ImportAllFromIniFile(file, UserRegistry());
+    TColParameterSet::ImportAllFromIniFile(file, UserRegistry(), GetUserSettings());
     // What the main window does after importing the user settings.
     TColParameterSet* const order[] = {&container.PeakList(), &container.ScanList(), &container.PatternList(),
                                        &container.AnchorScanList(), &container.CandidateList()};

@@ -1,5 +1,6 @@
 // The peak-label settings: value text, reading (guarded), info text and the collection.
 #include "ParamsFixture.h"
+#include "core/UserSettings.h"
 #include "params/LabelPeaksSet.h"
 
 namespace qv::test {
@@ -128,10 +129,10 @@ TEST_F(LabelPeaksSetTest, CollectionStoresAndReadsItsSets) {
     {
         auto col = TColPSLabelPeaks::Create(UserRegistry());
         EXPECT_EQ(col->GetCurrentName(), "Default");
-        col->StoreParameterSet(Sample());
+        col->StoreParameterSet(Sample(), GetUserSettings());
         auto doc = Sample();
         doc->Name = "Document";
-        col->StoreParameterSet(std::move(doc));
+        col->StoreParameterSet(std::move(doc), GetUserSettings());
         col->LastUsed = "Mine";
         col->Save(UserRegistry());
     }

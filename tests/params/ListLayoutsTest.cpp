@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ParamsFixture.h"
+#include "core/UserSettings.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "params/ListLayouts.h"
@@ -17,7 +18,7 @@ using test::ParamsTest;
 
 TEST_F(ParamsTest, DefaultPeakListSavedByTheUser) {
     auto peaks = TColPSPeakList::Create(UserRegistry());
-    peaks->StoreParameterSet(peaks->CopyCurrentAs("My peaks"));
+    peaks->StoreParameterSet(peaks->CopyCurrentAs("My peaks"), GetUserSettings());
     peaks->LastUsed = peaks->GetCurrentName();
     peaks->Save(UserRegistry());
     EXPECT_EQ(StoredOnDisk("TColPSPeakList"),
@@ -49,17 +50,18 @@ TEST_F(ParamsTest, DefaultListLayouts) {
     EXPECT_EQ(ScanListDefaultWidths[seFileName], 100);
 }
 
-// A set without a stamp is written with the present time and the current user, whatever its kind.
+// A set without a stamp is written with the present time and its empty editor, whatever its kind
+// (the editor is stamped when a set is stored).
 template <class SetT>
 void ExpectStampedNow() {
     SetT set;
     set.ModificationTime = 0;
     set.ModificationEditor.clear();
-    EXPECT_EQ(set.GetParameterValues().substr(0, 23), "39448.50000000;analyst;") << set.GetParameterValues();
+    EXPECT_EQ(set.GetParameterValues().substr(0, 16), "39448.50000000;;") << set.GetParameterValues();
     EXPECT_EQ(set.ModificationTime, 0);
 }
 
-TEST_F(ParamsTest, ListLayoutWithoutStampIsWrittenAsNowAndTheCurrentUser) {
+TEST_F(ParamsTest, ListLayoutWithoutStampIsWrittenAsNowWithItsEmptyEditor) {
     ExpectStampedNow<TPSPeakList>();
     ExpectStampedNow<TPSScanList>();
     ExpectStampedNow<TPSPatternList>();
@@ -245,7 +247,7 @@ TEST_F(ParamsTest, ListLayoutCollectionsReadTheCurrentSet) {
     auto scans = TColPSScanList::Create(UserRegistry());
     std::unique_ptr<TPSScanList> untitled = scans->CopyCurrentAs("Untitled");
     untitled->SetItem(0, {55, seOperator});
-    scans->StoreParameterSet(std::move(untitled));
+    scans->StoreParameterSet(std::move(untitled), GetUserSettings());
     EXPECT_EQ(scans->GetCurrentName(), "Untitled");
     EXPECT_EQ(scans->GetItem(0).Width, 55);
     EXPECT_EQ(scans->GetItem(0).Entry, seOperator);

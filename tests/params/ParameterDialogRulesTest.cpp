@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ParamsFixture.h"
+#include "core/UserSettings.h"
 #include "params/ListLayouts.h"
 #include "params/ParameterDialogRules.h"
 #include "params/UserBatch.h"
@@ -67,13 +68,13 @@ TEST_F(ParamsTest, OverwriteQuestionNamesTheBatchesAndReports) {
     batch->Name = "Morning";
     batch->SetItemCount(1);
     batch->SetItem(0, TBatchItem{"actSearchPeaks", "Fine"});
-    batches->StoreParameterSet(std::move(batch));
+    batches->StoreParameterSet(std::move(batch), GetUserSettings());
     batches->Save(store);
     EXPECT_FALSE(UserRegistry().SectionExists(TColPSUserBatch::kClassName));
 
     auto peakLists = TColPSPeakList::Create(store);
     auto fine = peakLists->CopyCurrentAs("Fine");
-    peakLists->StoreParameterSet(std::move(fine));
+    peakLists->StoreParameterSet(std::move(fine), GetUserSettings());
     peakLists->SelectParameterSet("Default");
     EXPECT_EQ(CheckSaveNameQuestion(*peakLists, store, "actSearchPeaks", "New"), std::nullopt);
     EXPECT_EQ(CheckSaveNameQuestion(*peakLists, store, "actSearchPeaks", "fine").value(),
@@ -119,7 +120,7 @@ TEST_F(ParamsTest, DescriptionsForClipboardAndPrinter) {
     EXPECT_EQ(listed[1].Name, "d");
 
     auto layouts = TColPSScanList::Create(UserRegistry());
-    layouts->StoreParameterSet(layouts->CopyCurrentAs("Wide"));
+    layouts->StoreParameterSet(layouts->CopyCurrentAs("Wide"), GetUserSettings());
     layouts->SelectParameterSet("Wide");
     const Description all = DescribeAllSets(*layouts, "Configure Scan List");
     EXPECT_EQ(all[1].Text, "Parameter sets for: Configure Scan List");

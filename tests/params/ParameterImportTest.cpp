@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ParamsFixture.h"
+#include "core/UserSettings.h"
 #include "core/CalibrationSets.h"
 #include "params/ParameterImport.h"
 #include "params/ParameterSetClasses.h"
@@ -39,7 +40,7 @@ protected:
     // Stores copies of "Default" named Names in the kind's section of the file or the user settings.
     void AddSets(const std::string& ColPSName, const Names& names, bool toFile) {
         const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(ColPSName);
-        auto col = toFile ? cls->CreateFromFile(file_) : cls->Create(UserRegistry());
+        auto col = toFile ? cls->CreateFromFile(file_, GetUserSettings()) : cls->Create(UserRegistry(), GetUserSettings());
         for (const std::string& n : names) {
             col->SelectParameterSet("Default");
             col->AddParameterSet(col->CopyCurrentAs(n));
@@ -54,8 +55,8 @@ protected:
         col->SaveToFile(file_);
     }
     void AddReport(const std::string& name, const std::string& saveAs, const std::vector<TReportItem>& items) {
-        auto col = TColPSReportSettings::CreateFromFile(file_);
-        auto set = std::make_unique<TPSReportSettings>();
+        auto col = TColPSReportSettings::CreateFromFile(file_, GetUserSettings());
+        auto set = std::make_unique<TPSReportSettings>(GetUserSettings().PathToSystemFiles);
         set->Name = name;
         set->SaveAsSetName = saveAs;
         set->SetReportItemCount(static_cast<int>(items.size()));
@@ -65,7 +66,7 @@ protected:
     }
 
     TParameterImport Open() {
-        TParameterImport import(ImportActions(), {}, UserRegistry());
+        TParameterImport import(ImportActions(), {}, UserRegistry(), GetUserSettings());
         import.ReadCurrentParameterSets();
         EXPECT_TRUE(import.SelectFile(file_, "1.0d"));
         return import;
@@ -108,7 +109,7 @@ TEST_F(ParameterImportTest, FileVersionDecidesWhetherItIsRead) {
     AddSets("TColPSSaveDocAs", {"Mine"}, true);
     EXPECT_EQ(TParameterImport::FileVersion(file_), "1.0");  // no section "Quorvanta"
 
-    TParameterImport import(ImportActions(), {}, UserRegistry());
+    TParameterImport import(ImportActions(), {}, UserRegistry(), GetUserSettings());
     import.ReadCurrentParameterSets();
     const auto currentBefore = import.CurrentSide().size();
     std::ofstream(file_, std::ios::app) << "[Quorvanta]\nVersion= 1.1 \n";
@@ -290,7 +291,7 @@ TEST_F(ParameterImportTest, PolynomialsOfMovedSystematicErrorSets) {
     WriteCalibrationSet(file_, calibration("P1"), 1);
     WriteCalibrationSet(file_, calibration("P2"), 2);
 
-    TParameterImport import(actions, queries, store);
+    TParameterImport import(actions, queries, store, GetUserSettings());
     import.ReadCurrentParameterSets();
     ASSERT_TRUE(import.SelectFile(file_, "1.0d"));
     EXPECT_FALSE(Find(import.ImportSide(), "TColPSSaveDocAs", "C")->Importable);
@@ -330,7 +331,7 @@ TEST_F(ParameterImportTest, DamagedSetsInTheFileAreReportedOnce) {
     import.AddAll();
     import.Commit();
     EXPECT_EQ(notifier_.MessageTexts(), damaged);
-    EXPECT_EQ(TColPSReportSettings::Create(UserRegistry())->GetNames(), (Names{"Also", "Clean", "Default"}));
+    EXPECT_EQ(TColPSReportSettings::Create(UserRegistry(), GetUserSettings())->GetNames(), (Names{"Also", "Clean", "Default"}));
     EXPECT_EQ(TColPSUserBatch::Create(UserRegistry())->GetNames(), (Names{"Default", "Fine"}));
     EXPECT_EQ(TColPSSaveDocAs::Create(UserRegistry())->GetNames(), (Names{"Default", "Words"}));
 }
@@ -349,7 +350,7 @@ TEST_F(ParameterImportTest, SearchMatchSetsBringTheirRestrictionSet) {
     AddSets("TColPSPeakList", {"RM1"}, false);
     AddSets("TColPSPeakList", {"RM1", "RM2"}, true);
     AddSets("TColPSScanList", {"M1", "M2"}, true);
-    TParameterImport import(actions, queries, UserRegistry());
+    TParameterImport import(actions, queries, UserRegistry(), GetUserSettings());
     import.ReadCurrentParameterSets();
     ASSERT_TRUE(import.SelectFile(file_, "1.0d"));
     EXPECT_FALSE(Find(import.ImportSide(), "TColPSScanList", "M1")->Importable);

@@ -72,15 +72,15 @@ TEST_F(ParamsTest, DefaultSetWritesTheBuiltInStamp) {
     EXPECT_EQ(batch.GetParameterValues().substr(0, 27), "37711.00000000;Dravonetics;");
 }
 
-TEST_F(ParamsTest, EmptyStampIsWrittenAsNowAndTheCurrentUser) {
+// The editor is stamped when a set is stored (StoreParameterSet, with the storer's settings); a
+// set without one is written as it is, whoever's settings the program holds.
+TEST_F(ParamsTest, EmptyStampIsWrittenAsNowAndTheEditorAsItIs) {
     TPSUserBatch batch;
     batch.ModificationTime = 0;
     batch.ModificationEditor.clear();
-    EXPECT_EQ(TParameterSet::GetStringValue(1, batch.GetParameterValues()), "39448.50000000");
-    EXPECT_EQ(TParameterSet::GetStringValue(2, batch.GetParameterValues()), "analyst");
-    // The full user name of the settings wins over the log-on name.
     GetUserSettings().FullUserName = "A. Nalyst";
-    EXPECT_EQ(TParameterSet::GetStringValue(2, batch.GetParameterValues()), "A. Nalyst");
+    EXPECT_EQ(TParameterSet::GetStringValue(1, batch.GetParameterValues()), "39448.50000000");
+    EXPECT_EQ(TParameterSet::GetStringValue(2, batch.GetParameterValues()), "");
     // The set itself keeps its empty stamp.
     EXPECT_EQ(batch.ModificationTime, 0);
     EXPECT_EQ(batch.ModificationEditor, "");

@@ -46,11 +46,11 @@ TEST_F(ParamsTest, PrintGraphicsSetRoundTripsEveryField) {
     EXPECT_EQ(set->CopyAs("Other")->GetParameterValues(), text);
     EXPECT_TRUE(notifier_.Empty());
 
-    // Time 0 is written as now, an empty editor as the current user.
+    // Time 0 is written as now, an empty editor as it is.
     TPSPrintGraphicsSettings stamped;
     stamped.ModificationTime = 0;
     stamped.ModificationEditor.clear();
-    EXPECT_EQ(stamped.GetParameterValues().substr(0, 24), "39448.50000000;analyst;1");
+    EXPECT_EQ(stamped.GetParameterValues().substr(0, 18), "39448.50000000;;10");
 }
 
 TEST_F(ParamsTest, UnreadablePrintGraphicsSetGivesTheDefaultAndOneMessage) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ParamsFixture.h"
+#include "core/UserSettings.h"
 #include "core/Errors.h"
 #include "params/ActionDescriptor.h"
 #include "params/ClassRegistry.h"
@@ -73,7 +74,7 @@ TEST_F(ParamsTest, RegisteringCollectionClasses) {
 
     // The class reference builds its collection, from the user settings or from a file.
     UserRegistry().WriteString("TColPSPeakList", "My peaks", TPSPeakList().GetParameterValues());
-    const auto peaks = TColParameterSet::FindCollectionClass("TColPSPeakList")->Create(UserRegistry());
+    const auto peaks = TColParameterSet::FindCollectionClass("TColPSPeakList")->Create(UserRegistry(), GetUserSettings());
     EXPECT_EQ(peaks->ClassName(), "TColPSPeakList");
     EXPECT_EQ(peaks->GetNames(), (std::vector<std::string>{"Default", "My peaks"}));
     EXPECT_NE(dynamic_cast<TColPSPeakList*>(peaks.get()), nullptr);

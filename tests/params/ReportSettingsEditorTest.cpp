@@ -2,6 +2,7 @@
 #include <map>
 
 #include "ParamsFixture.h"
+#include "core/UserSettings.h"
 #include "params/ParameterSetClasses.h"
 #include "params/ReportSettingsEditor.h"
 #include "params/SaveDocAsSet.h"
@@ -31,7 +32,7 @@ std::string ActionOf(const std::string& caption) {
 
 ReportItemGrid DefaultGrid() {
     ReportItemGrid grid;
-    grid.Fill(TPSReportSettings(), CaptionOf);
+    grid.Fill(TPSReportSettings("/sys/"), CaptionOf);
     return grid;
 }
 
@@ -47,7 +48,7 @@ TEST_F(ParamsTest, ReportGridShowsTheDefinitionAndUnknownActionsWithoutNumber) {
     EXPECT_EQ(grid.Rows()[1], (ReportGridRow{"2", "Print Graphics...", "Default", "Bookmark2"}));
     EXPECT_EQ(grid.Rows()[0].SetName, "");
 
-    TPSReportSettings odd;
+    TPSReportSettings odd("/sys/");
     odd.SetReportItemCount(2);
     odd.SetReportItem(0, {"actNoSuchThing", " Mine ", " Here "});
     odd.SetReportItem(1, {"actReportHistory", "", "Bookmark9"});
@@ -56,7 +57,7 @@ TEST_F(ParamsTest, ReportGridShowsTheDefinitionAndUnknownActionsWithoutNumber) {
     EXPECT_EQ(grid.Rows()[1].Number, "2");
     EXPECT_FALSE(grid.IsEmpty());
 
-    TPSReportSettings none;
+    TPSReportSettings none("/sys/");
     none.SetReportItemCount(0);
     grid.Fill(none, CaptionOf);
     EXPECT_EQ(grid.Count(), 1);
@@ -119,7 +120,7 @@ TEST_F(ParamsTest, ReportGridDeletesMovesAndDrags) {
     EXPECT_EQ(Column(grid, &ReportGridRow::Number), (Names{"1", "2", "3", "4", "5"}));
 
     // A drag renumbers from 1, even rows that had no number.
-    TPSReportSettings odd;
+    TPSReportSettings odd("/sys/");
     odd.SetReportItemCount(2);
     odd.SetReportItem(0, {"actNoSuchThing", "", "A"});
     odd.SetReportItem(1, {"actReportHistory", "", "B"});
@@ -165,14 +166,14 @@ TEST_F(ParamsTest, StoredSetNamesComeFromTheRegisteredCollection) {
     RegisterParameterSetClasses();
     auto saveAs = TColPSSaveDocAs::Create(UserRegistry());
     auto mine = saveAs->CopyCurrentAs("Mine");
-    saveAs->StoreParameterSet(std::move(mine));
+    saveAs->StoreParameterSet(std::move(mine), GetUserSettings());
     saveAs->Save(UserRegistry());
     ActionDescriptor a;
     a.Name = "actSaveDoc";
     a.ColPSName = "TColPSSaveDocAs";
-    EXPECT_EQ(StoredSetNamesOf(UserRegistry(), a), (Names{"Default", "Mine"}));
+    EXPECT_EQ(StoredSetNamesOf(UserRegistry(), GetUserSettings(), a), (Names{"Default", "Mine"}));
     a.ColPSName = "TColPSNothing";
-    EXPECT_TRUE(StoredSetNamesOf(UserRegistry(), a).empty());
+    EXPECT_TRUE(StoredSetNamesOf(UserRegistry(), GetUserSettings(), a).empty());
 }
 
 TEST_F(ParamsTest, SaveAsComboLeavesOutUntitledAndFallsBackToDefault) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ParamsFixture.h"
+#include "core/Clock.h"
+#include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "params/ReportSettingsSet.h"
 
@@ -13,10 +15,12 @@ using test::Names;
 using test::ParamsTest;
 
 TEST_F(ParamsTest, DefaultReportDefinition) {
-    GetUserSettings().PathToSystemFiles = "/sys/";
-    const auto collection = TColPSReportSettings::Create(UserRegistry());
+    TUserSettings settings;
+    settings.PathToSystemFiles = "/sys/";
+    const auto collection = TColPSReportSettings::Create(UserRegistry(), settings);
     EXPECT_EQ(collection->GetNames(), Names{"Default"});
-    const std::string text = TPSReportSettings().GetParameterValues();
+    const std::string text = TPSReportSettings("/sys/").GetParameterValues();
+    EXPECT_EQ(collection->CopyCurrentAs("Default")->GetParameterValues(), text);
     EXPECT_EQ(text,
               "37711.00000000;Dravonetics;This is the Default Report;/sys/Quorvanta.ott;Default;1;0;1;"
               "actReportMeasParameters;;Bookmark1;actPrintGraphics;Default;Bookmark2;actConfigurePeakList;Default;"
@@ -25,51 +29,99 @@ TEST_F(ParamsTest, DefaultReportDefinition) {
     EXPECT_EQ(collection->GetReportsUsingParameterSet("actSaveDoc", "Default"), Names{"Default"});
     EXPECT_EQ(collection->GetReportsUsingParameterSet("actConfigurePeakList", "Default"), Names{"Default"});
     EXPECT_TRUE(collection->GetReportsUsingParameterSet("actReportHistory", "Default").empty());
+    EXPECT_EQ(TColPSReportSettings::ReportsUsingParameterSet(UserRegistry(), "actConfigurePeakList", "Default"),
+              Names{"Default"});
 }
 
 TEST_F(ParamsTest, ReportDefinitionRoundTripAndItsEdges) {
-    GetUserSettings().PathToSystemFiles = "/sys/";
-    TPSReportSettings report;
+    TPSReportSettings report("/sys/");
     report.Save = false;  // the save-as name is not kept while saving is off
     report.SetReportItemCount(0);
-    const auto read = TPSReportSettings::CreateFromString("R", report.GetParameterValues());
+    const auto read = TPSReportSettings::CreateFromString("R", report.GetParameterValues(), "/sys/");
     EXPECT_EQ(read->Name, "R");
     EXPECT_EQ(read->SaveAsSetName, "");
     EXPECT_EQ(read->GetReportItemCount(), 0);
     EXPECT_FALSE(read->Save);
 
     struct Case {
-        std::string templ, expected;
+        std::string templ, folder, expected;
     } templates[] = {
-        {"/gone/FANCY.DOT", "/sys/Fancy.dot"},
-        {"/gone/Other.dot", "/gone/Other.dot"},
+        {"/gone/FANCY.DOT", "/sys/", "/sys/Fancy.dot"},
+        {"/gone/Other.dot", "/sys/", "/gone/Other.dot"},
+        // A system-files folder stored without its closing separator (the settings file edited
+        // by hand) still gives templates inside it.
+        {"/gone/Fancy.dot", "/sys", "/sys/Fancy.dot"},
     };
     for (const Case& k : templates) {
-        const auto set = TPSReportSettings::CreateFromString("T", "39448.5;x;d;" + k.templ + ";S;1;0;1;");
+        const auto set = TPSReportSettings::CreateFromString("T", "39448.5;x;d;" + k.templ + ";S;1;0;1;", k.folder);
         EXPECT_EQ(set->Template, k.expected);
     }
-    // A system-files folder stored without its closing separator (the settings file edited by
-    // hand) still gives templates inside it.
-    GetUserSettings().PathToSystemFiles = "/sys";
-    EXPECT_EQ(TPSReportSettings().Template, "/sys/Quorvanta.ott");
-    EXPECT_EQ(TPSReportSettings::CreateFromString("T", "39448.5;x;d;/gone/Fancy.dot;S;1;0;1;")->Template, "/sys/Fancy.dot");
-    GetUserSettings().PathToSystemFiles = "/sys/";
+    EXPECT_EQ(TPSReportSettings("/sys").Template, "/sys/Quorvanta.ott");
     // A last item with missing fields gets empty texts; an unclosed remainder is the last field.
-    const auto partial = TPSReportSettings::CreateFromString("P", "39448.5;x;d;t;S;1;0;1;actPrintGraphics;Set");
+    const auto partial = TPSReportSettings::CreateFromString("P", "39448.5;x;d;t;S;1;0;1;actPrintGraphics;Set", "/sys/");
     ASSERT_EQ(partial->GetReportItemCount(), 1);
     EXPECT_EQ(partial->GetReportItem(0).ParameterSetName, "Set");
     EXPECT_EQ(partial->GetReportItem(0).BookmarkName, "");
     EXPECT_TRUE(notifier_.Empty());
 
-    const auto bad = TPSReportSettings::CreateFromString("B", "39448.5;x;d;t;S;2;0;1;");
+    const auto bad = TPSReportSettings::CreateFromString("B", "39448.5;x;d;t;S;2;0;1;", "/sys/");
     EXPECT_EQ(bad->Name, "Default");
+    EXPECT_EQ(bad->Template, "/sys/Quorvanta.ott");
     EXPECT_EQ(notifier_.MessageTexts(),
               (Names{"Error during load of Report Settings Parameter Set. Report Settings Parameter Set reset to default."}));
 }
 
+// The stamp of a stored set and the default template of the report definitions follow the user
+// settings handed to the collection, whatever the program's own settings say.
+TEST_F(ParamsTest, StampAndDefaultTemplateFollowTheSettingsHandedIn) {
+    GetUserSettings().FullUserName = "Program's User";
+    GetUserSettings().PathToSystemFiles = "/program/";
+    struct Case {
+        std::string fullName, folder, editor, defaultTemplate, movedTemplate;
+    } cases[] = {
+        {"Ada Lovelace", "/ada/sys/", "Ada Lovelace", "/ada/sys/Quorvanta.ott", "/ada/sys/Fancy.dot"},
+        {"", "/other", GetWindowsUserName(), "/other/Quorvanta.ott", "/other/Fancy.dot"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.folder);
+        TUserSettings settings;
+        settings.FullUserName = k.fullName;
+        settings.PathToSystemFiles = k.folder;
+        SettingsStore store;
+        store.WriteString(TColPSReportSettings::kClassName, "Moved", "39448.5;x;d;/gone/Fancy.dot;S;1;0;1;");
+        const auto reports = TColPSReportSettings::Create(store, settings);
+        ASSERT_TRUE(reports->SelectParameterSet("Default"));
+        EXPECT_EQ(reports->GetWordTemplate(), k.defaultTemplate);
+        ASSERT_TRUE(reports->SelectParameterSet("Moved"));
+        EXPECT_EQ(reports->GetWordTemplate(), k.movedTemplate);
+        // The registry's class reference makes the same collection.
+        const auto viaRegistry = CollectionClassOf<TColPSReportSettings>().Create(store, settings);
+        viaRegistry->SelectParameterSet("Default");
+        EXPECT_EQ(dynamic_cast<TColPSReportSettings&>(*viaRegistry).GetWordTemplate(), k.defaultTemplate);
+
+        ASSERT_TRUE(reports->StoreParameterSet(reports->CopyCurrentAs("Mine"), settings));
+        const auto mine = reports->CopyCurrentAs("Mine");
+        EXPECT_EQ(mine->ModificationEditor, k.editor);
+        EXPECT_EQ(ValueFields(mine->GetParameterValues()).String(2), k.editor);
+    }
+}
+
+// A set read with an empty editor is written back as it was read: the editor is stamped only
+// when a set is stored.
+TEST_F(ParamsTest, AnUnstampedSetIsWrittenBackAsRead) {
+    GetUserSettings().FullUserName = "Program's User";
+    SettingsStore store;
+    store.WriteString(TColPSReportSettings::kClassName, "Last Used", "Default");
+    store.WriteString(TColPSReportSettings::kClassName, "Plain", "39448.50000000;;d;t.dot;S;1;0;1;");
+    const auto reports = TColPSReportSettings::Create(store, TUserSettings());
+    EXPECT_TRUE(reports->StoredAsIs(store));
+    reports->SelectParameterSet("Plain");
+    EXPECT_EQ(reports->CopyCurrentAs("Plain")->GetParameterValues(), "39448.50000000;;d;t.dot;S;1;0;1;");
+}
+
 TEST_F(ParamsTest, ReportDefinitionInfoUsesTheActionCaptions) {
     SetActionCaptionLookup([](const std::string& action) { return action == "actPrintGraphics" ? "Print Graphics" : ""; });
-    TPSReportSettings report;
+    TPSReportSettings report("/sys/");
     report.Template = "t.dot";
     report.SetReportItemCount(2);
     report.SetReportItem(0, {"actPrintGraphics", "Default", "B1"});

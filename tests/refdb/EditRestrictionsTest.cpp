@@ -1,3 +1,4 @@
+#include "core/UserSettings.h"
 #include "refdb/EditRestrictions.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ protected:
         form = std::make_unique<TfrmEditRestrictions>(TfrmEditRestrictions::Use::EditOnly);
         form->FobjParameterSets = sets.get();
         form->ParameterStore = &UserRegistry();
+        form->Settings = &GetUserSettings();
         form->FormShow();
         notifier.Clear();
     }
@@ -275,7 +277,7 @@ TEST_F(EditRestrictions, SubfileListAndCombination) {
     auto set = std::make_unique<TPSRestrictions>();
     set->Name = "Old";
     set->Subfiles = {"ZZ", EntryName(DefaultSubfiles()[0])};
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
     form->FillFormControls();
     EXPECT_EQ(std::count(form->SubfileChecked.begin(), form->SubfileChecked.end(), true), 1);
     EXPECT_TRUE(form->SubfileChecked[0]);
@@ -375,7 +377,7 @@ TEST_F(EditRestrictions, DeletingASetThatSearchMatchSetsUse) {
             s->Name = name;
             s->RestrictionType = rtRestrictionSet;
             s->RestrictionSetName = "Untitled";
-            searchSets->StoreParameterSet(std::move(s));
+            searchSets->StoreParameterSet(std::move(s), GetUserSettings());
         }
         searchSets->Save(UserRegistry());
     }
@@ -399,7 +401,7 @@ TEST_F(EditRestrictions, DeletingASetThatSearchMatchSetsUse) {
     notifier.Clear();
     auto free = std::make_unique<TPSRestrictions>();
     free->Name = "Free";
-    sets->StoreParameterSet(std::move(free));
+    sets->StoreParameterSet(std::move(free), GetUserSettings());
     form->SelectedSetName = "Free";
     form->btnDeleteClick();
     EXPECT_TRUE(notifier.MessageTexts().empty());
@@ -415,6 +417,7 @@ TEST_F(EditRestrictions, LoadingUse) {
     TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load);
     load.FobjParameterSets = sets.get();
     load.ParameterStore = &UserRegistry();
+    load.Settings = &GetUserSettings();
     int fired = 0;
     load.FOnAction = [&](TfrmTreatment& sender) {
         ++fired;
@@ -461,6 +464,7 @@ TEST_F(EditRestrictions, TypedElementsAreKeptByEveryButton) {
     TfrmEditRestrictions esc(TfrmEditRestrictions::Use::Load);
     esc.FobjParameterSets = sets.get();
     esc.ParameterStore = &UserRegistry();
+    esc.Settings = &GetUserSettings();
     esc.FormShow();
     esc.ElementEditFocus(eeNoneOf);
     esc.ElementEditChange(eeNoneOf, "cu");
@@ -470,6 +474,7 @@ TEST_F(EditRestrictions, TypedElementsAreKeptByEveryButton) {
     TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load);
     load.FobjParameterSets = sets.get();
     load.ParameterStore = &UserRegistry();
+    load.Settings = &GetUserSettings();
     load.FormShow();
     std::string saved;
     load.FOnSaveToList = [&](TfrmTreatment&) { saved = ElementSetToStr(sets->GetCurrentSet().AtLeastOneOfElements); };

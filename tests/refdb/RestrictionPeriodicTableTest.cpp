@@ -1,3 +1,4 @@
+#include "core/UserSettings.h"
 #include "refdb/RestrictionPeriodicTable.h"
 
 #include <memory>
@@ -140,7 +141,7 @@ TEST_F(RestrictionPeriodicTable, LoadAndOkKeepMembersWithoutPanel) {
     set->NoneOfElements.set(110);
     for (int m : LanthanoidMembers()) set->NoneOfElements.set(static_cast<std::size_t>(m));
     set->NoOfElements = 4;
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
     table.Load(*sets);
     EXPECT_EQ(table.ElementState(8), ersAllOf);
     EXPECT_EQ(table.ElementState(kFe), ersAtLeastOneOf);
@@ -157,7 +158,7 @@ TEST_F(RestrictionPeriodicTable, LoadAndOkKeepMembersWithoutPanel) {
     table.ElementMouseDown(kFe, true);
     table.ElementMouseDown(kFe, true);
     for (int m : LanthanoidMembers()) table.ElementMouseDown(m, false);
-    table.AddNewParameterSet(*sets);
+    table.AddNewParameterSet(*sets, GetUserSettings());
     const TPSRestrictions& stored = sets->GetCurrentSet();
     EXPECT_EQ(stored.Name, "Untitled");
     EXPECT_EQ(stored.Description, "kept description");

@@ -109,7 +109,7 @@ inline void StoreSearchMatchSet(const std::string& Name, const std::function<voi
     set->Name = Name;
     Configure(*set);
     auto sets = TColPSSearchMatch::Create(UserRegistry());
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
     sets->Save(UserRegistry());
 }
 

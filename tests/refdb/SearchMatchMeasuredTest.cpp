@@ -355,7 +355,7 @@ TEST_F(MeasuredIdentification, RestrictionSetsDecideWhatAMixtureCanGive) {
         auto set = std::make_unique<TPSRestrictions>();
         set->Name = name;
         configure(*set);
-        restrictions->StoreParameterSet(std::move(set));
+        restrictions->StoreParameterSet(std::move(set), GetUserSettings());
         test::StoreSearchMatchSet("Identify " + name, [&](TPSSearchMatch& s) {
             s.Identify = true;
             s.RestrictionType = rtRestrictionSet;

@@ -334,7 +334,7 @@ TEST_F(Driver, CurrentSetGoesIntoTheSearchOptionsAndTheEngine) {
     set->MultiPhase = false;
     set->DataSource = dsPeakList;
     auto sets = TColPSSearchMatch::Create(UserRegistry());
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
     sets->LastUsed = "Mine";
     sets->Save(UserRegistry());
     switches.TRACKRANGE = true;
@@ -703,7 +703,7 @@ TEST_F(Driver, TheDialogsSetsAreSavedIntoTheStoreTheDriverWasGiven) {
     own.SearchOptions = &switches;
     own.PatternList = &accepted;
     own.Execute();
-    own.ParameterSets->StoreParameterSet(own.ParameterSets->CopyCurrentAs("Mine"));
+    own.ParameterSets->StoreParameterSet(own.ParameterSets->CopyCurrentAs("Mine"), GetUserSettings());
     own.ParameterSets->LastUsed = "Mine";
     own.SearchMatchDialogClosed(true);
     EXPECT_EQ(store.ReadString(TColPSSearchMatch::kClassName, "Last Used", ""), "Mine");

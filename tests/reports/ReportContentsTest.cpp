@@ -1,3 +1,4 @@
+#include "core/UserSettings.h"
 #include "reports/ReportContents.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ using test::StoreDefinition;
 // The definition "R" of the given items, read back from the store.
 std::unique_ptr<TPSReportSettings> Definition(const std::vector<TReportItem>& Items) {
     StoreDefinition("R", Items);
-    auto sets = TColPSReportSettings::Create(UserRegistry());
+    auto sets = TColPSReportSettings::Create(UserRegistry(), GetUserSettings());
     sets->SelectParameterSet("R");
     return sets->CopyCurrentAs("R");
 }

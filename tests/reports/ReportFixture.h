@@ -21,8 +21,8 @@ namespace qv::test {
 // Stores Set in its collection under the user settings.
 template <class Collection, class Set>
 void Store(std::unique_ptr<Set> set) {
-    auto sets = Collection::Create(UserRegistry());
-    sets->StoreParameterSet(std::move(set));
+    auto sets = CollectionClassOf<Collection>().Create(UserRegistry(), GetUserSettings());
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
     sets->Save(UserRegistry());
 }
 
@@ -30,7 +30,7 @@ void Store(std::unique_ptr<Set> set) {
 // SaveAs, print and show as given.
 inline void StoreDefinition(const std::string& Name, const std::vector<TReportItem>& Items, const std::string& SaveAs = "Default",
                             bool Show = false, bool Print = false, bool Save = true, const std::string& Template = "") {
-    auto d = std::make_unique<TPSReportSettings>();
+    auto d = std::make_unique<TPSReportSettings>(GetUserSettings().PathToSystemFiles);
     d->Name = Name;
     d->SetReportItemCount(static_cast<int>(Items.size()));
     for (std::size_t i = 0; i < Items.size(); ++i) d->SetReportItem(static_cast<int>(i), Items[i]);
@@ -101,6 +101,7 @@ struct ReportDocument {
         in.BatchMode = Batch;
         in.BatchName = Batch ? "Nightly" : "";
         in.Store = &UserRegistry();
+        in.Settings = &GetUserSettings();
         return in;
     }
 };

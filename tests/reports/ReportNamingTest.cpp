@@ -1,3 +1,4 @@
+#include "core/UserSettings.h"
 #include "reports/ReportNaming.h"
 
 #include <filesystem>
@@ -109,7 +110,7 @@ TEST_F(ReportNamingTest, MissingFolderUnknownSetAndDoNotSaveAreReportedAsTheRule
         sets->SelectParameterSet("Out");
         auto set = sets->CopyCurrentAs("Out");
         set->UseFileOpenFolder = false;
-        sets->StoreParameterSet(std::move(set));
+        sets->StoreParameterSet(std::move(set), GetUserSettings());
         sets->Save(UserRegistry());
     }
     EXPECT_EQ(Choose("/data/quartz.rd").Result, ReportTarget::Outcome::Failed);

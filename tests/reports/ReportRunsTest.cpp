@@ -1,3 +1,4 @@
+#include "core/UserSettings.h"
 #include "reports/ReportRuns.h"
 
 #include <filesystem>
@@ -107,27 +108,28 @@ TEST_F(ReportRunsTest, RichTextIsWrittenPrintedSavedAndShownUnlessInABatch) {
 TEST_F(ReportRunsTest, TheSetsComeFromTheStoreTheDocumentHandsOver) {
     SettingsStore own;
     {
-        auto definition = std::make_unique<TPSReportSettings>();
+        auto definition = std::make_unique<TPSReportSettings>(GetUserSettings().PathToSystemFiles);
         definition->Name = "Own";
         definition->SetReportItemCount(1);
         definition->SetReportItem(0, {"actConfigurePeakList", "Narrow", ""});
         definition->SaveAsSetName = "OwnOut";
-        auto definitions = TColPSReportSettings::Create(own);
-        definitions->StoreParameterSet(std::move(definition));
+        auto definitions = TColPSReportSettings::Create(own, GetUserSettings());
+        definitions->StoreParameterSet(std::move(definition), GetUserSettings());
         definitions->SaveTo(own);
         auto layouts = TColPSPeakList::Create(own);
-        layouts->StoreParameterSet(layouts->CopyCurrentAs("Narrow"));
+        layouts->StoreParameterSet(layouts->CopyCurrentAs("Narrow"), GetUserSettings());
         layouts->SaveTo(own);
         auto saveAs = TColPSSaveDocAs::Create(UserRegistry());
         saveAs->SelectParameterSet("Out");
         auto ownOut = saveAs->CopyCurrentAs("OwnOut");
         auto targets = TColPSSaveDocAs::Create(own);
-        targets->StoreParameterSet(std::move(ownOut));
+        targets->StoreParameterSet(std::move(ownOut), GetUserSettings());
         targets->SaveTo(own);
     }
     test::ReportDocument doc(3);
     ReportInput input = doc.Input("Own");
     input.Store = &own;
+    input.Settings = &GetUserSettings();
     TRichTextReport report = Rich();
     report.CreateReport(input);
     EXPECT_FALSE(report.Error()) << report.ErrorText();

@@ -319,7 +319,7 @@ TEST_F(RealTreatmentsBatchTest, GridTreatmentsRefuseAScanWhoseStepCannotBeResamp
     zero->Name = "Zero";
     zero->Derived = false;
     zero->TargetStep = 0;
-    sets->StoreParameterSet(std::move(zero));
+    sets->StoreParameterSet(std::move(zero), GetUserSettings());
     sets->Save(UserRegistry());
     logs_.clear();
     runner_.FudtScans[0] = Scan(3, 10, 0.02f);
@@ -340,14 +340,14 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
             set->Name = name;
             set->IntensityRatio = ratio;
             set->DeltaWavelengthRatio = delta;
-            sets->StoreParameterSet(std::move(set));
+            sets->StoreParameterSet(std::move(set), GetUserSettings());
         }
         sets->Save(UserRegistry());
         auto background = TColPSCorrectBackground::Create(UserRegistry());
         auto bySearch = std::make_unique<TPSCorrectBackground>();
         bySearch->Name = "BySearch";
         bySearch->Method = 2;
-        background->StoreParameterSet(std::move(bySearch));
+        background->StoreParameterSet(std::move(bySearch), GetUserSettings());
         background->Save(UserRegistry());
     }
     using Change = std::function<void(TMeasurementParameter&, TOptional&)>;

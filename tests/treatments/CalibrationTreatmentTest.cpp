@@ -223,7 +223,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     auto set = std::make_unique<TPSCorrectSystematicError>();
     set->Name = "Si";
     set->PolynomialName = "Silicon (Si)";
-    sets_->StoreParameterSet(std::move(set));
+    sets_->StoreParameterSet(std::move(set), GetUserSettings());
     sets_->Save(UserRegistry());
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
@@ -248,7 +248,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     auto missing = std::make_unique<TPSCorrectSystematicError>();
     missing->Name = "Gone";
     missing->PolynomialName = "Gone";
-    sets_->StoreParameterSet(std::move(missing));
+    sets_->StoreParameterSet(std::move(missing), GetUserSettings());
     sets_->Save(UserRegistry());
     const TDynamicIntegerarray counts = runner.FudtScans[0].IOBS;
     runner.RunBatchTreatment("actCorrectSystematicErrors", "Gone");
@@ -407,7 +407,7 @@ TEST_F(CalibrationTest, ParameterSetModeFallsBackToSilicon) {
     set->Name = "Lost";
     set->PolynomialName = "Vanished";
     set->Selection = poCubic;
-    sets_->StoreParameterSet(std::move(set));
+    sets_->StoreParameterSet(std::move(set), GetUserSettings());
     auto form = Dialog({});
     EXPECT_EQ(sets_->GetCurrentName(), "Default");
     EXPECT_EQ(CalibrationSetName(form->Record), "Silicon (Si)           ");
@@ -465,7 +465,7 @@ TEST_F(CalibrationTest, AddingAndDeletingUserStandards) {
     auto uses = std::make_unique<TPSCorrectSystematicError>();
     uses->Name = "Uses";
     uses->PolynomialName = "User 1";
-    sets_->StoreParameterSet(std::move(uses));
+    sets_->StoreParameterSet(std::move(uses), GetUserSettings());
     form->cmdDelStandardClick();
     EXPECT_EQ(GetCalibrationSetCount(store_), 6);
     EXPECT_EQ(notifier_.Events().back().message.text, "Polynomial used in parameter set, delete not possible.");

@@ -49,7 +49,7 @@ protected:
         set->MinIntensityMode = mode;
         set->Method = method;
         set->UserIntensity = user;
-        t.FobjColParameterSet->StoreParameterSet(std::move(set));
+        t.FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
     }
 
     // A flat background of 50 under every point.
@@ -340,7 +340,7 @@ TEST_F(CorrectBackgroundTest, InconsistentWidthsFindNoBasePointsAndTheStepIsNotE
     set->MinTipWidth = 1.5f;
     {
         auto sets = TColPSCorrectBackground::Create(UserRegistry());
-        sets->StoreParameterSet(std::move(set));
+        sets->StoreParameterSet(std::move(set), GetUserSettings());
         sets->Save(UserRegistry());
     }
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
@@ -371,7 +371,7 @@ TEST_F(CorrectBackgroundTest, DialogOffersSubtractAndReplaceOnlyWithBasePoints) 
     set->Name = "Widths";
     set->Method = 2;
     set->MinTipWidth = 1.5f;
-    t->FobjColParameterSet->StoreParameterSet(std::move(set));  // the current set
+    t->FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());  // the current set
     t->ShowForm();
     auto& form = dynamic_cast<TfrmCorrectBackground&>(*t->FobjTreatmentForm);
     EXPECT_TRUE(form.AcceptDefault);  // Enter accepts; it does not subtract

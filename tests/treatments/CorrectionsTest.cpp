@@ -72,10 +72,11 @@ TEST_F(OutlierTreatmentTest, DialogRangeListFollowsTheMode) {
     auto set = std::make_unique<TPSCorrectOutliers>();
     set->Name = "Wide";
     set->ConvolutionRange = oc12Points;
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
     TfrmCorrectOutliers form;
     form.FobjParameterSets = sets.get();
     form.ParameterStore = &UserRegistry();
+    form.Settings = &GetUserSettings();
     form.FormShow();
     EXPECT_EQ(form.ModeIndex, 1);
     EXPECT_EQ(form.RangeItems, (std::vector<int>{4, 6, 8, 10, 12}));
@@ -162,6 +163,7 @@ TEST_F(BeamOverflowTreatmentTest, DialogRefusesAnInvalidCombination) {
     form.SetScanValues(100, 240, 1);
     form.FobjParameterSets = sets.get();
     form.ParameterStore = &UserRegistry();
+    form.Settings = &GetUserSettings();
     int actions = 0;
     form.FOnAction = [&actions](TfrmTreatment&) { ++actions; };
     form.FormShow();
@@ -184,6 +186,7 @@ TEST_F(BeamOverflowTreatmentTest, DialogRefusesAnInvalidCombination) {
     TfrmCorrectBeamOverflow edit(true);
     edit.FobjParameterSets = sets.get();
     edit.ParameterStore = &UserRegistry();
+    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(edit.SlitSize.Text, "ACTUAL");
 }
@@ -196,6 +199,7 @@ TEST_F(BeamOverflowTreatmentTest, LeavingTheSampleLengthShowsTheLengthUsed) {
     form.SetScanValues(100, 240, 0.25f);
     form.FobjParameterSets = sets.get();
     form.ParameterStore = &UserRegistry();
+    form.Settings = &GetUserSettings();
     form.FormShow();
     struct Case {
         const char* typed;

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "TreatmentsFixture.h"
+#include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "core/UserStamps.h"
 #include "treatments/AdjustToAnchor.h"
 #include "treatments/BatchManager.h"
 #include "treatments/ConvertSlit.h"
+#include "treatments/SmoothingTreatment.h"
 #include "treatments/TreatmentClasses.h"
 
 namespace qv::test {
@@ -58,7 +61,7 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
                  auto set = std::make_unique<TPSConvertFDSToADS>();
                  set->Name = "Short";
                  set->IrradiatedLength = 12;
-                 sets->StoreParameterSet(std::move(set));
+                 sets->StoreParameterSet(std::move(set), GetUserSettings());
                  sets->LastUsed = "Short";
                  sets->SaveTo(store);
              }
@@ -94,7 +97,7 @@ TEST_F(ExplicitTreatmentSettings, ANewTreatmentHoldsTheBuiltInSetsUntilItsRunner
         auto set = std::make_unique<TPSConvertFDSToADS>();
         set->Name = "Stored";
         set->IrradiatedLength = 7;
-        sets->StoreParameterSet(std::move(set));
+        sets->StoreParameterSet(std::move(set), GetUserSettings());
         sets->LastUsed = "Stored";
         sets->SaveTo(UserRegistry());
     }
@@ -126,7 +129,7 @@ TEST_F(ExplicitTreatmentSettings, DestroyingATreatmentStoresNothing) {
         auto treatment = TTreatment::FindTreatmentClass("actConvertFDSToADS")->Create();
         auto set = std::make_unique<TPSConvertFDSToADS>();
         set->Name = "Edited";
-        treatment->FobjColParameterSet->StoreParameterSet(std::move(set));
+        treatment->FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
     }
     EXPECT_TRUE(UserRegistry().ReadSectionValues(TColPSConvertFDSToADS::kClassName).empty());
 
@@ -134,11 +137,33 @@ TEST_F(ExplicitTreatmentSettings, DestroyingATreatmentStoresNothing) {
     auto treatment = TTreatment::FindTreatmentClass("actConvertFDSToADS")->Create();
     auto set = std::make_unique<TPSConvertFDSToADS>();
     set->Name = "Edited";
-    treatment->FobjColParameterSet->StoreParameterSet(std::move(set));
+    treatment->FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
     SettingsStore store;
     EXPECT_TRUE(treatment->StoreParameterSets(store));
     EXPECT_FALSE(treatment->StoreParameterSets(store));  // already there
     EXPECT_EQ(TColPSConvertFDSToADS::Create(store)->GetNames(), (TDynamicStringarray{"Default", "Edited"}));
+}
+
+// A set stored from a treatment's dialog is stamped with the user of the settings its maker
+// handed it, not with the program's.
+TEST_F(ExplicitTreatmentSettings, ADialogStampsItsSetsWithTheUserOfItsSettings) {
+    GetUserSettings().FullUserName = "Program User";
+    for (const char* user : {"Own User", ""}) {
+        SCOPED_TRACE(user);
+        SettingsStore store;
+        TUserSettings own;
+        own.FullUserName = user;
+        auto sets = TColPSSmoothing::Create(store);
+        TfrmSmoothing form;
+        form.FobjParameterSets = sets.get();
+        form.ParameterStore = &store;
+        form.Settings = &own;
+        form.FormShow();
+        form.PageChange(1);  // stores "Untitled"
+        ASSERT_EQ(sets->GetCurrentName(), "Untitled");
+        EXPECT_EQ(sets->CopyCurrentAs("Untitled")->ModificationEditor, GetCurrentUserName(own));
+        EXPECT_EQ(GetCurrentUserName(own), *user ? std::string(user) : GetWindowsUserName());
+    }
 }
 
 }  // namespace

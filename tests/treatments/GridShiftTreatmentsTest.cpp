@@ -51,7 +51,7 @@ protected:
     template <class Set, class Col>
     void Store(std::unique_ptr<Set> set) {
         auto sets = Col::Create(UserRegistry());
-        sets->StoreParameterSet(std::move(set));
+        sets->StoreParameterSet(std::move(set), GetUserSettings());
         sets->Save(UserRegistry());
     }
 
@@ -130,6 +130,7 @@ TEST_F(GridShiftTest, StepSizeDialogRules) {
     TfrmInterpolatePSDStepSize form;
     form.FobjParameterSets = sets.get();
     form.ParameterStore = &UserRegistry();
+    form.Settings = &GetUserSettings();
     form.FScanAxis = 1;
     form.SetScanValues(0.0123f);
     form.FormShow();
@@ -151,6 +152,7 @@ TEST_F(GridShiftTest, StepSizeDialogRules) {
     TfrmInterpolatePSDStepSize edit(true);
     edit.FobjParameterSets = sets.get();
     edit.ParameterStore = &UserRegistry();
+    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(edit.ActualLabel, "Actual step size:");
     EXPECT_EQ(edit.DerivedLabel, "&Derived step size");
@@ -162,6 +164,7 @@ TEST_F(GridShiftTest, DeletingTheSetOfTheAutomaticProcessingAsksAndSwitchesItOff
     TfrmInterpolatePSDStepSize form;
     form.FobjParameterSets = sets.get();
     form.ParameterStore = &UserRegistry();
+    form.Settings = &GetUserSettings();  // replaced by settings of its own below
     form.FormShow();
     form.DerivedClick(false, true);  // stores "Untitled"
     // The settings handed in are read and changed; the program's stay as they are.
@@ -282,6 +285,7 @@ TEST_F(GridShiftTest, DisplacementDialogRules) {
     TfrmCorrectDisplacement form;
     form.FobjParameterSets = sets.get();
     form.ParameterStore = &UserRegistry();
+    form.Settings = &GetUserSettings();
     form.SetScanValues(240);
     form.FormShow();
     EXPECT_EQ(form.GonioRadius.Text, "240.0");
@@ -294,6 +298,7 @@ TEST_F(GridShiftTest, DisplacementDialogRules) {
     TfrmCorrectDisplacement edit(true);
     edit.FobjParameterSets = sets.get();
     edit.ParameterStore = &UserRegistry();
+    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(edit.GonioRadius.Text, "ACTUAL");
 }
@@ -305,6 +310,7 @@ TEST_F(GridShiftTest, TempPressShiftsByTheStoredEpsilon) {
     TfrmCorrectTempPress form;
     form.FobjParameterSets = sets.get();
     form.ParameterStore = &UserRegistry();
+    form.Settings = &GetUserSettings();
     form.FormShow();
     form.EpsilonTyped("1");  // per mille
     form.EpsilonLeft();

@@ -1,5 +1,6 @@
 // The peak-labelling worker and its dialog logic.
 #include "TreatmentsFixture.h"
+#include "core/UserSettings.h"
 #include "treatments/LabelPeaks.h"
 
 namespace qv::test {
@@ -32,6 +33,7 @@ protected:
 TEST_F(LabelPeaksTest, ShowsTheDocumentSetOrElseDefault) {
     {
         TLabelPeaks w;
+        w.Form->Settings = &GetUserSettings();
         Wire(w);
         w.AddParameterSet(DocumentSet());
         w.ShowForm();
@@ -48,6 +50,7 @@ TEST_F(LabelPeaksTest, ShowsTheDocumentSetOrElseDefault) {
         EXPECT_EQ(angles, (std::vector<int>{30}));  // the shown set reached the owner
     }
     TLabelPeaks w;
+    w.Form->Settings = &GetUserSettings();
     Wire(w);
     auto other = DocumentSet();
     other->Name = "Other";
@@ -61,6 +64,7 @@ TEST_F(LabelPeaksTest, ShowsTheDocumentSetOrElseDefault) {
 
 TEST_F(LabelPeaksTest, CheckingAllStoresMinusOneAndShowsThePeakCount) {
     TLabelPeaks w;
+    w.Form->Settings = &GetUserSettings();
     Wire(w);
     w.AddParameterSet(DocumentSet());
     w.ShowForm();
@@ -86,6 +90,7 @@ TEST_F(LabelPeaksTest, CheckingAllStoresMinusOneAndShowsThePeakCount) {
 
 TEST_F(LabelPeaksTest, AlignmentComboKeepsEachValue) {
     TLabelPeaks w;
+    w.Form->Settings = &GetUserSettings();
     Wire(w);
     w.AddParameterSet(DocumentSet());
     w.ShowForm();
@@ -112,6 +117,7 @@ TEST_F(LabelPeaksTest, AlignmentComboKeepsEachValue) {
 
 TEST_F(LabelPeaksTest, ControlsMapOntoTheSet) {
     TLabelPeaks w;
+    w.Form->Settings = &GetUserSettings();
     Wire(w);
     w.ShowForm();
     TfrmLabelPeaks& f = *w.Form;
@@ -139,6 +145,7 @@ TEST_F(LabelPeaksTest, ControlsMapOntoTheSet) {
 TEST_F(LabelPeaksTest, ClosingCompletesThroughTheQueueAndSavesTheUserSets) {
     {
         TLabelPeaks w;
+        w.Form->Settings = &GetUserSettings();
         Wire(w);
         w.AddParameterSet(DocumentSet());
         w.ShowForm();
@@ -154,6 +161,7 @@ TEST_F(LabelPeaksTest, ClosingCompletesThroughTheQueueAndSavesTheUserSets) {
     const auto stored = TColPSLabelPeaks::Create(UserRegistry());
     EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "Untitled"}));  // never "Document"
     TLabelPeaks w;
+    w.Form->Settings = &GetUserSettings();
     Wire(w);
     w.ShowForm();
     w.Form->cmdAcceptClick();

@@ -58,7 +58,7 @@ protected:
         set->MaxTipWidth = maxTip;
         set->PeakBaseWidth = base;
         set->MinSignificance = sig;
-        t.FobjColParameterSet->StoreParameterSet(std::move(set));
+        t.FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
     }
 
     TOptional options_;
@@ -334,7 +334,7 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     // The named set comes from the store the service is given, not from the program's.
     {
         auto sets = TColPSPeakSearch::Create(store);
-        sets->StoreParameterSet(sets->CopyCurrentAs("Mine"));
+        sets->StoreParameterSet(sets->CopyCurrentAs("Mine"), GetUserSettings());
         sets->SaveTo(store);
     }
     EXPECT_EQ(service.SearchPeaks(counts, 0.01f, 10, 15, "Mine").size(), 1u);
@@ -344,7 +344,7 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     EXPECT_TRUE(otherService.SearchPeaks(counts, 0.01f, 10, 15, "Mine").empty());
     {
         auto sets = TColPSPeakSearch::Create(UserRegistry());
-        sets->StoreParameterSet(sets->CopyCurrentAs("Theirs"));
+        sets->StoreParameterSet(sets->CopyCurrentAs("Theirs"), GetUserSettings());
         sets->SaveTo(UserRegistry());
     }
     EXPECT_TRUE(service.SearchPeaks(counts, 0.01f, 10, 15, "Theirs").empty());

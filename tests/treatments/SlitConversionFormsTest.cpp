@@ -14,6 +14,7 @@ protected:
     void Open(TfrmTreatment& form, TColParameterSet& sets) {
         form.FobjParameterSets = &sets;
         form.ParameterStore = &UserRegistry();
+        form.Settings = &GetUserSettings();
         form.FormShow();
     }
     std::unique_ptr<TColPSConvertADSToFDS> adsSets_ = TColPSConvertADSToFDS::Create(UserRegistry());
@@ -122,7 +123,7 @@ protected:
     void SetUp() override {
         auto set = std::make_unique<TPSConvertADSToFDS>();
         set->Name = "Narrow";
-        adsSets_->StoreParameterSet(std::move(set));
+        adsSets_->StoreParameterSet(std::move(set), GetUserSettings());
         form_.SetScanValues(240, 12, 100);
         form_.Settings = &GetUserSettings();
         Open(form_, *adsSets_);
@@ -134,7 +135,7 @@ protected:
         batch->Name = name;
         batch->SetItemCount(1);
         batch->SetItem(0, {"actConvertADSToFDS", set});
-        batches->StoreParameterSet(std::move(batch));
+        batches->StoreParameterSet(std::move(batch), GetUserSettings());
         batches->Save(UserRegistry());
     }
     TfrmConvertADSToFDS form_;
@@ -192,7 +193,7 @@ TEST_F(SlitDeleteTest, SetOfTheAutomaticProcessingFallsBackToDefault) {
     settings.DivSlitConversionParameterSetName = "Other";
     auto set = std::make_unique<TPSConvertADSToFDS>();
     set->Name = "Other";
-    adsSets_->StoreParameterSet(std::move(set));
+    adsSets_->StoreParameterSet(std::move(set), GetUserSettings());
     form_.cmbParameterSetsClick("Other");
     form_.btnDeleteClick();
     EXPECT_EQ(notifier_.Events().size(), 2u);

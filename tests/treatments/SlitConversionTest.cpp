@@ -169,7 +169,7 @@ TEST_F(SlitBatchTest, FdsToAdsUsesTheScansSlitAndStoresTheSetsLength) {
     auto set = std::make_unique<TPSConvertFDSToADS>();
     set->Name = "Short";
     set->IrradiatedLength = 12;
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
     sets->Save(UserRegistry());
 
     scan().DIVSLITTYPE = 0;

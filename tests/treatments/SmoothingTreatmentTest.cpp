@@ -3,6 +3,7 @@
 
 #include "../common/ExpectRaises.h"
 #include "TreatmentsFixture.h"
+#include "core/UserSettings.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "numerics/FftSmoothing.h"
@@ -21,7 +22,7 @@ protected:
         set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(rangeIndex);
         set->UseFFT = fft;
         set->Degree = degree;
-        t_.FobjColParameterSet->StoreParameterSet(std::move(set));
+        t_.FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
     }
     void Fill(int n) {
         t_.FStartPosition = 10;
@@ -82,7 +83,7 @@ TEST_F(SmoothingTest, FilterCombinationsWithoutCoefficientsAreNotExecuted) {
         set->Name = "Test";
         set->PolynomialType = c.type;
         set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(c.range);
-        t.FobjColParameterSet->StoreParameterSet(std::move(set));
+        t.FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
         t.FStartPosition = 10;
         t.FStep = 0.1f;
         t.FEndPosition = 14.9f;
@@ -112,7 +113,7 @@ TEST_F(SmoothingTest, AStoredWindowWithoutAFilterIsRefusedInPlainWords) {
         set->Name = "Test";
         set->PolynomialType = c.type;
         set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(c.range);
-        t.FobjColParameterSet->StoreParameterSet(std::move(set));
+        t.FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
         t.FStep = 0.1f;
         t.FEndPosition = 4.9f;
         t.FudtIntensities.assign(50, 100);
@@ -159,10 +160,11 @@ TEST_F(SmoothingTest, DialogRules) {
     set->Name = "Odd";
     set->PolynomialType = ptQuintic;
     set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(0);  // 5 points
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
     TfrmSmoothing form;
     form.FobjParameterSets = sets.get();
     form.ParameterStore = &UserRegistry();
+    form.Settings = &GetUserSettings();
     form.FormShow();
     // A quintic set with 5 points shows 7 and is stored so at once.
     EXPECT_EQ(form.RangeItems.front(), 7);
@@ -188,6 +190,7 @@ TEST_F(SmoothingTest, LowPassOffersOnlyItsThirteenPoints) {
     TfrmSmoothing form;
     form.FobjParameterSets = sets.get();
     form.ParameterStore = &UserRegistry();
+    form.Settings = &GetUserSettings();
     form.FormShow();  // the default set: quintic, 7 points
     form.TypeFocus(true);
     form.TypeClick(2);
@@ -203,7 +206,7 @@ TEST_F(SmoothingTest, LowPassOffersOnlyItsThirteenPoints) {
     odd->Name = "Odd";
     odd->PolynomialType = ptLowPass;
     odd->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(2);  // 9 points
-    sets->StoreParameterSet(std::move(odd));
+    sets->StoreParameterSet(std::move(odd), GetUserSettings());
     form.cmbParameterSetsClick("Odd");
     EXPECT_EQ(form.RangeItems, std::vector<int>{13});
     EXPECT_EQ(sets->GetCurrentName(), "Untitled");

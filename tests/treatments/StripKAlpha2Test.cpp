@@ -224,12 +224,13 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
     set->Name = "Ladell";
     set->Method = wlLadell;
     set->DeltaWavelengthRatio = 0.0001f;
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
 
     TfrmStripKAlpha2 cu;
     cu.SetScanValues(1.540598f, 1.544426f, 1);
     cu.FobjParameterSets = sets.get();
     cu.ParameterStore = &UserRegistry();
+    cu.Settings = &GetUserSettings();
     cu.FormShow();
     EXPECT_EQ(cu.Methods, (std::vector<std::string>{"Rachinger", "Ladell"}));
     EXPECT_EQ(cu.MethodIndex, 1);
@@ -242,6 +243,7 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
     mo.SetScanValues(0.70932f, 0.71361f, 2);
     mo.FobjParameterSets = sets.get();
     mo.ParameterStore = &UserRegistry();
+    mo.Settings = &GetUserSettings();
     mo.FormShow();
     EXPECT_EQ(mo.Methods, (std::vector<std::string>{"Rachinger"}));
     EXPECT_EQ(mo.MethodIndex, 0);
@@ -271,6 +273,7 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
     TfrmStripKAlpha2 edit(true);
     edit.FobjParameterSets = sets.get();
     edit.ParameterStore = &UserRegistry();
+    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(edit.KAlpha1Edit.Text, "ACTUAL");
     EXPECT_EQ(edit.Methods.size(), 2u);

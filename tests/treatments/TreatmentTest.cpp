@@ -405,7 +405,7 @@ TEST_F(InteractiveTest, SetsThatABatchRunsAreDeletedOrOverwrittenOnlyAfterAsking
     batch->Name = "Night";
     batch->SetItemCount(1);
     batch->SetItem(0, {"actConvertFDSToADS", "Mine"});
-    batches->StoreParameterSet(std::move(batch));
+    batches->StoreParameterSet(std::move(batch), GetUserSettings());
     batches->Save(UserRegistry());
 
     t_->ShowForm();
@@ -435,6 +435,7 @@ TEST_F(InteractiveTest, EditOnlyDialogRules) {
     TColPSConvertFDSToADS& sets = static_cast<TColPSConvertFDSToADS&>(*t_->FobjColParameterSet);
     edit.FobjParameterSets = &sets;
     edit.ParameterStore = &UserRegistry();
+    edit.Settings = &GetUserSettings();
     EXPECT_EQ(edit.Caption(), "Edit - [Default] ... Fake");
     EXPECT_FALSE(edit.ActionEnabled);
     EXPECT_FALSE(edit.LessEnabled);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "core/UserSettings.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -81,7 +82,7 @@ public:
         auto set = std::make_unique<TPSConvertFDSToADS>();
         set->Name = Name;
         set->IrradiatedLength = length;
-        FobjParameterSets->StoreParameterSet(std::move(set));
+        FobjParameterSets->StoreParameterSet(std::move(set), GetUserSettings());
     }
     void FillFormControls() override { ++fills; }
     float length = 12.5f;

@@ -395,7 +395,7 @@ TEST_F(GraphicsOutputTest, ReportPicturesFollowTheirSetAndLeaveTheDocumentAlone)
     auto& set = static_cast<TPSPrintGraphicsSettings&>(*isolines);
     set.MainGraphics = vwIsolines;
     set.HeightRatio = 100;
-    ASSERT_TRUE(sets->StoreParameterSet(std::move(isolines)));
+    ASSERT_TRUE(sets->StoreParameterSet(std::move(isolines), GetUserSettings()));
     sets->Save(UserRegistry());  // where the report looks for its set
 
     // The default set: the analyze view with its difference plot below, both as pictures.
@@ -419,6 +419,7 @@ TEST_F(GraphicsOutputTest, SetDialogFollowsItsRules) {
     TfrmPrintGraphicsSettings dialog(nullptr, true);
     dialog.FobjParameterSets = sets.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.FillFormControls();
     EXPECT_TRUE(dialog.HeightSpin()->isEnabled());
     dialog.HeightSpin()->setValue(70);

@@ -396,7 +396,7 @@ TEST(ListPanesView, GridLinesFollowEachSwitchOfTheLayout) {
         auto set = layouts.CopyCurrentAs("Lines");
         set->HorzGridLines = horz;
         set->VertGridLines = vert;
-        layouts.StoreParameterSet(std::move(set));
+        layouts.StoreParameterSet(std::move(set), GetUserSettings());
         panes.FillScanList();
         const QImage image = grid.viewport()->grab().toImage();
         // The right edge of data column 2 and the bottom edge of the (empty) first row, in the

@@ -8,6 +8,7 @@
 
 #include "../common/TempConfig.h"
 #include "DialogFixture.h"
+#include "core/UserSettings.h"
 #include "params/SaveDocAsSet.h"
 #include "params/UserBatch.h"
 #include "ui/params/ImportParametersDialog.h"
@@ -43,7 +44,7 @@ TEST_F(DialogTest, ImportDialogShowsBothSidesAndMovesSets) {
     TfrmImportParameters dialog(nullptr,
                                 {Action("actSaveDoc", "Save Document", "TColPSSaveDocAs", cuEdit),
                                  Action("actSetUserBatches", "Edit User Batches...", "TColPSUserBatch", cuIndirectEdit)},
-                                {}, UserRegistry());
+                                {}, UserRegistry(), GetUserSettings());
     dialog.ReadCurrentParameterSets();
     EXPECT_EQ(Children(Root(dialog.CurrentTree(), "Save Document")), (QStringList{"Default", "Zeta"}));
     EXPECT_EQ(dialog.ImportTree()->topLevelItemCount(), 0);

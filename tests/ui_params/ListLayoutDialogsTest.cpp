@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "DialogFixture.h"
+#include "core/UserSettings.h"
 #include "core/EnumTables.h"
 #include "ui/controls/NumEdit.h"
 
@@ -20,6 +21,7 @@ TEST_F(ListLayoutDialogsTest, HideShowAndMoveStoreUntitledWithTheirWidths) {
     TfrmConfigureScanList dialog(nullptr, false);
     dialog.FobjParameterSets = scans.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Scan List - [Default]");
     EXPECT_EQ(dialog.MaxRowsMode(), nullptr);  // the scan list has no row limit
@@ -53,10 +55,11 @@ TEST_F(ListLayoutDialogsTest, TheLastVisibleColumnCannotBeHidden) {
     auto anchors = TColPSAnchorScanList::Create(UserRegistry());
     auto one = anchors->CopyCurrentAs("One");
     one->SetItemCount(1);
-    anchors->StoreParameterSet(std::move(one));
+    anchors->StoreParameterSet(std::move(one), GetUserSettings());
     TfrmConfigureAnchorScanList dialog(nullptr, false);
     dialog.FobjParameterSets = anchors.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.ColumnList()->setCurrentRow(0);
     EXPECT_FALSE(dialog.HideButton()->isEnabled());
@@ -73,6 +76,7 @@ TEST_F(ListLayoutDialogsTest, RowLimitAndSortOfTheCandidateList) {
     TfrmConfigureCandidateList dialog(nullptr, false);
     dialog.FobjParameterSets = candidates.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_TRUE(dialog.MaxRowsMode()->isChecked());
     EXPECT_TRUE(dialog.MaxRows()->isEnabled());
@@ -95,10 +99,11 @@ TEST_F(ListLayoutDialogsTest, ReopeningShowsTheUntitledLayoutOfThePane) {
     TPeakListItem first = moved->GetItem(0);
     moved->SetItem(0, moved->GetItem(1));
     moved->SetItem(1, first);
-    peaks->StoreParameterSet(std::move(moved));
+    peaks->StoreParameterSet(std::move(moved), GetUserSettings());
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.FobjParameterSets = peaks.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Peak List - [Untitled]");
     EXPECT_EQ(dialog.ColumnList()->item(0)->text().toStdString(), PeakListEntryName(peHeightCTS));

@@ -28,6 +28,7 @@ TEST_F(ParameterSetDialogTest, CaptionFollowsTheCurrentSetAndDeleteItsName) {
     EXPECT_FALSE(dialog.isVisible());
     dialog.FobjParameterSets = peaks.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Peak List - [Default]");
     EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
@@ -50,6 +51,7 @@ TEST_F(ParameterSetDialogTest, EditDialogIsUnfoldedWithItsOwnCaption) {
     TfrmConfigurePeakList dialog(nullptr, true);
     dialog.FobjParameterSets = peaks.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Edit - [Default] ... Configure Peak List");
     EXPECT_FALSE(dialog.SavePanelFolded());
@@ -61,6 +63,7 @@ TEST_F(ParameterSetDialogTest, SavingUntitledUnderANameRemovesUntitled) {
     TfrmConfigurePeakList dialog(nullptr, true);
     dialog.FobjParameterSets = peaks.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.VertGridLines()->click();
     ASSERT_EQ(peaks->GetCurrentName(), "Untitled");
@@ -89,6 +92,7 @@ TEST_F(ParameterSetDialogTest, ARefusedNameKeepsTheEditsInUntitled) {
     TfrmConfigurePeakList dialog(nullptr, true);
     dialog.FobjParameterSets = peaks.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.VertGridLines()->click();
     ASSERT_EQ(peaks->GetCurrentName(), "Untitled");
@@ -114,13 +118,14 @@ TEST_F(ParameterSetDialogTest, OverwritingASetThatABatchUsesAsksFirst) {
     batch->Name = "Nightly";
     batch->SetItemCount(1);
     batch->SetItem(0, TBatchItem{"actConfigurePeakList", "Wide"});
-    batches->StoreParameterSet(std::move(batch));
+    batches->StoreParameterSet(std::move(batch), GetUserSettings());
     batches->Save(UserRegistry());
-    peaks->StoreParameterSet(peaks->CopyCurrentAs("Wide"));
+    peaks->StoreParameterSet(peaks->CopyCurrentAs("Wide"), GetUserSettings());
 
     std::unique_ptr<TfrmParameterSet> dialog(FindDialogClass("actConfigurePeakList")->CreateForEdit(nullptr));
     dialog->FobjParameterSets = peaks.get();
     dialog->ParameterStore = &UserRegistry();
+    dialog->Settings = &GetUserSettings();
     dialog->show();
     EXPECT_EQ(dialog->ActionName(), "actConfigurePeakList");
     notifier_.Answer(mbCancel);
@@ -178,6 +183,7 @@ TEST_F(ParameterSetDialogTest, ClosingStoresTheSharedPositionAndEscCloses) {
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.FobjParameterSets = peaks.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     int closes = 0;
     dialog.OnDialogClose = [&](TfrmParameterSet* d) {
         EXPECT_EQ(d, &dialog);
@@ -201,6 +207,7 @@ TEST_F(ParameterSetDialogTest, FoldingTheStripAndALongSetNameAsHint) {
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.FobjParameterSets = peaks.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.LessButton()->text(), "&More >>");
     const int folded = dialog.height();
@@ -210,7 +217,7 @@ TEST_F(ParameterSetDialogTest, FoldingTheStripAndALongSetNameAsHint) {
     EXPECT_EQ(dialog.height(), folded + 48);
     EXPECT_TRUE(dialog.ParameterSetCombo()->toolTip().isEmpty());
     const std::string longName(120, 'W');
-    peaks->StoreParameterSet(peaks->CopyCurrentAs(longName));
+    peaks->StoreParameterSet(peaks->CopyCurrentAs(longName), GetUserSettings());
     dialog.close();
     dialog.show();
     EXPECT_EQ(dialog.ParameterSetCombo()->toolTip().toStdString(), longName);
@@ -221,6 +228,7 @@ TEST_F(ParameterSetDialogTest, DescriptionToClipboardStartsWithTheTitle) {
     TfrmConfigurePeakList dialog(nullptr, false);
     dialog.FobjParameterSets = peaks.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.CopyButton()->click();
     const QString copied = QApplication::clipboard()->text();

@@ -56,13 +56,14 @@ protected:
     }
     std::size_t Warnings() { return notifier_.Messages(MsgKind::Warning).size(); }
 
-    std::unique_ptr<TColPSReportSettings> reports = TColPSReportSettings::Create(UserRegistry());
+    std::unique_ptr<TColPSReportSettings> reports = TColPSReportSettings::Create(UserRegistry(), GetUserSettings());
 };
 
 TEST_F(ReportDialogsTest, InsertAsksUntilTheBookmarkIsValidAndPutsTheItemBelowTheCurrentRow) {
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Report Definition - [Default]");
     EXPECT_EQ(GridColumn(dialog, 1), (Names{"Anchor Scan Parameters", "Print Graphics...", "Configure Peak List...",
@@ -99,7 +100,7 @@ TEST_F(ReportDialogsTest, InsertAsksUntilTheBookmarkIsValidAndPutsTheItemBelowTh
     EXPECT_EQ(reports->GetReportItem(2).ActionName, "actConfigurePeakList");
     EXPECT_EQ(reports->GetReportItem(2).ParameterSetName, "Default");
     // Stored at once in the user settings too.
-    auto stored = TColPSReportSettings::Create(UserRegistry());
+    auto stored = TColPSReportSettings::Create(UserRegistry(), GetUserSettings());
     EXPECT_TRUE(stored->SelectParameterSet("Untitled"));
     EXPECT_EQ(stored->GetReportItemCount(), 6);
 
@@ -114,6 +115,7 @@ TEST_F(ReportDialogsTest, DeletingEveryRowLeavesOneEmptyRowAndOneEmptyItem) {
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.GridView()->setCurrentCell(4, 1);
     EXPECT_FALSE(dialog.MoveDownButton()->isEnabled());
@@ -140,6 +142,7 @@ TEST_F(ReportDialogsTest, ReportItemColumnShowsItsWidestCaptionWholeAtEveryFontS
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     QTableWidget* grid = dialog.GridView();
     const int icon = grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grid);
@@ -166,7 +169,7 @@ TEST_F(ReportDialogsTest, ReportItemColumnShowsItsWidestCaptionWholeAtEveryFontS
 
 TEST_F(ReportDialogsTest, EditOpensTheDialogOfTheSelectedSetAndSaysWhenThereIsNone) {
     auto graphics = TColPSPrintGraphicsSettings::Create(UserRegistry());
-    graphics->StoreParameterSet(graphics->CopyCurrentAs("Wide"));
+    graphics->StoreParameterSet(graphics->CopyCurrentAs("Wide"), GetUserSettings());
     graphics->Save(UserRegistry());
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
@@ -189,7 +192,7 @@ TEST_F(ReportDialogsTest, EditOpensTheDialogOfTheSelectedSetAndSaysWhenThereIsNo
         editedSet = d.FobjParameterSets->GetCurrentName();
         // The user stores a new set in the dialog.
         d.FobjParameterSets->StoreParameterSet(
-            dynamic_cast<TColPSPrintGraphicsSettings&>(*d.FobjParameterSets).CopyCurrentAs("Narrow"));
+            dynamic_cast<TColPSPrintGraphicsSettings&>(*d.FobjParameterSets).CopyCurrentAs("Narrow"), GetUserSettings());
         d.FobjParameterSets->LastUsed = "Narrow";
     };
     dialog.Tree()->collapseAll();
@@ -211,6 +214,7 @@ TEST_F(ReportDialogsTest, SaveAsEditorLeftOnUntitledFallsBackToDefaultWithAWarni
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.SaveAsCombo()->currentText(), "Default");
     dialog.ExecDialog = [](TfrmParameterSet& d) {
@@ -247,12 +251,12 @@ TEST_F(ReportDialogsTest, DeletingASetInUseAsksFirstInBothWindows) {
     auto saveAs = TColPSSaveDocAs::Create(UserRegistry());
     auto out = std::make_unique<TPSSaveDocAs>();
     out->Name = "Out";
-    saveAs->StoreParameterSet(std::move(out));
+    saveAs->StoreParameterSet(std::move(out), GetUserSettings());
     saveAs->Save(UserRegistry());
-    auto daily = std::make_unique<TPSReportSettings>();
+    auto daily = std::make_unique<TPSReportSettings>(GetUserSettings().PathToSystemFiles);
     daily->Name = "Daily";
     daily->SaveAsSetName = "Out";
-    reports->StoreParameterSet(std::move(daily));
+    reports->StoreParameterSet(std::move(daily), GetUserSettings());
     reports->Save(UserRegistry());
     StoreUserBatch("Morning", {{"actBatchRichTextReport", "Daily"}});
 
@@ -276,6 +280,7 @@ TEST_F(ReportDialogsTest, DeletingASetInUseAsksFirstInBothWindows) {
         c.sets->SelectParameterSet(c.set);
         c.dialog->FobjParameterSets = c.sets;
         c.dialog->ParameterStore = &UserRegistry();
+        c.dialog->Settings = &GetUserSettings();
         c.dialog->show();
         notifier_.Answer(mbNo);
         c.dialog->btnDeleteClick();
@@ -292,6 +297,7 @@ TEST_F(ReportDialogsTest, EditsDropForbiddenCharactersAndTheTemplateChooserFills
     TfrmReportSettings dialog(nullptr, false);
     dialog.FobjParameterSets = reports.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.Description()->clear();
     QTest::keyClicks(dialog.Description(), "ab;c");
@@ -313,6 +319,7 @@ TEST_F(ReportDialogsTest, BrowsedTemplateAndFolderKeepTheSystemsFileNames) {
         TfrmReportSettings dialog(nullptr, false);
         dialog.FobjParameterSets = reports.get();
         dialog.ParameterStore = &UserRegistry();
+        dialog.Settings = &GetUserSettings();
         dialog.show();
         dialog.ChooseTemplate = [&] { return std::optional<QString>(folder + "/Lab.ott"); };
         dialog.cmdBrowseClick();
@@ -321,6 +328,7 @@ TEST_F(ReportDialogsTest, BrowsedTemplateAndFolderKeepTheSystemsFileNames) {
         TfrmReportSettings again(nullptr, false);
         again.FobjParameterSets = reports.get();
         again.ParameterStore = &UserRegistry();
+        again.Settings = &GetUserSettings();
         again.show();
         EXPECT_EQ(again.TemplateEdit()->text(), folder + "/Lab.ott");
         again.close();
@@ -329,6 +337,7 @@ TEST_F(ReportDialogsTest, BrowsedTemplateAndFolderKeepTheSystemsFileNames) {
     TfrmSaveDocAs dialog(nullptr, false);
     dialog.FobjParameterSets = sets.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.CustomFolder()->click();
     dialog.BrowseFolder = [&] { return std::optional<QString>(folder); };
@@ -338,6 +347,7 @@ TEST_F(ReportDialogsTest, BrowsedTemplateAndFolderKeepTheSystemsFileNames) {
     TfrmSaveDocAs again(nullptr, false);
     again.FobjParameterSets = sets.get();
     again.ParameterStore = &UserRegistry();
+    again.Settings = &GetUserSettings();
     again.show();
     EXPECT_EQ(again.SaveFolder()->text(), folder);
     again.close();
@@ -351,10 +361,11 @@ TEST_F(ReportDialogsTest, SaveAsWindowShowsTheSetAndStoresOnlyTheUsersChanges) {
     custom->SaveFolder = "/data/out";
     custom->FileNameType = fnCopyFromBatch;
     custom->OverwriteBehaviour = obDoNotSave;
-    sets->StoreParameterSet(std::move(custom));
+    sets->StoreParameterSet(std::move(custom), GetUserSettings());
     TfrmSaveDocAs dialog(nullptr, true);
     dialog.FobjParameterSets = sets.get();
     dialog.ParameterStore = &UserRegistry();
+    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Edit - [Out] ... Save Document / Report");
     EXPECT_TRUE(dialog.CustomFolder()->isChecked());

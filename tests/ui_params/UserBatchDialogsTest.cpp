@@ -22,7 +22,7 @@ protected:
         TColParameterSet::ConnectSubClassesToActions(actions);
         FormClassRegistry::ConnectSubClassesToActions(actions);
         auto peaks = TColPSPeakList::Create(UserRegistry());
-        peaks->StoreParameterSet(peaks->CopyCurrentAs("Wide"));
+        peaks->StoreParameterSet(peaks->CopyCurrentAs("Wide"), GetUserSettings());
         peaks->Save(UserRegistry());
     }
     std::unique_ptr<TfrmUserBatch> Open() {

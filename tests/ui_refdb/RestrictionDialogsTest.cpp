@@ -57,9 +57,9 @@ TEST_F(RestrictionDialogs, PeriodicTableClicksButtonsAndOk) {
     auto set = std::make_unique<TPSRestrictions>();
     set->Name = "With Ln";
     set->NoneOfElements.set(110);
-    sets->StoreParameterSet(std::move(set));
+    sets->StoreParameterSet(std::move(set), GetUserSettings());
 
-    RestrictionPeriodicTableDialog table(nullptr, *sets);
+    RestrictionPeriodicTableDialog table(nullptr, *sets, GetUserSettings());
     table.show();
     QLabel* iron = table.ElementPanel(26);
     QLabel* copper = table.ElementPanel(29);
@@ -97,7 +97,7 @@ TEST_F(RestrictionDialogs, PeriodicTableClicksButtonsAndOk) {
 
     // Cancel stores nothing.
     sets->SelectParameterSet("With Ln");
-    RestrictionPeriodicTableDialog cancelled(nullptr, *sets);
+    RestrictionPeriodicTableDialog cancelled(nullptr, *sets, GetUserSettings());
     cancelled.show();
     QTest::mouseClick(cancelled.ElementPanel(8), Qt::LeftButton);
     Button(cancelled, "cmdCancel")->click();
@@ -111,6 +111,7 @@ TEST_F(RestrictionDialogs, LoadingEditorCommitsEditsAndReachesThePeriodicTable) 
     std::unique_ptr<TfrmEditRestrictions> form = MakeLoadRestrictionsDialog();
     form->FobjParameterSets = sets.get();
     form->ParameterStore = &UserRegistry();
+    form->Settings = &GetUserSettings();
     int loads = 0;
     form->FOnAction = [&](TfrmTreatment&) { ++loads; };
     form->FormShow();

@@ -39,7 +39,7 @@ public:
         Collection.DeleteParameterSet(openedOn);
         auto oxides = std::make_unique<TPSRestrictions>();
         oxides->Name = "Oxides";
-        Collection.StoreParameterSet(std::move(oxides));
+        Collection.StoreParameterSet(std::move(oxides), GetUserSettings());
         Collection.LastUsed = "Oxides";
     }
     mutable std::string openedOn;
@@ -53,7 +53,7 @@ protected:
         auto restrictionSets = TColPSRestrictions::Create(UserRegistry());
         auto metals = std::make_unique<TPSRestrictions>();
         metals->Name = "Metals";
-        restrictionSets->StoreParameterSet(std::move(metals));
+        restrictionSets->StoreParameterSet(std::move(metals), GetUserSettings());
         restrictionSets->Save(UserRegistry());
         sets_ = TColPSSearchMatch::Create(UserRegistry());
         dialog_ = std::make_unique<TfrmSearchMatch>(nullptr, false);

@@ -231,7 +231,7 @@ TEST_F(SaveParameterSetTest, TheEditOnlyDialogSavesAndAsksBeforeOverwritingABatc
     batch->Name = "Nightly";
     batch->SetItemCount(1);
     batch->SetItem(0, TBatchItem{"actSearchPeaks", "Narrow"});
-    batches->StoreParameterSet(std::move(batch));
+    batches->StoreParameterSet(std::move(batch), GetUserSettings());
     batches->Save(UserRegistry());
 
     auto sets = TColPSPeakSearch::Create(UserRegistry());

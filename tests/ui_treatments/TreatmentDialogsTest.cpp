@@ -195,6 +195,7 @@ TEST_F(TreatmentDialogTest, OpeningIsAnimatedUnlessSwitchedOff) {
     edit.View = std::make_unique<SlitConversionDialog>(edit);
     edit.FobjParameterSets = sets.get();
     edit.ParameterStore = &UserRegistry();
+    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(AnimationFrames(), before);
     EXPECT_EQ(dynamic_cast<QWidget*>(edit.View.get())->findChild<QLineEdit*>("redSampleLength")->text(), "ACTUAL");
@@ -341,7 +342,7 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
         set->Method = 2;
         set->MinTipWidth = 0.5f;
         set->MaxTipWidth = 0.2f;
-        t->FobjColParameterSet->StoreParameterSet(std::move(set));  // the current set
+        t->FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());  // the current set
         t->ShowForm();
         auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
         ASSERT_NE(dialog, nullptr);

@@ -478,13 +478,13 @@ void ListPanesView::StoreLayout(ListKind Kind) {
     for (int c = 1; c < grid.ColCount(); ++c) widths.push_back(grid.columnWidth(c));
     TGridSettingsContainer& layouts = PaneListLayouts(controller_);
     switch (Kind) {
-        case ListKind::Peak: StoreListLayout(layouts.PeakList(), peakColumns_, widths); break;
-        case ListKind::Scan: StoreListLayout(layouts.ScanList(), scanColumns_, widths); break;
-        case ListKind::Pattern: StoreListLayout(layouts.PatternList(), patternColumns_, widths); break;
+        case ListKind::Peak: StoreListLayout(layouts.PeakList(), peakColumns_, widths, controller_.Settings()); break;
+        case ListKind::Scan: StoreListLayout(layouts.ScanList(), scanColumns_, widths, controller_.Settings()); break;
+        case ListKind::Pattern: StoreListLayout(layouts.PatternList(), patternColumns_, widths, controller_.Settings()); break;
         case ListKind::Candidate:
-            if (!candidateColumns_.empty()) StoreListLayout(layouts.CandidateList(), candidateColumns_, widths);
+            if (!candidateColumns_.empty()) StoreListLayout(layouts.CandidateList(), candidateColumns_, widths, controller_.Settings());
             break;
-        case ListKind::Anchor: StoreListLayout(layouts.AnchorScanList(), anchorColumns_, widths); break;
+        case ListKind::Anchor: StoreListLayout(layouts.AnchorScanList(), anchorColumns_, widths, controller_.Settings()); break;
     }
 }
 

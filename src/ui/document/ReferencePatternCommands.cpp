@@ -162,7 +162,7 @@ void ReferencePatternCommands::LoadPatternsByRestrictions() {
     restrictionsOpen_ = true;
     UpdateRetrievalOpen();
     ShowLoadRestrictions(
-        &window_, database_, controller_.Store(),
+        &window_, database_, controller_.Store(), controller_.Settings(),
         [this](TColPSRestrictions& Sets) {
             QtSubsetUi ui(&window_);
             controller_.Matching().RestrictionsLoad(ui, database_, Sets);

@@ -86,7 +86,8 @@ TColParameterSet* TfrmEditParameterSets::CollectionOf(const ActionDescriptor& ac
     if (!cls) return nullptr;
     for (TColParameterSet* live : live_)
         if (live && live->ClassName() == cls->ClassName()) return live;
-    own = cls->Create(store_);
+    QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
+    own = cls->Create(store_, *Settings);
     return own.get();
 }
 

@@ -91,8 +91,9 @@ QIcon SetImportIcon(const QStyle* style, bool Importable) {
 }  // namespace
 
 TfrmImportParameters::TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList,
-                                           TImportKindQueries Queries, SettingsStore& Store)
-    : QDialog(owner), model_(std::move(ActionList), std::move(Queries), Store) {
+                                           TImportKindQueries Queries, SettingsStore& Store,
+                                           const TUserSettings& Settings)
+    : QDialog(owner), model_(std::move(ActionList), std::move(Queries), Store, Settings) {
     setWindowTitle(tr("Import Parameter Sets"));
     ImportableImage = SetImportIcon(style(), true);
     NotImportableImage = SetImportIcon(style(), false);

@@ -21,7 +21,7 @@ class TfrmImportParameters : public QDialog {
 public:
     // Store: the program's settings store, into which the sets are imported.
     TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList, TImportKindQueries Queries,
-                         SettingsStore& Store);
+                         SettingsStore& Store, const TUserSettings& Settings);
 
     // The images of the action list (indexed by the actions' ImageIndex) and of the set nodes.
     std::vector<QIcon> ActionImages;

@@ -307,7 +307,7 @@ void ListLayoutDialog<Col, SetT>::SaveFormControls(const std::string& Name) {
         set->SortEntry = static_cast<EnmCandidateListEntry>(std::max(0, SortEntry()->currentIndex()));
     }
     LayoutEditor<SetT>::StoreColumns(lines_, *source, *set);
-    Collection().StoreParameterSet(std::move(set));
+    Collection().StoreParameterSet(std::move(set), this->MakersSettings());
 }
 
 template class ListLayoutDialog<TColPSPeakList, TPSPeakList>;

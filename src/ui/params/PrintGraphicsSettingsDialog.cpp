@@ -181,7 +181,7 @@ void TfrmPrintGraphicsSettings::Changed() {
 
 void TfrmPrintGraphicsSettings::SaveFormControls(const std::string& Name) {
     ReadControls();
-    FobjParameterSets->StoreParameterSet(form_.Save(Name));
+    FobjParameterSets->StoreParameterSet(form_.Save(Name), MakersSettings());
 }
 
 void TfrmPrintGraphicsSettings::LeaveRangeEdit(QLineEdit* Edit) {

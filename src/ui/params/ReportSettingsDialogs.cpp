@@ -203,7 +203,7 @@ void TfrmSaveDocAs::SaveFormControls(const std::string& Name) {
     // folder the browser gave with characters beyond ASCII is found again.
     set->SaveFolder = FileNameOf(edtSaveFolder_->text());
     set->UseFileOpenFolder = rbnUseFileOpenFolder_->isChecked();
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), MakersSettings());
 }
 
 void TfrmSaveDocAs::FillFormControls() {
@@ -413,7 +413,7 @@ bool TfrmReportSettings::eventFilter(QObject* watched, QEvent* event) {
 void TfrmReportSettings::BuildTree() {
     const SettingsStore& store = SetsStore();
     tree_ = BuildReportItemTree(Actions(),
-                                [&store](const ActionDescriptor& Action) { return StoredSetNamesOf(store, Action); });
+                                [&store, this](const ActionDescriptor& Action) { return StoredSetNamesOf(store, MakersSettings(), Action); });
     tvwAllActions_->clear();
     for (std::size_t i = 0; i < tree_.size(); ++i) {
         auto* node = new QTreeWidgetItem(tvwAllActions_, {Q(tree_[i].Caption)});
@@ -543,10 +543,10 @@ void TfrmReportSettings::FillFormControls() {
     chkSaveReport_->setChecked(sets.GetSaveReport());
     cmbSaveReportParameterSets_->setEnabled(sets.GetSaveReport());
     cmdEditReportSaveParameterSets_->setEnabled(sets.GetSaveReport());
-    TPSReportSettings shown;
-    shown.SetReportItemCount(sets.GetReportItemCount());
-    for (int i = 0; i < sets.GetReportItemCount(); ++i) shown.SetReportItem(i, sets.GetReportItem(i));
-    grid_.Fill(shown, CaptionOfAction);
+    const std::unique_ptr<TPSReportSettings> shown = sets.NewDefinition();
+    shown->SetReportItemCount(sets.GetReportItemCount());
+    for (int i = 0; i < sets.GetReportItemCount(); ++i) shown->SetReportItem(i, sets.GetReportItem(i));
+    grid_.Fill(*shown, CaptionOfAction);
     ShowGrid(0);
     filling_ = false;
     UpdateGridButtons();
@@ -554,7 +554,7 @@ void TfrmReportSettings::FillFormControls() {
 
 void TfrmReportSettings::SaveFormControls(const std::string& Name) {
     if (filling_) return;
-    auto set = std::make_unique<TPSReportSettings>();
+    auto set = dynamic_cast<const TColPSReportSettings&>(*FobjParameterSets).NewDefinition();
     set->Name = Name;
     set->Description = R(edtReportDescription_->text());
     set->Template = FileNameOf(edtWordTemplateName_->text());  // as the system names the file
@@ -565,7 +565,7 @@ void TfrmReportSettings::SaveFormControls(const std::string& Name) {
     const TReportItems items = grid_.Items(ActionOfCaption);
     set->SetReportItemCount(static_cast<int>(items.size()));
     for (std::size_t i = 0; i < items.size(); ++i) set->SetReportItem(static_cast<int>(i), items[i]);
-    FobjParameterSets->StoreParameterSet(std::move(set));
+    FobjParameterSets->StoreParameterSet(std::move(set), MakersSettings());
 }
 
 void TfrmReportSettings::Changed() {
@@ -673,7 +673,7 @@ void TfrmReportSettings::cmdEditClick() {
             ShowWarning(ResText(Res::RsdNoDialogForSets));
             return;
         }
-        own = cls->Create(store);
+        own = cls->Create(store, MakersSettings());
         collection = own.get();
     }
     collection->SelectParameterSet(setName);
@@ -713,6 +713,7 @@ void TfrmReportSettings::cmdEditReportSaveParameterSetsClick() {
         TfrmSaveDocAs dialog(this, true);
         dialog.FobjParameterSets = collection.get();
         dialog.ParameterStore = &store;
+        dialog.Settings = &MakersSettings();
         if (ExecDialog) ExecDialog(dialog);
         else dialog.exec();
     }
@@ -747,7 +748,7 @@ void RegisterReportSettingsDialogs() {
     // Before a set is deleted or overwritten, the parameter dialogs name the stored report
     // definitions that use it.
     SetReportUsageLookup([](const SettingsStore& Store, const std::string& ActionName, const std::string& SetName) {
-        return TColPSReportSettings::Create(Store)->GetReportsUsingParameterSet(ActionName, SetName);
+        return TColPSReportSettings::ReportsUsingParameterSet(Store, ActionName, SetName);
     });
 }
 

@@ -273,7 +273,7 @@ void TfrmUserBatch::FillActionNode(QTreeWidgetItem* node, const ActionDescriptor
     const std::string collectionAction = BatchTreeCollectionAction(action.Name);
     const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(collectionAction);
     if (!cls) return;
-    const auto collection = cls->Create(store_);
+    const auto collection = cls->Create(store_, CreatorsSettings());
     for (const std::string& name : collection->GetNames()) {
         if (SameText(name, "Untitled")) continue;
         auto* child = new QTreeWidgetItem(node, {Q(name)});
@@ -387,7 +387,7 @@ void TfrmUserBatch::StoreCurrentBatch() {
     batch->ModificationEditor = GetCurrentUserName(CreatorsSettings());
     batch->Description = R(edtBatchDescription_->text());
     grid_.StoreInto(*batch, ActionList);
-    batches_->StoreParameterSet(std::move(batch));
+    batches_->StoreParameterSet(std::move(batch), CreatorsSettings());
 }
 
 void TfrmUserBatch::cmdAddActionClick() {
@@ -444,7 +444,7 @@ void TfrmUserBatch::cmdNewClick() {
         batch->SetItemCount(0);
     }
     batch->Description = dialog.GetBatchDescription();
-    batches_->StoreParameterSet(std::move(batch));
+    batches_->StoreParameterSet(std::move(batch), CreatorsSettings());
     batches_->Save(store_);
     ShowBatch(dialog.GetBatchName());
 }
@@ -471,7 +471,7 @@ void TfrmUserBatch::cmdEditClick() {
         ShowMessage(NoEditorMessage(*action));
         return;
     }
-    const auto collection = cls->Create(store_);
+    const auto collection = cls->Create(store_, CreatorsSettings());
     collection->SelectParameterSet(setName);
     EditStoredSets(collectionAction, this, *collection, CreatorsSettings(), store_);
     collection->LastUsed = collection->GetCurrentName();

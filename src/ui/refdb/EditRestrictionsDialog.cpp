@@ -343,7 +343,7 @@ bool EditRestrictionsDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void EditRestrictionsDialog::cmdPeriodicTableClick() {
     form_.RunPendingExit();  // the table shows the edit just left
-    RestrictionPeriodicTableDialog table(this, form_.Sets());
+    RestrictionPeriodicTableDialog table(this, form_.Sets(), HandedSettings(form_.Settings));
     if (table.exec() == QDialog::Accepted) form_.PeriodicTableAccepted();
 }
 
@@ -360,7 +360,7 @@ namespace {
 // The loading use: the collection, the dialog logic and its window, owned by the caller's window.
 class LoadRestrictionsWindow final : public QObject {
 public:
-    LoadRestrictionsWindow(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store,
+    LoadRestrictionsWindow(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store, TUserSettings& Settings,
                            std::function<void(TColPSRestrictions&)> Load,
                            std::function<void(TColPSRestrictions&)> SaveAsSubset, std::function<void()> Closed)
         : QObject(Owner), store_(Store), sets_(TColPSRestrictions::Create(Store)), form_(MakeLoadRestrictionsDialog()) {
@@ -368,6 +368,7 @@ public:
         form_->SetReferenceDatabase(&Database);
         form_->FobjParameterSets = sets_.get();
         form_->ParameterStore = &Store;
+        form_->Settings = &Settings;
         form_->FOnAction = [this, Load = std::move(Load)](TfrmTreatment&) { Load(*sets_); };
         form_->FOnSaveToList = [this, &Database, SaveAsSubset = std::move(SaveAsSubset)](TfrmTreatment&) {
             if (SaveAsSubset) return SaveAsSubset(*sets_);
@@ -422,7 +423,7 @@ public:
 
 }  // namespace
 
-void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store,
+void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store, TUserSettings& Settings,
                           std::function<void(TColPSRestrictions& Sets)> Load,
                           std::function<void(TColPSRestrictions& Sets)> SaveAsSubset, std::function<void()> Closed) {
     if (auto* open = dynamic_cast<LoadRestrictionsWindow*>(
@@ -434,7 +435,7 @@ void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database, Settings
         }
     }
     auto* window =
-        new LoadRestrictionsWindow(Owner, Database, Store, std::move(Load), std::move(SaveAsSubset), std::move(Closed));
+        new LoadRestrictionsWindow(Owner, Database, Store, Settings, std::move(Load), std::move(SaveAsSubset), std::move(Closed));
     RunGuarded([window] { window->Show(); });
 }
 

@@ -71,9 +71,10 @@ std::unique_ptr<TfrmEditRestrictions> MakeLoadRestrictionsDialog();
 // restriction sets stored in Store, one at a time (a second call brings it to the front). "Load"
 // calls Load with the collection; "Save as S&ubset" writes the codes the current set admits in
 // Database as a subset file. When the window closes, the sets are saved to Store and the window
-// goes (it goes with Owner too); Store must outlive the window.
+// goes (it goes with Owner too); Store must outlive the window. Settings are the user settings
+// of the caller (the sets stored are stamped with its user); they must outlive the window too.
 // SaveAsSubset, when given, replaces the saving; Closed runs after the window closed.
-void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store,
+void ShowLoadRestrictions(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store, TUserSettings& Settings,
                           std::function<void(TColPSRestrictions& Sets)> Load,
                           std::function<void(TColPSRestrictions& Sets)> SaveAsSubset = {},
                           std::function<void()> Closed = {});

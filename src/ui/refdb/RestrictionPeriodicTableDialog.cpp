@@ -63,8 +63,9 @@ QColor RestrictionStateColor(int State, const QPalette& Palette) {
     }
 }
 
-RestrictionPeriodicTableDialog::RestrictionPeriodicTableDialog(QWidget* Owner, TColPSRestrictions& Sets)
-    : QDialog(Owner), sets_(Sets), groups_(19, nullptr), periods_(8, nullptr) {
+RestrictionPeriodicTableDialog::RestrictionPeriodicTableDialog(QWidget* Owner, TColPSRestrictions& Sets,
+                                                               const TUserSettings& Settings)
+    : QDialog(Owner), sets_(Sets), settings_(Settings), groups_(19, nullptr), periods_(8, nullptr) {
     setObjectName(QStringLiteral("frmRestrictionPeriodicTable"));
     setWindowTitle(Q(ResText(Res::PtCaption)));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
@@ -215,7 +216,7 @@ bool RestrictionPeriodicTableDialog::eventFilter(QObject* watched, QEvent* event
 }
 
 void RestrictionPeriodicTableDialog::cmdOKClick() {
-    table_.AddNewParameterSet(sets_);
+    table_.AddNewParameterSet(sets_, settings_);
     accept();
 }
 

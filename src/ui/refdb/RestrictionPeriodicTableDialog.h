@@ -18,6 +18,7 @@ class QPushButton;
 namespace qv {
 
 class TColPSRestrictions;
+class TUserSettings;
 
 // The colour of a state; a state outside 0..3 raises the window's error.
 QColor RestrictionStateColor(int State, const QPalette& Palette);
@@ -25,7 +26,8 @@ QColor RestrictionStateColor(int State, const QPalette& Palette);
 class RestrictionPeriodicTableDialog : public QDialog {
     Q_OBJECT
 public:
-    RestrictionPeriodicTableDialog(QWidget* Owner, TColPSRestrictions& Sets);
+    // OK stores the chosen set in Sets, stamped with the user of Settings (both outlive the dialog).
+    RestrictionPeriodicTableDialog(QWidget* Owner, TColPSRestrictions& Sets, const TUserSettings& Settings);
 
     const TfrmRestrictionPeriodicTable& Table() const { return table_; }
     // The panel of an element member (1..103, 108, 109); nullptr for another member.
@@ -45,6 +47,7 @@ private:
     void Paint();
 
     TColPSRestrictions& sets_;
+    const TUserSettings& settings_;
     TfrmRestrictionPeriodicTable table_;
     std::map<int, QLabel*> panels_;  // by member
     std::vector<QLabel*> groups_;    // 1..18 (entry 0 unused)

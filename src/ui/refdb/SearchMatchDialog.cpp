@@ -312,7 +312,7 @@ void TfrmSearchMatch::FillFormControls() {
 
 void TfrmSearchMatch::SaveFormControls(const std::string& Name) {
     ReadControls();
-    FobjParameterSets->StoreParameterSet(model_.MakeSet(Name));
+    FobjParameterSets->StoreParameterSet(model_.MakeSet(Name), MakersSettings());
 }
 
 void TfrmSearchMatch::ReadControls() {
