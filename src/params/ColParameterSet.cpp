@@ -61,7 +61,8 @@ bool TColParameterSet::StoreParameterSet(std::unique_ptr<TParameterSet> Set, con
         ShowWarning(ResText(Res::LastUsedIsReserved));
         return false;
     }
-    Set->ModificationEditor = GetCurrentUserName(Settings);
+    TakeCurrentUser(Settings);
+    Set->ModificationEditor = currentUser_;
     Set->ModificationTime = GetClock().Now();
     AddParameterSet(std::move(Set));
     return true;
@@ -178,11 +179,24 @@ void TColParameterSet::LoadFrom(const SettingsStore& Store) {
     SelectParameterSet(LastUsed);
 }
 
+void TColParameterSet::TakeCurrentUser(const TUserSettings& Settings) { currentUser_ = GetCurrentUserName(Settings); }
+
+// A set is written with its editor, or with the current user's name when it has none (the
+// second field, left empty by the set's own text).
+std::string TColParameterSet::WrittenValues(const TParameterSet& Set) const {
+    std::string values = Set.GetParameterValues();
+    if (Set.ModificationEditor.empty()) {
+        const std::size_t firstEnd = values.find(';');
+        if (firstEnd != std::string::npos) values.insert(firstEnd + 1, currentUser_);
+    }
+    return values;
+}
+
 void TColParameterSet::WriteSection(SettingsStore& Store) const {
     const std::string section = ClassName();
     std::vector<std::pair<std::string, std::string>> lines;
     for (const auto& set : sets_)
-        if (!IsUnstoredName(set->Name)) lines.emplace_back(set->Name, set->GetParameterValues());
+        if (!IsUnstoredName(set->Name)) lines.emplace_back(set->Name, WrittenValues(*set));
     for (const auto& line : unreadLines_)
         if (!IsUnstoredName(line.first)) lines.push_back(line);
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return NameLess(a.first, b.first); });

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "params/ActionDescriptor.h"
@@ -71,6 +72,9 @@ public:
     // any case), which the store could never hold beside the entry of that name, is refused with
     // a message: false, the collection unchanged.
     bool StoreParameterSet(std::unique_ptr<TParameterSet> Set, const TUserSettings& Settings);
+    // The current user name (GetCurrentUserName(Settings)) that the sets without an editor are
+    // written with; until a maker or StoreParameterSet hands settings, the log-on name.
+    void TakeCurrentUser(const TUserSettings& Settings);
     // Adds Set, or replaces the set of the same name (which is freed), and makes it current. The
     // entry takes the exact letters of Set's name.
     void AddParameterSet(std::unique_ptr<TParameterSet> Set);
@@ -179,8 +183,10 @@ private:
     int IndexOf(std::string_view Name) const;
     // The sets (and the lines kept unread) as they are written, into Store's section.
     void WriteSection(SettingsStore& Store) const;
+    std::string WrittenValues(const TParameterSet& Set) const;
     static void CopySection(const SettingsStore& From, SettingsStore& To, const std::string& Section);
 
+    std::string currentUser_ = GetWindowsUserName();  // see TakeCurrentUser
     std::vector<std::unique_ptr<TParameterSet>> sets_;  // sorted by name without regard to case
     int currentIndex_ = -1;
     std::vector<std::pair<std::string, std::string>> unreadLines_;  // name, value text as stored
@@ -249,13 +255,19 @@ const ColParameterSetClass& CollectionClassOf() {
     public:
         std::string ClassName() const override { return C::kClassName; }
         std::unique_ptr<TColParameterSet> Create(const SettingsStore& Store, const TUserSettings& Settings) const override {
-            if constexpr (requires { C::Create(Store, Settings); }) return C::Create(Store, Settings);
-            else return C::Create(Store);
+            std::unique_ptr<TColParameterSet> made;
+            if constexpr (requires { C::Create(Store, Settings); }) made = C::Create(Store, Settings);
+            else made = C::Create(Store);
+            made->TakeCurrentUser(Settings);
+            return made;
         }
         std::unique_ptr<TColParameterSet> CreateFromFile(const std::string& IniFileName,
                                                          const TUserSettings& Settings) const override {
-            if constexpr (requires { C::CreateFromFile(IniFileName, Settings); }) return C::CreateFromFile(IniFileName, Settings);
-            else return C::CreateFromFile(IniFileName);
+            std::unique_ptr<TColParameterSet> made;
+            if constexpr (requires { C::CreateFromFile(IniFileName, Settings); }) made = C::CreateFromFile(IniFileName, Settings);
+            else made = C::CreateFromFile(IniFileName);
+            made->TakeCurrentUser(Settings);
+            return made;
         }
     };
     static const Class instance;

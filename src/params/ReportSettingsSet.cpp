@@ -168,7 +168,9 @@ TColPSReportSettings::TColPSReportSettings(ConstructionKey Key, std::string Syst
     : ParameterSetCollection(Key), systemFilesFolder_(std::move(SystemFilesFolder)) {}
 
 std::unique_ptr<TColPSReportSettings> TColPSReportSettings::Create(const SettingsStore& Store, const TUserSettings& Settings) {
-    return Construct<TColPSReportSettings>(Store, Settings.PathToSystemFiles);
+    auto collection = Construct<TColPSReportSettings>(Store, Settings.PathToSystemFiles);
+    collection->TakeCurrentUser(Settings);
+    return collection;
 }
 
 std::unique_ptr<TColPSReportSettings> TColPSReportSettings::CreateFromFile(const std::string& IniFileName,

@@ -50,8 +50,8 @@ TEST_F(ParamsTest, DefaultListLayouts) {
     EXPECT_EQ(ScanListDefaultWidths[seFileName], 100);
 }
 
-// A set without a stamp is written with the present time and its empty editor, whatever its kind
-// (the editor is stamped when a set is stored).
+// A set without a stamp gives the present time and its empty editor in its own text, whatever its
+// kind (its collection writes the current user there: AnUnstampedSetIsWrittenWithTheCurrentUser).
 template <class SetT>
 void ExpectStampedNow() {
     SetT set;

@@ -72,8 +72,8 @@ TEST_F(ParamsTest, DefaultSetWritesTheBuiltInStamp) {
     EXPECT_EQ(batch.GetParameterValues().substr(0, 27), "37711.00000000;Dravonetics;");
 }
 
-// The editor is stamped when a set is stored (StoreParameterSet, with the storer's settings); a
-// set without one is written as it is, whoever's settings the program holds.
+// A set's own text keeps an empty editor empty, whoever's settings the program holds; the
+// collection writes the current user there (AnUnstampedSetIsWrittenWithTheCurrentUser).
 TEST_F(ParamsTest, EmptyStampIsWrittenAsNowAndTheEditorAsItIs) {
     TPSUserBatch batch;
     batch.ModificationTime = 0;

@@ -46,7 +46,7 @@ TEST_F(ParamsTest, PrintGraphicsSetRoundTripsEveryField) {
     EXPECT_EQ(set->CopyAs("Other")->GetParameterValues(), text);
     EXPECT_TRUE(notifier_.Empty());
 
-    // Time 0 is written as now, an empty editor as it is.
+    // Time 0 is written as now, an empty editor as it is (the collection fills in the user).
     TPSPrintGraphicsSettings stamped;
     stamped.ModificationTime = 0;
     stamped.ModificationEditor.clear();

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "params/ListLayouts.h"
 #include "params/ReportSettingsSet.h"
 
 namespace qv {
@@ -106,17 +108,59 @@ TEST_F(ParamsTest, StampAndDefaultTemplateFollowTheSettingsHandedIn) {
     }
 }
 
-// A set read with an empty editor is written back as it was read: the editor is stamped only
-// when a set is stored.
-TEST_F(ParamsTest, AnUnstampedSetIsWrittenBackAsRead) {
+// A set read with an empty editor is written with the current user's name: that of the
+// settings the collection was made or last stored with, the log-on name when it had none; the
+// program's own settings play no part. A set with an editor keeps it.
+TEST_F(ParamsTest, AnUnstampedSetIsWrittenWithTheCurrentUser) {
     GetUserSettings().FullUserName = "Program's User";
+    TUserSettings ada;
+    ada.FullUserName = "Ada Lovelace";
+    TUserSettings noName;
     SettingsStore store;
     store.WriteString(TColPSReportSettings::kClassName, "Last Used", "Default");
     store.WriteString(TColPSReportSettings::kClassName, "Plain", "39448.50000000;;d;t.dot;S;1;0;1;");
-    const auto reports = TColPSReportSettings::Create(store, TUserSettings());
-    EXPECT_TRUE(reports->StoredAsIs(store));
-    reports->SelectParameterSet("Plain");
-    EXPECT_EQ(reports->CopyCurrentAs("Plain")->GetParameterValues(), "39448.50000000;;d;t.dot;S;1;0;1;");
+    store.WriteString(TColPSReportSettings::kClassName, "Signed", "39448.50000000;Bea;d;t.dot;S;1;0;1;");
+    using Make = std::function<std::unique_ptr<TColParameterSet>()>;
+    const struct {
+        const char* how;
+        Make make;
+        std::string editor;
+    } cases[] = {
+        {"made with settings", [&] { return TColPSReportSettings::Create(store, ada); }, "Ada Lovelace"},
+        {"through the registry", [&] { return CollectionClassOf<TColPSReportSettings>().Create(store, ada); }, "Ada Lovelace"},
+        {"settings without a full name", [&] { return TColPSReportSettings::Create(store, noName); }, GetWindowsUserName()},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.how);
+        const auto sets = k.make();
+        EXPECT_FALSE(sets->StoredAsIs(store));
+        SettingsStore written;
+        sets->SaveTo(written);
+        EXPECT_EQ(written.ReadString(TColPSReportSettings::kClassName, "Plain", ""),
+                  "39448.50000000;" + k.editor + ";d;t.dot;S;1;0;1;");
+        EXPECT_EQ(written.ReadString(TColPSReportSettings::kClassName, "Signed", ""), "39448.50000000;Bea;d;t.dot;S;1;0;1;");
+        // The set in memory keeps its empty editor.
+        sets->SelectParameterSet("Plain");
+        EXPECT_EQ(sets->CopyCurrentAs("Plain")->ModificationEditor, "");
+    }
+    // Storing a set with other settings makes their user the current one.
+    const auto reports = TColPSReportSettings::Create(store, noName);
+    ASSERT_TRUE(reports->StoreParameterSet(reports->CopyCurrentAs("Mine"), ada));
+    SettingsStore written;
+    reports->SaveTo(written);
+    EXPECT_EQ(written.ReadString(TColPSReportSettings::kClassName, "Plain", ""), "39448.50000000;Ada Lovelace;d;t.dot;S;1;0;1;");
+
+    // A kind made without settings writes the log-on name.
+    TPSPeakList plain;
+    plain.Name = "Plain";
+    plain.ModificationTime = 39448.5;
+    plain.ModificationEditor.clear();
+    const std::string text = plain.GetParameterValues();
+    ASSERT_EQ(text.substr(0, 16), "39448.50000000;;");
+    store.WriteString(TColPSPeakList::kClassName, "Plain", text);
+    const auto layouts = TColPSPeakList::Create(store);
+    layouts->SaveTo(written);
+    EXPECT_EQ(written.ReadString(TColPSPeakList::kClassName, "Plain", ""), "39448.50000000;" + GetWindowsUserName() + text.substr(15));
 }
 
 TEST_F(ParamsTest, ReportDefinitionInfoUsesTheActionCaptions) {
