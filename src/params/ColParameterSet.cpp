@@ -187,7 +187,8 @@ std::string TColParameterSet::WrittenValues(const TParameterSet& Set) const {
     std::string values = Set.GetParameterValues();
     if (Set.ModificationEditor.empty()) {
         const std::size_t firstEnd = values.find(';');
-        if (firstEnd != std::string::npos) values.insert(firstEnd + 1, currentUser_);
+        if (firstEnd != std::string::npos)
+            values.insert(firstEnd + 1, currentUser_.empty() ? GetWindowsUserName() : currentUser_);
     }
     return values;
 }

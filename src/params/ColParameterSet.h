@@ -25,7 +25,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/Clock.h"
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "params/ActionDescriptor.h"
@@ -186,7 +185,7 @@ private:
     std::string WrittenValues(const TParameterSet& Set) const;
     static void CopySection(const SettingsStore& From, SettingsStore& To, const std::string& Section);
 
-    std::string currentUser_ = GetWindowsUserName();  // see TakeCurrentUser
+    std::string currentUser_;  // see TakeCurrentUser; empty: the log-on name
     std::vector<std::unique_ptr<TParameterSet>> sets_;  // sorted by name without regard to case
     int currentIndex_ = -1;
     std::vector<std::pair<std::string, std::string>> unreadLines_;  // name, value text as stored

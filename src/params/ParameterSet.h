@@ -111,14 +111,15 @@ void AppendBoolField(std::string& valueText, bool field);
 std::string LoadErrorText(const std::string& kind);
 
 // The guarded loader of a kind: SetT::ReadFromString, or on any error but an assertion failure
-// the kind's load error (error box) and the default set, whose name stays "Default".
-template <class SetT>
-std::unique_ptr<SetT> LoadGuarded(const std::string& Name, const std::string& ValueText) {
+// the kind's load error (error box) and the default set, whose name stays "Default". Context
+// (the report definitions' system-files folder) goes to both the reader and the default set.
+template <class SetT, class... Context>
+std::unique_ptr<SetT> LoadGuarded(const std::string& Name, const std::string& ValueText, const Context&... Values) {
     try {
-        return SetT::ReadFromString(Name, ValueText);
+        return SetT::ReadFromString(Name, ValueText, Values...);
     } catch (const std::exception&) {
         ShowError(LoadErrorText(SetT::KindText()));
-        return std::make_unique<SetT>();
+        return std::make_unique<SetT>(Values...);
     }
 }
 

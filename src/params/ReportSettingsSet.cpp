@@ -56,12 +56,7 @@ TPSReportSettings::TPSReportSettings(const std::string& SystemFilesFolder)
 std::unique_ptr<TPSReportSettings> TPSReportSettings::CreateFromString(const std::string& Name,
                                                                        const std::string& ValueText,
                                                                        const std::string& SystemFilesFolder) {
-    try {
-        return ReadFromString(Name, ValueText, SystemFilesFolder);
-    } catch (const std::exception&) {
-        ShowError(LoadErrorText(KindText()));
-        return std::make_unique<TPSReportSettings>(SystemFilesFolder);
-    }
+    return LoadGuarded<TPSReportSettings>(Name, ValueText, SystemFilesFolder);
 }
 
 std::unique_ptr<TPSReportSettings> TPSReportSettings::ReadFromString(const std::string& Name,

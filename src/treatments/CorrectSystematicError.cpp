@@ -136,7 +136,6 @@ void TCorrectSystematicError::PrepareForm() {
     TTreatment::PrepareForm();
     if (auto* form = dynamic_cast<TfrmCorrectSystematicError*>(FobjTreatmentForm.get())) {
         form->SetScanValues(FKAlpha1, FKAlpha2, FKA2KA1Ratio, FudtPeaks);
-        form->ParameterStore = FStore;
     }
 }
 
