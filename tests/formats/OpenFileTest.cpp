@@ -451,6 +451,36 @@ TEST_F(OpenFileTest, WrongFilesAreNamedWithWhatTheyLookLike) {
     }
 }
 
+// A line of "#" characters is no JCAMP-DX label: a CIF whose comments stand in a box above its
+// first data block is named a CIF, and refused as one without powder data.
+TEST_F(OpenFileTest, ACifUnderABoxOfCommentsIsNamedACif) {
+    const std::string rule(70, '#');
+    const std::string box = rule + "\n#" + std::string(68, ' ') + "#\n#  A macromolecular structure" +
+                            std::string(40, ' ') + "#\n" + rule + "\ndata_1ABC\n_entry.id 1ABC\n";
+    const std::string looksLike = " " + ResText(Res::FileLooksLike) + " ";
+    struct Case {
+        const char* file;
+        std::string content;
+        std::string end;  // what the message ends with after the path
+    };
+    const std::vector<Case> cases = {
+        {"box.cif", box, ""},
+        {"box.JDX", box, looksLike + ResText(Res::FileKindCif) + "."},
+        {"labelled.UDF", "##TITLE= a spectrum\r\n##JCAMP-DX= 4.24\r\n", looksLike + ResText(Res::FileKindJcamp) + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        notifier.Clear();
+        const std::string path = config.Path(c.file);
+        test::WriteFileBytes(path, c.content);
+        EXPECT_NE(Open(path), 0);
+        const std::vector<std::string> texts = notifier.MessageTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].ends_with(kCR + path + c.end)) << texts[0];
+        if (c.end.empty()) EXPECT_EQ(texts[0], ResText(Res::NoScanDataFoundInFile) + kCR + path);
+    }
+}
+
 // What is no regular file is refused with its code, once, and a pipe without waiting for a
 // writer: whether the opener reads the bytes itself (.RAW, .DAT, .UXD, .UDF) or its reader does.
 // The content check of a .RAW file looks for "BANK" on the second line, wherever a long title
@@ -863,6 +893,36 @@ TEST_F(OpenFileTest, CifOfSeveralBlocksAsksWhichStructuresToTake) {
     doc.ChooseCifBlocks = nullptr;
     ASSERT_EQ(Open(several), 0);
     EXPECT_EQ(doc.Scans[0].IOBS.size(), 4u);
+}
+
+// The structure choice runs inside the open: a warning it gives is seen when the user clicks, not
+// held until the read ends (and then shown once per click over an empty window).
+TEST_F(OpenFileTest, TheStructureChoiceOfACifWarnsWhenTheEighthBlockIsClicked) {
+    std::string nine;
+    for (int i = 1; i <= 9; ++i)
+        nine += "data_b" + std::to_string(i) + "\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 8.0\n"
+                "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n";
+    const std::string path = WriteText("nine.cif", nine);
+    const std::string maximum = "Maximum number structures (7) reached !";
+    std::vector<std::size_t> seenAfterClick;
+    doc.ChooseCifBlocks = [&](CifBlockSelection& s) {
+        EXPECT_FALSE(s.IsMarked(8));
+        for (int click = 0; click < 2; ++click) {
+            s.Click(8);
+            seenAfterClick.push_back(notifier.MessageTexts().size());
+        }
+        EXPECT_FALSE(s.IsMarked(8));
+        return true;
+    };
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_EQ(seenAfterClick, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{maximum, maximum}));
+    EXPECT_EQ(doc.Scans[0].IOBS.size(), 4u);
+    // The chooser the caller gave is the staging document's again.
+    seenAfterClick.clear();
+    notifier.Clear();
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_EQ(seenAfterClick, (std::vector<std::size_t>{1, 2}));
 }
 
 // ---- File names ----------------------------------------------------------------------------
