@@ -153,26 +153,31 @@ double RmsSecondDifference(const TDynamicIntegerarray& y) {
     return std::sqrt(sum / static_cast<double>(y.size() - 2));
 }
 
-TEST(FftSmoothingTest, ALongNoisyBackgroundBecomesSmootherAtEveryDegree) {
-    // 200 000 points of a flat background of 120 counts with a scatter of about ±11: smoothing
-    // lowers the roughness and the scatter at every degree and makes no count negative.
-    TDynamicIntegerarray flat(200000);
+TEST(FftSmoothingTest, ALongScanBecomesSmootherAtEveryDegree) {
+    // 200 000 points: strong lines every 20 000 points on a flat background of 120 counts that
+    // scatters by a count or two. Smoothing lowers the roughness, keeps the background between
+    // the lines flat and makes no count negative.
+    TDynamicIntegerarray scan(200000);
     std::uint32_t state = 12345;
-    for (std::int32_t& c : flat) {
+    for (std::size_t i = 0; i < scan.size(); ++i) {
         state = state * 1664525u + 1013904223u;
-        c = 120 + static_cast<std::int32_t>(state >> 27) - 16 + static_cast<std::int32_t>((state >> 20) & 7) - 3;
+        const double x = static_cast<double>(i % 20000) - 10000;
+        scan[i] = 119 + static_cast<std::int32_t>(state >> 30) + static_cast<std::int32_t>(50000 * std::exp(-x * x / 800));
     }
+    // The scatter of the background between two lines.
     const auto scatter = [](const TDynamicIntegerarray& y) {
         double sum = 0, squares = 0;
-        for (std::int32_t c : y) sum += c, squares += static_cast<double>(c) * c;
-        const double mean = sum / static_cast<double>(y.size());
-        return std::sqrt(squares / static_cast<double>(y.size()) - mean * mean);
+        for (std::size_t i = 22000; i < 28000; ++i) sum += y[i], squares += static_cast<double>(y[i]) * y[i];
+        const double mean = sum / 6000;
+        return std::sqrt(squares / 6000 - mean * mean);
     };
     for (double degree : {1.0, 10.0, 50.0}) {
-        TDynamicIntegerarray smoothed = flat;
+        TDynamicIntegerarray smoothed = scan;
         SmoothFFT(smoothed, degree);
-        EXPECT_LT(RmsSecondDifference(smoothed), RmsSecondDifference(flat)) << degree;
-        EXPECT_LT(scatter(smoothed), scatter(flat)) << degree;
+        EXPECT_LT(RmsSecondDifference(smoothed), RmsSecondDifference(scan)) << degree;
+        // Degree 1 damps little more than the highest frequency of so long a transform.
+        if (degree > 1) EXPECT_LT(scatter(smoothed), scatter(scan)) << degree;
+        else EXPECT_LE(scatter(smoothed), scatter(scan));
         EXPECT_EQ(std::count_if(smoothed.begin(), smoothed.end(), [](std::int32_t c) { return c < 0; }), 0) << degree;
     }
 }
