@@ -5,6 +5,7 @@
 
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
+#include "core/TextLines.h"
 #include "formats/FormatTable.h"
 #include "formats/GsasRawFile.h"
 
@@ -59,12 +60,10 @@ bool StartsWithJcampLabel(std::string_view Text) {
 // stand above it, a CIF 1.1 or 2.0 file begins with its version comment).
 bool StartsLikeCif(std::string_view Text) {
     if (StartsWith(Text, "#\\#CIF")) return true;
-    std::size_t start = 0;
-    while (start < Text.size()) {
-        std::size_t end = Text.find('\n', start);
-        if (end == std::string_view::npos) end = Text.size();
-        const std::string line = Trim(Text.substr(start, end - start));
-        start = end + 1;
+    for (std::size_t start = 0; start < Text.size();) {
+        const std::size_t end = LineEndOf(Text, start);
+        const std::string_view line = TrimView(Text.substr(start, end - start));
+        start = AfterLineEnd(Text, end);
         if (line.empty() || line.front() == '#') continue;
         return StartsWith(line, "data_") || StartsWith(line, "global_");
     }

@@ -101,6 +101,13 @@ protected:
         if (adjust) adjust(d);
         return c;
     }
+    // A fit document after an earlier edit (its undo step "Earlier edit"), not modified since.
+    std::unique_ptr<DocumentController> EditedFitDocument() {
+        auto c = FitDocument(true);
+        c->DoUndoBackUp("Earlier edit");
+        c->Doc().Modified = false;
+        return c;
+    }
     // The cycle of a long fit of that document that drops the peak (0: none does); After, when
     // given, receives the table as that cycle left it.
     std::int32_t DropCycle(const std::function<void(Document&)>& adjust, TPeakTable* After = nullptr) {
@@ -235,10 +242,8 @@ TEST_F(DocumentFitting, SecondToggleStopsAfterTheCurrentCycleAndStillWrites) {
 // Escape between two cycles stops the fit: peaks, profile, background and options are those of
 // before it, no undo or redo step of it is left, and the modified flag is as it was.
 TEST_F(DocumentFitting, AStoppedFitLeavesTheDocumentAsItWas) {
-    auto c = FitDocument(true);
+    auto c = EditedFitDocument();
     Document& d = c->Doc();
-    c->DoUndoBackUp("Earlier edit");
-    d.Modified = false;
     const TPeakTable peaks = *d.PeakTable;
     const TMeasurementParameter scan = d.Scans[0];
     const TOptional options = d.Options;
@@ -286,13 +291,11 @@ TEST_F(DocumentFitting, ClosingTheWindowStopsTheFitAndWritesNothingBack) {
         SCOPED_TRACE(static_cast<int>(when));
         ClosingNotifier closing;
         ScopedNotifier scope(closing);
-        auto c = FitDocument(true);
+        auto c = EditedFitDocument();
         Document& d = c->Doc();
-        c->DoUndoBackUp("Earlier edit");
-        d.Modified = false;
         const TPeakTable peaks = *d.PeakTable;
-        const TMeasurementParameter scan = d.Scans[0];
-        const TOptional options = d.Options;
+        const TDynamicIntegerarray calculated = d.Scans[0].ICALC;
+        const bool useBackground = d.Options.USEAVAILBACK;
         c->Toolbox().ToggleProfileFitting();
         if (when != When::BeforeTheStart) {
             for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->RunQueuedCalls());
@@ -315,8 +318,8 @@ TEST_F(DocumentFitting, ClosingTheWindowStopsTheFitAndWritesNothingBack) {
             EXPECT_EQ(d.PeakTable->TWOTHETA[k], peaks.TWOTHETA[k]) << k;
             EXPECT_EQ(d.PeakTable->FWHM[k], peaks.FWHM[k]) << k;
         }
-        EXPECT_EQ(d.Scans[0].ICALC, scan.ICALC);
-        EXPECT_EQ(d.Options.USEAVAILBACK, options.USEAVAILBACK);
+        EXPECT_EQ(d.Scans[0].ICALC, calculated);
+        EXPECT_EQ(d.Options.USEAVAILBACK, useBackground);
         EXPECT_EQ(d.UndoStack[0].Caption, "Earlier edit");
         EXPECT_FALSE(d.Modified);
         EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());

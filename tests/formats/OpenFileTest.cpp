@@ -124,6 +124,17 @@ protected:
     std::int32_t Open(const std::string& path, const TOptional* active = nullptr) {
         return OpenFile(path, doc, GetUserSettings(), active);
     }
+    // The one message of the refused open of a file of that name and content (empty when the
+    // file opened or said more or less than one thing).
+    std::string RefusalOf(const std::string& path, const std::string& content) {
+        notifier.Clear();
+        test::WriteFileBytes(path, content);
+        const bool refused = Open(path) != 0;
+        const std::vector<std::string> texts = notifier.MessageTexts();
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(texts.size(), 1u);
+        return refused && texts.size() == 1 ? texts[0] : std::string();
+    }
 
     // Leaves data of an earlier file in every staging record.
     void MakeStale() {
@@ -434,13 +445,8 @@ TEST_F(OpenFileTest, WrongFilesAreNamedWithWhatTheyLookLike) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        notifier.Clear();
         const std::string path = config.Path(c.file);
-        test::WriteFileBytes(path, c.content);
-        EXPECT_NE(Open(path), 0);
-        const std::vector<std::string> texts = notifier.MessageTexts();
-        ASSERT_EQ(texts.size(), 1u);
-        const std::string& text = texts[0];
+        const std::string text = RefusalOf(path, c.content);
         const std::size_t cr = text.find(kCR);
         ASSERT_NE(cr, std::string::npos) << text;
         EXPECT_EQ(text.substr(0, cr), c.firstLine.empty() ? ReadError(path) : c.firstLine);
@@ -470,14 +476,10 @@ TEST_F(OpenFileTest, ACifUnderABoxOfCommentsIsNamedACif) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        notifier.Clear();
         const std::string path = config.Path(c.file);
-        test::WriteFileBytes(path, c.content);
-        EXPECT_NE(Open(path), 0);
-        const std::vector<std::string> texts = notifier.MessageTexts();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_TRUE(texts[0].ends_with(kCR + path + c.end)) << texts[0];
-        if (c.end.empty()) EXPECT_EQ(texts[0], ResText(Res::NoScanDataFoundInFile) + kCR + path);
+        const std::string text = RefusalOf(path, c.content);
+        EXPECT_TRUE(text.ends_with(kCR + path + c.end)) << text;
+        if (c.end.empty()) EXPECT_EQ(text, ResText(Res::NoScanDataFoundInFile) + kCR + path);
     }
 }
 

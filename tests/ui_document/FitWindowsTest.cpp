@@ -176,10 +176,10 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     // Closed while a second fit runs, the window closes at once and without a word: the fit stops
     // and gives back nothing.
     const auto fitted = std::make_unique<TPeakTable>(peaks);
+    d.Modified = false;  // as if saved: no save question
     window.Controller().Toolbox().ToggleProfileFitting();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Controller().Toolbox().ProfileFitCycle() >= 3; }, 60000));
-    ASSERT_NE(peaks.TWOTHETA[1], fitted->TWOTHETA[1]) << "the second fit moved the peaks";
-    d.Modified = false;  // no save question
+    ASSERT_LT(peaks.NOOFPEAKS, fitted->NOOFPEAKS) << "the running fit took the Kalpha2 companions out";
     const std::size_t messages = env.notifier.MessageTexts().size();
     EXPECT_TRUE(window.parentWidget()->close());
     EXPECT_FALSE(d.Busy());
