@@ -479,7 +479,9 @@ TEST_F(OpenFileTest, ACifUnderABoxOfCommentsIsNamedACif) {
         const std::string path = config.Path(c.file);
         const std::string text = RefusalOf(path, c.content);
         EXPECT_TRUE(text.ends_with(kCR + path + c.end)) << text;
-        if (c.end.empty()) EXPECT_EQ(text, ResText(Res::NoScanDataFoundInFile) + kCR + path);
+        if (c.end.empty()) {
+            EXPECT_EQ(text, ResText(Res::NoScanDataFoundInFile) + kCR + path);
+        }
     }
 }
 

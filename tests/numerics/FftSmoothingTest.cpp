@@ -176,8 +176,11 @@ TEST(FftSmoothingTest, ALongScanBecomesSmootherAtEveryDegree) {
         SmoothFFT(smoothed, degree);
         EXPECT_LT(RmsSecondDifference(smoothed), RmsSecondDifference(scan)) << degree;
         // Degree 1 damps little more than the highest frequency of so long a transform.
-        if (degree > 1) EXPECT_LT(scatter(smoothed), scatter(scan)) << degree;
-        else EXPECT_LE(scatter(smoothed), scatter(scan));
+        if (degree > 1) {
+            EXPECT_LT(scatter(smoothed), scatter(scan)) << degree;
+        } else {
+            EXPECT_LE(scatter(smoothed), scatter(scan));
+        }
         EXPECT_EQ(std::count_if(smoothed.begin(), smoothed.end(), [](std::int32_t c) { return c < 0; }), 0) << degree;
     }
 }
