@@ -261,9 +261,11 @@ TEST(SearchMatchEngine, AcceptedPatternsExplainTheirLines) {
     EXPECT_GT(e->GetCandidateScores(kA.pdf).Score, 0);
 }
 
+// A common shift beyond what a cell 0.5 % off the pattern's could make up for at the lines'
+// angles (0.28° at 25° and 43° 2θ), within the largest shift the search tries.
 TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
     Peaks peaks;
-    peaks.Add(kA, 1, 0.2);
+    peaks.Add(kA, 1, 0.28);
     auto e = Engine(peaks);
     RunSearch(*e, {&kA});
     EXPECT_EQ(e->GetCandidateCount(), 0);
@@ -272,18 +274,45 @@ TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
     ASSERT_EQ(e->GetCandidateCount(), 1);
     Load(*e, kA);
     TEngineScores s = e->GetCandidateScores(kA.pdf);
-    EXPECT_NEAR(s.Shift, 0.2, 0.005);
+    EXPECT_NEAR(s.Shift, 0.28, 0.005);
     EXPECT_EQ(s.MatchedPeaks, 8);
 
     // A known shift moves the reference lines by itself; the engine's shift is what is left.
     e->SetTwoThetaShift(0.15);
     s = e->GetCandidateScores(kA.pdf);
-    EXPECT_NEAR(s.Shift, 0.05, 0.005);
+    EXPECT_NEAR(s.Shift, 0.13, 0.005);
     e->SetAllowPatternShift(false);
-    e->SetTwoThetaShift(0.2);
+    e->SetTwoThetaShift(0.28);
     s = e->GetCandidateScores(kA.pdf);
     EXPECT_EQ(s.Shift, 0);
     EXPECT_EQ(s.MatchedPeaks, 8);
+}
+
+// A sample whose cell is 0.3 % larger than the pattern's shows every line a little lower in 2θ, the
+// more the higher the angle (0.08° at 25°, 0.5° at 89°), which no common shift makes up for: the
+// pattern is a candidate all the same, without a shift, and matches every line. Of two patterns of
+// one structure whose cells differ by that much, the one whose cell the sample has ranks first.
+TEST(SearchMatchEngine, ACellALittleOffThePatternsMatchesAllTheSame) {
+    Pattern larger = kA;
+    larger.pdf = 102;
+    for (auto& c : larger.d) c = static_cast<std::uint16_t>(std::nearbyint(c / 1.003));
+    Peaks peaks;
+    peaks.Add(larger, 1);
+    auto e = Engine(peaks);
+    RunSearch(*e, {&kA, &larger});
+    ASSERT_EQ(e->GetCandidateCount(), 2);
+    Load(*e, kA);
+    Load(*e, larger);
+    const TEngineScores s = e->GetCandidateScores(kA.pdf), own = e->GetCandidateScores(larger.pdf);
+    EXPECT_EQ(s.Shift, 0);
+    EXPECT_EQ(s.MatchedPeaks, 8);
+    EXPECT_GT(s.Score, 0.5);
+    EXPECT_GT(own.Score, s.Score);
+    // What the pattern explains stands where the sample's lines are.
+    std::int32_t found[2] = {};
+    e->AcceptCandidateByNumber(kA.pdf);
+    EXPECT_EQ(e->GetPatternsAtPosition(TwoTheta(1.1 * 1.003), found, 2), 1);
+    EXPECT_EQ(found[0], kA.pdf);
 }
 
 // A scan of Gaussians of FWHM 0.12° at the lines of A on a flat background.
