@@ -28,6 +28,8 @@ constexpr std::size_t kMaxProfileMaxima = 400;  // strongest profile maxima kept
 constexpr std::size_t kMaxInput = 10'000'000;   // peaks or scan points accepted at most
 constexpr double kStrongLine = 300;             // per mille of the pattern's strongest line
 constexpr std::int32_t kFewestJudgedLines = 3;  // the matched share is judged over at least these
+// A matched line is new when the accepted patterns explain less than this share of it.
+constexpr double kOwnLine = 0.1;
 // The scatter of ln(measured / reference relative intensity) that a true phase shows: texture,
 // microabsorption and extinction move measured relative intensities of one phase by factors up
 // to about two (R. Jenkins, R. L. Snyder, Introduction to X-ray Powder Diffractometry, Wiley
@@ -1374,7 +1376,11 @@ private:
             matchedWeight += w[q];
             const auto j = static_cast<std::size_t>(on[q]);
             offsets.push_back(observedX_[j] - (own[q] + shift));
-            if (observedY_[j] - explained[j] >= 0.5 * observedY_[j]) ++newMatched;
+            // A line of its own: one that the accepted patterns leave (next to) unexplained. An
+            // observed line that an accepted pattern has a line on is that pattern's, whatever of it
+            // the pattern's fitted scale leaves over: a pattern whose lines all fall on an accepted
+            // pattern's lines has no evidence of its own.
+            if (explained[j] < kOwnLine * observedY_[j]) ++newMatched;
         }
         if (matched == 0) return Status(-3, n);
         // Position agreement about the common offset of the matched lines: an offset that all

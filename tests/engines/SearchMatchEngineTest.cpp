@@ -261,6 +261,37 @@ TEST(SearchMatchEngine, AcceptedPatternsExplainTheirLines) {
     EXPECT_GT(e->GetCandidateScores(kA.pdf).Score, 0);
 }
 
+// A pattern whose lines all fall on lines of an accepted pattern has no line of its own, even where
+// the observed lines stand higher than the accepted pattern's fitted scale explains (three of A's
+// lines four times as high as A's pattern has them): none of its lines is new. A line of its own,
+// where A has none, is.
+TEST(SearchMatchEngine, LinesOnAnAcceptedPatternsLinesAreNotNew) {
+    Peaks peaks;
+    peaks.Add(kA, 1);
+    for (std::size_t k = 2; k < 5; ++k) peaks.y[k] *= 4;
+    const Pattern under = Make(404, {{2.8, 1000}, {1.6, 750}, {1.9, 500}});
+    Pattern own = under;
+    own.pdf = 405;
+    own.d.push_back(static_cast<std::uint16_t>(std::nearbyint(16384.0 / 2.4)));
+    own.intensity.push_back(500);
+    Peaks withOwn = peaks;
+    withOwn.x.push_back(TwoTheta(2.4));
+    withOwn.y.push_back(900);
+    for (const Peaks* data : {&peaks, &withOwn}) {
+        auto e = Engine(*data);
+        Load(*e, kA);
+        Load(*e, under);
+        Load(*e, own);
+        ASSERT_TRUE(e->AcceptCandidateByNumber(kA.pdf));
+        const TEngineScores s = e->GetCandidateScores(under.pdf);
+        EXPECT_EQ(s.MatchedPeaks, 3);
+        EXPECT_EQ(s.NewMatchedPeaks, 0);
+        if (data == &withOwn) {
+            EXPECT_EQ(e->GetCandidateScores(own.pdf).NewMatchedPeaks, 1);
+        }
+    }
+}
+
 // A common shift beyond what a cell 0.5 % off the pattern's could make up for at the lines'
 // angles (0.28° at 25° and 43° 2θ), within the largest shift the search tries.
 TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
