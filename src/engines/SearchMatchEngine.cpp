@@ -828,6 +828,20 @@ private:
         return !AnyProfileAt(t, intensity, [intensity](double height) { return height >= intensity; });
     }
 
+    // Whether a line of the given intensity at t lies within the profile of an unresolved cluster
+    // of observed lines: their Lorentzian profiles (and those of their Kα2 components, as in
+    // Observable) summed at t stand at least as high as the line. The peak search resolves no line
+    // there, whatever lies under the cluster: its lines may be shifted into one maximum or stand
+    // as a shoulder that no maximum marks.
+    bool InClusterProfile(double t, double intensity) const {
+        double sum = 0;
+        AnyProfileAt(t, -std::numeric_limits<double>::infinity(), [&](double height) {
+            sum += height;
+            return sum >= intensity;
+        });
+        return sum >= intensity;
+    }
+
     // The largest intensity (per mille of the strongest observed line) that a line at t could have
     // and still not show in the data, by the rules of Observable: the detection limit there, the
     // profiles of stronger observed lines, and at least `floor`.
@@ -1457,14 +1471,17 @@ private:
         // would still be hidden: its matched lines alone do not support more. A weak line's peak is
         // located less well than a strong one's (a few counts above the noise move its maximum by a
         // good part of the width), so for this test an observed line within twice the window
-        // explains it.
+        // explains it; so does the profile of an unresolved cluster of observed lines that stands
+        // at least as high as the line there (InClusterProfile).
         bool strongestMissing = false;
         for (std::size_t q = 0, seen = 0; q < m && seen < 3; ++q) {
             const double at = t[q] + shift;
             if (at < from_ || at > to_) continue;
             ++seen;
             const double predicted = f * I[q];
-            if (on[q] >= 0 || HitWithin(at, 2.0 * win[q]) || predicted < limit || !Observable(at, predicted)) continue;
+            if (on[q] >= 0 || HitWithin(at, 2.0 * win[q]) || predicted < limit || !Observable(at, predicted) ||
+                InClusterProfile(at, predicted))
+                continue;
             strongestMissing = true;
             scale = std::min(scale, HiddenIntensity(at, limit) / I[q]);
         }

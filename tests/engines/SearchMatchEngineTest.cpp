@@ -261,6 +261,24 @@ TEST(SearchMatchEngine, AcceptedPatternsExplainTheirLines) {
     EXPECT_GT(e->GetCandidateScores(kA.pdf).Score, 0);
 }
 
+// The third strongest line of a pattern beside an unresolved cluster of two observed lines (35.38°
+// and 35.48°, width 0.1°), 0.14° beyond it, where the two lines' profiles together stand higher
+// than the line would (and each alone lower): it may lie in the cluster, and does not rule the
+// pattern out. 0.27° beyond, where the profiles stand lower, it does.
+TEST(SearchMatchEngine, ALineInAnUnresolvedClusterIsNotMissing) {
+    auto d = [](double twoTheta) { return kLambda / (2.0 * std::sin(twoTheta / 2.0 * std::numbers::pi / 180.0)); };
+    for (const auto& [third, ruledOut] : {std::pair{35.62, false}, std::pair{35.75, true}}) {
+        Peaks peaks;
+        peaks.x = {26.9, 35.38, 35.48, 40.0};
+        peaks.y = {1000, 1000, 1000, 500};
+        const Pattern p = Make(606, {{d(26.9), 1000}, {d(40.0), 500}, {d(third), 140}});
+        auto e = Engine(peaks);
+        Load(*e, p);
+        const TEngineScores s = e->GetCandidateScores(p.pdf);
+        EXPECT_EQ(s.Score == -4, ruledOut) << third << " score " << s.Score;
+    }
+}
+
 // A pattern whose lines all fall on lines of an accepted pattern has no line of its own, even where
 // the observed lines stand higher than the accepted pattern's fitted scale explains (three of A's
 // lines four times as high as A's pattern has them): none of its lines is new. A line of its own,
