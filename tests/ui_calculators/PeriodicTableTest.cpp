@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "WindowHelpers.h"
@@ -24,7 +25,7 @@ const std::string kElementDataDir = QV_ELEMENT_DATA_DIR;
 constexpr int kCopper = 28, kMolybdenum = 41, kHelium = 1, kDeuterium = 103;
 
 // The instruction labels as the eye reads them: row by row, left to right.
-QString InstructionText(const QWidget& Table, const QLabel* Error) {
+std::string InstructionText(const QWidget& Table, const QLabel* Error) {
     std::vector<const QLabel*> labels;
     for (const QLabel* l : Table.findChildren<QLabel*>())
         if (l != Error && !l->text().isEmpty()) labels.push_back(l);
@@ -33,7 +34,7 @@ QString InstructionText(const QWidget& Table, const QLabel* Error) {
     });
     QStringList words;
     for (const QLabel* l : labels) words << l->text();
-    return words.join(' ');
+    return words.join(' ').toStdString();
 }
 
 TEST(PeriodicTable, ButtonsAndModes) {
