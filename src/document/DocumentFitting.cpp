@@ -20,6 +20,7 @@
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "document/DocumentToolbox.h"
+#include "document/DocumentMatching.h"
 #include "document/DocumentToolState.h"
 #include "refdb/Messages.h"
 #include "refdb/SearchMatch.h"
@@ -442,6 +443,10 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
                                            ChiSquareText(run.ChiSquare));
             if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
             view_.Window().DocumentChanged();
+            // The scores of the candidates and accepted patterns follow the fitted peaks, as
+            // they do after every other change of the peaks (and as the document reopened
+            // gives them).
+            owner_.Matching().FillSearchMatchLists(false);
             owner_.AddHistoryLine(ProfileFitSummaryText(options, scan.SCANAXIS, run.From, run.To));
             owner_.AddProcessLogLine(ResText(Res::ProfileFitCaption) + ";");
         }
@@ -504,6 +509,7 @@ void DocumentToolbox::AbortFit(const std::string& Error) {
     owner_.NewUndoCaption();
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.Window().DocumentChanged();
+    owner_.Matching().FillSearchMatchLists(false);
     ShowError(Error);
 }
 
