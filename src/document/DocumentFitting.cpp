@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Anodes.h"
 #include "core/Enums.h"
@@ -19,7 +21,9 @@
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "document/DocumentToolbox.h"
+#include "document/DocumentMatching.h"
 #include "document/DocumentToolState.h"
+#include "refdb/Messages.h"
 #include "refdb/SearchMatch.h"
 
 namespace qv {
@@ -134,6 +138,35 @@ private:
     float start_, end_;
     std::int32_t first_, count_;
 };
+
+// The positions of the peaks in range of a table counted for the fit.
+std::vector<float> PositionsInRange(const TPeakTable& Peaks) {
+    std::vector<float> positions;
+    const std::int32_t last = std::min(Peaks.ADDON + Peaks.NOOFPEAKSINRANGE, std::min(Peaks.NOOFPEAKS, kMaxPeaks));
+    for (std::int32_t i = std::max(Peaks.ADDON, 0) + 1; i <= last; ++i) positions.push_back(Peaks.TWOTHETA[i]);
+    return positions;
+}
+
+// Adds to Removed the positions of Before that After no longer holds (the limits remove entries
+// and move the later ones down, so After is Before without them).
+void NoteRemovedPeaks(const std::vector<float>& Before, const std::vector<float>& After, std::vector<float>& Removed) {
+    std::size_t a = 0;
+    for (const float position : Before) {
+        if (a < After.size() && After[a] == position) ++a;
+        else Removed.push_back(position);
+    }
+}
+
+// The question before a result the limits removed peaks from.
+std::string RemovedPeaksText(std::vector<float> Removed) {
+    std::sort(Removed.begin(), Removed.end());
+    std::string positions;
+    for (const float position : Removed) {
+        if (!positions.empty()) positions += "; ";
+        positions += FormatFixedPrecision(position, 7, 4, DisplayDecimalSeparator());
+    }
+    return FillRes(Res::FitRemovedPeaks, {std::to_string(Removed.size()), positions});
+}
 
 std::string ChiSquareText(long double chiSquare) { return ResText(Res::ChiSquare) + ": " + GeneralText(chiSquare); }
 
@@ -259,6 +292,12 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         if (!options.MONOCHROM)
             DeleteKAlpha2PartnersAboveRange(*d.PeakTable, run.From, run.To, options.RADIATION, options.KALPHA2);
         SetUpFit();
+        {
+            // The agreement of the start values: a result is kept only when it does better.
+            ProfileFitVector gradient{};
+            ComputeCurvature(run.Parameters, run.M, 0, run.RefinementList, options, scan, run.Positions,
+                             *run.Curvature, gradient, run.StartChiSquare);
+        }
         if (settings_.RValueGraphics) {
             run.RValues = std::make_unique<RValueSeries>();
             view_.Tools().ShowRValues(run.RValues.get());
@@ -343,14 +382,25 @@ void DocumentToolbox::RunFitCycle() {
     }
     if (options.SHOWCYCLES > 0 && n % options.SHOWCYCLES == 0) view_.Window().DocumentChanged();
     if (run.Diverged) run.Diverged = false;
-    else if (!CheckFitParameters(run.Parameters, peaks, run.From, run.To)) {
-        // A peak was dropped: the vector is built again for the peaks that are left, with the
-        // ratio and shape refined so far (the start values would undo them, for good when the
-        // drop comes in the last cycle).
-        const long double ratio = run.Parameters[kFitRatio];
-        const long double shape = run.Parameters[kFitEta];
-        SetUpFit();
-        KeepRefinedRatioAndShape(run.Parameters, run.M, peaks, options, ratio, shape);
+    else {
+        const ProfileFitVector unlimited = run.Parameters;
+        const std::vector<float> inRange = PositionsInRange(peaks);
+        if (!CheckFitParameters(run.Parameters, peaks, run.From, run.To)) {
+            // A peak was dropped: the vector is built again for the peaks that are left, with the
+            // ratio and shape refined so far (the start values would undo them, for good when the
+            // drop comes in the last cycle).
+            NoteRemovedPeaks(inRange, PositionsInRange(peaks), run.RemovedPeaks);
+            const long double ratio = run.Parameters[kFitRatio];
+            const long double shape = run.Parameters[kFitEta];
+            SetUpFit();
+            KeepRefinedRatioAndShape(run.Parameters, run.M, peaks, options, ratio, shape);
+        } else if (run.Parameters != unlimited) {
+            // The limits moved parameters the step had not chosen: the curvature and chi-square
+            // kept for the next step are those of the values before, and would let it accept a
+            // step that is worse than where the limits left the fit. The next step starts afresh
+            // from the limited values.
+            run.Lambda = -0.1L;
+        }
     }
     run.Cycle = n + 1;
     if (n > options.MAXCYCLES || peaks.NOOFPEAKS < 1 || !d.ProfileFitting()) {
@@ -387,18 +437,31 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
                           scan, peaks, error, run.Lambda, *run.Covariance, run.RefinementList, run.Parameters,
                           run.Positions, run.ChiSquare);
         }
-        if (write && (run.LastCycleDiverged || error != kFitOK)) {
-            // The fit ended on a failed step: its parameters are no result, and the peaks, the
-            // calculated profile and the background are those of before the fit again (the
-            // annealing has widened peaks on the way).
+        // What the user had comes back when the fit has no result to give.
+        const auto keepStart = [&] {
             *d.PeakTable = *run.StartPeaks;
             run.KAlpha2OfLinesBelow.clear();
             scan.ICALC = run.StartCalc;
             scan.IBACKGR = run.StartBackground;
             view_.Window().DocumentChanged();
-            ShowWarning(ResText(Res::FitNotConverged));
             write = false;
+        };
+        if (write && (run.LastCycleDiverged || error != kFitOK)) {
+            // The fit ended on a failed step: its parameters are no result, and the peaks, the
+            // calculated profile and the background are those of before the fit again (the
+            // annealing has widened peaks on the way).
+            keepStart();
+            ShowWarning(ResText(Res::FitNotConverged));
         }
+        if (write && run.StartChiSquare >= 0 && run.ChiSquare > run.StartChiSquare) {
+            // The limits and the rebuilds after dropped peaks are steps the damping does not
+            // judge: a fit can end further from the counts than its start values were.
+            keepStart();
+            ShowWarning(FillRes(Res::FitEndedWorse, {GeneralText(run.ChiSquare), GeneralText(run.StartChiSquare)}));
+        }
+        if (write && !run.RemovedPeaks.empty() &&
+            AskQuestion(RemovedPeaksText(run.RemovedPeaks), mbYes | mbNo, mbNo) != mbYes)
+            keepStart();
         if (write) {
             CalculateRValues(run.F, peaks, scan, options);
             StoreFittedParameters(true, run.Parameters, *run.Covariance, options.TIPWIDTHTOFWHM, scan, peaks);
@@ -411,6 +474,10 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
                                            ChiSquareText(run.ChiSquare));
             if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
             view_.Window().DocumentChanged();
+            // The scores of the candidates and accepted patterns follow the fitted peaks, as
+            // they do after every other change of the peaks (and as the document reopened
+            // gives them).
+            owner_.Matching().FillSearchMatchLists(false);
             owner_.AddHistoryLine(ProfileFitSummaryText(options, scan.SCANAXIS, run.From, run.To));
             owner_.AddProcessLogLine(ResText(Res::ProfileFitCaption) + ";");
         }
@@ -473,6 +540,7 @@ void DocumentToolbox::AbortFit(const std::string& Error) {
     owner_.NewUndoCaption();
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.Window().DocumentChanged();
+    owner_.Matching().FillSearchMatchLists(false);
     ShowError(Error);
 }
 

@@ -59,6 +59,10 @@ struct DocumentFitRun {
     FitRefinementList RefinementList{};
     long double Lambda = 0, ChiSquare = 0, PreviousChiSquare = 0, TrialChiSquare = 0;
     std::vector<float> Positions;  // of the visible points
+    // Chi-square of the start values, against which the result is judged, and the positions of
+    // the peaks the limits removed on the way (the user is asked before such a result is kept).
+    long double StartChiSquare = -1;
+    std::vector<float> RemovedPeaks;
     std::unique_ptr<RValueSeries> RValues;
     // The peaks, calculated profile and background at the start.
     std::unique_ptr<TPeakTable> StartPeaks;

@@ -13,6 +13,7 @@
 #include "core/SettingsStore.h"
 #include "core/UserStamps.h"
 #include "document/ViewSwitch.h"
+#include "document/DocumentMatching.h"
 #include "document/DocumentToolbox.h"
 #include "document/DocumentToolState.h"
 #include "document/SaveAsTypes.h"
@@ -399,6 +400,7 @@ void DocumentToolbox::WMCombineWithAnchorFinished() {
             owner_.AddHistoryLine(tool->GetHistoryText());
             owner_.AddProcessLogLine(ResText(Res::CombineWithAnchorTitle) + ";");
             if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
+            owner_.Matching().FillSearchMatchLists(false);
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "numerics/ProfileModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -366,14 +367,20 @@ bool CheckFitParameters(ProfileFitVector& Parameters, TPeakTable& Peaks, float F
     CheckPeaksOfRange(Peaks, n);
     bool kept = true;
     std::int32_t removed = 0;  // the table entry of vector peak k is ADDON + k + 1 - removed
+    // The counters belong to the places of the vector, while HKLFLAG is a field of the table's
+    // entries that a removal moves down with the later peaks: they are read and kept by place
+    // here, and put back by place once every removal is done, so that no peak takes over the
+    // counter of its neighbour.
+    std::array<std::uint8_t, kMaxFitPeaks + 1> counters{};
+    for (std::int32_t place = 1; place <= n; ++place) counters[static_cast<std::size_t>(place)] = Peaks.HKLFLAG[place];
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int32_t place = k + 1;
-        const std::uint8_t counter = Peaks.HKLFLAG[place];
+        std::uint8_t& counter = counters[static_cast<std::size_t>(place)];
         long double& area = Parameters[FitAreaIndex(k)];
         long double& width = Parameters[FitWidthIndex(k)];
         const long double position = Parameters[FitPositionIndex(k)];
         if ((counter > 103 && Peaks.NOOFPEAKSINRANGE > 1) || position <= From || position >= To) {
-            Peaks.HKLFLAG[place] = 100;
+            counter = 100;
             RemovePeak(Peaks, Peaks.ADDON + k + 1 - removed);
             --Peaks.NOOFPEAKSINRANGE;
             ++removed;
@@ -396,8 +403,9 @@ bool CheckFitParameters(ProfileFitVector& Parameters, TPeakTable& Peaks, float F
             ++clipped;
         }
         // With a single peak the counter is never used to drop it; it saturates instead of wrapping.
-        Peaks.HKLFLAG[place] = clipped == 0 ? 100 : static_cast<std::uint8_t>(std::min(counter + clipped, 255));
+        counter = clipped == 0 ? 100 : static_cast<std::uint8_t>(std::min(counter + clipped, 255));
     }
+    for (std::int32_t place = 1; place <= n; ++place) Peaks.HKLFLAG[place] = counters[static_cast<std::size_t>(place)];
     return kept;
 }
 

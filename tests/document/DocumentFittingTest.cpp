@@ -5,6 +5,13 @@
 #include <utility>
 
 #include "DocumentFixture.h"
+#include "../common/TestData.h"
+#include "document/FileOpener.h"
+#include "refdb/MainDatabaseResolver.h"
+#include "treatments/CorrectBackground.h"
+#include "treatments/PeakSearch.h"
+#include "treatments/StripKAlpha2.h"
+#include "treatments/TreatmentClasses.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "core/Anodes.h"
@@ -415,9 +422,13 @@ TEST_F(DocumentFitting, PeakDroppedInTheLastCycleLeavesTheKeptPeaksTheirOwnDevia
     ASSERT_GT(dropCycle, 1) << "the peak at 39.9 was not dropped during the fit";
     auto c = FitDocumentWithPeakRunningOut(dropCycle - 1, {});
     Document& d = c->Doc();
+    notifier_.Clear();
+    notifier_.Answer(mbYes);  // keep the result without the dropped peak
     c->Toolbox().ToggleProfileFitting();
     Drain(*c);
-    ASSERT_TRUE(notifier_.MessageTexts().empty());
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Profile fitting removed 1 of the peaks in the range (at 4", 0), 0u)
+        << notifier_.MessageTexts()[0];
     const TPeakTable& p = *d.PeakTable;
     ASSERT_EQ(p.NOOFPEAKS, 3);
 
@@ -464,9 +475,12 @@ TEST_F(DocumentFitting, PeakDroppedInTheLastCycleLeavesTheKeptPeaksTheirOwnDevia
 TEST_F(DocumentFitting, PeakDroppedInTheLastCycleKeepsTheRefinedShape) {
     // The shape is refined from a start of 0.8 (the lines have 0.5). Rebuilding the vector after
     // the drop must not put the start shape back: the result has the shape the fit had reached.
+    // The start areas are far off too: the fit gains more on the kept lines than the dropped
+    // peak costs it in the tail of the line beyond the range, and so ends better than it began.
     const auto refineShape = [](Document& d) {
         d.Options.REFSHAPE = true;
         d.Options.STARTSHAPE = 0.8f;
+        for (std::int32_t i = 1; i <= 3; ++i) d.PeakTable->AREA[i] *= 0.5f;
     };
     auto reached = std::make_unique<TPeakTable>();
     const std::int32_t dropCycle = DropCycle(refineShape, reached.get());
@@ -474,9 +488,13 @@ TEST_F(DocumentFitting, PeakDroppedInTheLastCycleKeepsTheRefinedShape) {
     ASSERT_LT(reached->SHAPE[1], 0.75f);
     auto c = FitDocumentWithPeakRunningOut(dropCycle - 1, refineShape);
     Document& d = c->Doc();
+    notifier_.Clear();
+    notifier_.Answer(mbYes);  // keep the result without the dropped peak
     c->Toolbox().ToggleProfileFitting();
     Drain(*c);
-    ASSERT_TRUE(notifier_.MessageTexts().empty());
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Profile fitting removed 1 of the peaks in the range (at 4", 0), 0u)
+        << notifier_.MessageTexts()[0];
     const TPeakTable& p = *d.PeakTable;
     ASSERT_EQ(p.NOOFPEAKS, 3);
     for (std::int32_t i = 1; i <= 3; ++i) {
@@ -640,6 +658,158 @@ TEST(RValueSeries, ValuesAreStoredWithin0To100) {
     series.ClearRValues();
     EXPECT_TRUE(series.Empty());
     EXPECT_EQ(series.Largest(), 0);
+}
+
+
+
+// A fit that ends further from the counts than its start values were has no result: the peaks
+// stay as they were, and the user is told. Here the one line of the range is a dip below the
+// background, which its start peak describes with a negative area; the limits of the fit keep
+// areas positive and so take the dip out of the model.
+TEST_F(DocumentFitting, AFitEndingWorseThanItStartedKeepsThePeaksAndSaysSo) {
+    auto c = FitDocument(true);
+    Document& d = c->Doc();
+    TMeasurementParameter& scan = d.Scans[0];
+    for (std::size_t i = 0; i < scan.IOBS.size(); ++i)
+        scan.IOBS[i] = 100 - static_cast<std::int32_t>(std::lround(
+                                 PseudoVoigt(kAreas[0], kFwhm, kCentres[0], 20 + static_cast<float>(i) * 0.02f, 0.5f,
+                                             kSqrtPi, kGaussFactor)));
+    scan.ADDON = 150;  // 23 .. 27
+    scan.NOOFDATAPOINTS = 201;
+    scan.STARTPOSITION = 23;
+    scan.ENDPOSITION = 27;
+    d.Options.MAXCYCLES = 2;
+    d.PeakTable->AREA[1] = -kAreas[0];
+    const TPeakTable before = *d.PeakTable;
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Profile fitting ended with a worse agreement than it started with", 0),
+              0u)
+        << notifier_.MessageTexts()[0];
+    EXPECT_EQ(*d.PeakTable, before);
+    EXPECT_TRUE(d.Scans[0].ICALC.empty());
+    EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
+    EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+    EXPECT_NE(LastHint().rfind("Rp: ", 0), 0u) << "no agreement of a result is shown";
+    EXPECT_FALSE(d.Busy());
+}
+
+// The shipped corundum scan as a user treats it: background determined and accepted, Kalpha2
+// stripped, peaks searched and accepted (all with the default sets), the view zoomed to 24-45
+// degrees and Fit Profile. The fit must keep the strong (110) line at 37.72 degrees, and the
+// weak peaks its limits remove go only with the user's consent.
+class MeasuredScanFitting : public DocumentTest {
+protected:
+    MeasuredScanFitting() {
+        RegisterTreatmentClasses();
+        TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+        RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
+                                     [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(false); });
+        RegisterTreatmentFormFactory(TStripKAlpha2::kClassName,
+                                     [](TTreatment&) { return std::make_unique<TfrmStripKAlpha2>(false); });
+        RegisterTreatmentFormFactory(TPeakSearch::kClassName,
+                                     [](TTreatment&) { return std::make_unique<TfrmPeakSearch>(false); });
+    }
+    ~MeasuredScanFitting() override {
+        ClearTreatmentFormFactories();
+        TTreatment::FreeTreatmentClassList();
+    }
+    // Opens the scan as the program does and treats it up to the fit.
+    DocumentController& TreatedCorundum() {
+        FileOpener opener(host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
+        opener.OpenFile(test::SharedScan("CORUNDUM.RD"), OpenMode::NewWindow);
+        EXPECT_EQ(opener.StagedStatus, 0);
+        DocumentController& c = *host_.windows.at(0);
+        // The background dialog shows its background at once: Accept takes it as it is.
+        Treat(c, "actCorrectBackground", false);
+        Treat(c, "actStripKAlpha2", true);
+        Treat(c, "actSearchPeaks", true);
+        TMeasurementParameter& s = c.Doc().Scans[0];
+        s.STARTPOSITION = 24;
+        s.ENDPOSITION = 45;
+        s.ADDON = 950;
+        s.NOOFDATAPOINTS = 1051;
+        return c;
+    }
+    static void Treat(DocumentController& c, const std::string& Action, bool RunFirst) {
+        c.Processing().StartTreatment(Action);
+        TTreatment* t = c.Processing().RunningTreatment();
+        ASSERT_NE(t, nullptr) << Action;
+        if (RunFirst) t->FobjTreatmentForm->cmdActionClick();
+        ASSERT_TRUE(t->FobjTreatmentForm->AcceptEnabled) << Action;
+        t->FobjTreatmentForm->cmdAcceptClick();
+        while (c.RunQueuedCalls()) {
+        }
+        ASSERT_EQ(c.Processing().RunningTreatment(), nullptr) << Action;
+    }
+
+    class OneWindowHost : public OpenFileHost {
+    public:
+        OneWindowHost(MainWindowServices& Main, DocumentFileChooser& Chooser, FakeView& View)
+            : main_(Main), chooser_(Chooser), view_(View) {}
+        DocumentController* NewDocumentWindow() override {
+            windows.push_back(MakeController(main_, chooser_, view_, GetUserSettings(), UserRegistry()));
+            return windows.back().get();
+        }
+        std::vector<std::unique_ptr<DocumentController>> windows;
+
+    private:
+        MainWindowServices& main_;
+        DocumentFileChooser& chooser_;
+        FakeView& view_;
+    };
+    OneWindowHost host_{mainWindow_, chooser_, view_};
+};
+
+TEST_F(MeasuredScanFitting, CorundumKeepsItsStrongLineAndAsksBeforeDroppingPeaks) {
+    constexpr float k110 = 37.7245f;  // the (110) line as the peak search found it
+    for (const MsgButton answer : {mbNo, mbYes}) {
+        SCOPED_TRACE(answer == mbYes ? "fitted peaks kept" : "peaks kept as they were");
+        notifier_.Clear();
+        host_.windows.clear();
+        DocumentController& c = TreatedCorundum();
+        Document& d = c.Doc();
+        ASSERT_EQ(d.PeakTable->NOOFPEAKS, 66);
+        const TPeakTable before = *d.PeakTable;
+        notifier_.Answer(answer);
+        c.Toolbox().ToggleProfileFitting();
+        while (c.RunQueuedCalls()) {
+        }
+        ASSERT_FALSE(d.Busy());
+        // The limits removed weak peaks beside the strong lines; the user is asked, by position.
+        ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+        const std::string question = notifier_.MessageTexts()[0];
+        EXPECT_EQ(question.rfind("Profile fitting removed ", 0), 0u) << question;
+        EXPECT_NE(question.find("Keep the fitted peaks without them?"), std::string::npos) << question;
+        const TPeakTable& p = *d.PeakTable;
+        if (answer == mbNo) {
+            EXPECT_EQ(p, before);
+            EXPECT_NE(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
+            continue;
+        }
+        EXPECT_LT(p.NOOFPEAKS, 66);
+        EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
+        // Every strong line of the range is still there, near where it was and about as wide.
+        std::int32_t strong = 0;
+        for (std::int32_t i = 1; i <= before.NOOFPEAKS; ++i) {
+            if (before.TWOTHETA[i] < 24 || before.TWOTHETA[i] > 45 || before.PEAKHEIGHT[i] < 1000) continue;
+            ++strong;
+            SCOPED_TRACE(before.TWOTHETA[i]);
+            std::int32_t nearest = 1;
+            for (std::int32_t j = 2; j <= p.NOOFPEAKS; ++j)
+                if (std::fabs(p.TWOTHETA[j] - before.TWOTHETA[i]) < std::fabs(p.TWOTHETA[nearest] - before.TWOTHETA[i]))
+                    nearest = j;
+            EXPECT_NEAR(p.TWOTHETA[nearest], before.TWOTHETA[i], 0.02);
+            EXPECT_NEAR(p.FWHM[nearest], before.FWHM[i], 0.05);
+            EXPECT_GT(p.AREA[nearest], 0.8f * before.AREA[i]);
+        }
+        EXPECT_EQ(strong, 4);
+        ASSERT_TRUE(std::any_of(p.TWOTHETA.begin() + 1, p.TWOTHETA.begin() + p.NOOFPEAKS + 1,
+                                [&](float t) { return std::fabs(t - k110) < 0.02f; }));
+        EXPECT_GT(p.RPROFILE, 0);
+        EXPECT_LT(p.RPROFILE, 0.2f);
+    }
 }
 
 }  // namespace

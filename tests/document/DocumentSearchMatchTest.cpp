@@ -13,6 +13,7 @@
 #include "core/UserSettings.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
+#include "core/EnumTables.h"
 #include "core/RefCode.h"
 #include "document/FileOpener.h"
 #include "document/SearchMatchResidue.h"
@@ -825,6 +826,64 @@ TEST_F(DocumentSearchMatch, ASearchedDocumentReopensWithItsFigures) {
     EXPECT_EQ(is.MatchedLines, was.MatchedLines);
     EXPECT_EQ(is.SemiQuant, was.SemiQuant);
     EXPECT_FALSE(opened.Modified);
+}
+
+// A profile fit moves the peaks: the scores and scale factors of the accepted patterns shown
+// after it are those the document gives when it is saved and opened again.
+TEST_F(DocumentSearchMatch, AFittedDocumentShowsTheScoresItReopensWith) {
+    CorundumDocument();
+    AddPhase(Mineral("Fluorite"));
+    RunSearch(true);
+    for (const char* mineral : {"Corundum", "Fluorite"}) {
+        const std::int32_t k = CandidateIndexOf(Mineral(mineral).GetReferenceCode());
+        ASSERT_GE(k, 0) << mineral;
+        doc_->Matching().AcceptCandidate(k);
+    }
+    Document& d = doc_->Doc();
+    ASSERT_EQ(d.SearchParameter.Patterns.size(), 2u);
+    // Start peaks a peak search could have given: a little off, as the fit finds them.
+    TPeakTable& peaks = *d.PeakTable;
+    for (std::int32_t i = 1; i <= peaks.NOOFPEAKS; ++i) {
+        peaks.SOURCE[i] = kPeakOriginPeakSearch;
+        peaks.TWOTHETA[i] += 0.03f;
+        peaks.FWHM[i] = 0.2f;
+        peaks.AREA[i] = peaks.PEAKHEIGHT[i] * 0.05f;
+    }
+    doc_->Matching().FillSearchMatchLists(false);
+    const auto figures = [](const Document& doc) {
+        std::vector<std::pair<double, double>> f;
+        for (const TAcceptedPattern& item : doc.SearchParameter.Patterns) f.emplace_back(item.Score, item.ScaleFactor);
+        return f;
+    };
+    const auto before = figures(d);
+    TMeasurementParameter& scan = d.Scans[0];  // the fitted range: 30 to 40 degrees
+    scan.ADDON = 1000;
+    scan.NOOFDATAPOINTS = 501;
+    scan.STARTPOSITION = 30;
+    scan.ENDPOSITION = 40;
+    doc_->Toolbox().ToggleProfileFitting();
+    for (int turn = 0; turn < 100 && doc_->RunQueuedCalls(); ++turn) {}
+    ASSERT_FALSE(d.Busy());
+    ASSERT_TRUE(notifier_.MessageTexts().empty()) << notifier_.MessageTexts().front();
+    ASSERT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
+    const auto shown = figures(d);
+    chooser_.saveAs.push_back(SaveAsChoice{Out("fitted.CAF"), 1});
+    ASSERT_TRUE(doc_->SaveAs());
+
+    ScopedReferenceDatabase main(database_);
+    DriverWindowHost host(mainWindow_, chooser_, database_);
+    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
+    opener.OpenFile(Out("fitted.CAF"), OpenMode::NewWindow);
+    ASSERT_EQ(opener.StagedStatus, 0);
+    ASSERT_EQ(host.windows.size(), 1u);
+    const auto reopened = figures(host.windows[0]->Doc());
+    ASSERT_EQ(reopened.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(shown[i].first, reopened[i].first, 1e-6);
+        EXPECT_NEAR(shown[i].second, reopened[i].second, 1e-6 * std::max(1.0, reopened[i].second));
+    }
+    EXPECT_NE(reopened, before) << "the fitted peaks score otherwise than the start peaks";
 }
 
 // A scale factor typed for an accepted pattern is saved with the document: opened again, the

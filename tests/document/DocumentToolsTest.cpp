@@ -1,7 +1,9 @@
 // Peak labelling and the anchor tools on a document: start, the tools' events, and the queued
 // end that writes back with one undo step or restores.
 #include "DocumentFixture.h"
+#include "core/Anodes.h"
 #include "core/Enums.h"
+#include "refdb/ReferencePattern.h"
 #include "treatments/AdjustToAnchor.h"
 #include "treatments/CombineWithAnchor.h"
 #include "treatments/LabelPeaks.h"
@@ -244,6 +246,15 @@ TEST_F(DocumentTools, CombineAsksBeforeDroppingPeaksAndKeepsTheOldAnchor) {
         Document& d = c->Doc();
         d.PeakTable->NOOFPEAKS = 1;
         d.PeakTable->TWOTHETA[1] = 12;
+        // An accepted pattern with a line at 12 degrees: the residue follows the combined counts.
+        d.Options.RADIATION = 1.540598f;
+        TAcceptedPattern accepted;
+        accepted.Pattern = NewReferencePattern();
+        accepted.Pattern->SetReferenceCode("00-001-0001");
+        accepted.Pattern->AddLine(TwoThetaToD(12, d.Options.RADIATION), 100, 1, 0, 0);
+        accepted.ScaleFactor = 0.1;
+        accepted.VISIBLE = true;
+        d.SearchParameter.Patterns.push_back(std::move(accepted));
         c->Toolbox().StartCombineWithAnchor();
         TCombineWithAnchor* tool = c->Toolbox().CombineWithAnchorTool();
         ASSERT_NE(tool, nullptr);
@@ -276,6 +287,9 @@ TEST_F(DocumentTools, CombineAsksBeforeDroppingPeaksAndKeepsTheOldAnchor) {
         EXPECT_EQ(d.Scans[2].SCANNAME, "/data/b.RD");
         EXPECT_EQ(d.Scans[3].SCANNAME, "/data/c.RD");
         EXPECT_EQ(d.PeakTable->NOOFPEAKS, 0);
+        ASSERT_EQ(d.Scans[0].IRESIDUAL.size(), d.Scans[0].IOBS.size());
+        EXPECT_EQ(d.Scans[0].IRESIDUAL.back(), d.Scans[0].IOBS.back());  // far from the line
+        EXPECT_LT(d.Scans[0].IRESIDUAL[4], d.Scans[0].IOBS[4]);          // at 12 degrees
         EXPECT_EQ(d.UndoStack[0].Caption, "Combine With Anchor");
         EXPECT_EQ(d.FileInfo.PROCESSLOG.back().substr(0, 20), "Combine With Anchor;");
         ASSERT_FALSE(d.FileInfo.PROCESSHISTORY.empty());

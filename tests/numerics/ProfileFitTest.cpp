@@ -512,6 +512,32 @@ TEST_F(ProfileFitTest, CheckFitParametersDropsTheRightPeaks) {
     EXPECT_EQ(peaks->AREA[2], 4);
 }
 
+TEST_F(ProfileFitTest, CheckFitParametersKeepsEachCounterWithItsPeak) {
+    // The first and third peaks run into the width limit cycle after cycle, the second and
+    // fourth fit well. Dropping the first moves the later entries down: the second must not
+    // inherit the third's counter and be dropped for it, nor the third escape with the fourth's.
+    AddPeak(20, 0.1f, 1);
+    AddPeak(25, 0.1f, 2);
+    AddPeak(30, 0.1f, 3);
+    AddPeak(35, 0.1f, 4);
+    CountPeaksInRange(*peaks, 10, 50);
+    std::int32_t m = 0;
+    std::int32_t f = 0;
+    ProfileFitVector p{};
+    FitRefinementList list{};
+    BuildParameterVector(m, f, *peaks, options, p, list);
+    for (int cycle = 1; cycle <= 4; ++cycle) {
+        p[FitWidthIndex(0)] = 5;
+        p[FitWidthIndex(2)] = 0;
+        ASSERT_TRUE(CheckFitParameters(p, *peaks, 10, 50)) << "cycle " << cycle;
+    }
+    EXPECT_FALSE(CheckFitParameters(p, *peaks, 10, 50));
+    ASSERT_EQ(peaks->NOOFPEAKS, 2);
+    EXPECT_EQ(peaks->NOOFPEAKSINRANGE, 2);
+    EXPECT_EQ(peaks->TWOTHETA[1], 25);
+    EXPECT_EQ(peaks->TWOTHETA[2], 35);
+}
+
 TEST_F(ProfileFitTest, CheckFitParametersNeverDropsASinglePeakForItsCounter) {
     AddPeak(30, 0.1f, 100);
     CountPeaksInRange(*peaks, 10, 50);
