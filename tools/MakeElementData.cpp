@@ -41,14 +41,15 @@
 #include <string>
 #include <vector>
 
+#include "calculators/ElementData.h"
 #include "calculators/ElementNames.h"
 #include "calculators/StandardAtomicWeights.h"
 #include "core/Cp1252.h"
 
 namespace {
 
-constexpr double kKeVNanometre = 1.239842;
-constexpr int kElementRecordSize = 1620;
+using qv::kElementRecordSize;
+using qv::kKeVNanometre;
 constexpr int kMuRecordSize = 388;
 constexpr int kMuRecords = 203;
 

@@ -29,7 +29,7 @@
 #include "params/FormClassRegistry.h"
 #include "params/GridSettingsContainer.h"
 #include "refdb/ReferenceDatabase.h"
-#include "treatments/ImportQueries.h"
+#include "refdb/ImportQueries.h"
 #include "ui/common/QtText.h"
 #include "document/FileOpener.h"
 #include "document/ScanListCommands.h"

@@ -19,6 +19,8 @@
 namespace qv {
 
 inline constexpr int kElementRecordSize = 1620;
+// hc in keV nm (CODATA: 1.23984198 keV nm): a photon of wavelength w nm has the energy hc / w keV.
+inline constexpr double kKeVNanometre = 1.239842;
 inline constexpr int kElementRecordCount = 103;
 inline constexpr const char* kElementsFileName = "Elements.dat";
 

@@ -68,10 +68,17 @@ bool Validate(CommandLineState& State, CommandLineHost& Host, CommandLineSource 
     };
     for (const TCmdLineAction& action : State.CmdLineActions) {
         switch (action.Action) {
-        case '?':
-            RefuseLine(State, quiet, kExitUsage, MsgKind::Information,
-                       ResText(Res::CmdHelp) + ": " + ProgramFileName, Usage);
+        case '?': {
+            // The usage is what was asked for: it is shown (written out when nobody can see a box,
+            // as on a quiet line) and the program ends with the usage code, quiet or not.
+            Message box;
+            box.kind = MsgKind::Information;
+            box.text = ResText(Res::CmdHelp) + ": " + ProgramFileName + kCR + kCR + Usage;
+            GetNotifier().Ask(box);
+            // A line handed to the running program leaves it running, and its code to its own start.
+            if (quiet || Source == CommandLineSource::Program) State.ExitCode = kExitUsage;
             return false;
+        }
         case 'B':
             if (!Host.UserBatchExists(action.Parameter)) {
                 RefuseLine(State, quiet, kExitBatchMissing, MsgKind::Error,
@@ -239,11 +246,13 @@ std::string CommandLineUsage(const std::string& ProgramFileName) {
     const std::string file = ResText(Res::CmdFileName);
     const std::string batches = ResText(Res::CmdUserBatches);
     std::string u;
-    u += ResText(Res::CmdUsage) + ": " + ProgramFileName + " [<" + file + ">] [/" + "?" + "] [/" + "Q" + "] " + kCR;
+    u += ResText(Res::CmdUsage) + ": " + ProgramFileName + " [<" + file + ">] [/" + "?" + "] [/" + "Q" + "] [/" + "R" +
+         "] " + kCR;
     u += std::string("[/") + "B" + "=<" + batches + ">] " + "[/" + "I" + "=<" + file + ">]" + kCR + kCR;
     u += '\t' + ResText(Res::CmdOpenAsDocument) + kCR;
     u += std::string("/") + "?" + '\t' + ResText(Res::CmdLineHelp) + kCR;
     u += std::string("/") + "Q" + '\t' + ResText(Res::CmdRunMinimized) + kCR;
+    u += std::string("/") + "R" + '\t' + ResText(Res::CmdResetPaneLayout) + kCR;
     u += std::string("/") + "B" + '\t' + ResText(Res::CmdExecuteUserBatch) + kCR;
     u += std::string("/") + "I" + '\t' + ResText(Res::CmdInsertIntoDocument);
     return u;

@@ -7,11 +7,11 @@
 //
 // Exit codes of a quiet line (/Q): 1001 a file to insert (or the document) does not exist,
 // 1002 a second document is named, 1003 a ".CAF" document is named for insertion, 1004 the
-// user batch does not exist, 1005 the usage was asked for, 1006 a user batch failed (a step
-// raised an error or failed, or no document was open to run it on; a step that does not apply to
-// the scan is no failure), 1007 the line does
-// not parse or names an unknown switch, 1008 a file to insert was not taken (it could not be
-// read, or the document refused its scan).
+// user batch does not exist, 1005 the usage was asked for (with or without /Q: the usage is
+// shown either way), 1006 a user batch failed (a step raised an error or failed, or no document
+// was open to run it on; a step that does not apply to the scan is no failure), 1007 the line
+// does not parse or names an unknown switch, 1008 a file to insert was not taken (it could not
+// be read, or the document refused its scan).
 #include <string>
 #include <vector>
 
@@ -88,7 +88,7 @@ struct CommandLineState {
     // then not stored at the end).
     bool QuietMode = false;
     // The exit code a failed quiet validation, a failed insert or a failed batch of a quiet line
-    // set (0 otherwise).
+    // set, or the usage code of a line that asked for the usage, quiet or not (0 otherwise).
     int ExitCode = 0;
 };
 

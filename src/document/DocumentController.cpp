@@ -936,7 +936,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     const auto notSaved = [&](const std::string& reason) {
         AddProcessLogLine(saveDocument + ";" + ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::DocPath) +
                           " = " + folder + " " + reason + ";");
-        Processing().MarkStepNotExecuted(saveDocument);
+        Processing().MarkStepNotExecuted(saveDocument, ResText(Res::DocPath) + " = " + folder + " " + reason);
     };
     if (folder.empty() || !fs::is_directory(folder, ec)) {
         notSaved(ResText(Res::DocPathNotFound));

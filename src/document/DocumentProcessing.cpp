@@ -265,9 +265,16 @@ void DocumentProcessing::LogTreatmentStatus(const std::string& Title, const std:
     }
 }
 
-void DocumentProcessing::MarkStepNotExecuted(const std::string& Caption) {
+void DocumentProcessing::MarkStepNotExecuted(const std::string& Caption, const std::string& Reason) {
     doc_->StepNotExecuted = true;
     doc_->StepsNotExecuted.push_back(Caption);
+    // The notice's heading says that the step was not executed: the reason follows alone.
+    std::string reason = Reason;
+    const std::string notExecuted = ResText(Res::TreatmentNotExecuted);
+    if (reason.starts_with(notExecuted)) reason.erase(0, notExecuted.size());
+    while (!reason.empty() && (reason.front() == ',' || reason.front() == ' ')) reason.erase(0, 1);
+    while (!reason.empty() && (reason.back() == ';' || reason.back() == ' ')) reason.pop_back();
+    failedSteps_.push_back(reason.empty() ? Caption : Caption + " (" + reason + ")");
 }
 
 void DocumentProcessing::MarkStepNotApplicable(const std::string& Caption, const std::string& Status) {
@@ -464,6 +471,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     d.StepNotExecuted = false;
     d.StepsNotExecuted.clear();
     d.StepsNotApplicable.clear();
+    failedSteps_.clear();
     lastBatch_ = BatchOutcome{};
     d.Begin(DocumentActivity::Batch);
     auto run = std::make_shared<BatchRun>(owner_.Store(), settings_);
@@ -492,7 +500,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
             if (view_.Pictures().BatchPrintGraphics(set, reason)) return;
             owner_.AddProcessLogLine(ResText(Res::DocPrintGraphics) + ";" + ResText(Res::TreatmentNotExecuted) + ", " +
                               reason + ";");
-            MarkStepNotExecuted(ResText(Res::DocPrintGraphics));
+            MarkStepNotExecuted(ResText(Res::DocPrintGraphics), reason);
         };
         runner.FOnSaveDocument = [this, &runner, Name](const std::string& set) {
             owner_.BatchSaveDocumentAs(set, BatchSaveContext{&runner.FudtScans, Name});
@@ -603,7 +611,7 @@ void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
         d.StepNotExecuted = false;
         // A step that did not apply to the scan did what it should: it is named in the notice
         // with its reason, and only a step that failed makes the batch fail.
-        std::vector<std::string> named = d.StepsNotExecuted;
+        std::vector<std::string> named = failedSteps_;
         named.insert(named.end(), d.StepsNotApplicable.begin(), d.StepsNotApplicable.end());
         const std::string text = StepsNotExecutedText(named);
         const bool stepFailed = !d.StepsNotExecuted.empty() || d.StepsNotApplicable.empty();
@@ -611,11 +619,15 @@ void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
             if (lastBatch_.Ok) lastBatch_.Message = text;
             lastBatch_.Ok = false;
             if (!d.StepsNotExecuted.empty()) lastBatch_.FailedStep = d.StepsNotExecuted.front();
+            // A step that failed is a warning, each step on a line with its reason.
+            notifier.ShowWarnings(ResText(Res::BatchStepNotExecuted), named);
+        } else {
+            notifier.ShowInfo(text, kInfoPanelSeconds);
         }
-        notifier.ShowInfo(text, kInfoPanelSeconds);
     }
     d.StepsNotExecuted.clear();
     d.StepsNotApplicable.clear();
+    failedSteps_.clear();
     lastBatch_.ProcessLog = d.FileInfo.PROCESSLOG;
     notifier.Status(run->StatusBefore);
     mainWindow_.SetWaitCursor(false);
@@ -639,7 +651,7 @@ void DocumentProcessing::BatchTreatmentLogged(TBatchManager& Runner) {
         if (Runner.FStepNotApplicable)
             MarkStepNotApplicable(caption, semicolon == std::string::npos ? std::string() : line.substr(semicolon + 1));
         else
-            MarkStepNotExecuted(caption);
+            MarkStepNotExecuted(caption, semicolon == std::string::npos ? std::string() : line.substr(semicolon + 1));
     }
 }
 
@@ -675,7 +687,7 @@ void DocumentProcessing::BatchSearchMatch(const std::string& SetName) {
     if (!searchMatch_) {
         owner_.AddProcessLogLine(caption + ";" + ResText(Res::TreatmentNotExecuted) + ", " + ResText(Res::DocNoSearchMatchDriver) +
                           ";");
-        MarkStepNotExecuted(caption);
+        MarkStepNotExecuted(caption, ResText(Res::DocNoSearchMatchDriver));
         return;
     }
     if (tracking) searchMatch_->SetSearchRange(0, 180);
@@ -688,7 +700,7 @@ void DocumentProcessing::BatchSearchMatch(const std::string& SetName) {
     } else {
         owner_.AddProcessLogLine(caption + ";" + info);
         if (searchMatch_->NotApplicable) MarkStepNotApplicable(caption, info);
-        else MarkStepNotExecuted(caption);
+        else MarkStepNotExecuted(caption, info);
     }
     owner_.Matching().FillSearchMatchLists(false);
 }
@@ -733,7 +745,7 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     owner_.AddProcessLogLine(caption + ";" + (report->Error() ? report->ErrorText() : std::string()));
     // In a batch nobody watches: a report that failed (not found, not saved, a list left out) is a
     // step not executed, so the batch does not end as a success.
-    if (BatchMode && report->Error()) MarkStepNotExecuted(caption);
+    if (BatchMode && report->Error()) MarkStepNotExecuted(caption, report->ErrorText());
 }
 
 void DocumentProcessing::ExecuteWordReport(const std::string& SettingsName) {

@@ -86,13 +86,16 @@ public:
     void ExecuteRichTextReport(const std::string& SettingsName);
     // The "printed" event of the print preview: PRINTTIME := now.
     void StampPrintTime();
-    // A step of the running batch (or of the automatic processing) was not executed.
-    void MarkStepNotExecuted(const std::string& Caption);
+    // A step of the running batch (or of the automatic processing) was not executed; Reason (the
+    // system's text, the folder) is named beside the caption in the notice at the batch's end.
+    void MarkStepNotExecuted(const std::string& Caption, const std::string& Reason = {});
     // A step of the running batch did not apply to the scan; Status is its log status ("not
     // executed, Fixed Divergence Slit was used;"). Named in the notice, no failure of the batch.
     void MarkStepNotApplicable(const std::string& Caption, const std::string& Status);
 
 private:
+    // The failed steps of the running batch as the notice names them: caption and reason.
+    std::vector<std::string> failedSteps_;
     struct TreatmentWork;
     struct TreatmentWorkDeleter {
         void operator()(TreatmentWork* Work) const;

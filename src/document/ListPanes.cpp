@@ -506,6 +506,14 @@ std::string SaveListFileName(const std::string& FileName, int FilterIndex) {
     return ChangeExtension(FileName, SaveListTypeOf(FilterIndex).Extension);
 }
 
+SaveListTarget SaveListTargetOf(const std::string& FileName, int FilterIndex) {
+    const std::string extension = UpperExtensionOf(FileName);
+    for (int index = 1; index <= 4; ++index)
+        if (!extension.empty() && extension == SaveListTypeOf(index).Extension) return {FileName, index};
+    if (FilterIndex < 1 || FilterIndex > 4) FilterIndex = 1;
+    return {SaveListFileName(FileName, FilterIndex), FilterIndex};
+}
+
 namespace {
 
 // A cell of a comma-separated file in double quotes (its quotes doubled) when it holds the
@@ -525,7 +533,9 @@ std::string CsvCell(const std::string& Cell) {
 bool SaveListAs(const ListRowSource& Rows, std::size_t RowCount, const std::string& FileName, int FilterIndex,
                 const std::string& Title) {
     if (Trim(FileName).empty()) return false;
-    const std::string name = SaveListFileName(FileName, FilterIndex);
+    const SaveListTarget target = SaveListTargetOf(FileName, FilterIndex);
+    const std::string& name = target.FileName;
+    FilterIndex = target.FilterIndex;
     const bool html = FilterIndex == 4;
     const std::string separator = SaveListTypeOf(FilterIndex).Separator;
     AtomicFileWriter file;

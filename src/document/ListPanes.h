@@ -211,8 +211,16 @@ struct SaveListType {
 const SaveListType& SaveListTypeOf(int FilterIndex);
 // FileName with its extension replaced by that of FilterIndex (the folder kept).
 std::string SaveListFileName(const std::string& FileName, int FilterIndex);
-// Writes the grid (header row and row-number column included) to FileName with the extension of
-// FilterIndex: text with the type's separator, or an HTML page titled Title. A blank name does
+// The file a list is written to, and its type: a name that ends in the extension of one of the
+// four types (in any case) is kept as typed and written in that type, whichever type is chosen;
+// any other name takes the extension of the chosen type FilterIndex.
+struct SaveListTarget {
+    std::string FileName;
+    int FilterIndex = 1;
+};
+SaveListTarget SaveListTargetOf(const std::string& FileName, int FilterIndex);
+// Writes the grid (header row and row-number column included) to the file SaveListTargetOf names
+// in its type: text with the type's separator, or an HTML page titled Title. A blank name does
 // nothing. A file that cannot be written shows the I/O error text; false then.
 bool SaveListAs(const ListGrid& Grid, const std::string& FileName, int FilterIndex, const std::string& Title);
 // The rows of a list one at a time: Rows(r, cells) fills the cells of row r (0 the header row).

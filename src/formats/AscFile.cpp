@@ -1,6 +1,7 @@
 #include "formats/AscFile.h"
 
 #include <fstream>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -91,6 +92,25 @@ void ImportSeifertASC(TMeasurementParameter& Scan, std::int32_t& Status) {
     });
 }
 
+namespace {
+
+// Passes over the lines before the next angle and count that hold no number (each count comes
+// with its angle, so no count moves); the first such line that is not blank is named in Skipped.
+void PassLinesWithoutCounts(std::istream& F, std::string& Skipped) {
+    while (!DocAtEnd(F)) {
+        const std::streampos at = F.tellg();
+        const std::string line = ReadDocLine(F);
+        if (line.find_first_of("0123456789-") != std::string::npos) {
+            F.clear();
+            F.seekg(at);
+            return;
+        }
+        if (Skipped.empty() && !Trim(line).empty()) Skipped = DamagedCountLineText(F, at);
+    }
+}
+
+}  // namespace
+
 void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgASC, 2, Status, [&](std::istream& F) {
         // Without a title line the first line is data.
@@ -102,7 +122,10 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
         float start = 0;
         ReadAngleCountLine(start, Scan.IOBS[0], F);
         float last = start;
+        std::string skipped;
         while (!DocAtEnd(F)) {
+            PassLinesWithoutCounts(F, skipped);
+            if (DocAtEnd(F)) break;
             float angle = 0;
             std::int32_t count = 0;
             ReadAngleCountLine(angle, count, F);
@@ -111,6 +134,8 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
                 last = angle;
             }
         }
+        // (A file refused for too few points says only that.)
+        if (!skipped.empty() && Scan.IOBS.size() >= 2) ShowWarning(skipped);
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.STARTPOSITION = start;
         Scan.ENDPOSITION = n > 1 ? last : -999;

@@ -44,8 +44,8 @@ void ReadLstPosition(const std::string& field, double& value) {
     if (!field.empty()) value = static_cast<double>(StrToFloatPoint(field));
 }
 
-// Fills start, step and counts. A position of the first data line or a count that is not a
-// number raises the conversion error.
+// Fills start, step and counts. A position of the first data line that is not a number raises
+// the conversion error; a count that is not one refuses the file, naming its line.
 void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
     scan.NOOFDATAPOINTS = 0;
     scan.IOBS.clear();
@@ -53,6 +53,7 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
 
     bool firstDataLine = true;
     while (!DocAtEnd(F)) {
+        const std::streampos lineStart = F.tellg();
         const std::string line = ReadDocLine(F);
         if (firstDataLine) {
             firstDataLine = false;
@@ -67,7 +68,10 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
             const std::size_t column = 1 + group * kLstGroupWidth;
             // The first group without a position ends the data, also for the lines after it.
             if (DocValue(line, column, kLstPositionWidth).empty()) return;
-            scan.IOBS.push_back(StrToInt(DocValue(line, column + kLstCountOffset, kLstCountWidth)));
+            std::int32_t count = 0;
+            if (!TryStrToInt(DocValue(line, column + kLstCountOffset, kLstCountWidth), count))
+                RefuseDamagedCountLine(F, lineStart);
+            scan.IOBS.push_back(count);
             ++scan.NOOFDATAPOINTS;
         }
     }
@@ -154,16 +158,16 @@ std::int32_t ReadCountItem(std::istream& F) {
     return TruncToInt32(static_cast<double>(StrToFloatPoint(item)));
 }
 
-// Reads the counts after the header, up to the limit. An item that is not a number raises the
-// conversion error; a position without its count at the end of the file is dropped.
+// Reads the counts after the header, up to the limit. An item that is not a number refuses the
+// file, naming its line; a position without its count at the end of the file is dropped.
 void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, TMeasurementParameter& scan) {
     while (scan.NOOFDATAPOINTS < limit) {
         if (layout == UxdData::PositionCountPairs) {
             if (AtEndOfItems(F)) break;
-            ReadDocReal(F);
+            CountItemOrRefuse(F, ReadDocReal);
         }
         if (AtEndOfItems(F)) break;
-        scan.IOBS.push_back(ReadCountItem(F));
+        scan.IOBS.push_back(CountItemOrRefuse(F, ReadCountItem));
         ++scan.NOOFDATAPOINTS;
     }
 }

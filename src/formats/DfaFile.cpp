@@ -41,7 +41,7 @@ void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
         // that ends early ends the scan there.
         Scan.IOBS.clear();
         while (static_cast<std::int64_t>(Scan.IOBS.size()) < count && !AtEndOfItems(F)) {
-            Scan.IOBS.push_back(ReadDocInteger(F));
+            Scan.IOBS.push_back(CountItemOrRefuse(F, ReadDocInteger));
             SkipDocLine(F);
         }
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());

@@ -94,12 +94,15 @@ void ReadGsasRaw(TMeasurementParameter& Scan, std::int32_t& Status, const FileBy
         Scan.IOBS.clear();
         const auto stated = static_cast<std::size_t>(channels);
         while (Scan.IOBS.size() < stated && !DocAtEnd(F)) {
+            const std::streampos recordStart = F.tellg();
             const std::string record = Head(ReadDocLine(F), kRecordLength);
             for (std::size_t b = 0; b < kFieldsPerRecord && Scan.IOBS.size() < stated; ++b) {
                 if (!tenCounts && b % 2 != 0) continue;
+                const std::string field = DocValue(record, kGsasFieldWidth * b + 1, kGsasFieldWidth);
                 double value = 0;
-                if (TryStrToFloatPoint(DocValue(record, kGsasFieldWidth * b + 1, kGsasFieldWidth), value))
-                    Scan.IOBS.push_back(RoundToInt32(value));
+                if (TryStrToFloatPoint(field, value)) Scan.IOBS.push_back(RoundToInt32(value));
+                // A blank field ends a short record; text would move every later count.
+                else if (!Trim(field).empty()) RefuseDamagedCountLine(F, recordStart);
             }
         }
 

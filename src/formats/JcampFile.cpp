@@ -130,10 +130,14 @@ bool ReadData(LabelReader& r, std::istream& file, double yFactor, TMeasurementPa
     Scan.IOBS.assign(count, 0);
     std::size_t read = 0;
     std::string line;
-    while (read < count && std::getline(file, line)) {
+    for (std::streampos lineStart = file.tellg(); read < count && std::getline(file, line); lineStart = file.tellg()) {
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        StrToFloatPoint(items[0]);  // the position of the line's first count: checked, not used
+        // The position of the line's first count (checked, not used) and the counts are numbers:
+        // a line that is not refuses the file, naming the line.
+        double value = 0;
+        for (std::size_t k = 0; k < items.size(); ++k)
+            if (!TryStrToFloatPoint(items[k], value)) RefuseDamagedCountLine(file, lineStart);
         for (std::size_t k = 1; k < items.size() && read < count; ++k)
             Scan.IOBS[read++] = RoundToInt32(static_cast<double>(StrToFloatPoint(items[k])) * yFactor);
     }

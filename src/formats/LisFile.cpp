@@ -71,19 +71,30 @@ void ReadListingCounts(std::istream& F, TMeasurementParameter& Scan) {
     if (!found) return;
 
     std::int32_t count = 0;
+    std::streampos lineStart = 0;
     found = false;
     while (!found && !DocAtEnd(F)) {
+        lineStart = F.tellg();
         line = ReadDocLine(F);
         found = TryStrToInt(CountText(line, kFirstCount), count);
     }
     if (!found) return;
     for (;;) {
         if (!Trim(line).empty()) {
-            Scan.IOBS.push_back(TryStrToInt(CountText(line, kFirstCount), count) ? count : 0);
-            for (const CountColumn c : kFurtherCounts)
-                if (TryStrToInt(CountText(line, c), count)) Scan.IOBS.push_back(count);
+            // A count column that holds something other than a count (a line of text in the
+            // listing) would move every later count: the file is refused, naming the line. A
+            // blank further column ends a short line.
+            if (!TryStrToInt(CountText(line, kFirstCount), count)) RefuseDamagedCountLine(F, lineStart);
+            Scan.IOBS.push_back(count);
+            for (const CountColumn c : kFurtherCounts) {
+                const std::string text = CountText(line, c);
+                if (Trim(text).empty()) continue;
+                if (!TryStrToInt(text, count)) RefuseDamagedCountLine(F, lineStart);
+                Scan.IOBS.push_back(count);
+            }
         }
         if (DocAtEnd(F)) break;
+        lineStart = F.tellg();
         line = ReadDocLine(F);
     }
 }

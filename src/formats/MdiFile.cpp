@@ -60,7 +60,7 @@ void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, c
     // the last count add nothing.
     Scan.IOBS.clear();
     while (static_cast<std::int64_t>(Scan.IOBS.size()) < count && !AtEndOfItems(F))
-        Scan.IOBS.push_back(RoundToInt32(ReadDocReal(F)));
+        Scan.IOBS.push_back(RoundToInt32(CountItemOrRefuse(F, ReadDocReal)));
     Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
     Scan.ENDPOSITION = ToSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
 }

@@ -35,10 +35,15 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
     Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
     std::int64_t read = 0;
     while (read < Count && !DocAtEnd(F)) {
+        const std::streampos lineStart = F.tellg();
         const std::string line = ReadDocLine(F);
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        StrToFloatPoint(items[0]);  // the angle must be a number ("&END=" too early is not)
+        // The angle and the counts must be numbers ("&END=" too early is not): a line that is
+        // not refuses the file, naming the line.
+        double value = 0;
+        for (std::size_t k = 0; k < items.size() && k <= kMaxCountsPerLine; ++k)
+            if (!TryStrToFloatPoint(items[k], value)) RefuseDamagedCountLine(F, lineStart);
         for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
             Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(StrToFloatPoint(items[k]) * YFactor);
     }

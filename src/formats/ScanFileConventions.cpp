@@ -266,6 +266,43 @@ void ReadUntilDelimiter(std::istream& F, char Delimiter, std::string& Text) {
     }
 }
 
+bool StartsWithCount(std::string_view Text) {
+    const std::string text = Trim(Text);
+    const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    return digit(0) || ((text.starts_with('-') || text.starts_with('+')) && digit(1));
+}
+
+std::string DamagedCountLineText(std::istream& F, std::streampos Position) {
+    F.clear();
+    const std::streampos here = F.tellg();
+    // The damaged item: the first character at or after Position that is no blank.
+    F.seekg(Position);
+    for (int c = F.peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = F.peek()) F.get();
+    F.clear();
+    std::streampos item = F.tellg();
+    if (item == std::streampos(-1)) item = Position;
+    // Its line: the first line that ends after it.
+    F.clear();
+    F.seekg(0);
+    std::int64_t number = 0;
+    std::string line;
+    for (;;) {
+        ++number;
+        if (!std::getline(F, line)) break;
+        const std::streampos after = F.tellg();
+        if (after == std::streampos(-1) || after > item) break;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    F.clear();
+    if (here != std::streampos(-1)) F.seekg(here);
+    return ResText(Res::CountLine) + " " + std::to_string(number) + " " + ResText(Res::CountLineHoldsNoCounts) + " " +
+           Trim(line);
+}
+
+void RefuseDamagedCountLine(std::istream& F, std::streampos Position) {
+    throw ParseError(DamagedCountLineText(F, Position));
+}
+
 bool FindKeyValue(std::istream& F, std::string_view Key, std::string& Value) {
     Value.clear();
     F.clear();

@@ -253,6 +253,31 @@ void ReadUntilDelimiter(std::istream& F, char Delimiter, std::string& Text);
 // any order. F must be seekable.
 bool FindKeyValue(std::istream& F, std::string_view Key, std::string& Value);
 
+// ---- Blocks of counts ----------------------------------------------------------------------
+
+// Whether Text, trimmed, starts with a count: a digit, or a sign and a digit.
+bool StartsWithCount(std::string_view Text);
+// A line inside a block of counts that holds none (a line of text typed or pasted into the
+// block) refuses the file: counting it as counts, or passing over it, would move every count
+// after it. Raises the read failure (a ParseError) whose words name the line by its number in
+// the file, counted from 1, and its text. Position is where that line starts in F, or where its
+// damaged item starts, or a blank before that item; F must be seekable.
+[[noreturn]] void RefuseDamagedCountLine(std::istream& F, std::streampos Position);
+// The words of that refusal ("Line 22 holds no counts: ..."), for a reader that passes over such
+// a line with a warning; F keeps its position.
+std::string DamagedCountLineText(std::istream& F, std::streampos Position);
+// One count item of a block read by Read(F) (ReadDocInteger, ReadDocReal and the like): an item
+// that is no number refuses the file with its line named.
+template <typename Read>
+auto CountItemOrRefuse(std::istream& F, Read&& ReadItem) {
+    const std::streampos at = F.tellg();
+    try {
+        return ReadItem(F);
+    } catch (const ConvertError&) {
+        RefuseDamagedCountLine(F, at);
+    }
+}
+
 // ---- The opener's checks -------------------------------------------------------------------
 
 // The most points a scan may have. Positions are singles, which tell neighbouring points

@@ -74,6 +74,7 @@ void ReadUdfCounts(std::istream& F, TMeasurementParameter& Scan) {
     const std::int64_t rest = total - kUdfCountsPerLine * fullLines + 1;
 
     std::string text;
+    std::streampos lineStart;
     auto readCount = [&]() {
         if (DocAtEnd(F)) return false;
         // The integer at the start of the value: a "," or "/" after it is ignored.
@@ -82,15 +83,20 @@ void ReadUdfCounts(std::istream& F, TMeasurementParameter& Scan) {
         // A value missing from a short line is 0, unless the data end there: no counts are made
         // up after the last one of the file or for the closing "/".
         if (text.empty() ? OnlySeparatorsLeft(F) : text.front() == '/') return false;
+        // A value that is no count (a line of text in the block) would shift every later count
+        // by the line's eight values.
+        if (!text.empty() && !StartsWithCount(text)) RefuseDamagedCountLine(F, lineStart);
         Scan.IOBS.push_back(LenientStrToInt(text));
         ++Scan.NOOFDATAPOINTS;
         return true;
     };
     for (std::int64_t line = 0; line < fullLines; ++line) {
+        lineStart = F.tellg();
         for (int i = 0; i < kUdfCountsPerLine; ++i)
             if (!readCount()) return;
         SkipDocLine(F);
     }
+    lineStart = F.tellg();
     for (std::int64_t i = 0; i < rest; ++i)
         if (!readCount()) return;
 }

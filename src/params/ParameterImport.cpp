@@ -458,11 +458,8 @@ void TParameterImport::Commit() {
             fromFile->SelectParameterSet(s.SetName);
             target.StoreParameterSet(fromFile->CopyCurrentAs(s.SetName), *settings_);
         }
-        if (!list) {
-            // The last imported set is current, and stays so for the next start.
-            stored->LastUsed = stored->GetCurrentName();
-            stored->Save(*store_);
-        }
+        // The kind keeps the set its user last worked with: importing sets does not choose one.
+        if (!list) stored->Save(*store_);
     }
     std::int32_t n = GetCalibrationSetCount(*store_);
     for (const TCalibrationSet& set : fileCalibrations_) {

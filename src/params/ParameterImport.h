@@ -87,8 +87,8 @@ public:
     bool Add(int RecordIndex, int StatusIndex);
     // ">>": reports what cannot be moved (one information box), then moves all that can.
     void AddAll();
-    // OK: stores every moved set (stamped with the current user and time, made current) and the
-    // polynomials the moved systematic-error sets need.
+    // OK: stores every moved set (stamped with the current user and time) and the polynomials the
+    // moved systematic-error sets need; each kind keeps its stored "Last Used".
     void Commit();
 
     const std::vector<TColAndPS>& CurrentSide() const { return current_; }

@@ -1032,6 +1032,53 @@ TEST_F(ActionListTest, ImportParametersShowsTheActionAndSetIcons) {
     EXPECT_TRUE(opened);
 }
 
+// "Import Parameters..." with the program's own kinds: a search-match set whose restriction set
+// the user already has is refused, one whose restriction set is new brings it along, and the kinds
+// keep the sets their user last worked with.
+TEST_F(ActionListTest, ImportParametersKeepsASearchMatchSetWithItsRestrictionSet) {
+    const std::string restriction = "45000;me;Iron oxides;26,8;;;0;0;0;0;;0;";
+    UserRegistry().WriteString("TColPSRestrictions", "R1", restriction);
+    UserRegistry().WriteString("TColPSRestrictions", "Last Used", "R1");
+    UserRegistry().WriteString("TColPSSearchMatch", "Mine", "45000;me;0;1;2;1;1;;0;;1;0.00000000;0;20;50;0;10;5;0.10000000;");
+    UserRegistry().WriteString("TColPSSearchMatch", "Last Used", "Mine");
+    const std::string file = config_.Path("lab.ini");
+    WriteFileBytes(file, "[TColPSRestrictions]\r\nR1=" + restriction + "\r\nR2=" + restriction +
+                             "\r\n[TColPSSearchMatch]\r\n"
+                             "SM1=45000;me;0;1;2;1;1;R1;1;;1;0.00000000;0;20;50;0;10;5;0.10000000;\r\n"
+                             "SM2=45000;me;0;1;2;1;1;R2;1;;1;0.00000000;0;20;50;0;10;5;0.10000000;\r\n");
+    TfrmMain main;
+    main.show();
+    bool opened = false;
+    OnShown<TfrmImportParameters> answer([&](TfrmImportParameters& dialog) {
+        opened = true;
+        dialog.ChooseFile = [&] { return file; };
+        dialog.cmdSelectFileClick();
+        ASSERT_TRUE(dialog.SelectImportSet("TColPSSearchMatch", "SM1"));
+        EXPECT_EQ(dialog.ImportTree()->currentItem()->icon(0).pixmap(16).toImage(),
+                  dialog.NotImportableImage.pixmap(16).toImage());
+        notifier_.Clear();
+        dialog.cmdAddClick();
+        EXPECT_EQ(notifier_.MessageTexts(),
+                  std::vector<std::string>{"One of the parameter sets used by SM1 already exists in current user settings."});
+        ASSERT_TRUE(dialog.SelectImportSet("TColPSSearchMatch", "SM2"));
+        dialog.cmdAddClick();
+        const auto roots = dialog.CurrentTree()->findItems("Restrictions...", Qt::MatchExactly);
+        ASSERT_EQ(roots.size(), 1);
+        QStringList restrictions;
+        for (int i = 0; i < roots[0]->childCount(); ++i) restrictions << roots[0]->child(i)->text(0);
+        EXPECT_TRUE(restrictions.contains("R2")) << restrictions.join(", ").toStdString();
+        dialog.cmdOKClick();
+    });
+    main.Commands().Action("actImportParameters")->trigger();
+    ASSERT_TRUE(opened);
+    // Stored as imported sets are, stamped with the importing user.
+    EXPECT_NE(UserRegistry().ReadString("TColPSRestrictions", "R2", "").find(";Iron oxides;"), std::string::npos);
+    EXPECT_FALSE(UserRegistry().KeyExists("TColPSSearchMatch", "SM1"));
+    EXPECT_TRUE(UserRegistry().KeyExists("TColPSSearchMatch", "SM2"));
+    EXPECT_EQ(UserRegistry().ReadString("TColPSRestrictions", "Last Used", ""), "R1");
+    EXPECT_EQ(UserRegistry().ReadString("TColPSSearchMatch", "Last Used", ""), "Mine");
+}
+
 // The default peak-label font is the platform's menu font, read at start-up.
 TEST_F(ActionListTest, LabelFontFollowsThePlatformMenuFont) {
     const QFont before = QApplication::font("QMenu");

@@ -92,11 +92,17 @@ endif()
 run(two_documents 1002 /Q "${SCANS}/CORUNDUM.RD" "${SCANS}/BT86.raw")
 run(insert_document 1003 /q /i=doc.CAF)
 run(missing_batch 1004 /Q /B=NoSuch)
+# The usage asked for is written out on a quiet line too, /R among the switches.
 run(usage 1005 /? /Q)
+if(NOT last_errors MATCHES "\n/\\?\tCommand line help\n" OR NOT last_errors MATCHES "\n/R\t")
+  message(SEND_ERROR "usage: the quiet line does not write the usage:\n${last_errors}")
+  set(failures 1)
+endif()
 run(lower_case_usage 1005 /q /?)
-# Without /Q the usage is shown; headless it goes to the error output, its lines ended by line
-# feeds (a carriage return alone would overwrite the line on a terminal).
-run(usage_shown 0 /?)
+# Without /Q the usage is shown, and the run ends with the same code; headless it goes to the
+# error output, its lines ended by line feeds (a carriage return alone would overwrite the line on
+# a terminal).
+run(usage_shown 1005 /?)
 string(FIND "${last_errors}" "\r" carriage_return)
 if(NOT carriage_return EQUAL -1 OR NOT last_errors MATCHES "\n/\\?\tCommand line help\n")
   message(SEND_ERROR "usage_shown: the usage is not written line by line:\n${last_errors}")
@@ -168,8 +174,8 @@ endif()
 # A batch step that is not executed fails the quiet run with its own code, and the notice names
 # the step; the later steps still run.
 run(failed_batch 1006 /Q CORUNDUM.RD /B=Broken)
-if(NOT last_errors MATCHES "Batch step not executed. Search-Match")
-  message(SEND_ERROR "failed_batch: the notice does not name the step:\n${last_errors}")
+if(NOT last_errors MATCHES "Warning: Batch step not executed\\.\n  Search-Match \\(")
+  message(SEND_ERROR "failed_batch: the warning does not name the step:\n${last_errors}")
   set(failures 1)
 endif()
 if(NOT EXISTS "${WORK}/failed_batch/CORUNDUM.CAF")
@@ -179,8 +185,8 @@ endif()
 
 # A save step whose folder does not exist is a step not executed: the run fails with its code.
 run(failed_save 1006 /Q CORUNDUM.RD /B=Nowhere)
-if(NOT last_errors MATCHES "Batch step not executed. Save Document")
-  message(SEND_ERROR "failed_save: the notice does not name the save step:\n${last_errors}")
+if(NOT last_errors MATCHES "Warning: Batch step not executed\\.\n  Save Document \\(Path = [^\n]*/no such folder/ not found")
+  message(SEND_ERROR "failed_save: the warning does not name the save step, its folder and reason:\n${last_errors}")
   set(failures 1)
 endif()
 
@@ -249,7 +255,7 @@ if(NOT after STREQUAL before OR EXISTS "${recovered}" OR last_errors MATCHES "te
   message(SEND_ERROR "recovery: the quiet run took the autosaved document:\n${ini}\n${last_errors}")
   set(failures 1)
 endif()
-run_again(recovery 0 /?)
+run_again(recovery 1005 /?)
 file(READ "${config}/Settings.ini" ini)
 if(NOT last_errors MATCHES "has detected temporary data files" OR NOT EXISTS "${recovered}"
    OR EXISTS "${autosaved}" OR ini MATCHES "AutoSave")
@@ -316,7 +322,7 @@ else()
   endforeach()
   file(SHA256 "${config}/Settings.ini" settings_before)
   run_again(beside_window 1006 /Q CORUNDUM.RD /B=Broken)
-  if(NOT last_errors MATCHES "Batch step not executed. Search-Match")
+  if(NOT last_errors MATCHES "Batch step not executed\\.\n  Search-Match")
     message(SEND_ERROR "beside_window: the quiet line did not run in its own process:\n${last_errors}")
     set(failures 1)
   endif()

@@ -73,8 +73,9 @@ using Calls = std::vector<std::string>;
 
 TEST_F(CommandLine, UsageTextIsExact) {
     EXPECT_EQ(CommandLineUsage("quorvanta"),
-              "Usage: quorvanta [<File name>] [/?] [/Q] \r[/B=<User Batches>] [/I=<File name>]\r\r"
+              "Usage: quorvanta [<File name>] [/?] [/Q] [/R] \r[/B=<User Batches>] [/I=<File name>]\r\r"
               "\tOpen <File Name> as document\r/?\tCommand line help\r/Q\tRun minimized and Exit program\r"
+              "/R\tReset the layout of the document panes\r"
               "/B\tExecute User Batch\r/I\tInsert <File Name> into document");
 }
 
@@ -127,7 +128,7 @@ TEST_F(CommandLine, QuietValidationFailuresSetTheirExitCodeWithoutABox) {
     };
     const std::vector<Case> cases = {
         {{"/Q", "/I=missing.rd"}, 1001}, {{"/Q", "a.rd", "b.rd"}, 1002}, {{"/Q", "/I=doc.caf"}, 1003},
-        {{"/Q", "/B=NoSuch"}, 1004},     {{"/?", "/Q"}, 1005},
+        {{"/Q", "/B=NoSuch"}, 1004},
     };
     for (const Case& c : cases) {
         host_.calls.clear();
@@ -179,7 +180,6 @@ TEST_F(CommandLine, WithoutQuietEachFailureShowsItsBoxWithTheUsageAndEndsWithCod
         {{"a.rd", "b.rd"}, MsgKind::Error, "Duplicate documents not allowed"},
         {{"/I=doc.caf"}, MsgKind::Error, "Can not insert document doc.caf into a document."},
         {{"/B=NoSuch"}, MsgKind::Error, "Batch: NoSuch does not exist."},
-        {{"/?"}, MsgKind::Information, "Command line help: quorvanta"},
         {{"missing.rd"}, MsgKind::Warning, "Command line parameter not correct"},
     };
     for (const Case& c : cases) {
@@ -191,6 +191,28 @@ TEST_F(CommandLine, WithoutQuietEachFailureShowsItsBoxWithTheUsageAndEndsWithCod
         EXPECT_EQ(notifier_.Events()[0].message.text, c.text + usage);
         EXPECT_EQ(host_.calls, Calls{"end 0"}) << c.text;
     }
+}
+
+// Asking for the usage shows it, quiet or not (a quiet line writes it out), and the program ends
+// with the usage code either way; a line handed to the running program leaves it running.
+TEST_F(CommandLine, TheUsageIsShownAndEndsWithItsCodeWithAndWithoutQuiet) {
+    const std::string text = "Command line help: quorvanta\r\r" + CommandLineUsage("quorvanta");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"/?"}, {"/?", "/Q"}, {"/q", "/?"}}) {
+        notifier_.Clear();
+        host_.calls.clear();
+        Run(args);
+        ASSERT_EQ(notifier_.Events().size(), 1u) << args.size();
+        EXPECT_EQ(notifier_.Events()[0].message.kind, MsgKind::Information);
+        EXPECT_EQ(notifier_.Events()[0].message.text, text);
+        EXPECT_EQ(host_.calls, Calls{"end 1005"}) << args.size();
+    }
+    notifier_.Clear();
+    host_.calls.clear();
+    Forward("/?;");
+    EXPECT_EQ(notifier_.Events().size(), 1u);
+    EXPECT_TRUE(host_.calls.empty());
+    EXPECT_EQ(state_.ExitCode, 0);
 }
 
 TEST_F(CommandLine, AValidLineRunsDocumentInsertsAndBatchesInOrder) {

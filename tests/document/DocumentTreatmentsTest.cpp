@@ -18,10 +18,13 @@
 #include "DocumentFixture.h"
 #include "core/Errors.h"
 #include "core/LongOperation.h"
+#include "core/SettingsStore.h"
+#include "core/SystemUtil.h"
 #include "formats/OpenFile.h"
 #include "formats/StagingDocument.h"
 #include "numerics/PeakTableSummary.h"
 #include "numerics/ScanOperations.h"
+#include "params/SaveDocAsSet.h"
 #include "params/UserBatch.h"
 #include "treatments/CorrectBackground.h"
 #include "treatments/PeakSearch.h"
@@ -98,6 +101,17 @@ protected:
             if (call.kind == RecordingNotifier::Kind::Info) texts.push_back(call.text);
         return texts;
     }
+    // The warnings lists shown, each as its caption followed by its lines.
+    std::vector<std::vector<std::string>> WarningLists() const {
+        std::vector<std::vector<std::string>> lists;
+        for (const auto& call : notifier_.Events()) {
+            if (call.kind != RecordingNotifier::Kind::Warnings) continue;
+            lists.push_back({call.text});
+            lists.back().insert(lists.back().end(), call.lines.begin(), call.lines.end());
+        }
+        return lists;
+    }
+    using Lists = std::vector<std::vector<std::string>>;
     int UndoSteps(const DocumentController& c) const { return static_cast<int>(c.FillUndoPopup().size()) - 1; }
 
     QueuedCalls loop_;
@@ -291,13 +305,17 @@ TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNo
     EXPECT_EQ(log[1], "Search-Match;not executed, the document has no search-match driver;");
     EXPECT_EQ(log[2], "Print Graphics;not executed, the graphics cannot be printed from this window;");
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
-    // The notice names the steps, and the outcome tells the caller that the batch failed.
-    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. Search-Match, Print Graphics"}));
+    // The notice is a warning that names the steps with their reasons, and the outcome tells the
+    // caller that the batch failed.
+    const std::string searchMatch = "Search-Match (the document has no search-match driver)";
+    const std::string print = "Print Graphics (the graphics cannot be printed from this window)";
+    EXPECT_TRUE(Infos().empty());
+    EXPECT_EQ(WarningLists(), (Lists{{"Batch step not executed.", searchMatch, print}}));
     EXPECT_FALSE(d.StepNotExecuted);
     const BatchOutcome& outcome = c->Processing().LastBatchOutcome();
     EXPECT_FALSE(outcome.Ok);
     EXPECT_EQ(outcome.FailedStep, "Search-Match");
-    EXPECT_EQ(outcome.Message, "Batch step not executed. Search-Match, Print Graphics");
+    EXPECT_EQ(outcome.Message, "Batch step not executed. " + searchMatch + ", " + print);
     EXPECT_EQ(outcome.ProcessLog, d.FileInfo.PROCESSLOG);
     ASSERT_FALSE(notifier_.Events().empty());
     EXPECT_EQ(notifier_.Events().back().text, "Ready") << "the status text before the batch comes back";
@@ -330,11 +348,14 @@ TEST_F(DocumentTreatments, AStepThatDoesNotApplyToTheScanIsNoFailureOfTheBatch) 
         const BatchOutcome& outcome = c->Processing().LastBatchOutcome();
         EXPECT_EQ(outcome.Ok, k.Ok) << k.Batch << ": " << outcome.Message;
         EXPECT_EQ(outcome.FailedStep, k.FailedStep) << k.Batch;
-        const std::string notice = k.Ok ? "Batch step not executed. " + notApplies
-                                        : "Batch step not executed. Smooth, " + notApplies;
-        EXPECT_EQ(Infos(), (std::vector<std::string>{notice})) << k.Batch;
-        if (!k.Ok) {
-            EXPECT_EQ(outcome.Message, notice);
+        const std::string smooth = "Smooth (parameter set not found)";
+        if (k.Ok) {
+            EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. " + notApplies})) << k.Batch;
+            EXPECT_TRUE(WarningLists().empty());
+        } else {
+            EXPECT_TRUE(Infos().empty());
+            EXPECT_EQ(WarningLists(), (Lists{{"Batch step not executed.", smooth, notApplies}}));
+            EXPECT_EQ(outcome.Message, "Batch step not executed. " + smooth + ", " + notApplies);
         }
         // The smoothing after the step that did not apply ran (or failed) on the scan as it was.
         EXPECT_EQ(d.Scans[0].IOBS != before, k.Ok) << k.Batch;
@@ -440,6 +461,28 @@ TEST_F(DocumentTreatments, ABatchSaveAfterStrippingWritesTheLimitsOfWhatItSaves)
     }
 }
 
+// A save step that cannot write its file fails the batch; its notice is a warning that names the
+// folder and the system's reason, not an information that the step was left out.
+TEST_F(DocumentTreatments, AFailedSaveStepIsAWarningThatGivesTheFolderAndTheReason) {
+    TPSSaveDocAs set;
+    set.UseFileOpenFolder = false;
+    set.SaveFolder = Out("");
+    set.FileNameType = fnCustom;
+    set.FileName = "blocked";
+    set.OverwriteBehaviour = obOverwrite;
+    UserRegistry().WriteString(TColPSSaveDocAs::kClassName, "Blocked", set.GetParameterValues());
+    std::filesystem::create_directories(Out("blocked.CAF/inside"));  // the name is taken by a folder
+    test::StoreUserBatch("Save", {{"actSaveDoc", "Blocked"}});
+    auto c = NewScanDocument();
+    c->Processing().ExecuteUserBatch("Save");
+    loop_.RunAll();
+    EXPECT_FALSE(c->Processing().LastBatchOutcome().Ok);
+    EXPECT_TRUE(Infos().empty());
+    EXPECT_EQ(WarningLists(),
+              (Lists{{"Batch step not executed.",
+                      "Save Document (Path = " + Out("") + " " + FileErrorMessage(5, Out("blocked.CAF")) + ")"}}));
+}
+
 // A report step that ends with its error flag (its definition gone, its file not saved) makes the
 // batch fail like any step not executed; a report without error does not.
 TEST_F(DocumentTreatments, BatchReportThatFailsIsAStepNotExecuted) {
@@ -453,7 +496,8 @@ TEST_F(DocumentTreatments, BatchReportThatFailsIsAStepNotExecuted) {
     const BatchOutcome& outcome = c->Processing().LastBatchOutcome();
     EXPECT_FALSE(outcome.Ok);
     EXPECT_EQ(outcome.FailedStep, "MS Word Report");
-    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. MS Word Report"}));
+    EXPECT_EQ(WarningLists(),
+              (Lists{{"Batch step not executed.", "MS Word Report (Path: \"/gone/\" not found, file not saved.)"}}));
     EXPECT_EQ(Unstamped(c->Doc().FileInfo.PROCESSLOG)[2], "MS Word Report;Path: \"/gone/\" not found, file not saved.;");
 
     // The same report run from the menu marks nothing.
@@ -489,7 +533,8 @@ TEST_F(DocumentTreatments, StepThatRaisesEndsTheBatchAndHandsTheErrorToItsEnd) {
     const Document& d = c->Doc();
     EXPECT_FALSE(d.Busy());
     EXPECT_EQ(d.Scans[0].IOBS, before) << "the step after the failing one never ran";
-    EXPECT_EQ(Infos(), (std::vector<std::string>{"Batch step not executed. Search-Match"}));
+    EXPECT_EQ(WarningLists(),
+              (Lists{{"Batch step not executed.", "Search-Match (the document has no search-match driver)"}}));
     EXPECT_FALSE(c->Processing().LastBatchOutcome().Ok);
     EXPECT_EQ(c->Processing().LastBatchOutcome().Message, "word processor gone");
     for (const std::string& line : Unstamped(d.FileInfo.PROCESSLOG)) EXPECT_EQ(line.find("End batch"), std::string::npos);

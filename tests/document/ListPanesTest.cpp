@@ -417,7 +417,11 @@ TEST_F(ListPanes, SaveListWritesEachFormatWithItsExtension) {
     EXPECT_EQ(SaveListFileName("/tmp/v1.0/list", 1), "/tmp/v1.0/list.TXT");
     EXPECT_EQ(SaveListTypeOf(2).Filter, "Text with separators (*.CSV)");
 
-    ASSERT_TRUE(SaveListAs(grid, Out("peaks.txt"), 2, "Peak List"));
+    // A name with the extension of a listed type keeps it and its type; another gets the chosen one.
+    EXPECT_EQ(SaveListTargetOf("/tmp/list.txt", 2).FileName, "/tmp/list.txt");
+    EXPECT_EQ(SaveListTargetOf("/tmp/list.txt", 2).FilterIndex, 1);
+    EXPECT_EQ(SaveListTargetOf("/tmp/v1.0/list", 3).FileName, "/tmp/v1.0/list.PRN");
+    ASSERT_TRUE(SaveListAs(grid, Out("peaks"), 2, "Peak List"));
     // A cell holding the separator or a quote is quoted: every row keeps its columns.
     EXPECT_EQ(ReadAll(Out("peaks.CSV")), "\xEF\xBB\xBFNo.,A,B\n1,\"x,y\",2\n2,,<3>\n");
     ASSERT_TRUE(SaveListAs(grid, Out("peaks"), 1, "Peak List"));

@@ -7,6 +7,7 @@
 //
 // Damage that once broke a reader is kept below as explicit byte sequences.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -258,7 +259,7 @@ protected:
         }
         // Hand-made text samples of a few readers that have no writer.
         const std::vector<Sample> handMade = {
-            {"scan.MDI", "Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.10 6\r\n100 200 300 400 500 600\r\n"},
+            {"scan.MDI", "Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.10 6\r\n100 200 300\r\n400 500 600\r\n"},
             {"scan.UXD", "_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_COUNTS\r\n100 200 300 400 500 600\r\n"},
             {"scan.DFA", "10\r\n10.1\r\n\r\n0.02\r\n\r\n\r\n\r\n\r\n100\r\n200\r\n300\r\n400\r\n500\r\n600\r\n"},
         };
@@ -417,6 +418,71 @@ TEST_F(DamagedFiles, FilesOfOurWritersSurviveDamage) {
         EXPECT_EQ(OpenFile(In(s.name), doc, GetUserSettings(), &options_), 0) << s.name << ::testing::PrintToString(notifier_.MessageTexts());
     }
     DamageAll(samples, kSeed + 1);
+}
+
+// ---- A damaged line in a block of counts ---------------------------------------------------
+
+// Every reader of a block of counts, with a line that holds no counts put into its block (after
+// the line of the second count): the file is refused with status 999 and the damaged line named
+// (its number and text), or read with every count where it was and a warning naming the line.
+// Never are the counts after the line moved.
+TEST_F(DamagedFiles, ADamagedLineInACountBlockMovesNoCount) {
+    const std::string damaged = "GARBAGE,LINE,HERE";
+    const TMeasurementParameter original = SampleScan();
+    const std::string second = std::to_string(original.IOBS[1]);
+    int checked = 0;
+    for (const Sample& sample : WrittenSamples()) {
+        const std::string ext = fs::path(sample.name).extension().string();
+        // Peak files, XML and CIF hold no lines of counts; the documents write each list on one line.
+        if (ext == ".UDI" || ext == ".DI" || ext == ".XRDML" || ext == ".CIF" || ext == ".CLT" || ext == ".CAF" ||
+            ext == ".IDF")
+            continue;
+        SCOPED_TRACE(sample.name);
+        // The hand-made samples count 100, 200, ...; ours the sample scan's counts.
+        const bool handMade = ext == ".MDI" || ext == ".UXD" || ext == ".DFA";
+        std::vector<std::int32_t> counts = original.IOBS;
+        if (handMade) counts = {100, 200, 300, 400, 500, 600};
+        const std::string key = handMade ? "200" : second;
+        // The line of the key count as a whole number (not a digit run inside another number).
+        std::size_t at = std::string::npos;
+        for (std::size_t from = 0; (from = sample.bytes.find(key, from)) != std::string::npos; ++from) {
+            const auto digit = [&](std::size_t i) {
+                return i < sample.bytes.size() && std::isdigit(static_cast<unsigned char>(sample.bytes[i]));
+            };
+            if ((from == 0 || (!digit(from - 1) && sample.bytes[from - 1] != '.')) && !digit(from + key.size())) {
+                at = from;
+                break;
+            }
+        }
+        ASSERT_NE(at, std::string::npos) << sample.bytes;
+        const std::size_t end = sample.bytes.find('\n', at) + 1;
+        const int lineNumber = static_cast<int>(std::count(sample.bytes.begin(), sample.bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n')) + 1;
+        std::string bytes = sample.bytes;
+        bytes.insert(end, damaged + "\r\n");
+        const std::string path = config_.Path("out/damaged" + ext);
+        test::WriteFileBytes(path, bytes);
+        notifier_.Clear();
+        std::int32_t status = -1;
+        std::vector<std::int32_t> read;
+        {
+            StagingDocument doc;
+            status = OpenFile(path, doc, GetUserSettings(), &options_);
+            if (status == kStatusOK) read = doc.Scans[0].IOBS;
+        }
+        const std::string named = "Line " + std::to_string(lineNumber) + " holds no counts: " + damaged;
+        std::string messages;
+        for (const std::string& m : notifier_.MessageTexts()) messages += m + "\n";
+        EXPECT_NE(messages.find(named), std::string::npos) << messages;
+        if (status == kStatusOK) {
+            EXPECT_EQ(read, counts);
+            EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u) << messages;
+        } else {
+            EXPECT_EQ(status, kStatusReadFailed);
+            EXPECT_EQ(notifier_.MessageTexts().size(), 1u) << messages;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 10);
 }
 
 // ---- Damage that once broke a reader, and the empty file -----------------------------------

@@ -9,6 +9,8 @@
 #include "../common/RefusedFiles.h"
 #include "TextScanFixture.h"
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
 #include "core/SystemUtil.h"
 #include "formats/ScanFileConventions.h"
 
@@ -56,14 +58,13 @@ TEST_F(LisFile, ReadsHeaderAndCountColumns) {
         test::LisDataLine("5.000", {"100", "101", "102", "103", "104"}),
         test::LisDataLine("5.100", {"200", "201", "202", "203"}),
         "",
-        // A first count that is no number is 0; a further one is left out.
-        test::LisDataLine("5.180", {"abc", "301", "x", "303"}),
+        test::LisDataLine("5.180", {"300", "301", "302"}),
     };
     scan.DIVSLITTYPE = 0;
     Read(WriteText("scan.lis", Listing("Automatic 12 mm", data)));
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(notifier.Empty());
-    EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{100, 101, 102, 103, 104, 200, 201, 202, 203, 0, 301, 303}));
+    EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{100, 101, 102, 103, 104, 200, 201, 202, 203, 300, 301, 302}));
     EXPECT_EQ(scan.NOOFDATAPOINTS, 12);
     EXPECT_EQ(scan.RAWDATAORG, 12);
     EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
@@ -79,6 +80,24 @@ TEST_F(LisFile, ReadsHeaderAndCountColumns) {
     EXPECT_FLOAT_EQ(scan.DIVSLIT, 0.75f);
     EXPECT_EQ(scan.RECSLIT, 0);
     EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
+}
+
+// A count column that holds something other than a count would move every later count (a
+// first count read as 0, a further one left out): the listing is refused, the line named.
+TEST_F(LisFile, ACountThatIsNoNumberRefusesTheListingNamingItsLine) {
+    for (const std::vector<std::string>& damaged :
+         std::vector<std::vector<std::string>>{{"abc", "301", "302"}, {"300", "x", "302"}}) {
+        notifier.Clear();
+        const std::vector<std::string> data = {test::LisDataLine("5.000", {"100", "101", "102", "103", "104"}),
+                                               test::LisDataLine("5.100", damaged),
+                                               test::LisDataLine("5.160", {"400", "401"})};
+        const std::string path = WriteText("damaged.lis", Listing("1", data));
+        Read(path);
+        EXPECT_EQ(status, kStatusReadFailed);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::ErrorWhileReadingFile) + " " + path +
+                                                                    ".\rLine 13 holds no counts: " +
+                                                                    Trim(test::LisDataLine("5.100", damaged))});
+    }
 }
 
 TEST_F(LisFile, ClearsTheHeaderTextsButKeepsWhatTheListingDoesNotHold) {

@@ -251,7 +251,8 @@ TEST_F(ParameterImportTest, CommitStoresTheMovedSetsOnly) {
 
     auto stored = TColPSSaveDocAs::Create(UserRegistry());
     EXPECT_EQ(stored->GetNames(), (Names{"Default", "Kept", "Moved"}));
-    EXPECT_EQ(stored->GetCurrentName(), "Moved");
+    // The kind keeps the set its user last worked with: an import chooses none.
+    EXPECT_EQ(stored->GetCurrentName(), "Default");
     // List layouts go to the live container, which saves them itself.
     auto& layouts = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList();
     EXPECT_EQ(layouts.GetCurrentName(), "Layout");

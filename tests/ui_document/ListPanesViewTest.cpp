@@ -107,6 +107,52 @@ TEST(ListPanesView, SaveListDialogAsksBeforeReplacingTheFileOfTheChosenType) {
     delete timer;
 }
 
+// "Save List As..." through its dialog: a name typed with the extension of another listed type is
+// written in that type under that name, never into the file of the chosen type's extension; a
+// file of that name is replaced only after the question.
+TEST(ListPanesView, SaveListWritesTheFileNamedInTheTypeOfItsExtension) {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    const std::string folder = env.config.Path("lists");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/victim.TXT") << "kept";
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
+    sub->show();
+    QStringList questions;
+    bool typed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            box->button(QMessageBox::Yes)->click();
+        } else if (auto* dialog = dynamic_cast<SaveListFileDialog*>(modal); dialog && !typed) {
+            typed = true;
+            dialog->setDirectory(QString::fromStdString(folder));
+            dialog->selectFile(QStringLiteral("victim.CSV"));  // "Text with tabs (*.TXT)" stays chosen
+            // From the event loop: the replace question must find this timer free to answer it.
+            QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+        }
+    });
+    timer.start(0);
+    window->Panes().SaveList(ListKind::Scan);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(ReadAll(folder + "/victim.TXT"), "kept");
+    const std::string csv = ReadAll(folder + "/victim.CSV");
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBFNo.,", 0), 0u) << csv;  // comma-separated values
+    EXPECT_TRUE(questions.isEmpty());
+
+    // The same name again: the file named is the one the question is about and the one replaced.
+    std::ofstream(folder + "/victim.CSV") << "old";
+    typed = false;
+    window->Panes().SaveList(ListKind::Scan);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("victim.CSV"))) << questions[0].toStdString();
+    EXPECT_EQ(ReadAll(folder + "/victim.CSV").rfind("\xEF\xBB\xBFNo.,", 0), 0u);
+    EXPECT_EQ(ReadAll(folder + "/victim.TXT"), "kept");
+}
+
 TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility) {
     test::WindowEnvironment env;
     MainWindowServices& mainWindow = env.mainWindow;
@@ -197,7 +243,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
 
     // Save List As... as CSV: header row first, cells joined by ",".
     panes.ChooseSaveListFile = [&](const std::string&) {
-        return std::make_optional(std::make_pair(env.config.Path("peaks.txt"), 2));
+        return std::make_optional(std::make_pair(env.config.Path("peaks"), 2));
     };
     panes.SaveList(ListKind::Peak);
     const std::string csv = ReadAll(env.config.Path("peaks.CSV"));

@@ -106,12 +106,16 @@ SaveListFileDialog::SaveListFileDialog(QWidget* parent) : QFileDialog(parent, Q(
 }
 
 void SaveListFileDialog::accept() {
-    // The list is written under the name with the extension of the chosen type: that file is
-    // the one whose replacement the dialog asks about, not the name as typed.
+    // The list is written to the file the target rule names (a name typed with the extension of
+    // a listed type in that type, any other with the chosen type's extension): that file is the
+    // one whose replacement the dialog asks about, and its type becomes the chosen one.
     const QStringList files = selectedFiles();
     if (!files.isEmpty() && !files.first().trimmed().isEmpty() && !QFileInfo(files.first()).isDir()) {
-        const int index = static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1;
-        selectFile(QFileName(SaveListFileName(FileNameOf(files.first()), index)));
+        const QStringList filters = nameFilters();
+        const int index = static_cast<int>(filters.indexOf(selectedNameFilter())) + 1;
+        const SaveListTarget target = SaveListTargetOf(FileNameOf(files.first()), index);
+        if (target.FilterIndex != index) selectNameFilter(filters[target.FilterIndex - 1]);
+        selectFile(QFileName(target.FileName));
     }
     QFileDialog::accept();
 }

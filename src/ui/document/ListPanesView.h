@@ -37,7 +37,7 @@ class TSortGrid;
 class TSearchMatch;
 
 // The "Save list" dialog: its four file types, and the replacement question asked for the file
-// the list is written to (the name with the extension of the chosen type).
+// the list is written to (SaveListTargetOf).
 class SaveListFileDialog : public QFileDialog {
 public:
     explicit SaveListFileDialog(QWidget* parent = nullptr);

@@ -1,5 +1,9 @@
-#include "treatments/ImportQueries.h"
+#include "refdb/ImportQueries.h"
 
+#include <string>
+
+#include "params/ColParameterSet.h"
+#include "refdb/SearchMatchParameters.h"
 #include "treatments/CorrectSystematicError.h"
 
 namespace qv {
@@ -10,6 +14,11 @@ TImportKindQueries ParameterImportQueries() {
         auto* systematic = dynamic_cast<TColPSCorrectSystematicError*>(&collection);
         if (systematic == nullptr || !systematic->SelectParameterSet(SetName)) return {};
         return systematic->GetPolynomialName();
+    };
+    queries.RestrictionSetName = [](TColParameterSet& collection, const std::string& SetName) -> std::string {
+        auto* searchMatch = dynamic_cast<TColPSSearchMatch*>(&collection);
+        if (searchMatch == nullptr || !searchMatch->SelectParameterSet(SetName)) return {};
+        return searchMatch->GetRestrictionSetName();
     };
     return queries;
 }
