@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "../common/EventLoopWait.h"
 #include "MenuProbe.h"
@@ -28,6 +31,7 @@
 #include "core/HelpRouter.h"
 #include "core/SettingsStore.h"
 #include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/CommandDragLoop.h"
 #include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/CustomizeLists.h"
@@ -277,6 +281,66 @@ TEST_F(MainWindowCustomizingTest, AToolbarsMarkOpensTheQuickCustomisePopup) {
     quick->Close();
     Flush();
     EXPECT_EQ(w->MarkState, 0);
+}
+
+// The quick-customise popup's "&Add or Remove Buttons" opens its sub-menu beside the entry when
+// the mouse rests on it, and the sub-menu stays open while the mouse goes over to it as a user
+// moves it; the popup's shadow lies along the popup where it stands.
+TEST_F(MainWindowCustomizingTest, TheAddOrRemoveButtonsSubMenuOpensBesideItsEntryAndStaysOpenOnTheWayToIt) {
+    TuxBarControl* bar = Window("Standard Toolbar");
+    ASSERT_NE(bar, nullptr);
+    const TRect mark = bar->DockedMark();
+    ASSERT_FALSE(RectEmpty(mark));
+    Mouse(bar, QEvent::MouseButtonPress, bar->mapToGlobal(Centre(mark)), Qt::LeftButton, Qt::LeftButton);
+    Mouse(bar, QEvent::MouseButtonRelease, bar->mapToGlobal(Centre(mark)), Qt::LeftButton, Qt::NoButton);
+    LibraryPopup* quick = main_->Customizing()->Windows().QuickPopup();
+    ASSERT_NE(quick, nullptr);
+    LibraryPopupWindow* popup = quick->Window();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return popup->isVisible() && !popup->AnimationRunning(); }));
+    const QRect box = popup->geometry();
+    // Below the mark, its right edge at the mark's.
+    EXPECT_EQ(box.right() + 1, bar->mapToGlobal(QPoint(mark.Right, 0)).x());
+    EXPECT_EQ(box.top(), bar->mapToGlobal(QPoint(0, mark.Bottom)).y());
+    for (const BarShadowPartWidget* part : popup->findChildren<BarShadowPartWidget*>())
+        if (part->isVisible()) EXPECT_TRUE(box.adjusted(-4, -4, 4, 4).contains(part->geometry())) << "shadow part away from the popup";
+
+    TuxBarItemLink* entry = Row(*popup, "&Add or Remove Buttons");
+    ASSERT_NE(entry, nullptr);
+    auto* addRemove = dynamic_cast<TCustomuxBarSubItem*>(entry->Item());
+    ASSERT_NE(addRemove, nullptr);
+    // The mouse comes from the toolbar onto the entry and rests there.
+    const QPoint onEntry = popup->mapToGlobal(Centre(entry->ItemRect));
+    QTest::mouseMove(popup, popup->mapFromGlobal(onEntry + QPoint(0, -3)));
+    QTest::mouseMove(popup, popup->mapFromGlobal(onEntry));
+    TuxBarSubMenuControl* sub = nullptr;
+    ASSERT_TRUE(RunEventLoopUntil([&] {
+        sub = dynamic_cast<TuxBarSubMenuControl*>(addRemove->ItemLinks().BarControl());
+        return sub != nullptr && sub->isVisible() && !sub->AnimationRunning();
+    }));
+    // Beside the popup (a menu may overlap its parent by a few pixels), level with the entry.
+    const QRect opened = sub->geometry();
+    EXPECT_LE(std::abs(opened.left() - (box.right() + 1)), 4) << "sub-menu at x " << opened.left() << ", popup ends at "
+                                                              << box.right() + 1;
+    EXPECT_LE(std::abs(opened.top() - popup->mapToGlobal(QPoint(0, entry->ItemRect.Top)).y()), 4);
+
+    // Over to its first entry, a few pixels at a time, through whichever window is under the mouse.
+    const std::vector<TuxBarItemLink*> rows = Rows(*sub);
+    ASSERT_FALSE(rows.empty());
+    const QPoint target = sub->mapToGlobal(Centre(rows.front()->ItemRect));
+    QPoint at = onEntry;
+    while (at != target) {
+        const QPoint d = target - at;
+        at += QPoint(std::clamp(d.x(), -6, 6), std::clamp(d.y(), -6, 6));
+        QWidget* under = QApplication::widgetAt(at);
+        QWidget* window = under != nullptr ? under->window() : popup;
+        QTest::mouseMove(window, window->mapFromGlobal(at));
+        ASSERT_EQ(addRemove->ItemLinks().BarControl(), sub) << "the sub-menu closed at " << at.x() << "," << at.y();
+    }
+    EXPECT_TRUE(RunEventLoopUntil([&] { return sub->SelectedControl() == rows.front()->Control(); }));
+    EXPECT_TRUE(sub->isVisible());
+    quick->Close();
+    Flush();
 }
 
 }  // namespace
