@@ -57,7 +57,11 @@ DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CA
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 
-DISPLAY="$display" QT_QPA_PLATFORM=xcb QV_WINDOW_MANAGER=openbox "$@"
+# On X, Qt speaks to the session bus through libdbus, which keeps a buffer to the end of the
+# process: not ours to free, so the leak check leaves it out.
+echo "leak:libdbus-1.so" >"$work/lsan.supp"
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp" \
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb QV_WINDOW_MANAGER=openbox "$@"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "--- openbox:" >&2
