@@ -366,7 +366,9 @@ TEST_F(BarPlacesTest, AMinimisedMainWindowWithAFloatingBarIsRestoredWithIt) {
     ASSERT_TRUE(RunEventLoopUntil(floatingOnScreen));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    main->showMinimized();
+    // Minimised by the window manager, as its button does: the widget learns it from the window
+    // manager, after the window manager has minimised the floating bar with it.
+    main->windowHandle()->setWindowStates(Qt::WindowMinimized);
     ASSERT_TRUE(RunEventLoopUntil([&] { return main->isMinimized() && !FrameOf(*main, "Pattern Toolbar")->isVisible(); }));
     main->ReceiveForwardedText({});
     ASSERT_FALSE(main->isMinimized());
