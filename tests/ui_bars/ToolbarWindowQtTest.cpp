@@ -709,10 +709,10 @@ TEST_F(ToolbarWindowQtTest, OnlyAFloatingBarOfTheFlatStyleCastsAShadow) {
 // The style changes while the bars are shown: the docked bar takes the new grip and the floating
 // bar the new frame at once, keeping the width its links had (no wrapping onto a second row), and
 // the floating bar casts the flat style's shadow only while the style is flat.
-// Switching FlatCloseButton drops the main menu bar's selection and lays the bar out again; in
-// the flat style its close button is framed in the bar's background, with no raised edge.
-TEST_F(ToolbarWindowQtTest, FlatCloseButtonDropsTheMainMenuBarsSelection) {
-    m.SetShowCloseButton(true);
+// Switching ShowCloseButton or FlatCloseButton drops the main menu bar's selection and lays the
+// bar out again (the close button at its end at once); in the flat style its close button is
+// framed in the bar's background, with no raised edge.
+TEST_F(ToolbarWindowQtTest, CloseButtonSettingsDropTheMainMenuBarsSelection) {
     bar.SetIsMainMenu(true);
     bar.SetDockingStyle(dsTop);
     bar.SetVisible(true);
@@ -720,6 +720,14 @@ TEST_F(ToolbarWindowQtTest, FlatCloseButtonDropsTheMainMenuBarsSelection) {
     ASSERT_NE(w, nullptr);
     TuxBarControl* c = w->Control();
     ASSERT_NE(c, nullptr);
+    c->SetSelectedControl(bar.ItemLinks()[0]->Control());
+    ASSERT_NE(c->SelectedControl(), nullptr);
+    m.SetShowCloseButton(true);
+    EXPECT_TRUE(m.ShowCloseButton());
+    c = ToolbarWindowOf(bar)->Control();
+    EXPECT_EQ(c->SelectedControl(), nullptr);
+    EXPECT_FALSE(RectEmpty(c->SystemButtonRects()[2]));
+
     c->SetSelectedControl(bar.ItemLinks()[0]->Control());
     ASSERT_NE(c->SelectedControl(), nullptr);
     m.SetFlatCloseButton(true);
@@ -778,25 +786,6 @@ TEST_F(ToolbarWindowQtTest, DockSettingsShowOnTheSiteAtOnce) {
         EXPECT_EQ(top->height(), c.thickness) << c.what;
         EXPECT_EQ(w->Frame()->pos(), c.barAt) << c.what;
     }
-}
-
-// ShowCloseButton reaches the main menu bar at once: its selection goes and it is laid out
-// again with the close button at its end.
-TEST_F(ToolbarWindowQtTest, ShowCloseButtonDropsTheMainMenuBarsSelection) {
-    bar.SetIsMainMenu(true);
-    bar.SetDockingStyle(dsTop);
-    bar.SetVisible(true);
-    TuxBarQtWindow* w = ToolbarWindowOf(bar);
-    ASSERT_NE(w, nullptr);
-    TuxBarControl* c = w->Control();
-    ASSERT_NE(c, nullptr);
-    c->SetSelectedControl(bar.ItemLinks()[0]->Control());
-    ASSERT_NE(c->SelectedControl(), nullptr);
-    m.SetShowCloseButton(true);
-    EXPECT_TRUE(m.ShowCloseButton());
-    c = ToolbarWindowOf(bar)->Control();
-    EXPECT_EQ(c->SelectedControl(), nullptr);
-    EXPECT_FALSE(RectEmpty(c->SystemButtonRects()[2]));
 }
 
 TEST_F(ToolbarWindowQtTest, ANewStyleReachesDockedAndFloatingBarsAtOnce) {
