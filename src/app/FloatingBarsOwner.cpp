@@ -77,6 +77,9 @@ void FloatingBarsOwner::ShowFloatingBars(bool Show) {
         }
         if (frame->isVisible() == Show) continue;
         frame->setAttribute(Qt::WA_ShowWithoutActivating);
+        // A window manager minimises the bars with their owner; shown again still carrying that
+        // state, a bar would be mapped minimised and take its owner down with it.
+        if (Show) frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
         frame->setVisible(Show);
         if (Show) frame->raise();
     }

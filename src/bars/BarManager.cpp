@@ -23,11 +23,11 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-BarUpdateLock::BarUpdateLock(TuxBarManager& Manager) : manager_(Manager), saved_(Manager.LockUpdate) {
-    Manager.LockUpdate = true;
+BarUpdateLock::BarUpdateLock(TuxBarManager& Manager) : manager_(Manager), saved_(Manager.LockUpdate()) {
+    Manager.SetLockUpdate(true);
 }
 
-BarUpdateLock::~BarUpdateLock() { manager_.LockUpdate = saved_; }
+BarUpdateLock::~BarUpdateLock() { manager_.SetLockUpdate(saved_); }
 
 // ---------------------------------------------------------------- groups
 
@@ -235,6 +235,28 @@ void TuxBarManager::SetWaitForDockingTime(int Value) {
 void TuxBarManager::SetDockColor(BarRgb Value) {
     dockColor_ = Value;
     autoDockColor_ = false;
+    for (TuxDockControl* site : barsCollection_->DockControls()) site->UpdateColor();
+}
+
+void TuxBarManager::SetAutoDockColor(bool Value) {
+    if (autoDockColor_ == Value) return;
+    autoDockColor_ = Value;
+    for (TuxDockControl* site : barsCollection_->DockControls()) site->UpdateColor();
+}
+
+void TuxBarManager::SetSunkenBorder(bool Value) {
+    if (sunkenBorder_ == Value) return;
+    sunkenBorder_ = Value;
+    for (TuxDockControl* site : barsCollection_->DockControls())
+        if (!site->UseOwnSunkenBorder) site->RecalcFrame();
+}
+
+void TuxBarManager::SetLockUpdate(bool Value) {
+    if (lockUpdate_ == Value) return;
+    lockUpdate_ = Value;
+    // The sites skipped their layouts meanwhile (a bar hidden or shown, a window rebuilt).
+    if (!Value && !loading_ && !destroying_ && barsCollection_ && !barsCollection_->Loading)
+        for (TuxDockControl* site : barsCollection_->DockControls()) site->UpdateDock();
 }
 
 void TuxBarManager::ApplyStyleMetrics() {
@@ -432,6 +454,16 @@ void TuxBarManager::SetCategoryItemsVisible(int Index, TuxBarItemVisible Value) 
 void TuxBarManager::SetFlatCloseButton(bool Value) {
     if (flatCloseButton_ == Value) return;
     flatCloseButton_ = Value;
+    RebuildMainMenuBar();
+}
+
+void TuxBarManager::SetShowCloseButton(bool Value) {
+    if (showCloseButton_ == Value) return;
+    showCloseButton_ = Value;
+    RebuildMainMenuBar();
+}
+
+void TuxBarManager::RebuildMainMenuBar() {
     for (const auto& b : bars_)
         if (b->IsMainMenu() && b->Control() != nullptr) {
             b->Control()->DropSelection();

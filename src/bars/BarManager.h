@@ -128,7 +128,6 @@ public:
     bool HideFloatingBarsWhenInactive = true;
     bool MenusShowRecentItemsFirst = true;
     bool Scaled = true;
-    bool ShowCloseButton = false;
     bool ShowFullMenusAfterDelay = true;
     bool ShowHelpButton = false;
     bool ShowHint = true;
@@ -137,7 +136,6 @@ public:
     bool StoreInIniFile = false;
     bool StoreInRegistry = false;
     bool StretchGlyphs = true;
-    bool SunkenBorder = false;
     bool UseF10ForMenu = true;
     bool UseFullReset = false;
     bool UseSystemFont = true;
@@ -169,6 +167,12 @@ public:
     // selection and lays it out again.
     bool FlatCloseButton() const { return flatCloseButton_; }
     void SetFlatCloseButton(bool Value);
+    // The main menu bar's plain close button; a change works as FlatCloseButton's.
+    bool ShowCloseButton() const { return showCloseButton_; }
+    void SetShowCloseButton(bool Value);
+    // The dock sites' sunken border; every site that has none of its own takes a change at once.
+    bool SunkenBorder() const { return sunkenBorder_; }
+    void SetSunkenBorder(bool Value);
     // The picture of the customising dialog's help button (empty: its text); every change
     // reaches an open dialog through OnHelpButtonGlyphChanged.
     const BarGlyph& HelpButtonGlyph() const { return helpButtonGlyph_; }
@@ -179,10 +183,11 @@ public:
     // Switched off: no bar carries the mark that it was hidden for being empty.
     void SetAutoHideEmptyBars(bool Value);
     bool AutoDockColor() const { return autoDockColor_; }
-    void SetAutoDockColor(bool Value) { autoDockColor_ = Value; }
+    // A change reaches every dock site at once (the owner window's colour or DockColor).
+    void SetAutoDockColor(bool Value);
     // While AutoDockColor the owner window's colour (given), else the stored one.
     BarRgb DockColor(BarRgb OwnerColour) const { return autoDockColor_ ? OwnerColour : dockColor_; }
-    // Stores the colour and switches AutoDockColor off.
+    // Stores the colour and switches AutoDockColor off; every dock site shows it at once.
     void SetDockColor(BarRgb Value);
 
     // ---- Metrics
@@ -205,7 +210,10 @@ public:
     bool IsDragging = false;  // a customising drag runs
     bool FormActive = false;
     bool Modified = false;
-    bool LockUpdate = false;
+    // While set, the dock sites do not place their rows and bar windows are not rebuilt; cleared,
+    // every dock site places its rows (what changed meanwhile shows at once).
+    bool LockUpdate() const { return lockUpdate_; }
+    void SetLockUpdate(bool Value);
     bool IsLoading() const { return loading_; }
     bool IsDestroying() const { return destroying_; }
     bool IsCustomizingOrDesigning() const { return IsCustomizing || Designing; }
@@ -335,6 +343,8 @@ public:
     void UpdateBarWindows(bool NewSizes = false);
 
 private:
+    // The main menu bar's window drops its selection and lays its links out again.
+    void RebuildMainMenuBar();
     void ComputeSizeMetrics();
     void ApplyStyleMetrics();
     void FontChanged();
@@ -357,6 +367,9 @@ private:
     bool autoHideEmptyBars_ = false;
     BarGlyph helpButtonGlyph_;
     bool flatCloseButton_ = false;
+    bool showCloseButton_ = false;
+    bool sunkenBorder_ = false;
+    bool lockUpdate_ = false;
     BarRgb dockColor_{192, 192, 192};
     int gripOffset_ = 0, gripAreaWidth_ = 0, menuSeparatorIndent_ = 0;
     int glyphSize_ = 0, defaultButtonWidth_ = 0, defaultButtonHeight_ = 0, arrowWidth_ = 0;

@@ -318,6 +318,9 @@ void TuxBar::ShowWindow() {
             w.MoveToDockSite(style, site);
             bars.InsertBarControl(style, dockControl_, site->ClientToScreen({dockedLeft_, dockedTop_}), w);
         }
+        // The place the site gave it (a row number beyond the site's rows becomes the row after
+        // the last), not the one asked for, is what a stored layout keeps.
+        if (!bars.Loading) StorePosition();
         w.ShowNoActivate();
         return;
     }

@@ -74,17 +74,70 @@ int TuxDockControl::TotalSize() const {
 
 void TuxDockControl::SetSunkenBorder(bool Value) {
     if (Value == GetSunkenBorder() && UseOwnSunkenBorder) return;
+    const bool changed = Value != GetSunkenBorder();
     ownSunkenBorder_ = Value;
     UseOwnSunkenBorder = true;
-    UpdateDock();
+    if (changed) RecalcFrame();
 }
 
 bool TuxDockControl::GetSunkenBorder() const {
-    return UseOwnSunkenBorder ? ownSunkenBorder_ : bars_->Manager().SunkenBorder;
+    return UseOwnSunkenBorder ? ownSunkenBorder_ : bars_->Manager().SunkenBorder();
 }
 
 BarRgb TuxDockControl::Colour(BarRgb OwnerColour) const {
-    return UseOwnColor ? OwnColor : bars_->Manager().DockColor(OwnerColour);
+    return useOwnColor_ ? ownColor_ : bars_->Manager().DockColor(OwnerColour);
+}
+
+void TuxDockControl::SetUseOwnColor(bool Value) {
+    useOwnColor_ = Value;
+    if (!Value) UpdateColor();
+}
+
+void TuxDockControl::SetColor(BarRgb Value) {
+    ownColor_ = Value;
+    if (!bars_->Loading) useOwnColor_ = true;
+    Repaint();
+}
+
+void TuxDockControl::UpdateColor() {
+    if (!useOwnColor_) Repaint();
+}
+
+void TuxDockControl::RecalcFrame() {
+    TuxBarManager& m = bars_->Manager();
+    if (m.IsDestroying()) return;
+    {
+        // The windows redo their frames first; the rows are placed once, afterwards.
+        const BarUpdateLock lock(m);
+        for (auto& r : rows_)
+            for (auto& c : r->Columns) {
+                c->Window->RecalcFrame();
+                c->Window->ApplyBounds();
+            }
+    }
+    UpdateDock();
+    Repaint();
+}
+
+void TuxDockControl::SetAlign(TuxBarDockingStyle Value) {
+    if (Value == align_) return;
+    align_ = Value;
+    if (IsEdgeSite()) return;  // an edge site keeps its edge
+    {
+        const BarUpdateLock lock(bars_->Manager());
+        for (auto& r : rows_)
+            for (auto& c : r->Columns) c->Window->SetDockingStyle(Value);
+    }
+    for (auto& r : rows_)
+        for (auto& c : r->Columns) c->Window->RecalcFrame();
+    UpdateDock();
+    Repaint();
+}
+
+bool TuxDockControl::CanDock(const TuxBar& Bar) const {
+    if (!AllowDocking) return false;
+    const TuxBarWindow* w = Bar.Control();
+    return w == nullptr || !LiesInside || !LiesInside(*w);
 }
 
 BarBand TuxDockControl::GetRowBand(int Row, int Part) const {
@@ -426,7 +479,7 @@ void TuxDockControl::AdjustSize() {
 }
 
 void TuxDockControl::UpdateDock() {
-    if (bars_->Manager().LockUpdate || bars_->Manager().IsDestroying()) return;
+    if (bars_->Manager().LockUpdate() || bars_->Manager().IsDestroying()) return;
     LayoutRows();
     AdjustSize();
     StoreBarPlaces();

@@ -52,8 +52,11 @@ public:
 
     TuxBars& Bars() const { return *bars_; }
     std::string Name;
-    // The style of a site that is not an edge site (dalTop gives dsTop and so on).
-    TuxBarDockingStyle Align = dsTop;
+    // The style of a site that is not an edge site (dalTop gives dsTop and so on). A new value
+    // reaches the bars docked in the site at once: each takes the new docking style and lays its
+    // links out again, and the site places its rows anew.
+    TuxBarDockingStyle Align() const { return align_; }
+    void SetAlign(TuxBarDockingStyle Value);
     bool AllowDocking = true;
     // The site and its parents are visible and enabled (it can take the focus).
     bool CanFocus = true;
@@ -63,19 +66,32 @@ public:
     void SetSunkenBorder(bool Value);
     bool GetSunkenBorder() const;
     // The background: the site's own colour while UseOwnColor, else the manager's dock colour
-    // (the owner window's colour, given, while AutoDockColor).
-    bool UseOwnColor = false;
-    BarRgb OwnColor{255, 255, 255};
+    // (the owner window's colour, given, while AutoDockColor). Setting the colour (unless the
+    // bars are being loaded) switches UseOwnColor on; switching it off takes the manager's again.
+    bool UseOwnColor() const { return useOwnColor_; }
+    void SetUseOwnColor(bool Value);
+    BarRgb OwnColor() const { return ownColor_; }
+    void SetColor(BarRgb Value);
     BarRgb Colour(BarRgb OwnerColour) const;
+    // The manager's dock colour changed: the site shows it (nothing while it has its own).
+    void UpdateColor();
+    // The border changed: the docked windows recalculate their frames, the rows are placed again
+    // and the site repaints.
+    void RecalcFrame();
+    // The site's widget repaints (its colour or border changed).
+    std::function<void()> OnRepaint;
+    // Whether the site lies inside the window (a bar can never dock into a site it contains).
+    std::function<bool(const TuxBarWindow&)> LiesInside;
     // The whole site window on the screen (the border included).
     TRect Bounds;
 
-    TuxBarDockingStyle DockingStyle() const { return edgeStyle_ != dsNone ? edgeStyle_ : Align; }
+    TuxBarDockingStyle DockingStyle() const { return edgeStyle_ != dsNone ? edgeStyle_ : align_; }
     bool IsEdgeSite() const { return edgeStyle_ != dsNone; }
     bool IsHorizontal() const { return DockingStyle() == dsTop || DockingStyle() == dsBottom; }
     bool IsVertical() const { return !IsHorizontal(); }
     bool IsNearSite() const { return DockingStyle() == dsLeft || DockingStyle() == dsTop; }
-    virtual bool CanDock(const TuxBar&) const { return AllowDocking; }
+    // AllowDocking, and never a bar whose window holds the site.
+    virtual bool CanDock(const TuxBar& Bar) const;
 
     // ---- Client area
     int BorderWidth() const { return GetSunkenBorder() ? 1 : 0; }
@@ -130,7 +146,13 @@ public:
     std::function<void()> OnBoundsChanged;
 
 private:
+    TuxBarDockingStyle align_ = dsTop;
     bool ownSunkenBorder_ = false;
+    bool useOwnColor_ = false;
+    BarRgb ownColor_{255, 255, 255};
+    void Repaint() const {
+        if (OnRepaint) OnRepaint();
+    }
     int Across(BarPoint ClientPoint) const { return IsHorizontal() ? ClientPoint.Y : ClientPoint.X; }
     int Along(BarPoint ClientPoint) const { return IsHorizontal() ? ClientPoint.X : ClientPoint.Y; }
     int NonClientAlong(const TuxBarWindow& W) const;

@@ -343,5 +343,42 @@ TEST_F(BarPlacesTest, ShortcutsRunOnlyWhatTheMenusOffer) {
     EXPECT_EQ(clicks["probeNever"], 0);
 }
 
+// Minimised and restored, the main window comes back with its floating bar, and stays. Restored
+// the way a second start of the program restores it (handing its command line over), after the
+// window manager minimised the floating bar with its owner. The offscreen platform cannot
+// minimise: the ctest entry quorvanta_app_tests_window_manager runs this under Xvfb with openbox.
+TEST_F(BarPlacesTest, AMinimisedMainWindowWithAFloatingBarIsRestoredWithIt) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("QV_WINDOW_MANAGER"))
+        GTEST_SKIP() << "needs an X display with a window manager: quorvanta_app_tests_window_manager runs it under "
+                        "Xvfb with openbox";
+    auto main = Shown();
+    // The window manager has taken the window: it frames it.
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main->windowHandle()->frameMargins().top() > 0; }));
+    TuxBar& bar = *main->Bars().Bar("Pattern Toolbar");
+    TuxBarFrame* docked = FrameOf(*main, "Pattern Toolbar");
+    ASSERT_NE(docked, nullptr);
+    QTest::mouseDClick(docked, Qt::LeftButton, {}, QPoint(3, docked->height() / 2));
+    const auto floatingOnScreen = [&] {
+        TuxBarFrame* f = FrameOf(*main, "Pattern Toolbar");
+        return bar.DockingStyle() == dsNone && f != nullptr && f->isWindow() && f->isVisible() &&
+               f->windowHandle() != nullptr && f->windowHandle()->isExposed();
+    };
+    ASSERT_TRUE(RunEventLoopUntil(floatingOnScreen));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Minimised by the window manager, as its button does: the widget learns it from the window
+    // manager, after the window manager has minimised the floating bar with it.
+    main->windowHandle()->setWindowStates(Qt::WindowMinimized);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main->isMinimized() && !FrameOf(*main, "Pattern Toolbar")->isVisible(); }));
+    main->ReceiveForwardedText({});
+    ASSERT_FALSE(main->isMinimized());
+    // Back on the screen: the bar is shown, unless the window manager minimised the window again.
+    EXPECT_TRUE(RunEventLoopUntil([&] { return floatingOnScreen() || main->isMinimized(); }));
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(main->windowHandle()->isExposed());
+    EXPECT_TRUE(floatingOnScreen());
+    EXPECT_FALSE(FrameOf(*main, "Pattern Toolbar")->windowState() & Qt::WindowMinimized);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -6,12 +6,16 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "../common/EventLoopWait.h"
 #include "MenuProbe.h"
@@ -28,6 +32,7 @@
 #include "core/HelpRouter.h"
 #include "core/SettingsStore.h"
 #include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/CommandDragLoop.h"
 #include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/CustomizeLists.h"
@@ -277,6 +282,84 @@ TEST_F(MainWindowCustomizingTest, AToolbarsMarkOpensTheQuickCustomisePopup) {
     quick->Close();
     Flush();
     EXPECT_EQ(w->MarkState, 0);
+}
+
+// The quick-customise popup's "&Add or Remove Buttons" opens its sub-menu beside the entry when
+// the mouse rests on it, and the sub-menu stays open while the mouse goes over to it as a user
+// moves it; the popup's shadow lies along the popup where it stands.
+TEST_F(MainWindowCustomizingTest, TheAddOrRemoveButtonsSubMenuOpensBesideItsEntryAndStaysOpenOnTheWayToIt) {
+    TuxBarControl* bar = Window("Standard Toolbar");
+    ASSERT_NE(bar, nullptr);
+    const TRect mark = bar->DockedMark();
+    ASSERT_FALSE(RectEmpty(mark));
+    // The start-up's own work done first (it shows and activates windows).
+    Flush();
+    Mouse(bar, QEvent::MouseButtonPress, bar->mapToGlobal(Centre(mark)), Qt::LeftButton, Qt::LeftButton);
+    Mouse(bar, QEvent::MouseButtonRelease, bar->mapToGlobal(Centre(mark)), Qt::LeftButton, Qt::NoButton);
+    QPointer<LibraryPopup> quick = main_->Customizing()->Windows().QuickPopup();
+    ASSERT_NE(quick, nullptr);
+    QPointer<LibraryPopupWindow> popup = quick->Window();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return popup->isVisible() && !popup->AnimationRunning(); }));
+    const QRect box = popup->geometry();
+    // Below the mark, its right edge at the mark's.
+    EXPECT_EQ(box.right() + 1, bar->mapToGlobal(QPoint(mark.Right, 0)).x());
+    EXPECT_EQ(box.top(), bar->mapToGlobal(QPoint(0, mark.Bottom)).y());
+    for (const BarShadowPartWidget* part : popup->findChildren<BarShadowPartWidget*>()) {
+        if (part->isVisible()) {
+            EXPECT_TRUE(box.adjusted(-4, -4, 4, 4).contains(part->geometry())) << "shadow part away from the popup";
+        }
+    }
+
+    TuxBarItemLink* entry = Row(*popup, "&Add or Remove Buttons");
+    ASSERT_NE(entry, nullptr);
+    auto* addRemove = dynamic_cast<TCustomuxBarSubItem*>(entry->Item());
+    ASSERT_NE(addRemove, nullptr);
+    // The mouse moves as the window system delivers it: to the uppermost window under it (the
+    // sub-menu, the popup), else to the main window's widget under it.
+    QPointer<TuxBarSubMenuControl> opened;
+    const auto moveTo = [&](QPoint Global) {
+        QWidget* target = nullptr;
+        for (QWidget* w : {static_cast<QWidget*>(opened.data()), static_cast<QWidget*>(popup.data())})
+            if (target == nullptr && w != nullptr && w->isVisible() && w->geometry().contains(Global)) target = w;
+        if (target == nullptr) target = main_->childAt(main_->mapFromGlobal(Global));
+        if (target == nullptr) target = main_.get();
+        Mouse(target, QEvent::MouseMove, Global, Qt::NoButton, Qt::NoButton);
+    };
+    // The mouse comes from the toolbar onto the entry and rests there.
+    const QPoint onEntry = popup->mapToGlobal(Centre(entry->ItemRect));
+    moveTo(onEntry + QPoint(0, -3));
+    moveTo(onEntry);
+    TuxBarSubMenuControl* sub = nullptr;
+    ASSERT_TRUE(RunEventLoopUntil([&] {
+        if (quick == nullptr) return true;
+        sub = dynamic_cast<TuxBarSubMenuControl*>(addRemove->ItemLinks().BarControl());
+        return sub != nullptr && sub->isVisible() && !sub->AnimationRunning();
+    }));
+    ASSERT_NE(quick, nullptr) << "the popup closed";
+    opened = sub;
+    // Beside the popup (a menu may overlap its parent by a few pixels), level with the entry.
+    const QRect placed = sub->geometry();
+    EXPECT_LE(std::abs(placed.left() - (box.right() + 1)), 4) << "sub-menu at x " << placed.left() << ", popup ends at "
+                                                              << box.right() + 1;
+    EXPECT_LE(std::abs(placed.top() - popup->mapToGlobal(QPoint(0, entry->ItemRect.Top)).y()), 4);
+
+    // Over to its first entry, a few pixels at a time, through whichever window is under the mouse.
+    const std::vector<TuxBarItemLink*> rows = Rows(*sub);
+    ASSERT_FALSE(rows.empty());
+    const QPoint target = sub->mapToGlobal(Centre(rows.front()->ItemRect));
+    QPoint at = onEntry;
+    while (at != target) {
+        const QPoint d = target - at;
+        at += QPoint(std::clamp(d.x(), -6, 6), std::clamp(d.y(), -6, 6));
+        moveTo(at);
+        ASSERT_EQ(addRemove->ItemLinks().BarControl(), sub) << "the sub-menu closed at " << at.x() << "," << at.y();
+    }
+    EXPECT_TRUE(RunEventLoopUntil([&] { return sub->SelectedControl() == rows.front()->Control(); }));
+    EXPECT_TRUE(sub->isVisible());
+    ASSERT_NE(quick, nullptr);
+    quick->Close();
+    Flush();
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ struct GlyphControl : TuxBarItemControl {
     GlyphControl(int* g, int* l, const TuxBarManager* m) : glyphs(g), manager(m), lockedGlyphs(l) {}
     void GlyphChanged() override {
         ++*glyphs;
-        if (manager->LockUpdate) ++*lockedGlyphs;
+        if (manager->LockUpdate()) ++*lockedGlyphs;
     }
 };
 
@@ -179,7 +179,7 @@ TEST_F(BarImagesTest, ChangesOfAWatchedListRefreshTheGlyphsOfItemsWithImagesUnde
     for (TuxBarImageList* list : {&images, &hot, &large}) list->Add("open");
     EXPECT_EQ(glyphs, 6);
     EXPECT_EQ(locked, 6);
-    EXPECT_FALSE(m.LockUpdate);  // restored
+    EXPECT_FALSE(m.LockUpdate());  // restored
     glyphs = 0;
     other.Add("save");  // not the manager's
     EXPECT_EQ(glyphs, 0);

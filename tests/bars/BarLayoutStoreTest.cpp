@@ -201,7 +201,7 @@ TEST_F(LayoutStoreTest, LoadingAppendsBarsDropsLostItemsAndFallsBackToEdgeSites)
     Form f(lib, {"Standard", "Extra"});
     TuxDockControl site(f.m.Bars(), dsNone);
     site.Name = "pnlTools";
-    site.Align = dsBottom;
+    site.SetAlign(dsBottom);
     f.m.Bars().RegisterDockControl(site);
     f.Bar(1).SetDockControl(&site);
     SaveToRegistry(f.m, store, kPath);

@@ -294,7 +294,7 @@ TEST(BarGroups, SwitchingAGroupSwitchesNestedGroupsAndFreedItemsLeave) {
     EXPECT_FALSE(i2.Enabled());
     EXPECT_TRUE(i3.Enabled());
     EXPECT_FALSE(inner.Enabled());
-    EXPECT_FALSE(m.LockUpdate);  // restored after the change
+    EXPECT_FALSE(m.LockUpdate());  // restored after the change
     outer.SetVisible(ivInCustomizing);
     EXPECT_EQ(i2.Visible(), ivInCustomizing);
 

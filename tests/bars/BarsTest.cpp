@@ -193,7 +193,7 @@ TEST_F(BarsTest, DockingSettersReshowTheWindowAndNotifyOnce) {
 
     // A site placed on the form gives its style; another manager's site is ignored.
     TuxDockControl site(bars, dsNone);
-    site.Align = dsRight;
+    site.SetAlign(dsRight);
     site.Name = "pnlDock";
     bars.RegisterDockControl(site);
     a.SetDockControl(&site);
@@ -206,7 +206,7 @@ TEST_F(BarsTest, DockingSettersReshowTheWindowAndNotifyOnce) {
     a.SetDockControl(&foreign);
     a.SetDockedDockControl(&foreign);
     EXPECT_EQ(a.DockControl(), &site);
-    EXPECT_EQ(a.DockedDockControl(), nullptr);
+    EXPECT_EQ(a.DockedDockControl(), &site);  // where it was shown, not the foreign site
     // Its style back to an edge: the site is dropped.
     a.ChangeDockingStyle(dsBottom, &bars.EdgeSite(dsBottom));
     EXPECT_EQ(a.DockControl(), nullptr);

@@ -106,7 +106,7 @@ TEST_F(DockFixture, ARowThatIsTooShortStretchesTheFirstBarAndTruncatesTheLast) {
 TEST_F(DockFixture, ABottomSiteGrowsUpwards) {
     Shown("A", dsBottom, 0);
     EXPECT_EQ(bottom.Bounds, (TRect{0, 374, 600, 400}));
-    m.SunkenBorder = true;  // the sites follow the manager's border
+    m.SetSunkenBorder(true);  // the sites follow the manager's border
     Shown("B", dsBottom, 1);
     EXPECT_EQ(bottom.TotalSize(), 2 * 26 + 2);
     EXPECT_EQ(bottom.Bounds.Bottom, 400);
@@ -115,7 +115,7 @@ TEST_F(DockFixture, ABottomSiteGrowsUpwards) {
 
 TEST_F(DockFixture, ASiteTakesTheManagersBorderAndColourUnlessItHasItsOwn) {
     EXPECT_FALSE(top.GetSunkenBorder());
-    m.SunkenBorder = true;
+    m.SetSunkenBorder(true);
     EXPECT_TRUE(top.GetSunkenBorder());
     top.SetSunkenBorder(false);
     EXPECT_FALSE(top.GetSunkenBorder());
@@ -125,8 +125,7 @@ TEST_F(DockFixture, ASiteTakesTheManagersBorderAndColourUnlessItHasItsOwn) {
     EXPECT_EQ(top.Colour(form), form);  // AutoDockColor: the owner window's colour
     m.SetDockColor({1, 2, 3});
     EXPECT_EQ(top.Colour(form), (BarRgb{1, 2, 3}));
-    top.UseOwnColor = true;
-    top.OwnColor = {7, 8, 9};
+    top.SetColor({7, 8, 9});
     EXPECT_EQ(top.Colour(form), (BarRgb{7, 8, 9}));
     EXPECT_EQ(bottom.Colour(form), (BarRgb{1, 2, 3}));
 }
@@ -210,6 +209,130 @@ TEST_F(DockFixture, NewButtonMetricsReLayOutEveryShownBar) {
     m.SetLargeIcons(true);
     m.SetButtonArrowWidth(1);  // refused
     EXPECT_TRUE(shared->empty());
+}
+
+// The manager's dock settings reach every site at once, not at the site's next paint or layout:
+// the border makes the docked windows redo their frames and the site grow by it, the colours
+// repaint the sites that have none of their own.
+TEST_F(DockFixture, TheManagersDockSettingsReachEverySiteAtOnce) {
+    auto shared = std::make_shared<std::vector<std::string>>();
+    bars.WindowMaker = [this, shared](TuxBar& b) { return std::make_unique<FakeBarWindow>(b, buttons, shared.get()); };
+    Shown("A", dsTop, 0);
+    Shown("B", dsBottom, 0);
+    ASSERT_EQ(top.Bounds.Bottom, 26);
+    int topPaints = 0, bottomPaints = 0;
+    top.OnRepaint = [&] { ++topPaints; };
+    bottom.OnRepaint = [&] { ++bottomPaints; };
+    bottom.SetColor({7, 8, 9});  // a colour of its own
+    ASSERT_TRUE(bottom.UseOwnColor());
+    const BarRgb form{10, 20, 30};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> log;
+        int topPaints, bottomPaints, topThickness;
+        BarRgb topColour;
+    };
+    const Case cases[] = {
+        {"sunken border", [&] { m.SetSunkenBorder(true); }, {"A:RecalcFrame", "B:RecalcFrame"}, 1, 1, 28, form},
+        {"the same border", [&] { m.SetSunkenBorder(true); }, {}, 0, 0, 28, form},
+        {"dock colour", [&] { m.SetDockColor({1, 2, 3}); }, {}, 1, 0, 28, {1, 2, 3}},
+        {"auto dock colour", [&] { m.SetAutoDockColor(true); }, {}, 1, 0, 28, form},
+        {"no border", [&] { m.SetSunkenBorder(false); }, {"A:RecalcFrame", "B:RecalcFrame"}, 1, 1, 26, form},
+    };
+    for (const Case& c : cases) {
+        shared->clear();
+        topPaints = bottomPaints = 0;
+        c.change();
+        EXPECT_EQ(*shared, c.log) << c.what;
+        EXPECT_EQ(topPaints, c.topPaints) << c.what;
+        EXPECT_EQ(bottomPaints, c.bottomPaints) << c.what;
+        EXPECT_EQ(top.Bounds.Bottom - top.Bounds.Top, c.topThickness) << c.what;
+        EXPECT_EQ(top.Colour(form), c.topColour) << c.what;
+        EXPECT_EQ(bottom.Colour(form), (BarRgb{7, 8, 9})) << c.what;
+    }
+    // Its own colour given up, the site takes the manager's again at once.
+    bottomPaints = 0;
+    bottom.SetUseOwnColor(false);
+    EXPECT_EQ(bottom.Colour(form), form);
+    EXPECT_EQ(bottomPaints, 1);
+}
+
+// A placeable site: a new alignment reaches its bars and its size at once; a colour given to it
+// is its own (not while the bars are loaded); it never takes a bar whose window holds it.
+TEST_F(DockFixture, APlaceableSiteFollowsItsAlignmentAndKeepsItsOwnColour) {
+    auto shared = std::make_shared<std::vector<std::string>>();
+    bars.WindowMaker = [this, shared](TuxBar& b) { return std::make_unique<FakeBarWindow>(b, buttons, shared.get()); };
+    TuxDockControl site(bars, dsNone);
+    site.Name = "pnlDock";
+    site.Bounds = {100, 100, 400, 400};
+    bars.RegisterDockControl(site);
+    int paints = 0;
+    site.OnRepaint = [&] { ++paints; };
+    TuxBar& a = m.AddBar("A");
+    a.SetDockControl(&site);
+    a.SetVisible(true);
+    ASSERT_NE(a.Control(), nullptr);
+    ASSERT_EQ(a.Control()->DockSite, &site);
+    ASSERT_EQ(site.Bounds, (TRect{100, 100, 400, 126}));
+
+    shared->clear();
+    site.Bounds = {100, 100, 400, 400};
+    site.SetAlign(dsLeft);
+    EXPECT_EQ(a.DockingStyle(), dsLeft);
+    EXPECT_EQ(a.Control()->DockingStyle, dsLeft);
+    EXPECT_EQ(*shared, std::vector<std::string>{"A:RecalcFrame"});
+    // Its window stands upright now, and the site is as wide as the window.
+    const TRect upright = a.Control()->Bounds;
+    EXPECT_GT(upright.Bottom - upright.Top, upright.Right - upright.Left);
+    EXPECT_EQ(site.Bounds.Right - site.Bounds.Left, upright.Right - upright.Left);
+    EXPECT_EQ(paints, 1);
+
+    const BarRgb form{10, 20, 30};
+    site.SetColor({7, 8, 9});
+    EXPECT_TRUE(site.UseOwnColor());
+    EXPECT_EQ(site.Colour(form), (BarRgb{7, 8, 9}));
+    site.SetUseOwnColor(false);
+    EXPECT_EQ(site.Colour(form), form);
+    {
+        BarsLoadingScope loading(bars);
+        site.SetColor({4, 5, 6});  // read from a stored form: not yet its own
+    }
+    EXPECT_FALSE(site.UseOwnColor());
+
+    TuxBar& b = Shown("B", dsNone, 0);
+    site.LiesInside = [&](const TuxBarWindow& W) { return &W == a.Control(); };
+    EXPECT_FALSE(bars.CanDocking(a, dsLeft, &site));
+    EXPECT_TRUE(bars.CanDocking(b, dsLeft, &site));
+    a.SetVisible(false);
+    bars.UnregisterDockControl(site);
+}
+
+// What changes while the manager's update lock is held shows once it is released: a bar hidden
+// for being left empty by its category leaves its site's rows at once.
+TEST_F(DockFixture, ABarHiddenInsideTheUpdateLockLeavesItsSiteOnceTheLockGoes) {
+    m.Categories().Add("Other");
+    TuxBarItem& item = m.AddItem("actOther", 1);
+    Shown("A", dsTop, 0);
+    TuxBar& b = Shown("B", dsTop, 1);
+    b.ItemLinks().Add().SetItem(&item);
+    ASSERT_EQ(top.Bounds.Bottom, 52);
+    m.SetAutoHideEmptyBars(true);
+    m.SetCategoryItemsVisible(1, ivNever);
+    ASSERT_FALSE(b.Visible());
+    EXPECT_EQ(top.RowCount(), 1);
+    EXPECT_EQ(top.Bounds.Bottom, 26);
+    EXPECT_FALSE(m.LockUpdate());
+}
+
+// A bar shown with a row beyond the site's rows gets the row after the last; that row, not the
+// one it asked for, is its place from then on (what a stored layout keeps).
+TEST_F(DockFixture, ABarShownBeyondTheRowsKeepsTheRowItWasGiven) {
+    Shown("A", dsTop, 0);
+    TuxBar& toolbox = Shown("Toolbox", dsTop, 3);
+    EXPECT_EQ(RowOf(toolbox), 1);
+    EXPECT_EQ(toolbox.Row(), 1);
+    EXPECT_EQ(toolbox.DockedTop(), 26);
 }
 
 struct DragFixture : DockFixture {

@@ -77,7 +77,7 @@ TEST(CustomizingModel, ResetUsageDataRestoresTheDesignedRecentMarks) {
     EXPECT_TRUE(file->ItemLinks()[1]->MostRecentlyUsed());
     EXPECT_TRUE(toolbar[0]->MostRecentlyUsed());
     EXPECT_FALSE(extra.MostRecentlyUsed());
-    EXPECT_FALSE(m.LockUpdate);
+    EXPECT_FALSE(m.LockUpdate());
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST(BarDockSiteWidget, SitesWithoutALayoutFollowTheirWindowAndPaintTheDockColou
     m.SetDockColor({12, 34, 56});
     const QPoint free(top->width() - 5, th / 2);
     EXPECT_EQ(top->grab().toImage().pixelColor(free), QColor(12, 34, 56));
-    m.SunkenBorder = true;
+    m.SetSunkenBorder(true);
     const QImage bordered = top->grab().toImage();
     EXPECT_EQ(bordered.pixelColor(free.x(), 0).rgb(), top->palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(bordered.pixelColor(free), QColor(12, 34, 56));

@@ -7,11 +7,13 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "bars/BarButtons.h"
@@ -707,10 +709,10 @@ TEST_F(ToolbarWindowQtTest, OnlyAFloatingBarOfTheFlatStyleCastsAShadow) {
 // The style changes while the bars are shown: the docked bar takes the new grip and the floating
 // bar the new frame at once, keeping the width its links had (no wrapping onto a second row), and
 // the floating bar casts the flat style's shadow only while the style is flat.
-// Switching FlatCloseButton drops the main menu bar's selection and lays the bar out again; in
-// the flat style its close button is framed in the bar's background, with no raised edge.
-TEST_F(ToolbarWindowQtTest, FlatCloseButtonDropsTheMainMenuBarsSelection) {
-    m.ShowCloseButton = true;
+// Switching ShowCloseButton or FlatCloseButton drops the main menu bar's selection and lays the
+// bar out again (the close button at its end at once); in the flat style its close button is
+// framed in the bar's background, with no raised edge.
+TEST_F(ToolbarWindowQtTest, CloseButtonSettingsDropTheMainMenuBarsSelection) {
     bar.SetIsMainMenu(true);
     bar.SetDockingStyle(dsTop);
     bar.SetVisible(true);
@@ -718,6 +720,14 @@ TEST_F(ToolbarWindowQtTest, FlatCloseButtonDropsTheMainMenuBarsSelection) {
     ASSERT_NE(w, nullptr);
     TuxBarControl* c = w->Control();
     ASSERT_NE(c, nullptr);
+    c->SetSelectedControl(bar.ItemLinks()[0]->Control());
+    ASSERT_NE(c->SelectedControl(), nullptr);
+    m.SetShowCloseButton(true);
+    EXPECT_TRUE(m.ShowCloseButton());
+    c = ToolbarWindowOf(bar)->Control();
+    EXPECT_EQ(c->SelectedControl(), nullptr);
+    EXPECT_FALSE(RectEmpty(c->SystemButtonRects()[2]));
+
     c->SetSelectedControl(bar.ItemLinks()[0]->Control());
     ASSERT_NE(c->SelectedControl(), nullptr);
     m.SetFlatCloseButton(true);
@@ -730,6 +740,52 @@ TEST_F(ToolbarWindowQtTest, FlatCloseButtonDropsTheMainMenuBarsSelection) {
     ASSERT_FALSE(close.isEmpty());
     const QImage shot = c->grab().toImage();
     EXPECT_EQ(shot.pixelColor(close.topLeft()).rgb(), c->GetBkBrush().color().rgb());
+}
+
+// The manager's dock settings and a site's own colour show on the site at once, on the screen,
+// without another change making the site paint or lay out: the colours as painted, the border
+// with the site one pixel thicker on each side and the bar moved inside it.
+TEST_F(ToolbarWindowQtTest, DockSettingsShowOnTheSiteAtOnce) {
+    bar.SetDockingStyle(dsTop);
+    bar.SetVisible(true);
+    TuxBarQtWindow* w = ToolbarWindowOf(bar);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return top->height() > 0 && w->Frame()->isVisible(); }));
+    Flush();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const int th = top->height();
+    TuxDockControl& site = bars.EdgeSite(dsTop);
+    // The colour the window shows on the screen in the free part of the site.
+    const auto shown = [&] {
+        Flush();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        const QImage screen = owner->screen()->grabWindow(owner->winId()).toImage();
+        return screen.pixelColor(top->mapTo(owner.get(), QPoint(top->width() - 5, top->height() / 2))).rgb();
+    };
+    const QRgb form = owner->palette().color(QPalette::Window).rgb();
+    ASSERT_EQ(shown(), form);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QRgb colour;
+        int thickness;
+        QPoint barAt;
+    };
+    const QRgb dock = qRgb(12, 34, 56), own = qRgb(90, 80, 70);
+    const Case cases[] = {
+        {"dock colour", [&] { m.SetDockColor({12, 34, 56}); }, dock, th, {0, 0}},
+        {"sunken border", [&] { m.SetSunkenBorder(true); }, dock, th + 2, {1, 1}},
+        {"the site's colour", [&] { site.SetColor({90, 80, 70}); }, own, th + 2, {1, 1}},
+        {"the site's colour given up", [&] { site.SetUseOwnColor(false); }, dock, th + 2, {1, 1}},
+        {"auto dock colour", [&] { m.SetAutoDockColor(true); }, form, th + 2, {1, 1}},
+        {"the site's own border", [&] { site.SetSunkenBorder(false); }, form, th, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(shown(), c.colour) << c.what;
+        EXPECT_EQ(top->height(), c.thickness) << c.what;
+        EXPECT_EQ(w->Frame()->pos(), c.barAt) << c.what;
+    }
 }
 
 TEST_F(ToolbarWindowQtTest, ANewStyleReachesDockedAndFloatingBarsAtOnce) {

@@ -11,6 +11,7 @@
 
 #include "bars/BarManager.h"
 #include "ui/bars/BarDrawing.h"
+#include "ui/bars/ToolbarWindow.h"
 
 namespace qv {
 
@@ -20,6 +21,16 @@ BarDockSiteWidget::BarDockSiteWidget(TuxDockControl& Site, QWidget* Parent) : QW
     if (Site.IsHorizontal()) setFixedHeight(0);
     else setFixedWidth(0);
     Site.OnBoundsChanged = [this]() { FollowSite(); };
+    // A new colour or border shows at once; a new alignment turns the widget.
+    horizontal_ = Site.IsHorizontal();
+    Site.OnRepaint = [this]() {
+        if (site_->IsHorizontal() != horizontal_) Turn();
+        update();
+    };
+    Site.LiesInside = [this](const TuxBarWindow& W) {
+        const auto* q = dynamic_cast<const TuxBarQtWindow*>(&W);
+        return q != nullptr && q->Frame() != nullptr && q->Frame()->isAncestorOf(this);
+    };
     if (Parent != nullptr) {
         Parent->window()->installEventFilter(this);
         if (Parent != Parent->window()) Parent->installEventFilter(this);
@@ -63,7 +74,19 @@ void AlignUnplacedSites(QWidget& Parent) {
 
 }  // namespace
 
-BarDockSiteWidget::~BarDockSiteWidget() { site_->OnBoundsChanged = nullptr; }
+BarDockSiteWidget::~BarDockSiteWidget() {
+    site_->OnBoundsChanged = nullptr;
+    site_->OnRepaint = nullptr;
+    site_->LiesInside = nullptr;
+}
+
+void BarDockSiteWidget::Turn() {
+    // Across the other way: the thickness the rows need is fixed, the length is free.
+    horizontal_ = site_->IsHorizontal();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FollowSite();
+}
 
 QColor BarDockSiteWidget::BackgroundColour() const {
     const QWidget* parent = parentWidget();

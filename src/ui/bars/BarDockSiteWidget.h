@@ -35,10 +35,12 @@ protected:
 
 private:
     void FollowSite();
+    void Turn();
     void ScheduleBottomBarCheck();
     void RecalcBottomBarFrames();
     TuxDockControl* site_;
     bool following_ = false;
+    bool horizontal_ = true;
     bool checkPending_ = false;
     // The status bars of a bottom site and whether each had its size grip, as last seen.
     struct StatusBarGrip {

@@ -222,12 +222,13 @@ TuxBarEdit& LibraryPopup::AddEdit(const BarPopupEntry& Entry) {
     return e;
 }
 
-void LibraryPopup::Show(BarPoint At) {
+void LibraryPopup::Show(BarPoint At, std::function<TRect(const TRect&)> Place) {
     if (window_ != nullptr || closed_) return;
     // A window holding the mouse lets go of it: the popup takes the mouse from here on.
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     window_ = new LibraryPopupWindow(*manager_, *links_);
     window_->RequestedPos = At;
+    window_->Place = std::move(Place);
     window_->Images = Images;
     connect(window_, &TuxBarSubMenuControl::Closed, this, &LibraryPopup::WindowClosed);
     window_->Popup();
@@ -461,15 +462,15 @@ LibraryPopup* CustomizingWindows::ShowQuickCustomize(TuxBarControl& Owner) {
         origin = Owner.Frame().mapToGlobal(QPoint(0, 0));
     }
     mark = {mark.Left + origin.x(), mark.Top + origin.y(), mark.Right + origin.x(), mark.Bottom + origin.y()};
-    p->Show({mark.Right, mark.Bottom});
-    if (LibraryPopupWindow* w = p->Window()) {
-        w->WaitForAnimation();
-        QuickPopupOwner o;
-        o.Vertical = Owner.IsVerticalToolbar();
-        o.FloatingFlat = Owner.DockingStyle == BarDock::None && manager_->IsFlat();
-        const TRect r = PlaceQuickPopup(mark, w->width(), w->height(), 0, 0, o, WorkArea({mark.Right, mark.Bottom}));
-        w->move(r.Left, r.Top);
-    }
+    // Placed beside the mark before it shows: the window, its shadow and the sub-menu it opens
+    // all take that place.
+    QuickPopupOwner o;
+    o.Vertical = Owner.IsVerticalToolbar();
+    o.FloatingFlat = Owner.DockingStyle == BarDock::None && manager_->IsFlat();
+    const TRect area = WorkArea({mark.Right, mark.Bottom});
+    p->Show({mark.Right, mark.Bottom}, [mark, o, area](const TRect& Bounds) {
+        return PlaceQuickPopup(mark, RectWidth(Bounds), RectHeight(Bounds), 0, 0, o, area);
+    });
     quickTimer_ = std::make_unique<QuickCloseTimer>(
         *timers_,
         [this] { return quick_ != nullptr && lastElsewhere_ != nullptr; },

@@ -65,8 +65,9 @@ public:
     TuxBarEdit& AddEdit(const BarPopupEntry& Entry);
     // The image keys the entries' ImageIndex points into (those of the bar the popup belongs to).
     std::vector<std::string> Images;
-    // Shows the window with its top left corner at the screen point.
-    void Show(BarPoint At);
+    // Shows the window with its top left corner at the screen point, or where Place puts it once
+    // its size is known (given the bounds at that point).
+    void Show(BarPoint At, std::function<TRect(const TRect&)> Place = {});
     LibraryPopupWindow* Window() const { return window_; }
     bool Closed() const { return closed_; }
     // Closes the window (the popup goes afterwards).

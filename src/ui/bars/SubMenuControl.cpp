@@ -281,6 +281,14 @@ void TuxBarSubMenuControl::CalcPlacement() {
     BarMenuWindows* windows = Windows();
     in.Request.WorkArea = windows != nullptr ? windows->WorkArea(RequestedPos) : TRect{0, 0, 1 << 20, 1 << 20};
     geometry_ = CalcPopupGeometry(in, view_);
+    if (Place) {
+        // The whole placement follows (the shadow, the points of its sub-menus, the animation).
+        PopupPlacement& p = geometry_.Placement;
+        const TRect asked = p.Bounds;
+        p.Bounds = Place(asked);
+        p.AnchoredRight = p.Bounds.Right <= asked.Left;
+        p.AnchoredBottom = p.Bounds.Bottom <= asked.Top;
+    }
     setGeometry(ToQRect(geometry_.Placement.Bounds));
     ApplyLayout();
 }

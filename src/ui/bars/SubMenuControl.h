@@ -75,6 +75,9 @@ public:
     bool OpensRightwards = true, OpensDownwards = true;
     // True allows the opening animation.
     bool Animating = false;
+    // Where the window goes once its size is known, from the bounds the request gives (a popup
+    // placed beside a mark rather than at a point); unset: those bounds.
+    std::function<TRect(const TRect& Bounds)> Place;
     std::function<void()> OnCloseUpHandler, OnPopupHandler;
     // Runs when the window starts closing, before it lets go of its links.
     std::function<void()> BeforeClose;

@@ -146,7 +146,7 @@ TuxBarControl::Measured TuxBarControl::MeasureFor(TuxBarDockingStyle Style) {
         m.Bar.DockClientWidth = site->ClientWidth();
         m.Bar.DockClientHeight = site->ClientHeight();
     }
-    if (ShowsMDIButtons() || (bar_->IsMainMenu() && BarManager().ShowCloseButton)) {
+    if (ShowsMDIButtons() || (bar_->IsMainMenu() && BarManager().ShowCloseButton())) {
         m.Bar.ShowsSystemButtons = true;
         m.Bar.ThreeSystemButtons = ShowsMDIButtons();
         m.Bar.SystemButtonWidth = kSystemButtonWidth;
@@ -218,7 +218,7 @@ bool TuxBarControl::ShowsMDIButtons() const {
 std::array<TRect, 3> TuxBarControl::SystemButtonRects() const {
     std::array<TRect, 3> r{};
     const bool three = ShowsMDIButtons();
-    if (!three && !(bar_->IsMainMenu() && BarManager().ShowCloseButton)) return r;
+    if (!three && !(bar_->IsMainMenu() && BarManager().ShowCloseButton())) return r;
     // A vertical bar stacks the buttons down its end; each keeps its size.
     const bool vertical = IsVerticalToolbar();
     const bool multi = DockingStyle == BarDock::None || bar_->MultiLine();
@@ -1104,6 +1104,10 @@ void TuxBarQtWindow::ApplyBounds() {
 void TuxBarQtWindow::ShowNoActivate() {
     TuxBarWindow::ShowNoActivate();
     if (frame_ == nullptr) return;
+    // A floating bar minimised with its owner comes back as a normal window: mapped minimised,
+    // the window manager would minimise its owner with it.
+    if (frame_->isWindow() && (frame_->windowState() & Qt::WindowMinimized))
+        frame_->setWindowState(frame_->windowState() & ~Qt::WindowMinimized);
     frame_->show();
     if (frame_->isWindow()) frame_->raise();
     frame_->RegrabAfterMove();
