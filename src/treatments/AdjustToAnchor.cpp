@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/Paths.h"
+#include "core/Boundary.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -84,17 +85,15 @@ void TfrmAdjustToAnchor::cmbAdjustToClick(int Index) {
 void TfrmAdjustToAnchor::Fit() {
     if (View) View->SetBusy(true);
     try {
+        // The view is idle again before anything is shown, however the fit ends (a broken
+        // invariant goes on to the error handler).
+        const ScopeGuard idle([this] {
+            if (View) View->SetBusy(false);
+        });
         if (OnFit) OnFit();
-    } catch (const AssertionFailure&) {
-        if (View) View->SetBusy(false);
-        throw;  // a broken invariant reaches the error handler
     } catch (const Exception& e) {
-        if (View) View->SetBusy(false);
         ShowError(e.what());
-        Refresh();
-        return;
     }
-    if (View) View->SetBusy(false);
     Refresh();
 }
 
