@@ -418,7 +418,7 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
     if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
         // The dialog edits the live collection of the list, which every document window reads.
         SettingsStore& store = main_.ProgramWorkspace().Store();
-        TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
+        TGridSettingsContainer& grids = main_.ProgramWorkspace().ListLayouts();
         TColParameterSet* collection = nullptr;
         if (ActionName == "actConfigureScanList") collection = &grids.ScanList();
         else if (ActionName == "actConfigurePeakList") collection = &grids.PeakList();
@@ -456,7 +456,7 @@ void ActionListMain::EditParameterSets() {
     TfrmEditParameterSets dialog(&main_, store);
     dialog.Settings = &main_.ProgramWorkspace().Settings();
     // The list layouts are edited in the very collections the document windows read.
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
+    TGridSettingsContainer& grids = main_.ProgramWorkspace().ListLayouts();
     TColParameterSet* const live[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(), &grids.PatternList(),
                                       &grids.CandidateList()};
     dialog.SetCollectionCount(static_cast<int>(std::size(live)));
@@ -501,7 +501,7 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
 void ActionListMain::ImportParameters() {
     TImportKindQueries queries = ParameterImportQueries();
     TfrmImportParameters dialog(&main_, Descriptors(), queries, main_.ProgramWorkspace().Store(),
-                                main_.ProgramWorkspace().Settings());
+                                main_.ProgramWorkspace().Settings(), main_.ProgramWorkspace().ListLayouts());
     dialog.ActionImages = ActionImages();
     dialog.ReadCurrentParameterSets();
     const bool ok = dialog.exec() == QDialog::Accepted;

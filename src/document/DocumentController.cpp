@@ -133,12 +133,14 @@ void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches, const
 // ---- Life cycle --------------------------------------------------------------------------------
 
 DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
-                                       TUserSettings& Settings, SettingsStore& Store)
+                                       TUserSettings& Settings, SettingsStore& Store,
+                                       TGridSettingsContainer& ListLayouts)
     : mainWindow_(mainWindow),
       chooser_(chooser),
       view_(view),
       settings_(Settings),
       store_(Store),
+      listLayouts_(ListLayouts),
       doc_(std::make_unique<Document>(mainWindow.NextWindowNumber(), Settings)),
       undoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),

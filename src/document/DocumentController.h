@@ -34,6 +34,7 @@
 namespace qv {
 
 class SettingsStore;
+class TGridSettingsContainer;
 
 struct StagingDocument;
 struct WriterEntry;
@@ -59,8 +60,10 @@ public:
     // file creator, instrument and radiation, the Normal template) and what its runs keep.
     // Store is the workspace's settings store (it must outlive the controller): the parameter
     // sets and user batches the document's work reads and keeps, the autosave record.
+    // ListLayouts are the live list layouts of that store (the workspace's), which the document's
+    // list panes read; they must outlive the controller too.
     DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
-                       TUserSettings& Settings, SettingsStore& Store);
+                       TUserSettings& Settings, SettingsStore& Store, TGridSettingsContainer& ListLayouts);
     // Frees the document; the main window's Undo and Redo actions say "Can't Undo" and "Can't
     // Redo".
     ~DocumentController();
@@ -71,6 +74,7 @@ public:
     const Document& Doc() const { return *doc_; }
     TUserSettings& Settings() const { return settings_; }
     SettingsStore& Store() const override { return store_; }
+    TGridSettingsContainer& ListLayouts() const { return listLayouts_; }
     // The views of the document's window; the widgets that implement them attach themselves.
     DocumentViews& Views() { return view_; }
 
@@ -209,6 +213,7 @@ private:
     DocumentViews view_;
     TUserSettings& settings_;
     SettingsStore& store_;
+    TGridSettingsContainer& listLayouts_;
     std::unique_ptr<Document> doc_;
     // The accepted patterns and candidates of each snapshot, kept beside its file so that a
     // snapshot reads back whole whatever the reference database holds; index = stack slot.

@@ -24,6 +24,7 @@ class MainDatabaseResolver;
 class ScopedReferenceDatabase;
 class TReferenceDatabase;
 class SettingsStore;
+class TGridSettingsContainer;
 class TUserSettings;
 
 // The folder the reference database opens on, for the stored "Database path": that folder when
@@ -56,6 +57,11 @@ public:
 
     TUserSettings& Settings() { return settings_; }
     SettingsStore& Store() { return store_; }
+    // The live list layouts of Store that every document window reads (built on first use).
+    TGridSettingsContainer& ListLayouts() { return *listLayouts_; }
+    // The list layouts in use become the ones selected at the next start: each one's current
+    // set becomes its "Last Used" and all are saved into Store (see TGridSettingsContainer::Save).
+    void SaveListLayouts();
     TReferenceDatabase& Database() { return *database_; }
     // How documents read here and by the windows find their reference patterns: in Database().
     ReferenceResolver& Resolver();
@@ -123,6 +129,7 @@ private:
 
     TUserSettings& settings_;
     SettingsStore& store_;
+    std::unique_ptr<TGridSettingsContainer> listLayouts_;
     std::unique_ptr<TReferenceDatabase> database_;
     // The readers of documents find their reference patterns in the same database.
     std::unique_ptr<ScopedReferenceDatabase> installed_;

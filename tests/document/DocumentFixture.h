@@ -17,6 +17,7 @@
 #include "core/UserSettings.h"
 #include "document/DocumentController.h"
 #include "document/ListPanes.h"
+#include "params/GridSettingsContainer.h"
 
 namespace qv::test {
 
@@ -111,8 +112,9 @@ public:
 
 // A document controller shown by View (all its parts attached).
 inline std::unique_ptr<DocumentController> MakeController(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
-                                                          FakeView& View, TUserSettings& Settings, SettingsStore& Store) {
-    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings, Store);
+                                                          FakeView& View, TUserSettings& Settings, SettingsStore& Store,
+                                                          TGridSettingsContainer& ListLayouts) {
+    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings, Store, ListLayouts);
     View.AttachTo(*controller);
     return controller;
 }
@@ -146,13 +148,15 @@ protected:
     }
 
     std::unique_ptr<DocumentController> NewDocument() {
-        return MakeController(mainWindow_, chooser_, view_, GetUserSettings(), UserRegistry());
+        return MakeController(mainWindow_, chooser_, view_, GetUserSettings(), UserRegistry(), listLayouts_);
     }
     std::string Path(const std::string& name) const { return config_.Path(name); }
     std::string Out(const std::string& name) const { return config_.Path("out/" + name); }
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
     TempConfig config_;
+    // The live list layouts of the program's store (the workspace's).
+    TGridSettingsContainer listLayouts_{UserRegistry()};
     FixedClock clock_{45000.5};
     ScopedClock scopedClock_{clock_};
     FixedIdentity identity_{"tester", "bench"};

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(EditParameterSetsDialogTest, ListsEditableFunctionsAndEditsTheLiveCollection) {
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
+    TGridSettingsContainer container(UserRegistry());
     TfrmEditParameterSets browser(nullptr, UserRegistry());
     browser.Settings = &GetUserSettings();
     browser.ActionList = actions;
