@@ -29,6 +29,7 @@
 #include "treatments/Treatment.h"
 #include "document/RValueSeries.h"
 #include "core/Rect.h"
+#include "core/WorkContext.h"
 #include "refdb/SearchMatch.h"
 
 namespace qv {
@@ -62,8 +63,10 @@ public:
     // sets and user batches the document's work reads and keeps, the autosave record.
     // ListLayouts are the live list layouts of that store (the workspace's), which the document's
     // list panes read; they must outlive the controller too.
+    // All of them come with Context (the workspace's), whose notifier and random source the
+    // document's work uses too.
     DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
-                       TUserSettings& Settings, SettingsStore& Store, TGridSettingsContainer& ListLayouts);
+                       const WorkContext& Context, TGridSettingsContainer& ListLayouts);
     // Frees the document; the main window's Undo and Redo actions say "Can't Undo" and "Can't
     // Redo".
     ~DocumentController();
@@ -72,6 +75,7 @@ public:
 
     Document& Doc() { return *doc_; }
     const Document& Doc() const { return *doc_; }
+    const WorkContext& Context() const { return context_; }
     TUserSettings& Settings() const { return settings_; }
     SettingsStore& Store() const override { return store_; }
     TGridSettingsContainer& ListLayouts() const { return listLayouts_; }
@@ -211,6 +215,7 @@ private:
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
     DocumentViews view_;
+    WorkContext context_;
     TUserSettings& settings_;
     SettingsStore& store_;
     TGridSettingsContainer& listLayouts_;
