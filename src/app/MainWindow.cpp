@@ -208,18 +208,22 @@ void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
 }
 
 void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& Folder) {
+    // Decided before the window comes to the front, whose first show starts the start-up: before
+    // the first show the program's own command line has not run, and the text waits for it;
+    // while the active document is busy it waits too; and behind a text that waits, every later
+    // one waits, so that the texts run in the order they arrived.
+    const DocumentWindow* active = ActiveDocumentWindow();
+    const bool waits = !Text.empty() && (firstShowPending_ || !receivedCommandLines_.isEmpty() ||
+                                         (active && active->Doc().Busy()));
+    if (waits) {
+        receivedCommandLines_.append(QString::fromStdString(Text));
+        receivedFolders_.append(QString::fromStdString(Folder));
+    }
     if (isMinimized()) showNormal();
     else show();
     raise();
     activateWindow();
-    if (Text.empty()) return;
-    const DocumentWindow* active = ActiveDocumentWindow();
-    // Before the first show the program's own command line has not run: the text waits for it.
-    if (firstShowPending_ || (active && active->Doc().Busy())) {
-        receivedCommandLines_.append(QString::fromStdString(Text));
-        receivedFolders_.append(QString::fromStdString(Folder));
-        return;
-    }
+    if (Text.empty() || waits) return;
     ProcessReceivedCmdLineOptions(Text, Folder);
 }
 

@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/Paths.h"
 #include "core/Product.h"
+#include "core/ResourceTexts.h"
 #include "core/UserStamps.h"
 #include "document/ShellRules.h"
 
@@ -24,40 +26,61 @@ namespace {
 constexpr int kConnectTimeoutMs = 1000;
 // A folder name and the text; anything beyond is not read.
 constexpr qsizetype kMaxPayload = 8192;
+// A start that finds the name bound by a copy that does not listen yet (two starts at once)
+// asks again this often before it gives up, with this pause between the tries.
+constexpr int kStartRaceTries = 50;
+constexpr useconds_t kStartRacePauseUs = 20000;
 
 // Diagnostics of the hand-over (QT_LOGGING_RULES="quorvanta.instance.info=true").
 Q_LOGGING_CATEGORY(lcInstance, "quorvanta.instance", QtWarningMsg)
 
-// Where the server of Name lives: in the user's own runtime folder (or private temporary folder),
-// the same for every run of the user and where no other user can put a server of that name to
-// take the hand-over.
-std::string SocketPath(const QString& Name) { return InstanceSocketFolder() + Name.toStdString(); }
-
-bool Address(const std::string& Path, sockaddr_un& Result) {
+// The address of Name in the abstract namespace: a zero byte, then the name, its length exact
+// (abstract names are compared with their length, trailing zero bytes included).
+bool Address(const std::string& Name, sockaddr_un& Result, socklen_t& Length) {
     std::memset(&Result, 0, sizeof Result);
     Result.sun_family = AF_UNIX;
-    if (Path.size() >= sizeof Result.sun_path) return false;
-    std::memcpy(Result.sun_path, Path.c_str(), Path.size() + 1);
+    if (Name.empty() || Name.size() + 1 > sizeof Result.sun_path) return false;
+    std::memcpy(Result.sun_path + 1, Name.data(), Name.size());
+    Length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + Name.size());
     return true;
 }
 
-// A connection to the server at Path; -1 when none answers.
-int Connect(const std::string& Path) {
+// True when the process at the other end of Socket runs as this process's user.
+bool PeerIsThisUser(int Socket) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(Socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials &&
+           credentials.uid == ::geteuid();
+}
+
+// What answers at a name: nobody, a server of this user (Socket connected to it) or of another.
+struct Answer {
+    enum { Nobody, ThisUser, OtherUser } Who = Nobody;
+    int Socket = -1;
+};
+
+Answer Connect(const std::string& Name) {
     sockaddr_un address;
-    if (!Address(Path, address)) return -1;
+    socklen_t length = 0;
+    if (!Address(Name, address, length)) return {};
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) return -1;
+    if (socket < 0) return {};
     const timeval timeout{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     int result;
     do {
-        result = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        result = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), length);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         ::close(socket);
-        return -1;
+        return {};
     }
-    return socket;
+    // Anyone can bind an abstract name: a server of another user is never handed a line.
+    if (!PeerIsThisUser(socket)) {
+        ::close(socket);
+        return {Answer::OtherUser, -1};
+    }
+    return {Answer::ThisUser, socket};
 }
 
 bool WriteAll(int Socket, const std::string& Data) {
@@ -82,10 +105,7 @@ SingleInstance::~SingleInstance() {
     }
     connections_.clear();
     serverNotifier_.reset();
-    if (server_ >= 0) {
-        ::close(server_);
-        ::unlink(path_.c_str());
-    }
+    if (server_ >= 0) ::close(server_);
 }
 
 QString SingleInstance::ServerName() {
@@ -94,53 +114,68 @@ QString SingleInstance::ServerName() {
         SingleInstanceServerName(kProductTitle, GetWindowsUserName(), ProgramFileName(), UserConfigFolder()));
 }
 
+std::string SingleInstance::ServerAddress() { return ServerAddressOf(ProgramFileName()); }
+
+std::string SingleInstance::ServerAddressOf(const std::string& Executable) {
+    return "/quorvanta-" + std::to_string(::geteuid()) + "/" +
+           SingleInstanceServerName(kProductTitle, GetWindowsUserName(), Executable, UserConfigFolder()) + "-" +
+           InstanceIdentity(kProductTitle, std::string(), std::string(), InstanceServerScope());
+}
+
 bool SingleInstance::HandOverToRunningInstance(const std::vector<std::string>& Arguments) {
-    const std::string path = SocketPath(ServerName());
-    if (const int socket = Connect(path); socket >= 0) {
-        // The text, then the end of the connection marks its end.
-        const std::string payload = QDir::currentPath().toStdString() + '\0' + ForwardedCommandLine(Arguments);
-        if (!WriteAll(socket, payload)) qCWarning(lcInstance, "Cannot hand over to %s", path.c_str());
-        ::close(socket);
-        return true;
+    const std::string name = ServerAddress();
+    for (int attempt = 0;; ++attempt) {
+        const Answer answer = Connect(name);
+        if (answer.Who == Answer::ThisUser) {
+            // The text, then the end of the connection marks its end.
+            const std::string payload = QDir::currentPath().toStdString() + '\0' + ForwardedCommandLine(Arguments);
+            if (!WriteAll(answer.Socket, payload)) qCWarning(lcInstance, "Cannot hand over to %s", name.c_str());
+            ::close(answer.Socket);
+            return true;
+        }
+        if (answer.Who == Answer::OtherUser) {
+            notListening_ = ResText(Res::SingleInstanceNameTaken);
+            break;
+        }
+        if (Listen(name)) {
+            qCInfo(lcInstance, "Listening as %s", name.c_str());
+            return false;
+        }
+        // Bound by a copy that started at the same moment and does not listen yet: ask it again.
+        if (errno == EADDRINUSE && attempt + 1 < kStartRaceTries) {
+            ::usleep(kStartRacePauseUs);
+            continue;
+        }
+        notListening_ = std::strerror(errno);
+        break;
     }
-    // No running copy answers: a name left by a copy that crashed is taken over.
-    if (!Listen(path)) qCWarning(lcInstance, "Cannot listen as %s: %s", path.c_str(), std::strerror(errno));
-    else qCInfo(lcInstance, "Listening as %s", path.c_str());
+    qCWarning(lcInstance, "Cannot listen as %s: %s", name.c_str(), notListening_.c_str());
     return false;
 }
 
 bool SingleInstance::RunningCopyAnswers() {
-    const int socket = Connect(SocketPath(ServerName()));
-    if (socket < 0) return false;
-    ::close(socket);
+    const Answer answer = Connect(ServerAddress());
+    if (answer.Who != Answer::ThisUser) return false;
+    ::close(answer.Socket);
     return true;
 }
 
-bool SingleInstance::Listen(const std::string& Path) {
+bool SingleInstance::Listen(const std::string& Name) {
     sockaddr_un address;
-    if (!Address(Path, address)) {
+    socklen_t length = 0;
+    if (!Address(Name, address, length)) {
         errno = ENAMETOOLONG;
         return false;
     }
     const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (server < 0) return false;
-    const auto bindTo = [&] { return ::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
-    // Nobody answered on the name: what is left there is the socket of a copy that ended.
-    if (!bindTo() && (errno != EADDRINUSE || ::unlink(Path.c_str()) != 0 || !bindTo())) {
+    if (::bind(server, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(server, SOMAXCONN) != 0) {
         const int error = errno;
         ::close(server);
-        errno = error;
-        return false;
-    }
-    if (::listen(server, SOMAXCONN) != 0) {
-        const int error = errno;
-        ::close(server);
-        ::unlink(Path.c_str());
         errno = error;
         return false;
     }
     server_ = server;
-    path_ = Path;
     serverNotifier_ = std::make_unique<QSocketNotifier>(server_, QSocketNotifier::Read);
     connect(serverNotifier_.get(), &QSocketNotifier::activated, this, &SingleInstance::Accept);
     return true;
@@ -152,6 +187,12 @@ void SingleInstance::Accept() {
         if (socket < 0) {
             if (errno == EINTR) continue;
             return;  // nothing more waits (EAGAIN), or the connection went away first
+        }
+        // Nothing is read from a process of another user.
+        if (!PeerIsThisUser(socket)) {
+            qCWarning(lcInstance, "A connection of another user was refused");
+            ::close(socket);
+            continue;
         }
         auto* notifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, [this, socket] { ReadFrom(socket); });

@@ -20,6 +20,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Product.h"
+#include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "app/ErrorHandler.h"
 #include "app/FontWarmUp.h"
@@ -151,6 +152,10 @@ int main(int argc, char* argv[]) {
         }
         qv::InitialiseProgram();
     }
+    // A copy that later starts cannot find would not hand their files over: the user is told
+    // once, at the start, why.
+    if (!instance.NotListeningReason().empty())
+        qv::ShowWarning(qv::ResText(qv::Res::SingleInstanceNotSetUp) + "\n" + instance.NotListeningReason());
 
     int result = 0;
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "bars/BarItem.h"
 
 namespace qv {
 

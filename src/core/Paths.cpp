@@ -285,7 +285,7 @@ std::string InstanceTempFolder(const std::string& Identity) {
     return folder;
 }
 
-std::string InstanceSocketFolder() {
+std::string InstanceServerScope() {
     const std::string runtime = EnvValue("XDG_RUNTIME_DIR");
     if (!runtime.empty() && runtime.front() == '/') {
         struct stat info{};
@@ -293,7 +293,7 @@ std::string InstanceSocketFolder() {
             info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700)
             return WithTrailingSeparator(runtime);
     }
-    return TempFolder();
+    return SystemTempFolder();
 }
 
 namespace {

@@ -46,11 +46,12 @@ std::string InstanceIdentity(const std::string& Product, const std::string& User
 // (RemoveFreshTempFolder).
 std::string InstanceTempFolder(const std::string& Identity);
 
-// The folder of the single-instance hand-over socket: one place for every run of the user,
-// private to them. $XDG_RUNTIME_DIR when it is set to an absolute name of a folder (not a
-// symbolic link) of the user's own with mode 0700; else TempFolder(). A foreign, open or linked
-// runtime folder is never used.
-std::string InstanceSocketFolder();
+// The place whose runs meet in the single-instance hand-over: runs of one user, executable and
+// settings folder hand over to each other when this is the same for both. $XDG_RUNTIME_DIR when
+// it is set to an absolute name of a folder (not a symbolic link) of the user's own with mode
+// 0700; else SystemTempFolder() (what $TMPDIR names, whether or not the private folder in it can
+// be used). Only its name counts: nothing is made or written there.
+std::string InstanceServerScope();
 
 // The end of a normal run, once its autosaved documents are deleted: a fresh folder that served
 // the run in place of a refused usual one (of TempFolder() or of InstanceTempFolder()) goes with

@@ -34,11 +34,16 @@ function(prepare name)
 endfunction()
 
 # run_again(<name> <expected code> <arguments...>): runs in the folder as an earlier run left it.
+# The temporary folder is the settings folder, or temp_folder_<name> where that is set.
 function(run_again name expected)
   set(config "${WORK}/${name}")
+  set(temp "${config}")
+  if(DEFINED temp_folder_${name})
+    set(temp "${temp_folder_${name}}")
+  endif()
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}"
-            "TMPDIR=${config}" XDG_RUNTIME_DIR= "${PROGRAM}" ${ARGN}
+            "TMPDIR=${temp}" XDG_RUNTIME_DIR= "${PROGRAM}" ${ARGN}
     WORKING_DIRECTORY "${config}"
     RESULT_VARIABLE status
     ERROR_VARIABLE errors
@@ -264,33 +269,41 @@ endif()
 # A quiet line beside a window of the program open on the same settings folder runs in its own
 # process and ends with its own code; the window is not handed the line, does not run its batch,
 # and keeps running; the quiet run leaves the window's settings file alone and no folder of its
-# own behind.
+# own behind. The temporary folder has a long name (150 characters, longer than the name of a
+# socket file may be), and the runs still meet, wherever the project lies.
 prepare(beside_window)
 set(config "${WORK}/beside_window")
-set(own "${config}/quorvanta-${uid}")
-set(environment QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}" "TMPDIR=${config}" XDG_RUNTIME_DIR=
-                "QT_LOGGING_RULES=quorvanta.startup.info=true")
+set(temp_folder_beside_window "${config}/temp")
+string(LENGTH "${temp_folder_beside_window}" length)
+while(length LESS 150)
+  string(APPEND temp_folder_beside_window "/deeper")
+  string(LENGTH "${temp_folder_beside_window}" length)
+endwhile()
+file(MAKE_DIRECTORY "${temp_folder_beside_window}")
+set(own "${temp_folder_beside_window}/quorvanta-${uid}")
+set(environment QT_QPA_PLATFORM=offscreen "QUORVANTA_CONFIG_DIR=${config}" "TMPDIR=${temp_folder_beside_window}"
+                XDG_RUNTIME_DIR= "QT_LOGGING_RULES=quorvanta.*.info=true")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env ${environment} sh -c "\"$0\" >window.log 2>&1 & echo $!" "${PROGRAM}"
   WORKING_DIRECTORY "${config}"
   OUTPUT_VARIABLE window OUTPUT_STRIP_TRAILING_WHITESPACE)
-# The window listens once its socket is there (it is made before any window).
+# The window says when it listens (before any window is made); a window that cannot listen says
+# that instead.
 set(listening FALSE)
 foreach(attempt RANGE 600)
-  file(GLOB sockets LIST_DIRECTORIES true "${own}/*")
-  foreach(entry ${sockets})
-    if(IS_DIRECTORY "${entry}")
-      continue()
+  if(EXISTS "${config}/window.log")
+    file(READ "${config}/window.log" log)
+    if(log MATCHES "Listening as")
+      set(listening TRUE)
+      break()
+    elseif(log MATCHES "Cannot listen")
+      break()
     endif()
-    set(listening TRUE)
-  endforeach()
-  if(listening)
-    break()
   endif()
   execute_process(COMMAND sleep 0.1)
 endforeach()
 if(NOT listening)
-  message(SEND_ERROR "beside_window: the window never listened")
+  message(SEND_ERROR "beside_window: the window never listened:\n${log}")
   set(failures 1)
 else()
   # The window's own start writes its settings file before the window is shown.
@@ -319,7 +332,7 @@ else()
     set(failures 1)
   endif()
   # A quiet run's folder is the window's private folder (16 hex digits) with "-<process id>"
-  # after it; the window's socket ("<name>-<16 hex digits>") may begin its digits with a digit.
+  # after it.
   file(GLOB entries LIST_DIRECTORIES true "${own}/*")
   set(leftovers "")
   foreach(entry ${entries})

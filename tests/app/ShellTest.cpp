@@ -19,10 +19,13 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "../common/EventLoopWait.h"
@@ -38,6 +41,7 @@
 #include "core/Notifier.h"
 #include "core/Paths.h"
 #include "core/Product.h"
+#include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "core/UserStamps.h"
 #include "document/ShellRules.h"
@@ -179,35 +183,30 @@ TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {
     EXPECT_EQ(main.ReceivedCommandLines().size(), 2);
     EXPECT_EQ(main.DocumentWindows().size(), 1u);
     first->Controller().Doc().End(DocumentActivity::Treatment);
+    // A line that arrives once the document is free, before the idle check has run the waiting
+    // ones, waits behind them.
+    main.ReceiveForwardedText(Scan("sample2.uxd") + ";");
+    EXPECT_EQ(main.ReceivedCommandLines().size(), 3);
     // The idle check runs the queued lines one by one, in arrival order.
-    ASSERT_TRUE(RunEventLoopUntil([&] { return main.ReceivedCommandLines().isEmpty() && main.DocumentWindows().size() == 3u; }))
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main.ReceivedCommandLines().isEmpty() && main.DocumentWindows().size() == 4u; }))
         << main.ReceivedCommandLines().size() << " lines wait, " << main.DocumentWindows().size() << " windows";
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
-    ASSERT_EQ(main.DocumentWindows().size(), 3u);
+    ASSERT_EQ(main.DocumentWindows().size(), 4u);
     EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("sample2.udf"));
+    EXPECT_TRUE(main.DocumentWindows()[2]->windowTitle().endsWith("BT86.raw"));
+    EXPECT_TRUE(main.DocumentWindows()[3]->windowTitle().endsWith("sample2.uxd"));
     EXPECT_TRUE(main.ReceivedCommandLines().isEmpty());
 }
 
 // A later start that hands its line over before the running copy can take it (a message box
 // of the start-up, the window not yet up) is not lost: the lines wait, in order, for the
-// receiver; and a line that reaches the window before its first show waits for the program's
-// own command line.
+// receiver; and lines that reach the window before its first show wait for the program's own
+// command line and then run in the order they arrived. (The window's first show comes with the
+// first line, so the start-up may already have taken a line once the receiver has both.)
 TEST_F(ShellTest, AnEarlyHandOverWaitsForTheReceiverAndTheFirstShow) {
-    // A copy that crashed left its server's name behind: the first start takes it over.
-    const std::string stale = InstanceSocketFolder() + SingleInstance::ServerName().toStdString();
-    {
-        fs::remove(stale);
-        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        ASSERT_LT(stale.size(), sizeof address.sun_path);
-        std::memcpy(address.sun_path, stale.c_str(), stale.size() + 1);
-        ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ::close(socket);
-        ASSERT_TRUE(fs::is_socket(stale));
-    }
     SingleInstance first;
     ASSERT_FALSE(first.HandOverToRunningInstance({}));
+    EXPECT_EQ(first.NotListeningReason(), "");
     const std::string folder = std::string(QV_SHARED_TESTDATA_DIR) + "/scans";
     const std::string here = QDir::currentPath().toStdString();
     QDir::setCurrent(QString::fromStdString(folder));
@@ -221,15 +220,155 @@ TEST_F(ShellTest, AnEarlyHandOverWaitsForTheReceiverAndTheFirstShow) {
     TfrmMain main;
     first.SetReceiver([&main](const std::string& Text, const std::string& Folder) { main.ReceiveForwardedText(Text, Folder); });
     ASSERT_TRUE(RunEventLoopUntil([&] { return first.WaitingTexts() == 0u; }));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main.DocumentWindows().size() == 2u; }));
+    EXPECT_TRUE(main.DocumentWindows()[0]->windowTitle().endsWith("CORUNDUM.RD"));
+    EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("BT86.raw"));
+    EXPECT_TRUE(main.ReceivedCommandLines().isEmpty());
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
+    first.SetReceiver(nullptr);
+}
+
+// Before its first show the window runs no forwarded line: each waits for the program's own
+// command line, whatever showing the window for the first of them started.
+TEST_F(ShellTest, LinesForwardedBeforeTheFirstShowWaitForIt) {
+    TfrmMain main;
+    const std::string folder = std::string(QV_SHARED_TESTDATA_DIR) + "/scans";
+    main.ReceiveForwardedText("CORUNDUM.RD;", folder);
+    main.ReceiveForwardedText("BT86.raw;", folder);
     EXPECT_EQ(main.ReceivedCommandLines(), (QStringList{"CORUNDUM.RD;", "BT86.raw;"}));
     EXPECT_TRUE(main.DocumentWindows().empty());
-
-    main.show();
     ASSERT_TRUE(RunEventLoopUntil([&] { return main.DocumentWindows().size() == 2u; }));
     EXPECT_TRUE(main.DocumentWindows()[0]->windowTitle().endsWith("CORUNDUM.RD"));
     EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("BT86.raw"));
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
-    first.SetReceiver(nullptr);
+}
+
+// The hand-over's name does not lie in the temporary folder: a temporary folder with a long
+// name (longer than a socket file's name may be) still makes one running copy, and a later
+// start of the program hands its line over to it.
+TEST_F(ShellTest, ALaterStartIsHandedOverWhateverTheLengthOfTheTemporaryFolder) {
+    std::string deep = config_.Path("t");
+    while (deep.size() < 150) deep += "/deeper-folder";
+    fs::create_directories(deep);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANTA_CONFIG_DIR", QString::fromStdString(config_.Folder()));
+    env.insert("TMPDIR", QString::fromStdString(deep));
+    env.insert("XDG_RUNTIME_DIR", "");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "quorvanta.instance.info=true");
+    const QString program = QString::fromStdString(fs::canonical(QV_PROGRAM).string());
+    QProcess running;
+    running.setProcessEnvironment(env);
+    running.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray log;
+    QObject::connect(&running, &QProcess::readyRead, [&] { log += running.readAll(); });
+    running.start(program, {});
+    ASSERT_TRUE(RunEventLoopUntil([&] { return log.contains("Listening as") || running.state() == QProcess::NotRunning; },
+                                  60000))
+        << log.toStdString();
+    ASSERT_TRUE(log.contains("Listening as")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Cannot listen")) << log.toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(program, {"x.rd"});
+    ASSERT_TRUE(RunEventLoopUntil([&] { return second.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    EXPECT_TRUE(RunEventLoopUntil([&] { return log.contains("Received \"x.rd;\""); }, 60000)) << log.toStdString();
+    running.kill();
+    running.waitForFinished();
+}
+
+// Every process can reach a name in the abstract namespace: the running copy reads nothing a
+// process of another user sends, and a start hands nothing to a server of another user; it then
+// runs on its own and says why later starts will not find it.
+TEST_F(ShellTest, NoLineCrossesToOrFromAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user in a child process";
+    const uid_t other = 65534;  // nobody
+    // A child of another user that runs Work and then waits until the parent closes its pipe.
+    const auto asOtherUser = [&](const std::function<bool()>& Work, int& Done, pid_t& Child) {
+        int ready[2], hold[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(hold), 0);
+        Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            const char ok = (::setgid(other) == 0 && ::setuid(other) == 0 && Work()) ? '1' : '0';
+            (void)!::write(ready[1], &ok, 1);
+            char byte;
+            (void)!::read(hold[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        char ok = '0';
+        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(ok, '1');
+        Done = hold[1];
+    };
+    const auto endChild = [](int Hold, pid_t Child) {
+        ::close(Hold);
+        int status = 0;
+        ::waitpid(Child, &status, 0);
+    };
+    // Made before any child starts: a child of this process only makes system calls.
+    const std::string name = SingleInstance::ServerAddress();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(name.size() + 1, sizeof address.sun_path);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const std::string payload = std::string("/tmp") + '\0' + "evil.rd;";
+    {
+        // The running copy is ours; another user connects and sends a line.
+        SingleInstance running;
+        ASSERT_FALSE(running.HandOverToRunningInstance({}));
+        int hold = -1;
+        pid_t child = -1;
+        asOtherUser(
+            [&] {
+                const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (::connect(s, reinterpret_cast<const sockaddr*>(&address), length) != 0) return false;
+                (void)!::send(s, payload.data(), payload.size(), MSG_NOSIGNAL);
+                ::close(s);
+                return true;
+            },
+            hold, child);
+        // A line of our own after it arrives; the other user's never does.
+        {
+            SingleInstance later;
+            EXPECT_TRUE(later.HandOverToRunningInstance({"own.rd"}));
+        }
+        ASSERT_TRUE(RunEventLoopUntil([&] { return running.WaitingTexts() >= 1u; }));
+        std::vector<std::string> received;
+        running.SetReceiver([&](const std::string& Text, const std::string&) { received.push_back(Text); });
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !received.empty(); }));
+        EXPECT_EQ(received, std::vector<std::string>{"own.rd;"});
+        running.SetReceiver(nullptr);
+        endChild(hold, child);
+    }
+    {
+        // Another user's server holds the name: nothing is handed to it, and this start says so.
+        int hold = -1;
+        pid_t child = -1;
+        int server = -1;
+        asOtherUser(
+            [&] {
+                server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                return ::bind(server, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(server, 8) == 0;
+            },
+            hold, child);
+        SingleInstance start;
+        EXPECT_FALSE(start.HandOverToRunningInstance({"secret.rd"}));
+        EXPECT_EQ(start.NotListeningReason(), ResText(Res::SingleInstanceNameTaken));
+        EXPECT_FALSE(start.RunningCopyAnswers());
+        endChild(hold, child);
+    }
 }
 
 // Where the usual temporary folder cannot be used, each run works in a fresh one of its own; a
@@ -412,11 +551,10 @@ TEST_F(ShellTest, SecondStartLeavesTheRunningCopysAutosaveRecordAlone) {
     const std::map<std::string, std::string> before = listing();
 
     QLocalServer running;
-    // The running copy's server lies in the user's runtime (or private temporary) folder.
-    const QString name = QString::fromStdString(
-        InstanceSocketFolder() + SingleInstanceServerName(kProductTitle, GetWindowsUserName(), program.string(), UserConfigFolder()));
-    QLocalServer::removeServer(name);
-    ASSERT_TRUE(running.listen(name)) << running.errorString().toStdString();
+    // The running copy's server has its name in the abstract namespace.
+    running.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    ASSERT_TRUE(running.listen(QString::fromStdString(SingleInstance::ServerAddressOf(program.string()))))
+        << running.errorString().toStdString();
     QByteArray received;
     bool disconnected = false;
     QObject::connect(&running, &QLocalServer::newConnection, [&] {

@@ -21,6 +21,7 @@ struct BarsTest : ::testing::Test {
     // Before the manager: its windows write here when they go.
     std::vector<std::string> log;
     std::map<const TuxBar*, FakeBarWindow*> windows;
+    int windowsMade = 0;
     const char form = 0;
     BarLibrary lib;
     TuxBarManager m{lib, &form};
@@ -30,6 +31,7 @@ struct BarsTest : ::testing::Test {
         bars.WindowMaker = [this](TuxBar& b) {
             auto w = std::make_unique<FakeBarWindow>(b, 4, &log);
             windows[&b] = w.get();
+            ++windowsMade;
             return w;
         };
         bars.EdgeSite(dsTop).Bounds = {0, 0, 600, 0};
@@ -179,10 +181,12 @@ TEST_F(BarsTest, DockingSettersReshowTheWindowAndNotifyOnce) {
     a.SetVisible(true);
     std::vector<TuxBar*> events;
     bars.OnBarDockingStyleChange = [&](TuxBar& b) { events.push_back(&b); };
-    FakeBarWindow* first = windows[&a];
+    const int made = windowsMade;
     a.SetDockingStyle(dsLeft);
     ASSERT_NE(a.Control(), nullptr);
-    EXPECT_NE(a.Control(), first);  // a new window on the new site
+    // A new window on the new site (counted: the old one's address may well be reused).
+    EXPECT_EQ(windowsMade, made + 1);
+    EXPECT_EQ(a.Control(), windows[&a]);
     EXPECT_EQ(a.Control()->DockSite, &bars.EdgeSite(dsLeft));
     EXPECT_EQ(bars.EdgeSite(dsTop).RowCount(), 0);
     EXPECT_EQ(events.size(), 1u);

@@ -386,9 +386,11 @@ TEST(TempFolder, FreshFolderNames) {
     EXPECT_TRUE(IsFreshTempFolderName("/var/tmp", own + "-a1B2c3/"));  // a base without its separator
 }
 
-// The hand-over socket of the single running copy lies in the user's runtime folder, which is the
-// same for every run; only a folder of the user's own that nobody else may open qualifies.
-TEST(InstanceSocketFolder, IsTheUsersOwnRuntimeFolderElseTheTemporaryFolder) {
+// The runs that meet in the single-instance hand-over are those of the user's runtime folder,
+// which is the same for every run; only a folder of the user's own that nobody else may open
+// qualifies. Else the system's temporary folder scopes them, whether or not the private folder
+// in it can be used (a refused one gives each run a fresh folder of its own).
+TEST(InstanceServerScope, IsTheUsersOwnRuntimeFolderElseTheSystemsTemporaryFolder) {
     TempConfig config;
     RecordingNotifier notifier;
     ScopedNotifier install(notifier);
@@ -401,7 +403,7 @@ TEST(InstanceSocketFolder, IsTheUsersOwnRuntimeFolderElseTheTemporaryFolder) {
     const std::string open = folder("open", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     const std::string unwritable = folder("unwritable", fs::perms::owner_read | fs::perms::owner_exec);
     fs::create_directory_symlink(own, config.Path("link"));
-    const std::string temp = UsualName(config);
+    const std::string temp = SystemTempFolder();
     const struct {
         std::string runtime, expected;
     } cases[] = {
@@ -411,12 +413,12 @@ TEST(InstanceSocketFolder, IsTheUsersOwnRuntimeFolderElseTheTemporaryFolder) {
         {"run", temp},                 // relative: no place of its own
         {config.Path("link"), temp},   // a link, even to the own folder
         {open, temp},                  // others may look in
-        {unwritable, temp},            // no socket can be made there
+        {unwritable, temp},            // not the mode of a private folder
         {config.Path("missing"), temp},
     };
     for (const auto& c : cases) {
         test::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
-        EXPECT_EQ(InstanceSocketFolder(), c.expected) << c.runtime;
+        EXPECT_EQ(InstanceServerScope(), c.expected) << c.runtime;
     }
     EXPECT_TRUE(notifier.Empty());
 }

@@ -148,9 +148,11 @@ TEST_F(DocumentSave, ADocumentNameLongerThanTheRecordHoldsIsRefusedBeforeWriting
     Document& d = c->Doc();
     d.Scans[0] = MakeScan("Untitled1.CAF", 10, 0.02f, 5);
     d.Modified = true;
-    const std::string folder = Out(std::string(200, 'f') + "/");
+    // A folder of some 200 characters, whatever the length of the test's own folder.
+    const std::size_t base = Out("").size();
+    const std::string folder = Out(std::string(base < 199 ? 200 - base : 1, 'f') + "/");
     fs::create_directories(folder);
-    const std::string tooLong = folder + std::string(250 - Out("").size(), 'n') + ".CAF";
+    const std::string tooLong = folder + std::string(folder.size() < 256 ? 256 - folder.size() : 8, 'n') + ".CAF";
     ASSERT_GT(tooLong.size(), 255u);
     ChooseSaveAs(tooLong);
     EXPECT_FALSE(c->SaveAs());
@@ -161,6 +163,7 @@ TEST_F(DocumentSave, ADocumentNameLongerThanTheRecordHoldsIsRefusedBeforeWriting
     EXPECT_NE(notifier_.Messages(MsgKind::Error)[0].text.find(tooLong), std::string::npos);
 
     // A name of exactly 255 characters is kept whole, and Save writes it again directly.
+    if (folder.size() + 5 > 255) GTEST_SKIP() << "the test's folder is too long for a name of 255 characters: " << folder;
     const std::string longest = folder + std::string(255 - folder.size() - 4, 'n') + ".CAF";
     ChooseSaveAs(longest);
     ASSERT_TRUE(c->SaveAs());
