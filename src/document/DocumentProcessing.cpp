@@ -682,7 +682,7 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
                                    bool BatchMode) {
     Document& d = *doc_;
     std::unique_ptr<DocumentReport> report = reportFactory_ ? reportFactory_(Kind) : UnavailableReport(Kind);
-    ReportInput input;
+    ReportInput input(owner_.Store(), settings_);
     input.Scans.resize(d.Scans.size());
     for (std::size_t k = 0; k < d.Scans.size(); ++k) CopyMeasurementParameter(d.Scans[k], input.Scans[k]);
     input.PeakTable = std::make_unique<TPeakTable>(*d.PeakTable);
@@ -698,8 +698,6 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.AutoResidue = d.SearchMatchSwitches.AUTORESIDUE;
     input.BatchMode = BatchMode;
     input.BatchName = BatchName;
-    input.Store = &owner_.Store();
-    input.Settings = &settings_;
     const std::string caption = ResText(Kind == ReportKind::Word ? Res::DocWordReport : Res::DocRichTextReport);
     {
         LongOperation operation(caption, 0);
