@@ -1,7 +1,10 @@
 #include "app/BarHelpEntry.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QPoint>
 #include <QPointer>
+#include <QWidget>
 
 #include "app/HelpSystem.h"
 #include "app/WhatsThis.h"
@@ -21,5 +24,13 @@ void ConnectBarHelp(BarLibrary& Library, const BarHelpWindows& Windows, THelpSys
 }
 
 void DisconnectBarHelp(THelpSystem& Help) { Help.WhatsThis().BarsTakeF1 = nullptr; }
+
+bool HelpPointOnBar(const QWidget& Bar, const QWidget& Owner, const QPoint& At) {
+    const QWidget* barWindow = Bar.window();
+    const QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != &Owner && active != barWindow) return false;
+    // The window the screen shows at the point, in the stacking order of the window system.
+    return QApplication::topLevelAt(At) == barWindow;
+}
 
 }  // namespace qv

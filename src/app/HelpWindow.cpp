@@ -1,6 +1,7 @@
 #include "app/HelpWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpContentItem>
@@ -18,6 +19,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 #include <QWindow>
@@ -139,13 +141,43 @@ void THelpWindow::ShowPage(const QUrl& Url) {
     browser_->setSource(Url);
 }
 
-void THelpWindow::Present() {
-    // Help asked from a modal dialog stays usable beside it: a window that belongs to the dialog
-    // is not blocked by it.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != this && modal->windowHandle() != nullptr) {
+QWidget* THelpWindow::Owner() const {
+    QWindow* parent = windowHandle() != nullptr ? windowHandle()->transientParent() : nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (parent != nullptr && w->windowHandle() == parent) return w;
+    return nullptr;
+}
+
+void THelpWindow::Present(bool ForAsker) {
+    // The window that asked: the one with the keyboard (a stay-on-top calculator, a modal editor,
+    // the main window). The help window belongs to it, so that it opens above it and a modal
+    // dialog does not block it. A named topic is shown without an owner, unless a modal dialog
+    // would block it. Help asked from the help window itself keeps the owner it has.
+    QWidget* owner = nullptr;
+    QWidget* asker = QApplication::activeWindow();
+    if (asker == this) owner = Owner();
+    else if (ForAsker && asker != nullptr) owner = asker->window();
+    if (owner == nullptr || owner == this) {
+        QWidget* modal = QApplication::activeModalWidget();
+        owner = modal != this ? modal : nullptr;
+    }
+    if (owner != nullptr) owner->winId();
+    QWindow* parent = owner != nullptr ? owner->windowHandle() : nullptr;
+    // The window system keeps an owned window above its owner only for a dialog's kind of
+    // window; it keeps the buttons of a main window.
+    const Qt::WindowFlags flags = parent != nullptr ? Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                                                    : Qt::WindowFlags(Qt::Window);
+    winId();
+    if (windowHandle()->transientParent() != parent || windowFlags() != flags) {
+        // The window manager reads the owner when the window is mapped.
+        const QRect placed = geometry();
+        const bool shown = isVisible();
+        if (shown) hide();
+        if (windowFlags() != flags) setWindowFlags(flags);
         winId();
-        windowHandle()->setTransientParent(modal->windowHandle());
+        windowHandle()->setTransientParent(parent);
+        if (shown) setGeometry(placed);
     }
     show();
     if (isMinimized()) showNormal();
@@ -153,12 +185,36 @@ void THelpWindow::Present() {
     activateWindow();
 }
 
+void THelpWindow::closeEvent(QCloseEvent* Event) {
+    QWidget* owner = isActiveWindow() && !closing_ ? Owner() : nullptr;
+    if (owner == nullptr || !owner->isVisible()) {
+        closing_ = false;
+        QMainWindow::closeEvent(Event);
+        return;
+    }
+    // The keyboard goes back to the window that asked. It goes there before the help window
+    // does: a window manager hands the keyboard of a window that goes away to a window of its
+    // own choice.
+    Event->ignore();
+    closing_ = true;
+    const auto finish = [this] {
+        if (closing_) close();
+    };
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this, finish](QWindow* Focus) {
+                if (Focus != windowHandle()) finish();
+            },
+            Qt::SingleShotConnection);
+    QTimer::singleShot(kHandBackMs, this, finish);  // a window manager that does not hand it over
+    owner->activateWindow();
+}
+
 bool THelpWindow::ShowTopic(const std::string& File, const std::string& Topic) {
     if (!UseFile(File)) return false;
     const QUrl url = PageUrl(Topic.empty() ? QStringLiteral("index.htm") : Q(Topic));
     if (engine_->fileData(url).isEmpty()) return false;
     ShowPage(url);
-    Present();
+    Present(false);
     return true;
 }
 
@@ -167,7 +223,7 @@ bool THelpWindow::ShowContext(const std::string& File, std::int32_t Context) {
     const QList<QHelpLink> pages = engine_->documentsForIdentifier(QString::number(Context));
     // A number without a page shows the start page, and says so.
     ShowPage(pages.isEmpty() ? PageUrl(QStringLiteral("index.htm")) : pages.first().url);
-    Present();
+    Present(true);
     return !pages.isEmpty();
 }
 
@@ -175,7 +231,7 @@ bool THelpWindow::ShowContents(const std::string& File) {
     if (!UseFile(File)) return false;
     tabs_->setCurrentIndex(0);
     if (browser_->source().isEmpty()) ShowPage(PageUrl(QStringLiteral("index.htm")));
-    Present();
+    Present(true);
     return true;
 }
 
@@ -184,7 +240,7 @@ bool THelpWindow::ShowIndex(const std::string& File, const std::string& Keyword)
     tabs_->setCurrentIndex(1);
     indexFilter_->setText(Q(Keyword));
     if (browser_->source().isEmpty()) ShowPage(PageUrl(QStringLiteral("index.htm")));
-    Present();
+    Present(true);
     indexFilter_->setFocus();
     return true;
 }

@@ -35,15 +35,21 @@ public:
     QHelpEngine& Engine() const { return *engine_; }
     QTabWidget& Tabs() const { return *tabs_; }
     QTextBrowser& Browser() const;
+    // The window the help window belongs to now (it stays above it); nullptr for none.
+    QWidget* Owner() const;
     // The text of the last popup shown.
     const QString& LastPopupText() const { return lastPopup_; }
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
     // Registers File in the collection (again when it moved); false when it is no help file.
     bool UseFile(const std::string& File);
     QUrl PageUrl(const QString& Page) const;
     void ShowPage(const QUrl& Url);
-    void Present();
+    // Shows the window above the window that asked (ForAsker), or on its own.
+    void Present(bool ForAsker);
 
     QHelpEngine* engine_ = nullptr;
     QTabWidget* tabs_ = nullptr;
@@ -51,6 +57,10 @@ private:
     class HelpBrowser* browser_ = nullptr;
     QString namespace_;
     QString lastPopup_;
+    // Closed while it had the keyboard: the window goes once its owner has the keyboard back, or
+    // after kHandBackMs.
+    bool closing_ = false;
+    static constexpr int kHandBackMs = 1000;
 };
 
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/ActionListMain.h"
+#include "app/BarHelpEntry.h"
 #include "app/MainWindowHost.h"
 #include "app/MainWindowBars.h"
 #include "bars/BarButtons.h"
@@ -241,6 +242,8 @@ BarHelpWindows::Target MainWindowBars::ItemAt(BarPoint ScreenPoint) const {
         if (!w->isVisible()) continue;
         const QPoint local = w->mapFromGlobal(at);
         if (!w->rect().contains(local)) continue;
+        // A window lying over the bar, or one with the keyboard, asks for its own help.
+        if (!HelpPointOnBar(*w, main_, at)) return {};
         TuxBarItemControl* c = w->ControlAtPos({local.x(), local.y()});
         if (c == nullptr) return {};
         return {c->Item(), LinkPointOf(*c)};

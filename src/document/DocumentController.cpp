@@ -24,6 +24,7 @@
 #include "formats/StagingDocument.h"
 #include "formats/TemplateFile.h"
 #include "formats/XmlConverter.h"
+#include "numerics/PeakTableSummary.h"
 #include "numerics/ScanOperations.h"
 #include "numerics/ScanStatistics.h"
 #include "params/SaveDocAsSet.h"
@@ -249,6 +250,8 @@ bool DocumentController::NeedsSaveAs() const {
 bool DocumentController::CloseQuery() {
     Document& d = *doc_;
     d.Closing = true;
+    // A running profile fit ends with the window: it writes nothing back.
+    Toolbox().StopProfileFittingForClosing();
     d.GetDocumentFileName();
     bool canClose = !d.HasClosingBlocker();
     const bool animate = settings_.ShowClosingAnimation;
@@ -885,6 +888,22 @@ void DocumentController::SavePictures(const std::string& FileName, const WriterE
     }
 }
 
+namespace {
+
+// What a document file keeps of the working scan's counts (statistics, intensity limits and, in
+// the analyze view, the shown range and the largest peak area that the graphics work out as they
+// draw) made that of the counts written: the scans of a batch change without being drawn.
+void RefreshSavedLimits(TMeasurementParameter& Scan, Document& D) {
+    if (Scan.IOBS.empty()) return;
+    CalculateScanStatistics(Scan);
+    UpdateIntensityLimits(Scan);
+    if (ViewTabIndex(D.Views.MainView) != ViewTabIndex(kViewAnalyze)) return;
+    UpdateDisplayIntensityRange(D.Options, Scan);
+    UpdateVisibleAreaMax(D.Options, *D.PeakTable, Scan);
+}
+
+}  // namespace
+
 void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const BatchSaveContext& Batch) {
     Document& d = *doc_;
     QV_ASSERT(Batch.Scans && !Batch.Scans->empty(), "BatchSaveDocumentAs: the batch has no scans");
@@ -927,6 +946,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
     }
     d.FileInfo.LASTSAVEDNAME = GetCurrentUserName(settings_);
     d.FileInfo.VERSION = 1;
+    RefreshSavedLimits(scans[0], d);
     {
         WaitCursor wait(mainWindow_);
         std::int32_t status = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "core/Anodes.h"
 #include "core/Enums.h"
@@ -172,13 +173,43 @@ void DocumentToolbox::SetUpFit() {
     run.Lambda = -0.1L;
 }
 
+void DocumentToolbox::StopProfileFittingForClosing() {
+    if (!tools_->Fit) return;
+    if (!tools_->Fit->SetUp) {
+        // Only its start was queued: nothing of it was done.
+        ReleaseFit();
+        doc_->End(DocumentActivity::ProfileFit);
+        return;
+    }
+    CancelFit(false);
+}
+
+void DocumentToolbox::ReleaseFit() {
+    if (fitTurn_) tools_->ClosedFit = std::move(tools_->Fit);
+    else tools_->Fit.reset();
+}
+
 void DocumentToolbox::timStartProfileFittingTimer() {
     if (!tools_->Fit) return;
     FitRun& run = *tools_->Fit;
     Document& d = *doc_;
     try {
         if (run.SetUp) {
-            if (run.Operation && run.Operation->Step(run.Cycle)) {
+            bool stop = false;
+            {
+                // The progress lets the window's events through: a close among them ends the run.
+                fitTurn_ = true;
+                struct Turn {
+                    bool& flag;
+                    ~Turn() { flag = false; }
+                } turn{fitTurn_};
+                stop = run.Operation && run.Operation->Step(run.Cycle);
+            }
+            if (tools_->ClosedFit) {
+                tools_->ClosedFit.reset();
+                return;
+            }
+            if (stop) {
                 CancelFit();
                 return;
             }
@@ -402,7 +433,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
     owner_.NewUndoCaption();
 }
 
-void DocumentToolbox::CancelFit() {
+void DocumentToolbox::CancelFit(bool Say) {
     Document& d = *doc_;
     FitRun& run = *tools_->Fit;
     d.Options.USEAVAILBACK = run.UseAvailBack;
@@ -412,7 +443,7 @@ void DocumentToolbox::CancelFit() {
     const bool modified = run.ModifiedBefore;
     d.End(DocumentActivity::ProfileFit);
     view_.Tools().ShowRValues(nullptr);
-    tools_->Fit.reset();
+    ReleaseFit();
     owner_.UndoSteps(1);
     owner_.ResetRedoSet();
     d.Modified = modified;
@@ -420,7 +451,7 @@ void DocumentToolbox::CancelFit() {
     owner_.NewRedoCaption();
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.Window().DocumentChanged();
-    GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
+    if (Say) GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
 }
 
 // A fit that raised: the options of its run are restored, the flags cleared and the error

@@ -611,7 +611,8 @@ void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
 
 void DocumentProcessing::BatchTreatmentLogged(TBatchManager& Runner) {
     const std::string& line = Runner.FLogText;
-    if (!StatusNotExecuted(line)) {
+    // Whether the step ran is the treatment's own word: a refusal need not say "not executed".
+    if (Runner.FStepExecuted) {
         owner_.AddHistoryLine(line);
         const std::size_t semicolon = line.find(';');
         owner_.AddProcessLogLine(semicolon == std::string::npos ? line : line.substr(0, semicolon + 1));

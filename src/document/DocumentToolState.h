@@ -79,6 +79,8 @@ struct DocumentToolState {
     std::unique_ptr<TAdjustToAnchor> Adjust;
     std::unique_ptr<TCombineWithAnchor> Combine;
     std::unique_ptr<DocumentFitRun> Fit;
+    // A fit ended by a close while one of its turns was on the stack, kept until that turn returns.
+    std::unique_ptr<DocumentFitRun> ClosedFit;
 };
 
 }  // namespace qv

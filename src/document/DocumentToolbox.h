@@ -91,6 +91,9 @@ public:
     const RValueSeries* RValues() const;
     // The refinement cycle about to run (0 when no fit runs).
     std::int32_t ProfileFitCycle() const;
+    // The window closes (or the program ends) while a fit runs: the fit stops at once and writes
+    // nothing back; the document is as it was before the fit. Nothing without a fit.
+    void StopProfileFittingForClosing();
 
     // The temperature of every scan, for the temperature profile window.
     std::vector<float> TemperatureProfile() const;
@@ -105,8 +108,12 @@ private:
     void SetUpFit();
     void FinishFit(bool WriteBack);
     void AbortFit(const std::string& Error);
-    // The user stopped the fit: the document as it was before it.
-    void CancelFit();
+    // The user stopped the fit (or the window closes, Say false: no word of it): the document
+    // as it was before it.
+    void CancelFit(bool Say = true);
+    // The fit's run is over: freed, or, while a turn of the fit is on the stack (the progress
+    // lets the window's events through), kept until that turn has returned.
+    void ReleaseFit();
     void FitStatus(std::int32_t Cycle);
     void EndAnchorTool();
     // The frames of an anchor tool's start (refused without a further scan or while busy) and of
@@ -121,6 +128,8 @@ private:
     TUserSettings& settings_;
     TSearchMatch*& searchMatch_;
     std::unique_ptr<ToolState>& tools_;
+    // A turn of the fit is on the stack.
+    bool fitTurn_ = false;
 };
 
 }  // namespace qv

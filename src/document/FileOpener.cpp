@@ -126,7 +126,8 @@ void FileOpener::AddHistoryLine(const std::string& Text) {
 
 void FileOpener::AutoProcessingStepDone(TBatchManager& Sender) {
     const std::string text = CutBeforeStamp(Sender.FLogText);
-    if (text.find(ResText(Res::TreatmentNotExecuted)) != std::string::npos) {
+    // Whether the step ran is the treatment's own word: a refusal need not say "not executed".
+    if (!Sender.FStepExecuted) {
         AddLogLine(text);
         AutoStepNotExecuted = true;
         return;

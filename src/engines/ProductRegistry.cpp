@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kRegistryFile = "Products.ini";
 constexpr std::size_t kListLength = 256;
-constexpr std::size_t kFileLength = 80;
 constexpr std::size_t kDsnLength = 80;
 constexpr std::size_t kPasswordLength = 16;
 constexpr std::size_t kProductNameLength = 30;
@@ -76,8 +75,10 @@ bool ProductRegistry::Value(const std::string& Product, const char* Key, std::si
 }
 
 std::string ProductRegistry::GetMDEFile(const std::string& Product) {
+    // The whole name: a file name cut to the width of the other values names another file (the
+    // disk-space check would then measure nothing).
     std::string text;
-    Value(Product, "DatabaseFile", kFileLength, text);
+    Value(Product, "DatabaseFile", std::string::npos, text);
     return text;
 }
 

@@ -18,12 +18,18 @@ constexpr std::int32_t kInvalidArgument = static_cast<std::int32_t>(0x80070057u)
 constexpr int kCodeCount = 32768;              // coded d values 0..32767
 constexpr double kCodeScale = 16384.0;          // code = 16384 / d
 constexpr double kRelativeDTolerance = 3e-4;    // of the window, see the header
+// The relative difference of d-spacings that a sample's cell may show against its pattern's: the
+// cell of a natural mineral or a solid solution, or one measured at another temperature, stands a
+// few tenths of a per cent off the calculated one (see the header).
+constexpr double kCellTolerance = 5e-3;
 constexpr double kDefaultFeatureWidth = 0.1;    // degrees, when nothing better is known
 constexpr std::size_t kMaxSurvivors = 1000;     // candidates handed to the match phase
 constexpr std::size_t kMaxProfileMaxima = 400;  // strongest profile maxima kept
 constexpr std::size_t kMaxInput = 10'000'000;   // peaks or scan points accepted at most
 constexpr double kStrongLine = 300;             // per mille of the pattern's strongest line
 constexpr std::int32_t kFewestJudgedLines = 3;  // the matched share is judged over at least these
+// A matched line is new when the accepted patterns explain less than this share of it.
+constexpr double kOwnLine = 0.1;
 // The scatter of ln(measured / reference relative intensity) that a true phase shows: texture,
 // microabsorption and extinction move measured relative intensities of one phase by factors up
 // to about two (R. Jenkins, R. L. Snyder, Introduction to X-ray Powder Diffractometry, Wiley
@@ -70,6 +76,7 @@ Lines CopyLines(const char* member, std::span<const std::uint16_t> d, std::span<
 // The figures of one pattern, with the line flags GetLines reports.
 struct Result {
     TEngineScores scores;
+    double cell = 0;              // relative d offset of the sample's cell (WithCell)
     std::vector<bool> matched;    // per line
     std::vector<int> observed;    // per line: the observed line it fell on, -1 for none
     std::vector<double> explains; // per observed line: intensity this pattern explains
@@ -169,7 +176,15 @@ public:
         } else {
             for (int k = 0; k < LineCount; ++k) counts += hitClass[d[k]];
         }
-        if (!kPlainCountsPass[counts]) return;
+        if (!kPlainCountsPass[counts]) [[likely]] {
+            // A sample whose cell stands a little off the pattern's: its lines may meet observed
+            // lines at some cell.
+            const std::uint8_t* const cellHitClass = cellHitClassOfCode_.data();
+            std::uint32_t cellCounts = 0;
+            for (int k = 0; k < LineCount; ++k) cellCounts += cellHitClass[d[k]];
+            if (!kPlainCountsPass[cellCounts]) return;
+            return ScoreRecordAtCell(PDFNumber, RecordNumber, d, Intensities.data(), LineCount);
+        }
         return ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, counts, false);
     }
     // One call for many records: each goes the way of AddStrongestLines above, without a call
@@ -292,8 +307,34 @@ public:
                 hits = best.hits;
             }
         }
-        if (hits < std::min(3, inRange) || hitWeight < 0.5 * total || total <= 0) return;
+        if (hits < std::min(3, inRange) || hitWeight < 0.5 * total || total <= 0) {
+            if (searchPath_ == kPlainSearch && total > 0)
+                return ScoreRecordAtCell(PDFNumber, RecordNumber, d, intensities, LineCount);
+            return;
+        }
         survivors_.push_back({hitWeight / total, PDFNumber, RecordNumber});
+    }
+    // Without a shift: a record whose lines in range do not pass as they are passes when, at the
+    // sample's cell with the most hit weight (BestCell's candidates: those that put one of the first
+    // two lines in range onto an observed line), they do and its first three lines in range are hit.
+    [[gnu::noinline]] void ScoreRecordAtCell(std::int32_t PDFNumber, std::int32_t RecordNumber, const std::uint16_t* d,
+                                             const std::uint16_t* intensities, std::int32_t LineCount) {
+        std::vector<double> t, w, win;
+        for (int k = 0; k < LineCount; ++k) {
+            if (!(lineClassOfCode_[d[k]] & kInRange)) continue;
+            t.push_back(twoThetaOfCode_[d[k]]);
+            w.push_back(SquareRootsOfIntensities()[intensities[k]]);
+            win.push_back(windowOfCode_[d[k]]);
+        }
+        double total = 0;
+        for (double v : w) total += v;
+        const Shifted best = BestCellTried(t, w, win, t.size(), 2);
+        if (best.hits < std::min<int>(3, static_cast<int>(t.size())) || best.weight < 0.5 * total || total <= 0) return;
+        // At a cell of its own, a phase shows its three strongest lines first of all (the Hanawalt
+        // triple, as the match phase asks of it).
+        for (std::size_t k = 0; k < std::min<std::size_t>(3, t.size()); ++k)
+            if (!HitWithin(WithCell(t[k], best.shift), win[k])) return;
+        survivors_.push_back({best.weight / total, PDFNumber, RecordNumber});
     }
     void MatchPattern(std::int32_t PDFNumber, std::span<const std::uint16_t> D,
                       std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
@@ -445,9 +486,10 @@ public:
         auto visit = [&](const std::vector<Entry>& list) {
             for (const Entry& e : list) {
                 if (n >= Capacity) return;
-                const double shift = e.result.scores.Score >= 0 ? e.result.scores.Shift : 0;
+                const bool scored = e.result.scores.Score >= 0;
+                const double shift = scored ? e.result.scores.Shift : 0, cell = scored ? e.result.cell : 0;
                 for (std::uint16_t c : e.lines.d) {
-                    const double t = TwoThetaOfCode(c) + shift;
+                    const double t = WithCell(TwoThetaOfCode(c), cell) + shift;
                     if (std::isfinite(t) && std::abs(t - TwoTheta) <= window) {
                         PDFNumbers[static_cast<std::size_t>(n++)] = e.pdf;
                         break;
@@ -571,6 +613,26 @@ private:
         return 0.5 * Width() + 2.0 * std::tan(theta) * kRelativeDTolerance * kDeg;
     }
 
+    // How far (degrees) a cell kCellTolerance off the pattern's may move a line at a 2θ: a
+    // relative change ε of d moves it by about 2 tan θ · ε radians, with room for the curvature.
+    double CellReach(double twoTheta) const {
+        const double theta = std::clamp(twoTheta - knownShift_, 0.0, 179.0) / 2.0 / kDeg;
+        return 1.5 * 2.0 * std::tan(theta) * kCellTolerance * kDeg;
+    }
+    // The 2θ of a line at t (degrees, the known shift included) when the sample's d-spacings are
+    // (1 + cell) times the pattern's.
+    double WithCell(double t, double cell) const {
+        if (cell == 0 || !std::isfinite(t)) return t;
+        const double s = std::sin((t - knownShift_) / 2.0 / kDeg) / (1.0 + cell);
+        // Beyond 180°: past every range.
+        return std::abs(s) < 1.0 ? 2.0 * std::asin(s) * kDeg + knownShift_ : std::numeric_limits<double>::infinity();
+    }
+    // The relative d offset that puts a line at t onto an observed line at x.
+    double CellOnto(double t, double x) const {
+        const double sx = std::sin((x - knownShift_) / 2.0 / kDeg);
+        return sx > 0 ? std::sin((t - knownShift_) / 2.0 / kDeg) / sx - 1.0 : std::numeric_limits<double>::infinity();
+    }
+
     double TwoThetaOfCode(std::uint16_t c) {
         EnsureGeometry();
         return c < kCodeCount ? twoThetaOfCode_[c] : std::numeric_limits<double>::quiet_NaN();
@@ -609,6 +671,7 @@ private:
         twoThetaOfCode_.assign(65536, std::numeric_limits<double>::quiet_NaN());
         nearestOfCode_.assign(kCodeCount, kOutside);
         lineClassOfCode_.assign(65536, 0);  // every 16-bit code; those of 32768 and above are outside
+        cellHitClassOfCode_.assign(65536, 0);
         windowOfCode_.assign(65536, 0.0);
         for (int c = 1; c < kCodeCount; ++c) {
             const double q = lambda1_ * c / (2.0 * kCodeScale);
@@ -621,13 +684,16 @@ private:
             nearestOfCode_[static_cast<std::size_t>(c)] = nearest;
             lineClassOfCode_[static_cast<std::size_t>(c)] = nearest >= 0 ? kInRange | kHit : kInRange;
             windowOfCode_[static_cast<std::size_t>(c)] = window;
-            auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - MaxShift() - Window(t));
-            if (it != observedX_.end() && *it <= t + MaxShift() + Window(t))
+            auto it = std::lower_bound(observedX_.begin(), observedX_.end(), t - MaxShift() - window);
+            if (it != observedX_.end() && *it <= t + MaxShift() + window)
                 lineClassOfCode_[static_cast<std::size_t>(c)] |= kReachable;
             // The test of BestShift for the shifts a pivot line offers, with the same values.
             const double maxShift = MaxShift();
             it = std::lower_bound(observedX_.begin(), observedX_.end(), t - maxShift);
             if (it != observedX_.end() && *it <= t + maxShift) lineClassOfCode_[static_cast<std::size_t>(c)] |= kPivot;
+            // Lines that an observed line could meet at some cell of the sample (ScoreRecordAtCell).
+            if (HitWithin(t, window + CellReach(t))) cellHitClassOfCode_[static_cast<std::size_t>(c)] = kInRange | 16u;
+            else cellHitClassOfCode_[static_cast<std::size_t>(c)] = kInRange;
         }
         shiftBinsBuilt_ = false;
         hitClassOfCode_.assign(65536, 0);
@@ -762,6 +828,20 @@ private:
         return !AnyProfileAt(t, intensity, [intensity](double height) { return height >= intensity; });
     }
 
+    // Whether a line of the given intensity at t lies within the profile of an unresolved cluster
+    // of observed lines: their Lorentzian profiles (and those of their Kα2 components, as in
+    // Observable) summed at t stand at least as high as the line. The peak search resolves no line
+    // there, whatever lies under the cluster: its lines may be shifted into one maximum or stand
+    // as a shoulder that no maximum marks.
+    bool InClusterProfile(double t, double intensity) const {
+        double sum = 0;
+        AnyProfileAt(t, -std::numeric_limits<double>::infinity(), [&](double height) {
+            sum += height;
+            return sum >= intensity;
+        });
+        return sum >= intensity;
+    }
+
     // The largest intensity (per mille of the strongest observed line) that a line at t could have
     // and still not show in the data, by the rules of Observable: the detection limit there, the
     // profiles of stronger observed lines, and at least `floor`.
@@ -861,6 +941,66 @@ private:
     }
 
     double MaxShift() const { return std::min(1.0, std::max(0.15, 3.0 * Width())); }
+
+    // The sample's cell (a relative d offset within ±kCellTolerance) with the most hit weight among
+    // those that put one of the first `pivots` lines onto an observed line; the pattern's own cell
+    // (0) unless another brings a tenth of the lines' weight more onto observed lines (a pattern of
+    // many lines meets a few more by chance at almost any cell). Another cell is refined to the
+    // weighted mean of the cells that put each matched line onto its observed line where that keeps
+    // the hit weight.
+    // t holds the lines' 2θ, w their weights, win their windows.
+    double BestCell(const std::vector<double>& t, const std::vector<double>& w, const std::vector<double>& win,
+                    std::size_t n, std::size_t pivots) const {
+        const Shifted own = CellTried(t, w, win, n, 0);
+        const Shifted best = BestCellTried(t, w, win, n, pivots);
+        double all = 0;
+        for (std::size_t k = 0; k < n; ++k) all += w[k];
+        if (best.shift == 0 || best.weight < own.weight + 0.1 * all) return 0;
+        double sum = 0, weight = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const int j = NearestWithin(WithCell(t[k], best.shift), win[k]);
+            const double cell = j < 0 ? 0.0 : CellOnto(t[k], observedX_[static_cast<std::size_t>(j)]);
+            if (j < 0 || !std::isfinite(cell)) continue;
+            sum += w[k] * cell;
+            weight += w[k];
+        }
+        if (weight > 0) {
+            const double refined = std::clamp(sum / weight, -kCellTolerance, kCellTolerance);
+            if (CellTried(t, w, win, n, refined).weight >= best.weight - 1e-12) return refined;
+        }
+        return best.shift;
+    }
+    // The hit weight and hits of the first n lines at a cell (in the field shift).
+    Shifted CellTried(const std::vector<double>& t, const std::vector<double>& w, const std::vector<double>& win,
+                      std::size_t n, double cell) const {
+        Shifted r{cell, 0, 0};
+        for (std::size_t k = 0; k < n; ++k)
+            if (HitWithin(WithCell(t[k], cell), win[k])) {
+                r.weight += w[k];
+                ++r.hits;
+            }
+        return r;
+    }
+    // The cell with the most hit weight among the pattern's own and those that put one of the first
+    // `pivots` lines onto an observed line within ±kCellTolerance (ties: the smaller cell).
+    Shifted BestCellTried(const std::vector<double>& t, const std::vector<double>& w, const std::vector<double>& win,
+                          std::size_t n, std::size_t pivots) const {
+        auto evaluate = [&](double cell) { return CellTried(t, w, win, n, cell); };
+        Shifted best = evaluate(0);
+        for (std::size_t p = 0; p < std::min(n, pivots); ++p) {
+            const double reach = CellReach(t[p]);
+            auto it = observedX_.begin() + static_cast<std::ptrdiff_t>(LowerBound(t[p] - reach));
+            for (; it != observedX_.end() && *it <= t[p] + reach; ++it) {
+                const double cell = CellOnto(t[p], *it);
+                if (!(std::abs(cell) <= kCellTolerance)) continue;
+                const Shifted r = evaluate(cell);
+                if (r.weight > best.weight + 1e-12 ||
+                    (std::abs(r.weight - best.weight) <= 1e-12 && std::abs(r.shift) < std::abs(best.shift)))
+                    best = r;
+            }
+        }
+        return best;
+    }
 
     // The common shift with the most hit weight among those that put one of the first `pivots`
     // lines onto an observed line (and no shift at all).
@@ -1114,8 +1254,18 @@ private:
     }
 
     // Figures of one pattern against the target intensities; `explained` is what the accepted
-    // patterns scored before it explain of each observed line.
+    // patterns scored before it explain of each observed line. A cell other than the pattern's
+    // own is taken only when it scores better than the pattern's own.
     Result ScorePattern(const Entry& e, const std::vector<double>& target, const std::vector<double>& explained) {
+        Result r = ScoreAtCell(e, target, explained, true);
+        if (r.cell == 0) return r;
+        Result own = ScoreAtCell(e, target, explained, false);
+        return own.scores.Score >= r.scores.Score ? own : r;
+    }
+
+    // ScorePattern, with the sample's cell fitted (fitCell) or the pattern's own.
+    Result ScoreAtCell(const Entry& e, const std::vector<double>& target, const std::vector<double>& explained,
+                       bool fitCell) {
         const std::size_t n = e.lines.d.size();
         if (!HasData()) return Status(-7, n);
         if (!e.hasLines || n == 0) return Status(-1, n);
@@ -1142,7 +1292,7 @@ private:
             w[q] = std::sqrt(I[q]);
             win[q] = Window(t[q]);
         }
-        // Shift and matching.
+        // Shift, cell and matching.
         double shift = 0;
         if (allowShift_) {
             // The shift is chosen on the twenty strongest lines and refined on all of them.
@@ -1165,6 +1315,18 @@ private:
                 if (hitWeight(refined) >= hitWeight(shift) - 1e-12) shift = refined;
             }
         }
+        // The sample's cell, chosen on the twenty strongest lines pivoting on the three strongest,
+        // as the shift is: the lines of a sample whose cell stands a little off the pattern's stand
+        // off by an amount that grows with tan θ, which no common shift makes up for. The cell
+        // decides which observed lines the pattern's lines fall on; their positions are judged
+        // below against the pattern's own, so that of two patterns of one structure whose cells
+        // differ a little, the one whose cell the sample has ranks first.
+        const std::vector<double> own = t;
+        std::vector<double> shifted(m);
+        for (std::size_t q = 0; q < m; ++q) shifted[q] = t[q] + shift;
+        const double cell = fitCell ? BestCell(shifted, w, win, std::min<std::size_t>(m, 20), 3) : 0.0;
+        if (cell != 0)
+            for (std::size_t q = 0; q < m; ++q) t[q] = WithCell(shifted[q], cell) - shift;
         std::vector<int> on(m);
         std::size_t matchedCount = 0;
         for (std::size_t q = 0; q < m; ++q) {
@@ -1227,8 +1389,12 @@ private:
             ++matched;
             matchedWeight += w[q];
             const auto j = static_cast<std::size_t>(on[q]);
-            offsets.push_back(observedX_[j] - at);
-            if (observedY_[j] - explained[j] >= 0.5 * observedY_[j]) ++newMatched;
+            offsets.push_back(observedX_[j] - (own[q] + shift));
+            // A line of its own: one that the accepted patterns leave (next to) unexplained. An
+            // observed line that an accepted pattern has a line on is that pattern's, whatever of it
+            // the pattern's fitted scale leaves over: a pattern whose lines all fall on an accepted
+            // pattern's lines has no evidence of its own.
+            if (explained[j] < kOwnLine * observedY_[j]) ++newMatched;
         }
         if (matched == 0) return Status(-3, n);
         // Position agreement about the common offset of the matched lines: an offset that all
@@ -1258,6 +1424,7 @@ private:
         r.scores.StrongUnmatchedPeaks = strongUnmatched;
         r.scores.Shift = shift;
         r.scores.ScaleFactor = f;
+        r.cell = cell;
         r.matched.assign(n, false);
         r.observed.assign(n, -1);
         r.explains.assign(observedX_.size(), 0);
@@ -1304,14 +1471,17 @@ private:
         // would still be hidden: its matched lines alone do not support more. A weak line's peak is
         // located less well than a strong one's (a few counts above the noise move its maximum by a
         // good part of the width), so for this test an observed line within twice the window
-        // explains it.
+        // explains it; so does the profile of an unresolved cluster of observed lines that stands
+        // at least as high as the line there (InClusterProfile).
         bool strongestMissing = false;
         for (std::size_t q = 0, seen = 0; q < m && seen < 3; ++q) {
             const double at = t[q] + shift;
             if (at < from_ || at > to_) continue;
             ++seen;
             const double predicted = f * I[q];
-            if (on[q] >= 0 || HitWithin(at, 2.0 * win[q]) || predicted < limit || !Observable(at, predicted)) continue;
+            if (on[q] >= 0 || HitWithin(at, 2.0 * win[q]) || predicted < limit || !Observable(at, predicted) ||
+                InClusterProfile(at, predicted))
+                continue;
             strongestMissing = true;
             scale = std::min(scale, HiddenIntensity(at, limit) / I[q]);
         }
@@ -1421,6 +1591,7 @@ private:
     std::vector<double> twoThetaOfCode_;
     std::vector<int> nearestOfCode_;
     std::vector<std::uint8_t> hitClassOfCode_;    // kInRange and kHit of every 16-bit code, in a byte
+    std::vector<std::uint8_t> cellHitClassOfCode_;  // the same, hit at some cell of the sample
     std::vector<std::uint16_t> lineClassOfCode_;  // kInRange, kHit, kReachable of every 16-bit code
     std::vector<std::uint64_t> shiftCountsOfCode_;  // what the search with a shift counts of every 16-bit code
     std::vector<std::uint64_t> pivotBinsOfCode_;    // the pivot bins of every code below 32768

@@ -28,12 +28,20 @@
 //  L. K. Frevel, Ind. Eng. Chem. Anal. Ed. 10 (1938) 457; L. K. Frevel, Anal. Chem. 37 (1965)
 //  471). Reference 2θ comes from d at the Kα1 wavelength plus the known 2θ shift.
 //
+//  Cell. A sample's cell may stand a few tenths of a per cent off its pattern's (a natural
+//  mineral, a solid solution, another temperature): every d-spacing is then (1 + ε) times the
+//  pattern's and a line moves by about −2 tan θ · ε, more the higher the angle, which neither the
+//  window nor a common shift makes up for. The engine allows |ε| ≤ 0.5 %.
+//
 //  Search phase (AddStrongestLines, in the Hanawalt/Fink tradition: screen a pattern on its
 //  eight strongest lines only). Each line inside the range weighs √I; the pattern survives when
 //  at least min(3, lines in range) lines hit an observed line and the hits carry at least half
 //  of the weight. With a pattern shift allowed the best common shift within ±max(0.15°, 3w)
 //  (at most 1°) is tried from the pairings of the two strongest lines with the observed lines
-//  around them, the one with the most hit weight winning (ties: the smaller shift). Survivors
+//  around them, the one with the most hit weight winning (ties: the smaller shift). Without a
+//  shift, a record that fails as it is is tried at the cells ε that put one of its first two lines
+//  in range onto an observed line, the one with the most hit weight winning (ties: the smaller
+//  ε); it survives when it passes there and its first three lines in range are hit. Survivors
 //  are ranked by hit-weight fraction (ties by record number); at most 1000 reach the match
 //  phase. The table from coded d to nearest observed line is built once per search, so a
 //  record costs eight table look-ups without a shift; with a shift, eight more give the shift
@@ -47,7 +55,13 @@
 //     used, the peaks padded by two windows): lines beyond it cannot be seen;
 //   - the pattern's lines in range are matched as above (with a shift: the best common shift as
 //     in the search phase, pivoting on the three strongest lines and counted over the twenty
-//     strongest, then refined to the weighted mean offset of all matched lines);
+//     strongest, then refined to the weighted mean offset of all matched lines); then the cell ε
+//     is chosen the same way (pivots: the three strongest lines, counted over the twenty
+//     strongest, refined to the weighted mean ε of the matched lines), taken when it brings a
+//     tenth of the weight of those lines more onto observed lines and the pattern then scores
+//     higher than at its own cell. The cell decides which observed lines the lines fall on; the
+//     position agreement below measures the offsets from the pattern's own positions, so that of
+//     two patterns of one structure the one whose cell the sample has ranks first;
 //   - scale factor f by least squares of the summed reference intensities P_j of the lines that
 //     fall on observed line j against y_j (f = Σ y P / Σ P²); in multi-phase mode the lines whose
 //     y_j exceeds 2 f P_j (overlap with another phase) are left out and f is fitted again;
@@ -109,8 +123,10 @@
 //  the accepted patterns before it leave (with auto residue) or the observed intensities; each
 //  explains f·P_j of its matched observed lines. Extras (beyond twenty) are scored against what
 //  the twenty leave but explain nothing; they count for the explained positions only. A matched
-//  line is new when at least half of its observed intensity is still unexplained by the
-//  accepted patterns scored before it (for candidates: by all twenty). AcceptCandidateByNumber
+//  line is new, a line of the pattern's own, when the accepted patterns scored before it (for
+//  candidates: all twenty) explain less than a tenth of its observed intensity: an observed line
+//  that an accepted pattern has a line on is that pattern's, whatever of it the pattern's fitted
+//  scale leaves over, so a pattern whose lines all fall on an accepted pattern's has none. AcceptCandidateByNumber
 //  or AcceptPattern of a pattern held as an extra, while fewer than twenty are scored fully,
 //  moves it up into the twenty (after the last of them).
 //
@@ -225,7 +241,7 @@ public:
                                   std::span<std::uint16_t> Intensities, std::span<bool> Matched,
                                   std::int32_t Capacity) = 0;
     // The accepted patterns (fully scored first, then extras, each in acceptance order) with a
-    // line within the window of TwoTheta; at most Capacity of them.
+    // line within the window of TwoTheta (where its shift and cell put it); at most Capacity of them.
     virtual std::int32_t GetPatternsAtPosition(double TwoTheta, std::span<std::int32_t> PDFNumbers,
                                                std::int32_t Capacity) = 0;
     virtual void LoadCandidate(std::int32_t PDFNumber, std::span<const std::uint16_t> D,

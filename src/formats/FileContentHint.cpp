@@ -5,6 +5,7 @@
 
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
+#include "core/TextLines.h"
 #include "formats/FormatTable.h"
 #include "formats/GsasRawFile.h"
 
@@ -47,6 +48,28 @@ bool LooksLikeNumberColumns(std::string_view Head) {
     return lines >= 2 && numeric * 2 > lines;
 }
 
+// A JCAMP-DX labelled data record opens the text: "##", a label, "=" (a line of "#" characters,
+// such as the box of comments over a CIF, is none).
+bool StartsWithJcampLabel(std::string_view Text) {
+    if (!StartsWith(Text, "##")) return false;
+    const std::size_t end = Text.find_first_of("=#\r\n", 2);
+    return end != std::string_view::npos && end > 2 && Text[end] == '=';
+}
+
+// A CIF: its first line that is neither empty nor a comment opens a data block (comments may
+// stand above it, a CIF 1.1 or 2.0 file begins with its version comment).
+bool StartsLikeCif(std::string_view Text) {
+    if (StartsWith(Text, "#\\#CIF")) return true;
+    for (std::size_t start = 0; start < Text.size();) {
+        const std::size_t end = LineEndOf(Text, start);
+        const std::string_view line = TrimView(Text.substr(start, end - start));
+        start = AfterLineEnd(Text, end);
+        if (line.empty() || line.front() == '#') continue;
+        return StartsWith(line, "data_") || StartsWith(line, "global_");
+    }
+    return false;
+}
+
 struct Recognized {
     const FormatDescriptor* Format;  // null: no format of the program
     Res Text;
@@ -78,8 +101,8 @@ bool Recognize(std::string_view Head, Recognized& Found) {
     if (StartsWith(trimmed, "[FILECREATEDWITH]")) return found(&kCafFormat, Res::FileKindDocument);
     if (StartsWith(trimmed, "SampleIdent,"))
         return Contains(Head, "Peaks,/") ? found(&kUdiFormat, Res::FileKindUdi) : found(&kUdfFormat, Res::FileKindUdf);
-    if (StartsWith(trimmed, "##")) return found(&kJdxFormat, Res::FileKindJcamp);
-    if (StartsWith(trimmed, "data_") || StartsWith(trimmed, "#\\#CIF")) return found(&kCifFormat, Res::FileKindCif);
+    if (StartsWithJcampLabel(trimmed)) return found(&kJdxFormat, Res::FileKindJcamp);
+    if (StartsLikeCif(trimmed)) return found(&kCifFormat, Res::FileKindCif);
     if (IsGSASRawHeader(Head)) return found(&kGsasRawFormat, Res::FileKindGsasRaw);
     if (LooksLikeNumberColumns(Head)) return found(nullptr, Res::FileKindNumberColumns);
     return found(nullptr, Res::FileKindText);

@@ -38,6 +38,7 @@ void TBatchManager::BeginBatch(const std::string& BatchName) {
     if (batches->IsUnreadSet(BatchName)) {
         // A stored batch that could not be read runs nothing rather than the "Default" batch.
         FLogText = BatchName + ";" + ResText(Res::TreatmentSetUnreadable) + ";";
+        FStepExecuted = false;
         FStepNotApplicable = false;
         if (FOnAfterTreatment) FOnAfterTreatment(*this);
         return;
@@ -84,6 +85,7 @@ void TBatchManager::RunBatchAction(const std::string& ActionName, const std::str
         // A treatment action whose treatment is not part of this build: the step is logged as not
         // executed instead of vanishing silently.
         FLogText = GetTreatmentTitle(action->TreatmentName) + ";" + ResText(Res::TreatmentNotAvailable) + ";";
+        FStepExecuted = false;
         FStepNotApplicable = false;
         if (FOnAfterTreatment) FOnAfterTreatment(*this);
     }
@@ -110,6 +112,7 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
         // A treatment that cannot even be set up (a stored set it cannot read, say) is a step
         // that was not executed; the batch goes on. Other failures reach the error handler.
         FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + ResText(Res::TreatmentNotExecuted) + ";";
+        FStepExecuted = false;
         FStepNotApplicable = false;
         if (FOnAfterTreatment) FOnAfterTreatment(*this);
         return;
@@ -117,6 +120,7 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
     treatment->ExecuteBatch(SetName);
     StoreTreatmentParameterSets(*treatment, FParameterStore);
     FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + treatment->FStatus;
+    FStepExecuted = treatment->FExecuted;
     FStepNotApplicable = treatment->FNotApplicable && !treatment->FExecuted;
     if (FOnAfterTreatment) FOnAfterTreatment(*this);
     scan.IPREVIEW.clear();

@@ -64,6 +64,10 @@ public:
     std::string FBatchName;
     // Log line of the last treatment step: treatment title, ";", treatment status.
     std::string FLogText;
+    // The last treatment step ran and its results were taken (the treatment's own FExecuted);
+    // its status text may then still hold words of a refusal, and one that did not run may hold
+    // none (a scan axis the treatment does not work on).
+    bool FStepExecuted = false;
     // The last treatment step was not executed because the treatment does not apply to the
     // scan (its CanExecute refused), as opposed to a step that failed.
     bool FStepNotApplicable = false;

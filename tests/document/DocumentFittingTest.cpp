@@ -1,6 +1,8 @@
 // The profile fit driver: staged refinement one cycle per queued call, stopping, the refusal of
 // unusable start peaks, a fit that never converges, and the R-values of the fit window.
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "DocumentFixture.h"
 #include "core/SettingsStore.h"
@@ -97,6 +99,13 @@ protected:
         p.SOURCE[4] = kPeakOriginPeakSearch;
         p.ALPHA2[4] = ksPureKA1;
         if (adjust) adjust(d);
+        return c;
+    }
+    // A fit document after an earlier edit (its undo step "Earlier edit"), not modified since.
+    std::unique_ptr<DocumentController> EditedFitDocument() {
+        auto c = FitDocument(true);
+        c->DoUndoBackUp("Earlier edit");
+        c->Doc().Modified = false;
         return c;
     }
     // The cycle of a long fit of that document that drops the peak (0: none does); After, when
@@ -216,9 +225,6 @@ TEST_F(DocumentFitting, SecondToggleStopsAfterTheCurrentCycleAndStillWrites) {
     c->Toolbox().ToggleProfileFitting();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->RunQueuedCalls());
     EXPECT_EQ(CyclesShown(), 3);
-    d.Modified = false;  // no save question: only the fit may keep the window
-    EXPECT_FALSE(c->CloseQuery());  // the window stays while the fit runs
-    EXPECT_TRUE(notifier_.MessageTexts().empty());
     c->Toolbox().ToggleProfileFitting();
     EXPECT_TRUE(d.Busy());
     c->Toolbox().ToggleProfileFitting();  // a stopped fit that has not ended yet starts nothing
@@ -236,10 +242,8 @@ TEST_F(DocumentFitting, SecondToggleStopsAfterTheCurrentCycleAndStillWrites) {
 // Escape between two cycles stops the fit: peaks, profile, background and options are those of
 // before it, no undo or redo step of it is left, and the modified flag is as it was.
 TEST_F(DocumentFitting, AStoppedFitLeavesTheDocumentAsItWas) {
-    auto c = FitDocument(true);
+    auto c = EditedFitDocument();
     Document& d = c->Doc();
-    c->DoUndoBackUp("Earlier edit");
-    d.Modified = false;
     const TPeakTable peaks = *d.PeakTable;
     const TMeasurementParameter scan = d.Scans[0];
     const TOptional options = d.Options;
@@ -265,6 +269,62 @@ TEST_F(DocumentFitting, AStoppedFitLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(d.CanRedo());
     EXPECT_FALSE(d.Modified);
     EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+}
+
+// Closing the window (the program's end closes each window too) while the fit runs stops the fit
+// at once: nothing is written back, the document is the one before the fit, and the window
+// closes; the turns still queued do nothing. So does a close that the progress lets through in
+// the middle of a turn, and one before the fit's queued start.
+TEST_F(DocumentFitting, ClosingTheWindowStopsTheFitAndWritesNothingBack) {
+    // Calls Hook (once) when the running fit asks whether to stop, as the window's events reach
+    // the program while the progress is shown.
+    class ClosingNotifier : public RecordingNotifier {
+    public:
+        bool CancelRequested() override {
+            if (Hook) std::exchange(Hook, nullptr)();
+            return false;
+        }
+        std::function<void()> Hook;
+    };
+    enum class When { BeforeTheStart, BetweenTurns, InsideATurn };
+    for (When when : {When::BeforeTheStart, When::BetweenTurns, When::InsideATurn}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        ClosingNotifier closing;
+        ScopedNotifier scope(closing);
+        auto c = EditedFitDocument();
+        Document& d = c->Doc();
+        const TPeakTable peaks = *d.PeakTable;
+        const TDynamicIntegerarray calculated = d.Scans[0].ICALC;
+        const bool useBackground = d.Options.USEAVAILBACK;
+        c->Toolbox().ToggleProfileFitting();
+        if (when != When::BeforeTheStart) {
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(c->RunQueuedCalls());
+            ASSERT_NE(d.PeakTable->TWOTHETA[1], peaks.TWOTHETA[1]) << "the cycles so far moved the peaks";
+        }
+        bool closed = false;
+        if (when == When::InsideATurn) {
+            closing.Hook = [&] { closed = c->CloseQuery(); };
+            ASSERT_TRUE(c->RunQueuedCalls());
+            EXPECT_EQ(closing.Hook, nullptr) << "the turn asked";
+        } else {
+            closed = c->CloseQuery();
+        }
+        EXPECT_TRUE(closed);
+        Drain(*c);  // the turns still queued
+        EXPECT_FALSE(d.Busy());
+        EXPECT_EQ(d.Activity(), DocumentActivity::Idle);
+        ASSERT_EQ(d.PeakTable->NOOFPEAKS, peaks.NOOFPEAKS);
+        for (int k = 1; k <= peaks.NOOFPEAKS; ++k) {
+            EXPECT_EQ(d.PeakTable->TWOTHETA[k], peaks.TWOTHETA[k]) << k;
+            EXPECT_EQ(d.PeakTable->FWHM[k], peaks.FWHM[k]) << k;
+        }
+        EXPECT_EQ(d.Scans[0].ICALC, calculated);
+        EXPECT_EQ(d.Options.USEAVAILBACK, useBackground);
+        EXPECT_EQ(d.UndoStack[0].Caption, "Earlier edit");
+        EXPECT_FALSE(d.Modified);
+        EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+        EXPECT_TRUE(closing.MessageTexts().empty());
+    }
 }
 
 TEST_F(DocumentFitting, ListsAndGraphicsRefreshEveryShowCycles) {

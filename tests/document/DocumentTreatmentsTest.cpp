@@ -1,7 +1,10 @@
 // Treatments, user batches and reports on the document: the queued batch as one undo step with its
 // log, the run of a treatment from start to its queued end with every write-back, save to the
 // scan list, the scan commands without a treatment, and the report hand-over.
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +20,8 @@
 #include "core/LongOperation.h"
 #include "formats/OpenFile.h"
 #include "formats/StagingDocument.h"
+#include "numerics/PeakTableSummary.h"
+#include "numerics/ScanOperations.h"
 #include "params/UserBatch.h"
 #include "treatments/CorrectBackground.h"
 #include "treatments/PeakSearch.h"
@@ -335,6 +340,103 @@ TEST_F(DocumentTreatments, AStepThatDoesNotApplyToTheScanIsNoFailureOfTheBatch) 
         EXPECT_EQ(d.Scans[0].IOBS != before, k.Ok) << k.Batch;
         EXPECT_FALSE(d.StepNotExecuted);
         EXPECT_TRUE(d.StepsNotApplicable.empty());
+    }
+}
+
+// Every reason a treatment's own check gives for refusing the scan, whatever its words: the step
+// is logged with its reason, is no history line, leaves the scan, and the notice at the end names
+// it with that reason.
+TEST_F(DocumentTreatments, EveryRefusalOfATreatmentIsAStepThatDidNotRunWithItsReason) {
+    struct Case {
+        const char* Action;
+        std::uint8_t SlitType;
+        std::uint8_t Axis;
+        bool Stripped;
+        const char* Title;
+        const char* Reason;
+    };
+    const char* const fixedSlit = "not executed, Fixed Divergence Slit was used";
+    const char* const automaticSlit = "not executed, Automatic Divergence Slit was used";
+    const char* const omega = "not allowed with scan axis Omega only";
+    const Case cases[] = {
+        {"actConvertADSToFDS", 0, 1, false, "Convert ADS To FDS", fixedSlit},
+        {"actConvertADSToFDS", 1, 5, false, "Convert ADS To FDS", "not allowed with scan axis PHI"},
+        {"actConvertFDSToADS", 1, 1, false, "Convert FDS To ADS", automaticSlit},
+        {"actConvertFDSToADS", 0, 0, false, "Convert FDS To ADS", "not allowed with scan axis 2Theta only"},
+        {"actCorrectBeamOverflow", 1, 1, false, "Correct Beam Overflow", automaticSlit},
+        {"actCorrectBeamOverflow", 0, 5, false, "Correct Beam Overflow", "not allowed with scan axis PHI"},
+        {"actStripKAlpha2", 0, 0, true, "Strip K-Alpha2", "not executed, Scan already K-Alpha2 stripped"},
+        {"actStripKAlpha2", 0, 4, false, "Strip K-Alpha2", omega},
+        {"actStripKAlpha2", 0, 3, false, "Strip K-Alpha2", "not allowed with scan axis Omega-2Theta"},
+        {"actCorrectDisplacement", 0, 4, false, "Correct Displacement", omega},
+        {"actCorrectTempPress", 0, 4, false, "Correct Temperature / Pressure", omega},
+        {"actCorrectSystematicErrors", 0, 4, false, "Correct Systematic Error", omega},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Action << " on axis " << int(k.Axis));
+        notifier_.Clear();
+        test::StoreUserBatch("Refused", {{k.Action, "Default"}});
+        auto c = NewScanDocument();
+        Document& d = c->Doc();
+        d.Scans[0].DIVSLITTYPE = k.SlitType;
+        d.Scans[0].SCANAXIS = k.Axis;
+        d.Scans[0].KALPHASTRIPPED = k.Stripped;
+        const TDynamicIntegerarray before = d.Scans[0].IOBS;
+        const std::size_t history = d.FileInfo.PROCESSHISTORY.size();
+        c->Processing().ExecuteUserBatch("Refused");
+        loop_.RunAll();
+        const auto log = Unstamped(d.FileInfo.PROCESSLOG);
+        ASSERT_EQ(log.size(), 3u);
+        EXPECT_EQ(log[1], std::string(k.Title) + ";" + k.Reason + ";");
+        EXPECT_EQ(d.FileInfo.PROCESSHISTORY.size(), history);
+        EXPECT_EQ(d.Scans[0].IOBS, before);
+        EXPECT_EQ(Infos(), std::vector<std::string>{"Batch step not executed. " + std::string(k.Title) + " (" +
+                                                    k.Reason + ")"});
+        EXPECT_TRUE(c->Processing().LastBatchOutcome().Ok);
+    }
+}
+
+// A document saved by a batch step after the counts changed keeps the limits of the counts and
+// peaks it holds, not those of the scan before the batch (which no window drew in between).
+TEST_F(DocumentTreatments, ABatchSaveAfterStrippingWritesTheLimitsOfWhatItSaves) {
+    GetUserSettings().LastDirectory = Out("");
+    test::StoreUserBatch("Strip", {{"actStripKAlpha2", "Default"}, {"actSaveDoc", "Default"}});
+    // A number after a key on its own line of the written file.
+    const auto value = [](const std::string& text, const std::string& key) {
+        const std::size_t at = text.find("\n" + key);
+        return at == std::string::npos ? -1.0 : std::strtod(text.c_str() + at + 1 + key.size(), nullptr);
+    };
+    for (const bool scale : {false, true}) {
+        SCOPED_TRACE(scale ? "scaled to the visible range" : "whole scan");
+        std::filesystem::remove(Out("Strip.CAF"));
+        auto c = NewScanDocument("/data/Strip.RD");
+        Document& d = c->Doc();
+        d.Options.SCALE = scale;
+        TMeasurementParameter& scan = d.Scans[0];
+        for (std::size_t i = 0; i < 51; ++i) scan.IOBS[i] += i >= 20 && i <= 22 ? 4000 : 0;  // a line at 31°
+        TPeakTable& peaks = *d.PeakTable;
+        peaks.NOOFPEAKS = 2;
+        peaks.TWOTHETA[1] = 31, peaks.ALPHA2[1] = 1, peaks.AREA[1] = 300, peaks.INCLUDED[1] = true;
+        peaks.TWOTHETA[2] = 31.09f, peaks.ALPHA2[2] = 2, peaks.AREA[2] = 900, peaks.INCLUDED[2] = true;
+        // As the window showed it before the batch.
+        UpdateIntensityLimits(scan);
+        UpdateDisplayIntensityRange(d.Options, scan);
+        UpdateVisibleAreaMax(d.Options, peaks, scan);
+        const std::int32_t shownBefore = scan.IMAX;
+        c->Processing().ExecuteUserBatch("Strip");
+        loop_.RunAll();
+        ASSERT_TRUE(c->Processing().LastBatchOutcome().Ok) << c->Processing().LastBatchOutcome().Message;
+        const std::string text = test::ReadFileBytes(Out("Strip.CAF"));
+        ASSERT_FALSE(text.empty());
+        const std::int32_t highest = *std::max_element(d.Scans[0].IOBS.begin(), d.Scans[0].IOBS.end());
+        ASSERT_NE(highest, shownBefore) << "the stripping lowers the line";
+        EXPECT_EQ(value(text, "[IMAXORG] "), highest);
+        EXPECT_EQ(value(text, "[IMAX] "), highest);
+        EXPECT_EQ(value(text, "[IMAXVISIBLE] "), highest);
+        if (scale) {
+            ASSERT_EQ(peaks.NOOFPEAKS, 1);  // the pure Kα2 peak is gone
+            EXPECT_FLOAT_EQ(static_cast<float>(value(text, "[AREAMAX] ")), 200);  // the area of the Kα1 line alone
+        }
     }
 }
 

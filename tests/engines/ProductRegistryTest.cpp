@@ -62,6 +62,15 @@ TEST(ProductRegistry, ReadsTheProductsCutsValuesAndNamesAMissingDataSource) {
     EXPECT_EQ(registry.GetMDEFile("Minerals"), "");
 }
 
+// A database file deep in the file system is named whole, never cut to the width of the values.
+TEST(ProductRegistry, ADatabaseFileIsNamedWholeWhateverItsLength) {
+    test::TempConfig config;
+    const std::string file = "/srv/" + std::string(120, 'd') + "/pdf4.db";
+    WriteRegistry(config.Folder(), "[PDF4]\nDSN=pdf4\nDatabaseFile=" + file + "\n");
+    ProductRegistry registry(config.Folder());
+    EXPECT_EQ(registry.GetMDEFile("PDF4"), file);
+}
+
 TEST(ProductRegistry, AFileOthersCanReadGivesNoPasswordAndOneWarningNamingIt) {
     test::TempConfig config;
     WriteRegistry(config.Folder(), "[PDF4]\nDSN=pdf4\nUserID=reader\nPassword=secret\n", 0644);

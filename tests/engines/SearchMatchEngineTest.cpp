@@ -261,9 +261,60 @@ TEST(SearchMatchEngine, AcceptedPatternsExplainTheirLines) {
     EXPECT_GT(e->GetCandidateScores(kA.pdf).Score, 0);
 }
 
+// The third strongest line of a pattern beside an unresolved cluster of two observed lines (35.38°
+// and 35.48°, width 0.1°), 0.14° beyond it, where the two lines' profiles together stand higher
+// than the line would (and each alone lower): it may lie in the cluster, and does not rule the
+// pattern out. 0.27° beyond, where the profiles stand lower, it does.
+TEST(SearchMatchEngine, ALineInAnUnresolvedClusterIsNotMissing) {
+    auto d = [](double twoTheta) { return kLambda / (2.0 * std::sin(twoTheta / 2.0 * std::numbers::pi / 180.0)); };
+    for (const auto& [third, ruledOut] : {std::pair{35.62, false}, std::pair{35.75, true}}) {
+        Peaks peaks;
+        peaks.x = {26.9, 35.38, 35.48, 40.0};
+        peaks.y = {1000, 1000, 1000, 500};
+        const Pattern p = Make(606, {{d(26.9), 1000}, {d(40.0), 500}, {d(third), 140}});
+        auto e = Engine(peaks);
+        Load(*e, p);
+        const TEngineScores s = e->GetCandidateScores(p.pdf);
+        EXPECT_EQ(s.Score == -4, ruledOut) << third << " score " << s.Score;
+    }
+}
+
+// A pattern whose lines all fall on lines of an accepted pattern has no line of its own, even where
+// the observed lines stand higher than the accepted pattern's fitted scale explains (three of A's
+// lines four times as high as A's pattern has them): none of its lines is new. A line of its own,
+// where A has none, is.
+TEST(SearchMatchEngine, LinesOnAnAcceptedPatternsLinesAreNotNew) {
+    Peaks peaks;
+    peaks.Add(kA, 1);
+    for (std::size_t k = 2; k < 5; ++k) peaks.y[k] *= 4;
+    const Pattern under = Make(404, {{2.8, 1000}, {1.6, 750}, {1.9, 500}});
+    Pattern own = under;
+    own.pdf = 405;
+    own.d.push_back(static_cast<std::uint16_t>(std::nearbyint(16384.0 / 2.4)));
+    own.intensity.push_back(500);
+    Peaks withOwn = peaks;
+    withOwn.x.push_back(TwoTheta(2.4));
+    withOwn.y.push_back(900);
+    for (const Peaks* data : {&peaks, &withOwn}) {
+        auto e = Engine(*data);
+        Load(*e, kA);
+        Load(*e, under);
+        Load(*e, own);
+        ASSERT_TRUE(e->AcceptCandidateByNumber(kA.pdf));
+        const TEngineScores s = e->GetCandidateScores(under.pdf);
+        EXPECT_EQ(s.MatchedPeaks, 3);
+        EXPECT_EQ(s.NewMatchedPeaks, 0);
+        if (data == &withOwn) {
+            EXPECT_EQ(e->GetCandidateScores(own.pdf).NewMatchedPeaks, 1);
+        }
+    }
+}
+
+// A common shift beyond what a cell 0.5 % off the pattern's could make up for at the lines'
+// angles (0.28° at 25° and 43° 2θ), within the largest shift the search tries.
 TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
     Peaks peaks;
-    peaks.Add(kA, 1, 0.2);
+    peaks.Add(kA, 1, 0.28);
     auto e = Engine(peaks);
     RunSearch(*e, {&kA});
     EXPECT_EQ(e->GetCandidateCount(), 0);
@@ -272,18 +323,45 @@ TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
     ASSERT_EQ(e->GetCandidateCount(), 1);
     Load(*e, kA);
     TEngineScores s = e->GetCandidateScores(kA.pdf);
-    EXPECT_NEAR(s.Shift, 0.2, 0.005);
+    EXPECT_NEAR(s.Shift, 0.28, 0.005);
     EXPECT_EQ(s.MatchedPeaks, 8);
 
     // A known shift moves the reference lines by itself; the engine's shift is what is left.
     e->SetTwoThetaShift(0.15);
     s = e->GetCandidateScores(kA.pdf);
-    EXPECT_NEAR(s.Shift, 0.05, 0.005);
+    EXPECT_NEAR(s.Shift, 0.13, 0.005);
     e->SetAllowPatternShift(false);
-    e->SetTwoThetaShift(0.2);
+    e->SetTwoThetaShift(0.28);
     s = e->GetCandidateScores(kA.pdf);
     EXPECT_EQ(s.Shift, 0);
     EXPECT_EQ(s.MatchedPeaks, 8);
+}
+
+// A sample whose cell is 0.3 % larger than the pattern's shows every line a little lower in 2θ, the
+// more the higher the angle (0.08° at 25°, 0.5° at 89°), which no common shift makes up for: the
+// pattern is a candidate all the same, without a shift, and matches every line. Of two patterns of
+// one structure whose cells differ by that much, the one whose cell the sample has ranks first.
+TEST(SearchMatchEngine, ACellALittleOffThePatternsMatchesAllTheSame) {
+    Pattern larger = kA;
+    larger.pdf = 102;
+    for (auto& c : larger.d) c = static_cast<std::uint16_t>(std::nearbyint(c / 1.003));
+    Peaks peaks;
+    peaks.Add(larger, 1);
+    auto e = Engine(peaks);
+    RunSearch(*e, {&kA, &larger});
+    ASSERT_EQ(e->GetCandidateCount(), 2);
+    Load(*e, kA);
+    Load(*e, larger);
+    const TEngineScores s = e->GetCandidateScores(kA.pdf), own = e->GetCandidateScores(larger.pdf);
+    EXPECT_EQ(s.Shift, 0);
+    EXPECT_EQ(s.MatchedPeaks, 8);
+    EXPECT_GT(s.Score, 0.5);
+    EXPECT_GT(own.Score, s.Score);
+    // What the pattern explains stands where the sample's lines are.
+    std::int32_t found[2] = {};
+    e->AcceptCandidateByNumber(kA.pdf);
+    EXPECT_EQ(e->GetPatternsAtPosition(TwoTheta(1.1 * 1.003), found, 2), 1);
+    EXPECT_EQ(found[0], kA.pdf);
 }
 
 // A scan of Gaussians of FWHM 0.12° at the lines of A on a flat background.

@@ -124,6 +124,17 @@ protected:
     std::int32_t Open(const std::string& path, const TOptional* active = nullptr) {
         return OpenFile(path, doc, GetUserSettings(), active);
     }
+    // The one message of the refused open of a file of that name and content (empty when the
+    // file opened or said more or less than one thing).
+    std::string RefusalOf(const std::string& path, const std::string& content) {
+        notifier.Clear();
+        test::WriteFileBytes(path, content);
+        const bool refused = Open(path) != 0;
+        const std::vector<std::string> texts = notifier.MessageTexts();
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(texts.size(), 1u);
+        return refused && texts.size() == 1 ? texts[0] : std::string();
+    }
 
     // Leaves data of an earlier file in every staging record.
     void MakeStale() {
@@ -434,13 +445,8 @@ TEST_F(OpenFileTest, WrongFilesAreNamedWithWhatTheyLookLike) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        notifier.Clear();
         const std::string path = config.Path(c.file);
-        test::WriteFileBytes(path, c.content);
-        EXPECT_NE(Open(path), 0);
-        const std::vector<std::string> texts = notifier.MessageTexts();
-        ASSERT_EQ(texts.size(), 1u);
-        const std::string& text = texts[0];
+        const std::string text = RefusalOf(path, c.content);
         const std::size_t cr = text.find(kCR);
         ASSERT_NE(cr, std::string::npos) << text;
         EXPECT_EQ(text.substr(0, cr), c.firstLine.empty() ? ReadError(path) : c.firstLine);
@@ -448,6 +454,34 @@ TEST_F(OpenFileTest, WrongFilesAreNamedWithWhatTheyLookLike) {
         if (!c.secondLine.empty()) EXPECT_EQ(rest, path + c.secondLine);
         else EXPECT_NE(rest.find_first_not_of(kCR), std::string::npos);  // the reason, or the file's name
         EXPECT_NE(text.find(path), std::string::npos);
+    }
+}
+
+// A line of "#" characters is no JCAMP-DX label: a CIF whose comments stand in a box above its
+// first data block is named a CIF, and refused as one without powder data.
+TEST_F(OpenFileTest, ACifUnderABoxOfCommentsIsNamedACif) {
+    const std::string rule(70, '#');
+    const std::string box = rule + "\n#" + std::string(68, ' ') + "#\n#  A macromolecular structure" +
+                            std::string(40, ' ') + "#\n" + rule + "\ndata_1ABC\n_entry.id 1ABC\n";
+    const std::string looksLike = " " + ResText(Res::FileLooksLike) + " ";
+    struct Case {
+        const char* file;
+        std::string content;
+        std::string end;  // what the message ends with after the path
+    };
+    const std::vector<Case> cases = {
+        {"box.cif", box, ""},
+        {"box.JDX", box, looksLike + ResText(Res::FileKindCif) + "."},
+        {"labelled.UDF", "##TITLE= a spectrum\r\n##JCAMP-DX= 4.24\r\n", looksLike + ResText(Res::FileKindJcamp) + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = config.Path(c.file);
+        const std::string text = RefusalOf(path, c.content);
+        EXPECT_TRUE(text.ends_with(kCR + path + c.end)) << text;
+        if (c.end.empty()) {
+            EXPECT_EQ(text, ResText(Res::NoScanDataFoundInFile) + kCR + path);
+        }
     }
 }
 
@@ -863,6 +897,36 @@ TEST_F(OpenFileTest, CifOfSeveralBlocksAsksWhichStructuresToTake) {
     doc.ChooseCifBlocks = nullptr;
     ASSERT_EQ(Open(several), 0);
     EXPECT_EQ(doc.Scans[0].IOBS.size(), 4u);
+}
+
+// The structure choice runs inside the open: a warning it gives is seen when the user clicks, not
+// held until the read ends (and then shown once per click over an empty window).
+TEST_F(OpenFileTest, TheStructureChoiceOfACifWarnsWhenTheEighthBlockIsClicked) {
+    std::string nine;
+    for (int i = 1; i <= 9; ++i)
+        nine += "data_b" + std::to_string(i) + "\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 8.0\n"
+                "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n";
+    const std::string path = WriteText("nine.cif", nine);
+    const std::string maximum = "Maximum number structures (7) reached !";
+    std::vector<std::size_t> seenAfterClick;
+    doc.ChooseCifBlocks = [&](CifBlockSelection& s) {
+        EXPECT_FALSE(s.IsMarked(8));
+        for (int click = 0; click < 2; ++click) {
+            s.Click(8);
+            seenAfterClick.push_back(notifier.MessageTexts().size());
+        }
+        EXPECT_FALSE(s.IsMarked(8));
+        return true;
+    };
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_EQ(seenAfterClick, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{maximum, maximum}));
+    EXPECT_EQ(doc.Scans[0].IOBS.size(), 4u);
+    // The chooser the caller gave is the staging document's again.
+    seenAfterClick.clear();
+    notifier.Clear();
+    ASSERT_EQ(Open(path), 0);
+    EXPECT_EQ(seenAfterClick, (std::vector<std::size_t>{1, 2}));
 }
 
 // ---- File names ----------------------------------------------------------------------------

@@ -43,6 +43,7 @@ struct Measured {
 struct Outcome {
     std::vector<std::string> accepted;  // mineral (or chemical) names, in acceptance order
     std::string candidates;             // the best candidates with their figures, for messages
+    std::string figures;                // the accepted ones with score and scale factor
     std::vector<TElementSet> candidateElements;  // of every candidate of the last run
 };
 
@@ -75,6 +76,10 @@ protected:
             set.Identify = true;
             set.MinimumScaleFactor = 0.01;
             set.MinNewLines = 3;
+        });
+        test::StoreSearchMatchSet("Identify, 100 new lines", [](TPSSearchMatch& set) {
+            set.Identify = true;
+            set.MinNewLines = 100;
         });
         test::StoreSearchMatchSet("Identify minor, 0.005", [](TPSSearchMatch& set) {
             set.Identify = true;
@@ -177,6 +182,10 @@ protected:
                 text << line;
             }
             for (const auto& item : document.accepted.Patterns) {
+                char figure[100];
+                std::snprintf(figure, sizeof figure, "%s%s %.2f/%.3f", out.figures.empty() ? "" : ", ",
+                              NameOf(*item.Pattern).c_str(), item.Score, item.ScaleFactor);
+                out.figures += figure;
                 char line[200];
                 std::snprintf(line, sizeof line, "  accepted %-22s score %6.3f lines %3d/%3d new %3d scale %.4f\n",
                               NameOf(*item.Pattern).c_str(), item.Score, item.MatchedLines, item.TotalLines,
@@ -227,6 +236,8 @@ protected:
         return items;
     }
 
+    std::string MajorPhaseRows(unsigned& seed);
+
     test::TempConfig config_;
     std::ostringstream log_;
     LoggingNotifier quiet_;
@@ -251,9 +262,10 @@ void AddScan(Measured& base, const Measured& add, double factor) {
 // A phase of the example database drawn into the scan as measured lines look: Kα1 and Kα2
 // pseudo-Voigt lines of the given width, the strongest line `height` counts high, shifted like the
 // scan's own lines, with Poisson noise on what is added.
-// A line index `omit` leaves that line out.
+// A line index `omit` leaves that line out; `cellScale` stretches every d-spacing, as a sample
+// whose cell is a little larger than the pattern's shows its lines a little off.
 void AddPhase(Measured& base, const TReferencePattern& p, double height, double fwhm, double shift, unsigned seed,
-              std::int32_t omit = -1) {
+              std::int32_t omit = -1, double cellScale = 1.0) {
     std::mt19937 random(seed);
     const double l1 = base.options.RADIATION, l2 = base.options.KALPHA2, ratio = base.options.KA2KA1RATIO;
     std::vector<double> add(base.scan.IOBS.size(), 0.0);
@@ -261,7 +273,7 @@ void AddPhase(Measured& base, const TReferencePattern& p, double height, double 
         if (k == omit) continue;
         const double h = height * p.GetRelativeIntensity(k) / 100.0;
         for (const auto& [lambda, weight] : {std::pair{l1, 1.0}, std::pair{l2, ratio}}) {
-            const double s = lambda / (2.0 * p.GetDValue(k));
+            const double s = lambda / (2.0 * cellScale * p.GetDValue(k));
             if (s >= 1 || !(lambda > 0)) continue;
             const double t = 2.0 * std::asin(s) * 180.0 / 3.14159265358979323846 + shift;
             for (std::size_t i = 0; i < add.size(); ++i) {
@@ -284,6 +296,21 @@ using Names = std::vector<std::string>;
 Names Sorted(Names names) {
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The names of `names` that `among` does not hold.
+Names NotAmong(const Names& names, const Names& among) {
+    Names out;
+    for (const std::string& n : names)
+        if (std::find(among.begin(), among.end(), n) == among.end()) out.push_back(n);
+    return out;
+}
+
+// Names joined by ", ", "-" for none.
+std::string Joined(const Names& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text.empty() ? std::string("-") : text;
 }
 
 // Each scan gives exactly the phases of the example database that it contains: corundum in the
@@ -388,7 +415,7 @@ TEST_F(MeasuredIdentification, RestrictionSetsDecideWhatAMixtureCanGive) {
     for (const Case& c : cases) {
         const Outcome out = Identify(m, std::string("Identify ") + c.set);
         EXPECT_EQ(Sorted(out.accepted), Sorted(c.present)) << c.set << "\n" << out.candidates;
-        EXPECT_EQ(out.candidateElements.empty(), c.present.empty()) << c.set;
+        EXPECT_EQ(out.candidateElements.empty(), c.present.empty()) << c.set << "\n" << out.candidates;
         for (const TElementSet& e : out.candidateElements) EXPECT_TRUE(c.admits(e)) << c.set << ": " << ElementSetToStr(e);
     }
     // Unrestricted, the same scan gives both phases.
@@ -504,6 +531,61 @@ LinesInView ClearLines(const Measured& m, const TReferencePattern& p, double hei
     return view;
 }
 
+// Major phases drawn from the example database onto the background of the corundum scan (its range,
+// step and counting statistics, Cu Kα1 and Kα2 lines of its width and zero error): corundum,
+// magnetite and zircon at 50, 20 and 30 %, with zircon's cell 0.3 % larger than the pattern's, as a
+// natural zircon's lines stand a little off the calculated ones, and magnetite alone beside it. Each
+// scan is identified at the default minimum scale factor 0.1 and at 0.01, and gives exactly its
+// phases: zircon, whose strongest line is the scan's strongest and whose third line lies in the
+// unresolved cluster of corundum 104 and magnetite 311, is accepted; galena, whose lines of even
+// indices all fall on magnetite's, is not, also with "Minimum new lines" 3; and with "Minimum new
+// lines" 100, which no phase passes, identification still does not end while the scan's
+// strongest line is unexplained. The rows of the table, one per scan, show the accepted phases
+// with their score and scale factor.
+std::string MeasuredIdentification::MajorPhaseRows(unsigned& seed) {
+    struct Share {
+        const char* phase;
+        double percent;
+        double cellScale;
+    };
+    const std::vector<std::pair<std::string, std::vector<Share>>> scans = {
+        {"Corundum + Magnetite + Zircon 50/20/30, zircon's cell +0.3 %",
+         {{"Corundum", 50, 1.0}, {"Magnetite", 20, 1.0}, {"Zircon", 30, 1.003}}},
+        {"Magnetite", {{"Magnetite", 100, 1.0}}},
+    };
+    std::string rows =
+        "major phases | at 0.1: accepted (score/scale) | missed | false | at 0.01: accepted | missed | false | at 0.01 "
+        "with 3 new lines: accepted | missed | false | at 0.1 with 100 new lines: accepted | missed | false\n";
+    const Measured corundum = Load("CORUNDUM.RD");
+    const double top = NetTop(corundum.scan), width = TopWidth(corundum.scan);
+    const double background = *std::max_element(corundum.scan.IOBS.begin(), corundum.scan.IOBS.end()) - top;
+    for (const auto& [name, shares] : scans) {
+        Measured m = corundum;
+        std::mt19937 random(++seed);
+        std::poisson_distribution<int> noise(background);
+        for (auto& y : m.scan.IOBS) y = noise(random);
+        // The strongest line of the scan as high as the corundum scan's, the others by Chung's
+        // relation.
+        double strongest = 0;
+        for (const Share& s : shares) strongest = std::max(strongest, s.percent * ApproximateRIR(s.phase));
+        Names present;
+        for (const Share& s : shares) {
+            AddPhase(m, Phase(s.phase), top * s.percent * ApproximateRIR(s.phase) / strongest, width, 0.0, ++seed,
+                     -1, s.cellScale);
+            present.push_back(s.phase);
+        }
+        rows += name;
+        for (const Outcome& out :
+             IdentifyEach(m, {"Identify", "Identify minor", "Identify minor, three new lines", "Identify, 100 new lines"})) {
+            EXPECT_EQ(Sorted(out.accepted), Sorted(present)) << name << "\n" << out.candidates;
+            rows += " | " + (out.figures.empty() ? std::string("-") : out.figures) + " | " +
+                    Joined(NotAmong(present, out.accepted)) + " | " + Joined(NotAmong(out.accepted, present));
+        }
+        rows += "\n";
+    }
+    return rows;
+}
+
 // Measured single-phase scans with the phases of the example database added by weight share, each
 // minor phase at 1, 2, 5 and 10 %, identified with the minimum scale factor 0.01 and again with
 // 0.005. Every phase at 2 % or more is accepted at the minimum its strongest line calls for: at
@@ -583,11 +665,6 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
 
             Names present = {mix.scanPhase, mix.minor};
             if (secondName) present.push_back(secondName);
-            auto join = [](const Names& names) {
-                std::string text;
-                for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
-                return text.empty() ? std::string("-") : text;
-            };
             // At 1 % also with "Minimum new lines" 3, the three lines a Hanawalt search looks a
             // phase up by: a phase with fewer than five lines of its own in view needs it.
             for (const bool threeLines : {false, true}) {
@@ -605,15 +682,11 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
                                          threeLines ? " (3 new lines)" : "", scale);
                 for (std::size_t r = 0; r < runs.size(); ++r) {
                     const Outcome& out = outcomes[r];
-                    Names missed, falsePhases;
-                    for (const std::string& p : present)
-                        if (std::find(out.accepted.begin(), out.accepted.end(), p) == out.accepted.end())
-                            missed.push_back(p);
-                    for (const std::string& a : out.accepted)
-                        if (std::find(present.begin(), present.end(), a) == present.end()) falsePhases.push_back(a);
+                    const Names missed = NotAmong(present, out.accepted);
+                    const Names falsePhases = NotAmong(out.accepted, present);
                     used += std::snprintf(row + used, sizeof row - static_cast<std::size_t>(used), " | %s | %s | %s",
-                                          join(Sorted(out.accepted)).c_str(), join(missed).c_str(),
-                                          join(falsePhases).c_str());
+                                          Joined(Sorted(out.accepted)).c_str(), Joined(missed).c_str(),
+                                          Joined(falsePhases).c_str());
                     const std::string what =
                         std::string(row) + " [set \"" + runs[r].set + "\"]\n" + out.candidates;
                     EXPECT_TRUE(falsePhases.empty()) << what;
@@ -635,6 +708,7 @@ TEST_F(MeasuredIdentification, MinorPhasesTable) {
             }
         }
     }
+    table += MajorPhaseRows(seed);
     for (const auto& [file, phase] : std::vector<std::pair<std::string, Names>>{
              {"CORUNDUM.RD", {"Corundum"}}, {"ALUMINA.cif", {"Corundum"}}, {"XRD-918-16_10.xrdml", {"Quartz"}},
              {"BT86.raw", {}}, {"sample2.raw", {}}, {"1517474.cif", {}}}) {

@@ -1,5 +1,6 @@
 // The batch runner: step dispatch, events, the write-back of executed treatments, and the Default
 // batch on a real scan.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "treatments/CorrectBackground.h"
 #include "treatments/GridShiftTreatments.h"
 #include "treatments/PeakSearch.h"
+#include "treatments/SmoothingTreatment.h"
 #include "treatments/StandardSets.h"
 #include "treatments/StripKAlpha2.h"
 #include "treatments/TreatmentClasses.h"
@@ -568,6 +570,59 @@ TEST_F(BatchTest, DefaultBatchFindsTheCorundumLines) {
     // The background of the first step under the counts, the profile over it.
     ASSERT_EQ(scan.IBACKGR.size(), scan.IOBS.size());
     ASSERT_EQ(scan.ICALC.size(), scan.IOBS.size());
+}
+
+// The Fourier smoothing of the corundum scan (7251 points) makes it smoother at every degree and
+// no count negative.
+TEST_F(BatchTest, FourierSmoothingOfARealScanSmoothsAtEveryDegree) {
+    StagingDocument doc;
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), doc, GetUserSettings()), 0);
+    RegisterTreatmentClasses();
+    TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
+    const std::vector<int> degrees = {1, 2, 5, 10, 20, 50};
+    {
+        auto sets = TColPSSmoothing::Create(UserRegistry());
+        for (int degree : degrees) {
+            auto set = std::make_unique<TPSSmoothing>();
+            set->Name = "Fourier " + std::to_string(degree);
+            set->UseFFT = true;
+            set->Degree = degree;
+            sets->StoreParameterSet(std::move(set), GetUserSettings());
+        }
+        sets->Save(UserRegistry());
+    }
+    // The root mean square of the second differences: how rough the counts are.
+    const auto roughness = [](const TDynamicIntegerarray& y) {
+        double sum = 0;
+        for (std::size_t i = 1; i + 1 < y.size(); ++i) {
+            const double d = static_cast<double>(y[i - 1]) - 2.0 * y[i] + y[i + 1];
+            sum += d * d;
+        }
+        return std::sqrt(sum / static_cast<double>(y.size() - 2));
+    };
+    const TDynamicIntegerarray counts = doc.Scans[0].IOBS;
+    ASSERT_GT(counts.size(), 5000u);
+    const double before = roughness(counts);
+    double previous = before;
+    for (int degree : degrees) {
+        SCOPED_TRACE(testing::Message() << "degree " << degree);
+        TBatchManager runner{UserRegistry(), GetUserSettings()};
+        runner.SetScanCount(1);
+        CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
+        runner.FOptions = &doc.Options;
+        runner.FPeakTable = doc.PeakTable.get();
+        runner.RunBatchTreatment("actSmoothing", "Fourier " + std::to_string(degree));
+        const TDynamicIntegerarray& smoothed = runner.FudtScans[0].IOBS;
+        ASSERT_EQ(smoothed.size(), counts.size());
+        const double after = roughness(smoothed);
+        const auto negative = std::count_if(smoothed.begin(), smoothed.end(), [](std::int32_t c) { return c < 0; });
+        std::printf("Fourier smoothing of CORUNDUM.RD, degree %d: roughness %.1f -> %.1f, %ld negative counts\n",
+                    degree, before, after, static_cast<long>(negative));
+        EXPECT_LT(after, before);
+        EXPECT_LE(after, previous);  // a higher degree smooths more
+        EXPECT_EQ(negative, 0);
+        previous = after;
+    }
 }
 
 }  // namespace

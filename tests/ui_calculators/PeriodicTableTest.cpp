@@ -3,11 +3,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "WindowHelpers.h"
@@ -20,6 +23,19 @@ namespace {
 
 const std::string kElementDataDir = QV_ELEMENT_DATA_DIR;
 constexpr int kCopper = 28, kMolybdenum = 41, kHelium = 1, kDeuterium = 103;
+
+// The instruction labels as the eye reads them: row by row, left to right.
+std::string InstructionText(const QWidget& Table, const QLabel* Error) {
+    std::vector<const QLabel*> labels;
+    for (const QLabel* l : Table.findChildren<QLabel*>())
+        if (l != Error && !l->text().isEmpty()) labels.push_back(l);
+    std::sort(labels.begin(), labels.end(), [](const QLabel* a, const QLabel* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QStringList words;
+    for (const QLabel* l : labels) words << l->text();
+    return words.join(' ').toStdString();
+}
 
 TEST(PeriodicTable, ButtonsAndModes) {
     TfrmPeriodicTable select(nullptr, vmSingleSelect);
@@ -42,6 +58,7 @@ TEST(PeriodicTable, ButtonsAndModes) {
     EXPECT_EQ(select.CancelButton()->text(), "Cancel");
     EXPECT_EQ(select.CancelButton()->y(), select.OkButton()->y() + 30);
     EXPECT_EQ(select.InstructionLine(0)->text(), "Left to select");
+    EXPECT_EQ(InstructionText(select, select.ErrorLabel()), "Click mouse button: Left to select right for information");
     EXPECT_TRUE(select.ElementButton(0)->isEnabled());
     EXPECT_TRUE(select.ErrorLabel()->text().isEmpty());
 
@@ -53,6 +70,7 @@ TEST(PeriodicTable, ButtonsAndModes) {
     EXPECT_EQ(info.CancelButton()->pos(), info.OkButton()->pos());
     EXPECT_EQ(info.InstructionLine(0)->text(), "Left or");
     EXPECT_EQ(info.InstructionLine(1)->text(), "right for information");
+    EXPECT_EQ(InstructionText(info, info.ErrorLabel()), "Click mouse button: Left or right for information");
     EXPECT_FALSE(info.ElementButton(0)->isCheckable());
 
     ExpectRaises([] { TfrmPeriodicTable table(nullptr, 5); }, "View mode not supported.");

@@ -2,6 +2,7 @@
 // temperature profile window. With QV_SCREENSHOT_DIR set, the windows are also written there as
 // PNG files to be looked at.
 #include <cstdlib>
+#include <memory>
 
 #include <QApplication>
 #include <QClipboard>
@@ -134,9 +135,6 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     EXPECT_TRUE(d.ProfileFitting());
     // The start and the cycles come from the event loop; the R-values window follows them.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.ToolWindows().RValuesChart() && window.Controller().Toolbox().ProfileFitCycle() >= 4; }, 60000));
-    d.Modified = false;  // no save question: only the fit may keep the window
-    EXPECT_FALSE(window.parentWidget()->close());  // refused while the fit runs
-    EXPECT_TRUE(env.notifier.MessageTexts().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.ToolWindows().RValuesChart() && window.ToolWindows().RValuesChart()->isVisible(); }, 60000));
     RValuesWindow* chart = window.ToolWindows().RValuesChart();
     ASSERT_NE(chart, nullptr);
@@ -174,7 +172,20 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     EXPECT_EQ(near110, 1);
     window.Graphics().Main()->PaintMainGraphics();
     Keep(window.grab().toImage(), "fitted.png");
-    d.Modified = false;
+
+    // Closed while a second fit runs, the window closes at once and without a word: the fit stops
+    // and gives back nothing.
+    const auto fitted = std::make_unique<TPeakTable>(peaks);
+    d.Modified = false;  // as if saved: no save question
+    window.Controller().Toolbox().ToggleProfileFitting();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Controller().Toolbox().ProfileFitCycle() >= 3; }, 60000));
+    ASSERT_LT(peaks.NOOFPEAKS, fitted->NOOFPEAKS) << "the running fit took the Kalpha2 companions out";
+    const std::size_t messages = env.notifier.MessageTexts().size();
+    EXPECT_TRUE(window.parentWidget()->close());
+    EXPECT_FALSE(d.Busy());
+    ASSERT_EQ(peaks.NOOFPEAKS, fitted->NOOFPEAKS);
+    for (std::int32_t i = 1; i <= peaks.NOOFPEAKS; ++i) EXPECT_EQ(peaks.TWOTHETA[i], fitted->TWOTHETA[i]) << i;
+    EXPECT_EQ(env.notifier.MessageTexts().size(), messages);
 }
 
 TEST(FitWindows, ToolDialogsShowAndEndThroughTheEventLoop) {
