@@ -75,7 +75,7 @@ void BM_FillSearchMatchListsAfterSwitch(benchmark::State& state) {
     qv::DocumentController* controller = nullptr;
     ListFillingView view(controller);
     qv::DocumentView window;
-    qv::DocumentController c(host, host.chooser, window, qv::GetUserSettings(), qv::UserRegistry());
+    qv::DocumentController c(host, host.chooser, window, host.Context(), host.listLayouts);
     c.Views().Attach(view);
     controller = &c;
     qv::Document& d = c.Doc();

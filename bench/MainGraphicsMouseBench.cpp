@@ -13,7 +13,10 @@
 #include "document/DocumentController.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "core/Notifier.h"
 #include "graphics/MainGraphicsMouse.h"
+#include "numerics/SingleMath.h"
+#include "params/GridSettingsContainer.h"
 #include "ui/graphics/MouseOverlay.h"
 #include "GuiApplication.h"
 
@@ -45,7 +48,10 @@ void BM_MainGraphicsMouseMove(benchmark::State& state) {
     MainWindowServices main;
     DocumentFileChooser chooser;
     DocumentView view;
-    DocumentController controller(main, chooser, view, qv::GetUserSettings(), qv::UserRegistry());
+    RandomSource random;
+    TGridSettingsContainer layouts(qv::UserRegistry());
+    DocumentController controller(main, chooser, view,
+                                  WorkContext{qv::GetUserSettings(), qv::UserRegistry(), GetNotifier(), random}, layouts);
     FillScan(controller.Doc(), static_cast<int>(state.range(0)));
     MainGraphicsMouse mouse(controller);
     constexpr int W = 1600, H = 1000;

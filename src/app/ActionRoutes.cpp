@@ -418,7 +418,7 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
     if (DocumentWindow* w = main_.ActiveDocumentWindow()) {
         // The dialog edits the live collection of the list, which every document window reads.
         SettingsStore& store = main_.ProgramWorkspace().Store();
-        TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
+        TGridSettingsContainer& grids = main_.ProgramWorkspace().ListLayouts();
         TColParameterSet* collection = nullptr;
         if (ActionName == "actConfigureScanList") collection = &grids.ScanList();
         else if (ActionName == "actConfigurePeakList") collection = &grids.PeakList();
@@ -453,10 +453,9 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
 
 void ActionListMain::EditParameterSets() {
     SettingsStore& store = main_.ProgramWorkspace().Store();
-    TfrmEditParameterSets dialog(&main_, store);
-    dialog.Settings = &main_.ProgramWorkspace().Settings();
+    TfrmEditParameterSets dialog(&main_, store, main_.ProgramWorkspace().Settings());
     // The list layouts are edited in the very collections the document windows read.
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
+    TGridSettingsContainer& grids = main_.ProgramWorkspace().ListLayouts();
     TColParameterSet* const live[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(), &grids.PatternList(),
                                       &grids.CandidateList()};
     dialog.SetCollectionCount(static_cast<int>(std::size(live)));
@@ -469,8 +468,7 @@ void ActionListMain::EditParameterSets() {
 }
 
 void ActionListMain::EditUserBatches() {
-    TfrmUserBatch dialog(&main_, main_.ProgramWorkspace().Store());
-    dialog.Settings = &main_.ProgramWorkspace().Settings();
+    TfrmUserBatch dialog(&main_, main_.ProgramWorkspace().Store(), main_.ProgramWorkspace().Settings());
     dialog.ActionList = Descriptors();
     dialog.ActionImages = ActionImages();
     dialog.FillActionTree();
@@ -479,9 +477,8 @@ void ActionListMain::EditUserBatches() {
 
 void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
     TPeriodicTablePicker picker(&main_);
-    TfrmDocumentSettings dialog(&Window, picker);
+    TfrmDocumentSettings dialog(&Window, picker, Window.Controller().Settings());
     Document& doc = Window.Controller().Doc();
-    dialog.Rules.Settings = &Window.Controller().Settings();
     dialog.Rules.Options = doc.Options;
     dialog.Rules.RadiationFixed = doc.Scans[0].IOBS.size() > 1;
     // The dialog opens on the page it was left on in this window.
@@ -501,7 +498,7 @@ void ActionListMain::EditDocumentSettings(DocumentWindow& Window) {
 void ActionListMain::ImportParameters() {
     TImportKindQueries queries = ParameterImportQueries();
     TfrmImportParameters dialog(&main_, Descriptors(), queries, main_.ProgramWorkspace().Store(),
-                                main_.ProgramWorkspace().Settings());
+                                main_.ProgramWorkspace().Settings(), main_.ProgramWorkspace().ListLayouts());
     dialog.ActionImages = ActionImages();
     dialog.ReadCurrentParameterSets();
     const bool ok = dialog.exec() == QDialog::Accepted;

@@ -66,7 +66,7 @@ void ActionListMain::ImportUserSettings() {
     SettingsImportScope scope;
     {
         WaitCursor wait;
-        scope = ImportUserSettingsFile(*file, GetUserSettings(), UserRegistry());
+        scope = ImportUserSettingsFile(*file, GetUserSettings(), UserRegistry(), main_.ProgramWorkspace().ListLayouts());
         if (scope == SettingsImportScope::All) {
             for (DocumentWindow* w : main_.DocumentWindows()) {
                 ListPanesView& panes = w->Panes();

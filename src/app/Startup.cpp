@@ -13,7 +13,6 @@
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/Workspace.h"
-#include "params/GridSettingsContainer.h"
 #include "params/LabelPeaksSet.h"
 #include "ui/params/PrintGraphicsSettingsDialog.h"
 #include "ui/params/ReportSettingsDialogs.h"
@@ -65,15 +64,15 @@ void InitialiseProgram() {
 }
 
 void FinaliseProgram() {
-    TheWorkspace().reset();  // closes the database
     // The list layouts in use become the ones selected at the next start.
     try {
-        TGridSettingsContainer::ReleaseInstance(UserRegistry());
+        if (TheWorkspace()) TheWorkspace()->SaveListLayouts();
     } catch (const AssertionFailure& e) {
         ShowError(e.what());  // the program's end: no error handler is left to take the defect
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
+    TheWorkspace().reset();  // closes the database
     // Saves the user settings (and with them the store) and deletes the autosaved documents.
     FinaliseUserSettings(UserRegistry());
     ReleaseUserRegistry();

@@ -4,6 +4,7 @@
 
 #include "bars/BarManager.h"
 #include "core/Errors.h"
+#include "core/Notifier.h"
 
 namespace qv {
 
@@ -49,8 +50,10 @@ void ReadGroupItems(TuxBarGroup& Group, const std::vector<std::string>& Names) {
         }
         try {
             Group.Add(member);
-        } catch (const Exception&) {
-            // A stored definition that would nest a group in itself loses that member.
+        } catch (const Exception& e) {
+            // A stored definition that would nest a group in itself loses that member; the user
+            // is told which.
+            ShowError(e.what());
         }
     }
 }

@@ -204,11 +204,12 @@ void QuickCloseTimer::OtherBarSelected(bool PopupInMenuMode) {
     if (PopupInMenuMode || id_ != 0) return;
     id_ = timers_->StartTimer(kQuickCloseMilliseconds, [this] {
         id_ = 0;
-        // A failure while closing is of no consequence to the user: the popup stays. A defect
-        // goes on to the error handler.
+        // A failure while closing leaves the popup open, and the user is told why. A defect goes
+        // on to the error handler.
         try {
             if (outside_ && outside_() && close_) close_();
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
+            ShowError(e.what());
         }
     });
 }

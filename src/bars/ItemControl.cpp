@@ -176,8 +176,8 @@ void TuxBarItemControl::ControlClick(bool) {
         try {
             reported->MarkUsed(true);
             if (own != reported) own->MarkUsed(true);
-        } catch (const Exception&) {
-            // the usage bookkeeping never stops a click
+        } catch (const Exception& e) {
+            ShowError(e.what());  // the usage bookkeeping never stops a click, but the user is told
         }
     }
     const bool pressedHandling = UnclickAfterDoing() && (!closeMenus || !isPopup);

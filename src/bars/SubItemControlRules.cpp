@@ -23,9 +23,10 @@ void SubMenuHoverTimer::Start(SubItemControlRules& Control, bool Opens) {
         try {
             if (opens) control->Activate(true);
             else control->Deactivate(true);
-        } catch (const Exception&) {
-            // A menu that fails to open or close leaves the menus usable; a defect goes on to
-            // the error handler.
+        } catch (const Exception& e) {
+            // A menu that fails to open or close leaves the menus usable; the user is told why.
+            // A defect goes on to the error handler.
+            ShowError(e.what());
         }
     });
 }
@@ -74,8 +75,8 @@ void SubItemControlRules::Activate(bool Immediately) {
         if (pending != nullptr && pending != this && pending->window_ != parentWindow_) {
             try {
                 pending->Deactivate(true);
-            } catch (const Exception&) {
-                // the other menu stays as it is; ours opens
+            } catch (const Exception& e) {
+                ShowError(e.what());  // the other menu stays as it is, and the user is told why; ours opens
             }
         }
         hover_->Start(*this, true);

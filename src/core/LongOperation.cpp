@@ -4,6 +4,8 @@
 #include <chrono>
 #include <utility>
 
+#include "core/Boundary.h"
+
 namespace qv {
 
 double LongOperation::SteadySeconds() {
@@ -15,10 +17,8 @@ LongOperation::LongOperation(std::string Caption, long Maximum, Notifier& N, Clo
 
 LongOperation::~LongOperation() {
     if (!shown_) return;
-    try {
-        notifier_.Progress(caption_, 0, 0);
-    } catch (...) {  // boundary: a destructor; the display's end must not throw out of an unwinding operation
-    }
+    // An ordinary failure to end the display is dropped: the operation is over either way.
+    InDestructor(notifier_, [this] { notifier_.Progress(caption_, 0, 0); });
 }
 
 void LongOperation::ShowWhenDue() {

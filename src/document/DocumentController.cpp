@@ -134,13 +134,15 @@ void TakeCurrentSearchMatchSwitches(TSearchMatchScoreParameters& switches, const
 // ---- Life cycle --------------------------------------------------------------------------------
 
 DocumentController::DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
-                                       TUserSettings& Settings, SettingsStore& Store)
+                                       const WorkContext& Context, TGridSettingsContainer& ListLayouts)
     : mainWindow_(mainWindow),
       chooser_(chooser),
       view_(view),
-      settings_(Settings),
-      store_(Store),
-      doc_(std::make_unique<Document>(mainWindow.NextWindowNumber(), Settings)),
+      context_(Context),
+      settings_(Context.Settings),
+      store_(Context.Store),
+      listLayouts_(ListLayouts),
+      doc_(std::make_unique<Document>(mainWindow.NextWindowNumber(), Context.Settings)),
       undoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       redoExtras_(std::make_unique<std::array<SnapshotExtras, kBackRedoStackSize>>()),
       tools_(std::make_unique<ToolState>()),

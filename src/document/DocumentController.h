@@ -29,11 +29,13 @@
 #include "treatments/Treatment.h"
 #include "document/RValueSeries.h"
 #include "core/Rect.h"
+#include "core/WorkContext.h"
 #include "refdb/SearchMatch.h"
 
 namespace qv {
 
 class SettingsStore;
+class TGridSettingsContainer;
 
 struct StagingDocument;
 struct WriterEntry;
@@ -59,8 +61,12 @@ public:
     // file creator, instrument and radiation, the Normal template) and what its runs keep.
     // Store is the workspace's settings store (it must outlive the controller): the parameter
     // sets and user batches the document's work reads and keeps, the autosave record.
+    // ListLayouts are the live list layouts of that store (the workspace's), which the document's
+    // list panes read; they must outlive the controller too.
+    // All of them come with Context (the workspace's), whose notifier and random source the
+    // document's work uses too.
     DocumentController(MainWindowServices& mainWindow, DocumentFileChooser& chooser, DocumentView& view,
-                       TUserSettings& Settings, SettingsStore& Store);
+                       const WorkContext& Context, TGridSettingsContainer& ListLayouts);
     // Frees the document; the main window's Undo and Redo actions say "Can't Undo" and "Can't
     // Redo".
     ~DocumentController();
@@ -69,8 +75,10 @@ public:
 
     Document& Doc() { return *doc_; }
     const Document& Doc() const { return *doc_; }
+    const WorkContext& Context() const { return context_; }
     TUserSettings& Settings() const { return settings_; }
     SettingsStore& Store() const override { return store_; }
+    TGridSettingsContainer& ListLayouts() const { return listLayouts_; }
     // The views of the document's window; the widgets that implement them attach themselves.
     DocumentViews& Views() { return view_; }
 
@@ -207,8 +215,10 @@ private:
     MainWindowServices& mainWindow_;
     DocumentFileChooser& chooser_;
     DocumentViews view_;
+    WorkContext context_;
     TUserSettings& settings_;
     SettingsStore& store_;
+    TGridSettingsContainer& listLayouts_;
     std::unique_ptr<Document> doc_;
     // The accepted patterns and candidates of each snapshot, kept beside its file so that a
     // snapshot reads back whole whatever the reference database holds; index = stack slot.

@@ -18,7 +18,6 @@
 #include "core/NumberText.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
-#include "core/Rounding.h"
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "core/UserStamps.h"
@@ -319,25 +318,10 @@ void DocumentProcessing::AcceptTreatmentResults(TTreatment& Treatment) {
         const std::string title = TitleOf(Treatment);
         if (peakSearch) owner_.UndoPeakSearch();
         else owner_.DoUndoBackUp(title);
-        scan.IOBS = Treatment.FudtIntensities;
-        scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
-        scan.STEP = Treatment.FStep;
-        scan.STARTPOSITIONORG = Treatment.FStartPosition;
-        scan.ENDPOSITIONORG = Treatment.FEndPosition;
-        scan.STARTPOSITION = std::max(scan.STARTPOSITION, scan.STARTPOSITIONORG);
-        scan.ENDPOSITION = std::min(scan.ENDPOSITION, scan.ENDPOSITIONORG);
-        if (scan.STEP > 0) {
-            scan.NOOFDATAPOINTS = RoundToInt32((scan.ENDPOSITION - scan.STARTPOSITION) / scan.STEP) + 1;
-            scan.ADDON = RoundToInt32((scan.STARTPOSITION - scan.STARTPOSITIONORG) / scan.STEP);
-        }
-        scan.DIVSLIT = Treatment.FDivSlit;
-        scan.SCANSTEPTIME = Treatment.FScanStepTime;
-        TakeTreatmentArrays(Treatment, scan);
-        WriteBackTreatmentPeaks(Treatment, *d.PeakTable);
-        scan.DIVSLITTYPE = Treatment.FAutomaticSlit ? 1 : 0;
-        // Irradiated length (FDS to ADS), Kα2 stripping, background, the peak search's table.
+        // Irradiated length (FDS to ADS), Kα2 stripping, background, the peak search's table come
+        // with the class's own results.
         TreatmentTargets targets{scan, d.Options, *d.PeakTable};
-        Treatment.WriteBackClassResults(targets);
+        WriteBackTreatment(Treatment, targets, true);  // the user's zoom stays
         if (peakSearch) view_.Lists().ShowPeakListPage();
         LogTreatmentStatus(title, Treatment.FStatus);
         CalculateScanStatistics(scan);
@@ -711,7 +695,7 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
                                    bool BatchMode) {
     Document& d = *doc_;
     std::unique_ptr<DocumentReport> report = reportFactory_ ? reportFactory_(Kind) : UnavailableReport(Kind);
-    ReportInput input;
+    ReportInput input(owner_.Store(), settings_);
     input.Scans.resize(d.Scans.size());
     for (std::size_t k = 0; k < d.Scans.size(); ++k) CopyMeasurementParameter(d.Scans[k], input.Scans[k]);
     input.PeakTable = std::make_unique<TPeakTable>(*d.PeakTable);
@@ -727,8 +711,6 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.AutoResidue = d.SearchMatchSwitches.AUTORESIDUE;
     input.BatchMode = BatchMode;
     input.BatchName = BatchName;
-    input.Store = &owner_.Store();
-    input.Settings = &settings_;
     const std::string caption = ResText(Kind == ReportKind::Word ? Res::DocWordReport : Res::DocRichTextReport);
     {
         LongOperation operation(caption, 0);

@@ -16,16 +16,6 @@ public:
 
 }  // namespace
 
-const SettingsStore& ReportInput::SetsStore() const {
-    QV_ASSERT(Store != nullptr, "ReportInput: no settings store handed over");
-    return *Store;
-}
-
-const TUserSettings& ReportInput::UserSettings() const {
-    QV_ASSERT(Settings != nullptr, "ReportInput: no user settings handed over");
-    return *Settings;
-}
-
 std::unique_ptr<DocumentReport> UnavailableReport(ReportKind) { return std::make_unique<Unavailable>(); }
 
 void RecordingReport::CreateReport(const ReportInput& Input) {

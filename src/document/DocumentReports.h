@@ -44,6 +44,11 @@ using ReportGraphicsCallback = std::function<ReportPictures(const std::string& S
 // accepted-pattern list are copies; the history, the candidates and the search-match driver are
 // the document's own (not owned, valid while the report runs).
 struct ReportInput {
+    // Store: the store of the report definitions and of the sets the items name; Settings: the
+    // user settings of the document's owner (the definitions' folder for system files). Both the
+    // workspace's; not owned, valid while the report runs.
+    ReportInput(const SettingsStore& Store, const TUserSettings& Settings) : store_(&Store), settings_(&Settings) {}
+
     TMeasurementParameterarray Scans;
     std::unique_ptr<TPeakTable> PeakTable;
     TSearchParameter Patterns;
@@ -61,14 +66,12 @@ struct ReportInput {
     // True once the user asked to stop the run (Escape); the report then throws OperationStopped
     // before it writes, prints or shows anything. None: the run cannot be stopped.
     std::function<bool()> StopRequested;
-    // The store of the report definitions and of the sets the items name (the workspace's; not
-    // owned, valid while the report runs). Every report needs it (SetsStore).
-    const SettingsStore* Store = nullptr;
-    const SettingsStore& SetsStore() const;
-    // The user settings of the document's owner (the definitions' folder for system files; not
-    // owned, valid while the report runs). Every report needs them (UserSettings).
-    const TUserSettings* Settings = nullptr;
-    const TUserSettings& UserSettings() const;
+    const SettingsStore& SetsStore() const { return *store_; }
+    const TUserSettings& UserSettings() const { return *settings_; }
+
+private:
+    const SettingsStore* store_;
+    const TUserSettings* settings_;
 };
 
 // One report run: CreateReport builds, prints, saves and shows the report as its settings say;

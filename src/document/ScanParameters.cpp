@@ -287,11 +287,11 @@ void DocumentScanList::EditScanParameters(std::int32_t ScanIndex,
     TMeasurementParameter& scan = d.Scans[static_cast<std::size_t>(ScanIndex)];
     CopyMeasurementParameter(form.FScanRecord, scan);
     if (working) {
-        CropScanToRange(scan, *d.PeakTable, form.Edits, true);
+        CropScanToRange(scan, *d.PeakTable, form.Edits, true, owner_.Context().Random);
     } else {
         // Another scan's crop and operations leave the document's peaks alone.
         auto scratch = std::make_unique<TPeakTable>();
-        CropScanToRange(scan, *scratch, form.Edits, false);
+        CropScanToRange(scan, *scratch, form.Edits, false, owner_.Context().Random);
     }
 
     if (working) {

@@ -47,18 +47,16 @@ bool HasIniExtension(const std::string& FileName) {
     return SameText(ext, ".INI");
 }
 
-// The five list layouts the document windows read (the container of Store), in the order the
-// import treats them.
+// The five list layouts the document windows read, in the order the import treats them.
 template <class F>
-void ForEachListLayout(SettingsStore& Store, F&& f) {
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(Store);
+void ForEachListLayout(TGridSettingsContainer& grids, F&& f) {
     TColParameterSet* const layouts[] = {&grids.AnchorScanList(), &grids.ScanList(), &grids.PeakList(),
                                          &grids.PatternList(), &grids.CandidateList()};
     for (TColParameterSet* layout : layouts) f(*layout);
 }
 
-void ReloadListLayouts(SettingsStore& Store) {
-    ForEachListLayout(Store, [&Store](TColParameterSet& layout) {
+void ReloadListLayouts(TGridSettingsContainer& Layouts, SettingsStore& Store) {
+    ForEachListLayout(Layouts, [&Store](TColParameterSet& layout) {
         layout.DeleteAllButDefault();
         layout.LoadFrom(Store);
     });
@@ -67,18 +65,19 @@ void ReloadListLayouts(SettingsStore& Store) {
 // What an import may change, kept so that a failure half-way puts it back.
 class ImportSnapshot {
 public:
-    ImportSnapshot(TUserSettings& Settings, SettingsStore& Store)
-        : store_(Store), registry_(Store.ToText()), live_(Settings), settings_(Settings) {}
+    ImportSnapshot(TUserSettings& Settings, SettingsStore& Store, TGridSettingsContainer& Layouts)
+        : store_(Store), layouts_(Layouts), registry_(Store.ToText()), live_(Settings), settings_(Settings) {}
 
     void Restore() {
         store_.FromText(registry_);
         live_ = settings_;
-        ReloadListLayouts(store_);
+        ReloadListLayouts(layouts_, store_);
         store_.Save();
     }
 
 private:
     SettingsStore& store_;
+    TGridSettingsContainer& layouts_;
     std::string registry_;
     TUserSettings& live_;
     TUserSettings settings_;
@@ -105,21 +104,21 @@ bool IsSettingsImportFile(const std::string& FileName) {
 }
 
 SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSettings& Settings,
-                                           SettingsStore& Store) {
+                                           SettingsStore& Store, TGridSettingsContainer& ListLayouts) {
     // The whole file is read and judged before anything changes: a refused file says why.
     SettingsStore file = OpenSettingsFile(FileName, true);
     const std::string version = Trim(file.ReadString(kProductFolder, "Version", "1.0"));
     const bool all = IsVersionNotNewer(version, kProductVersion);
 
-    ImportSnapshot snapshot(Settings, Store);
+    ImportSnapshot snapshot(Settings, Store, ListLayouts);
     try {
         // The autosaved documents of this program's start stay this run's to recover or delete:
         // another computer's or an older run's record in the file does not replace them.
         Settings.ReadFrom(file, false);
         if (all) {
-            ForEachListLayout(Store, [](TColParameterSet& layout) { layout.DeleteAllButDefault(); });
+            ForEachListLayout(ListLayouts, [](TColParameterSet& layout) { layout.DeleteAllButDefault(); });
             TColParameterSet::ImportAllFromIniFile(FileName, Store, Settings);
-            ForEachListLayout(Store, [&Store](TColParameterSet& layout) { layout.LoadFrom(Store); });
+            ForEachListLayout(ListLayouts, [&Store](TColParameterSet& layout) { layout.LoadFrom(Store); });
             ImportCalibrationSets(FileName, Store);
         }
     } catch (...) {

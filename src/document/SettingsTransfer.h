@@ -14,6 +14,7 @@
 namespace qv {
 
 class SettingsStore;
+class TGridSettingsContainer;
 class TUserSettings;
 
 // True when the settings version Version is not newer than Own. A version text's number is its
@@ -37,11 +38,11 @@ enum class SettingsImportScope {
 
 // Imports FileName into Settings (the program's user settings), the parameter sets and calibration
 // sets stored in Store (the program's settings store, written when changed) and the live
-// list-layout collections. Raises (with the reason) when the file is refused; nothing is
+// list-layout collections of Store (ListLayouts). Raises (with the reason) when the file is refused; nothing is
 // changed then. The caller tells the user about a newer file (kNewerSettingsFileMessage) and
 // refreshes its windows.
 SettingsImportScope ImportUserSettingsFile(const std::string& FileName, TUserSettings& Settings,
-                                           SettingsStore& Store);
+                                           SettingsStore& Store, TGridSettingsContainer& ListLayouts);
 
 inline constexpr const char* kNewerSettingsFileMessage =
     "The .INI file is from a newer version of Velkor Quorvanta. It is not possible to import the parameter sets. "

@@ -10,6 +10,7 @@
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "params/GridSettingsContainer.h"
 #include "params/ParameterSetClasses.h"
 #include "refdb/DatabaseFiles.h"
 #include "refdb/MainDatabaseResolver.h"
@@ -39,9 +40,11 @@ DatabaseFolderChoice ChooseDatabaseFolder(const std::string& Stored) {
     return {stored, false};
 }
 
-Workspace::Workspace(TUserSettings& Settings, SettingsStore& Store)
+Workspace::Workspace(TUserSettings& Settings, SettingsStore& Store, Notifier& Notify)
     : settings_(Settings),
       store_(Store),
+      context_{Settings, Store, Notify, random_},
+      listLayouts_(std::make_unique<TGridSettingsContainer>(Store)),
       database_(std::make_unique<TReferenceDatabase>()),
       installed_(std::make_unique<ScopedReferenceDatabase>(*database_)),
       resolver_(std::make_unique<MainDatabaseResolver>(*database_)),
@@ -67,6 +70,8 @@ Workspace::~Workspace() {
 
 ReferenceResolver& Workspace::Resolver() { return *resolver_; }
 
+void Workspace::SaveListLayouts() { listLayouts_->Save(); }
+
 void Workspace::SettingsChanged() {
     const std::string stored = settings_.DatabasePath;
     const DatabaseFolderChoice choice = ChooseDatabaseFolder(stored);
@@ -90,10 +95,10 @@ void Workspace::DocumentRelease::operator()(DocumentController* Document) const 
 
 namespace {
 
-std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, TUserSettings& Settings,
-                                                 SettingsStore& Store, MainWindowServices& MainWindow,
+std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, const WorkContext& Context,
+                                                 TGridSettingsContainer& ListLayouts, MainWindowServices& MainWindow,
                                                  DocumentFileChooser& Chooser, DocumentView& View) {
-    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings, Store);
+    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Context, ListLayouts);
     try {
         controller->Matching().CreateSearchMatch(Database);
     } catch (const Exception& e) {
@@ -106,7 +111,7 @@ std::unique_ptr<DocumentController> MakeDocument(TReferenceDatabase& Database, T
 
 Workspace::DocumentHandle Workspace::NewDocument(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
                                                  DocumentView& View) {
-    documents_.push_back(MakeDocument(*database_, settings_, store_, MainWindow, Chooser, View));
+    documents_.push_back(MakeDocument(*database_, context_, *listLayouts_, MainWindow, Chooser, View));
     if (reportFactory_) documents_.back()->Processing().SetReportFactory(reportFactory_);
     return DocumentHandle(documents_.back().get(), DocumentRelease(self_));
 }
@@ -141,7 +146,7 @@ DocumentController* Workspace::ActiveDocument() {
 
 DocumentController* Workspace::NewDocumentWindow() {
     if (windowHost_) return windowHost_->NewDocumentWindow();
-    documents_.push_back(MakeDocument(*database_, settings_, store_, headlessMain_, headlessChooser_, headlessView_));
+    documents_.push_back(MakeDocument(*database_, context_, *listLayouts_, headlessMain_, headlessChooser_, headlessView_));
     if (reportFactory_) documents_.back()->Processing().SetReportFactory(reportFactory_);
     return documents_.back().get();
 }

@@ -15,8 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/Notifier.h"
+#include "core/WorkContext.h"
 #include "document/DocumentController.h"
 #include "document/FileOpener.h"
+#include "numerics/SingleMath.h"
 
 namespace qv {
 
@@ -24,6 +27,7 @@ class MainDatabaseResolver;
 class ScopedReferenceDatabase;
 class TReferenceDatabase;
 class SettingsStore;
+class TGridSettingsContainer;
 class TUserSettings;
 
 // The folder the reference database opens on, for the stored "Database path": that folder when
@@ -47,8 +51,9 @@ public:
     // ChooseDatabaseFolder; a fallback is announced with one warning naming the stored folder)
     // and makes it the main reference database (MainReferenceDatabase) while the workspace
     // lives. Settings and Store (the settings store the documents read and keep their parameter
-    // sets, user batches and records in) stay owned by the caller and must outlive the workspace.
-    Workspace(TUserSettings& Settings, SettingsStore& Store);
+    // sets, user batches and records in) and Notify (what the documents report through) stay owned
+    // by the caller and must outlive the workspace.
+    Workspace(TUserSettings& Settings, SettingsStore& Store, Notifier& Notify = GetNotifier());
     // Closes every document still open (their drivers read the database), then the database.
     ~Workspace() override;
     Workspace(const Workspace&) = delete;
@@ -56,6 +61,14 @@ public:
 
     TUserSettings& Settings() { return settings_; }
     SettingsStore& Store() { return store_; }
+    // What the workspace hands to the documents it makes: its settings, store and notifier, and
+    // its random source (one for the whole workspace, so that a run repeats from its seed).
+    const WorkContext& Context() const { return context_; }
+    // The live list layouts of Store that every document window reads (built on first use).
+    TGridSettingsContainer& ListLayouts() { return *listLayouts_; }
+    // The list layouts in use become the ones selected at the next start: each one's current
+    // set becomes its "Last Used" and all are saved into Store (see TGridSettingsContainer::Save).
+    void SaveListLayouts();
     TReferenceDatabase& Database() { return *database_; }
     // How documents read here and by the windows find their reference patterns: in Database().
     ReferenceResolver& Resolver();
@@ -123,6 +136,9 @@ private:
 
     TUserSettings& settings_;
     SettingsStore& store_;
+    RandomSource random_;
+    WorkContext context_;
+    std::unique_ptr<TGridSettingsContainer> listLayouts_;
     std::unique_ptr<TReferenceDatabase> database_;
     // The readers of documents find their reference patterns in the same database.
     std::unique_ptr<ScopedReferenceDatabase> installed_;

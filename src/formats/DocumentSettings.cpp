@@ -205,8 +205,7 @@ void TDocumentSettingsRules::ResetLegendsAndGrids() {
 }
 
 void TDocumentSettingsRules::ResetWavelength() {
-    QV_ASSERT(Settings != nullptr, "TDocumentSettingsRules: no settings");
-    const TInstrumentDefaults& user = Settings->InstrumentDefaults;
+    const TInstrumentDefaults& user = settings_.InstrumentDefaults;
     const float oldKa1 = KAlpha1, oldKa2 = KAlpha2, oldRatio = Ratio;
     Ratio = user.KAlpha2KAlpha1Ratio;
     Monochrom = user.MonochromRadiation;
@@ -274,8 +273,7 @@ bool TDocumentSettingsRules::SaveToNormalTemplate() {
         return false;
     Apply();
     std::int32_t status = 0;
-    QV_ASSERT(Settings != nullptr, "TDocumentSettingsRules: no settings");
-    ExportCLT(NormalTemplateFileName(*Settings), Options, status);
+    ExportCLT(NormalTemplateFileName(settings_), Options, status);
     return status == 0;
 }
 

@@ -39,9 +39,10 @@ inline constexpr const char* kAnodeComboTexts[] = {
 
 class TDocumentSettingsRules {
 public:
-    // The settings of the document's workspace: the radiation a reset takes and the Normal
-    // template. Must be set before those are used.
-    const TUserSettings* Settings = nullptr;
+    // Settings: those of the document's workspace (the radiation a reset takes and the Normal
+    // template); they must outlive the rules.
+    explicit TDocumentSettingsRules(const TUserSettings& Settings) : settings_(Settings) {}
+
     TOptional Options;
     bool RadiationFixed = false;  // the working scan has more than one point
     // Kalpha1, Kalpha2 or the ratio changed since Show (typed, another anode, the periodic table,
@@ -95,6 +96,7 @@ public:
 
 private:
     float KAlphaOf(float Ka1, float Ka2, float R) const;
+    const TUserSettings& settings_;
     bool showing_ = false;
 };
 

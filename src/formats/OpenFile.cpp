@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Anodes.h"
+#include "core/Boundary.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -73,11 +74,9 @@ public:
     RefusalWords(const RefusalWords&) = delete;
     RefusalWords& operator=(const RefusalWords&) = delete;
     ~RefusalWords() override {
-        // An exception is on its way (Flush was not reached): the boxes are shown as they are.
-        try {
-            Flush(std::string());
-        } catch (...) {  // boundary: a destructor, nothing may leave it
-        }
+        // An exception is on its way (Flush was not reached): the boxes are shown as they are. An
+        // ordinary failure to show them is dropped: the error on its way is the one that counts.
+        InDestructor(next_, [this] { Flush(std::string()); });
     }
 
     MsgButton Ask(const Message& M) override {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <sstream>
 
+#include "core/Boundary.h"
 #include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/Notifier.h"
@@ -377,12 +378,12 @@ void MainGraphicsMouse::ReleaseBasePoint(const MouseInput& In, MouseFeedback& Fb
                   s.ADDON - 1;
     const std::int32_t intensity = AnalyzeIntensityAt(DragStartY);
     try {
+        // A move that fails leaves the base point where it was.
+        ScopeGuard restore([&] { target->RestoreIntensity(BasePointIndex, values[t]); });
         target->Move(BasePointIndex, intensity, index);
-    } catch (const AssertionFailure&) {
-        target->RestoreIntensity(BasePointIndex, values[t]);
-        throw;
+        restore.Dismiss();
     } catch (const Exception&) {
-        target->RestoreIntensity(BasePointIndex, values[t]);
+        // The refused move is undone above; the point simply stays.
     }
 }
 

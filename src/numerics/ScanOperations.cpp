@@ -253,10 +253,6 @@ void UpdateDisplayIntensityRange(const TOptional& Options, TMeasurementParameter
     Scan.IMINVISIBLE = std::min(Scan.IMIN, 0);
 }
 
-void AddPoissonNoise(TMeasurementParameter& Scan, float Factor) {
-    AddPoissonNoise(Scan, Factor, ProcessRandomSource());
-}
-
 void AddPoissonNoise(TMeasurementParameter& Scan, float Factor, RandomSource& Random) {
     Random.ResetPoissonDeviate(-1);
     ForEachCountArray(Scan, [&Scan, &Random, Factor](TDynamicIntegerarray& counts) {
@@ -273,11 +269,6 @@ void AddPoissonNoise(TMeasurementParameter& Scan, float Factor, RandomSource& Ra
         }
     });
     CalculateScanStatistics(Scan);
-}
-
-void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
-                     bool WithPeaks) {
-    CropScanToRange(Scan, Peaks, Dialog, WithPeaks, ProcessRandomSource());
 }
 
 void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,

@@ -77,9 +77,8 @@ void UpdateDisplayIntensityRange(const TOptional& Options, TMeasurementParameter
 // Every count N of IOBS (and of ICALC and IBACKGR where present) becomes
 // round(N + Factor*(P - N)), P a Poisson deviate of mean N (0 when the draw fails); the counts
 // widen IMINORG/IMAXORG; then the statistics are recomputed. Factor 0 keeps the counts, 1 is a
-// full Poisson draw. The deviates come from Random (the process source without it).
+// full Poisson draw. The deviates come from Random.
 void AddPoissonNoise(TMeasurementParameter& Scan, float Factor, RandomSource& Random);
-void AddPoissonNoise(TMeasurementParameter& Scan, float Factor);
 
 // Applies the dialog's edits in this order: crop to start..end, set maximum, set minimum, scale,
 // add counts, shift, Poisson noise; then statistics and limits. WithPeaks: the peak table
@@ -87,11 +86,9 @@ void AddPoissonNoise(TMeasurementParameter& Scan, float Factor);
 // positions shifted). Scaling leaves the time per step as it was. A crop range reaching beyond the scan is cut to the scan; a start between
 // two points is moved onto the point that becomes the first one; an empty range (end before
 // start after that cut) or a scan without a usable step is not cropped. The noise comes from
-// Random (the process source without it).
+// Random.
 void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
                      bool WithPeaks, RandomSource& Random);
-void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
-                     bool WithPeaks);
 
 // Copies every per-peak field of entry N + 1 into entry N. A caller removes peak i by calling it
 // for N = i .. NOOFPEAKS - 1 and then decreasing NOOFPEAKS. N outside 1..4095 does nothing.

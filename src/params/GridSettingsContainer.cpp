@@ -4,44 +4,38 @@
 
 namespace qv {
 
-namespace {
-
-std::unique_ptr<TGridSettingsContainer>& Instance() {
-    static std::unique_ptr<TGridSettingsContainer> instance;
-    return instance;
-}
-
-}  // namespace
-
-TGridSettingsContainer::TGridSettingsContainer(const SettingsStore& Store)
-    : peakList_(TColPSPeakList::Create(Store)),
-      scanList_(TColPSScanList::Create(Store)),
-      patternList_(TColPSPatternList::Create(Store)),
-      anchorScanList_(TColPSAnchorScanList::Create(Store)),
-      candidateList_(TColPSCandidateList::Create(Store)) {}
+TGridSettingsContainer::TGridSettingsContainer(SettingsStore& Store) : store_(Store) {}
 
 TGridSettingsContainer::~TGridSettingsContainer() = default;
 
-TGridSettingsContainer& TGridSettingsContainer::GetInstance(const SettingsStore& Store) {
-    std::unique_ptr<TGridSettingsContainer>& instance = Instance();
-    if (!instance) instance.reset(new TGridSettingsContainer(Store));
-    return *instance;
+TGridSettingsContainer::Collections TGridSettingsContainer::Built() {
+    if (!peakList_) {
+        // All five or none: a collection that cannot be built leaves the container unbuilt.
+        auto peaks = TColPSPeakList::Create(store_);
+        auto scans = TColPSScanList::Create(store_);
+        auto patterns = TColPSPatternList::Create(store_);
+        auto anchorScans = TColPSAnchorScanList::Create(store_);
+        auto candidates = TColPSCandidateList::Create(store_);
+        peakList_ = std::move(peaks);
+        scanList_ = std::move(scans);
+        patternList_ = std::move(patterns);
+        anchorScanList_ = std::move(anchorScans);
+        candidateList_ = std::move(candidates);
+    }
+    return {*peakList_, *scanList_, *patternList_, *anchorScanList_, *candidateList_};
 }
 
-void TGridSettingsContainer::ReleaseInstance(SettingsStore& Store) {
-    const std::unique_ptr<TGridSettingsContainer> container = std::move(Instance());
-    if (container) container->SaveAll(Store);
-}
-
-void TGridSettingsContainer::SaveAll(SettingsStore& Store) {
-    TColParameterSet* const order[] = {peakList_.get(), patternList_.get(), scanList_.get(), anchorScanList_.get(),
-                                       candidateList_.get()};
-    for (TColParameterSet* collection : order) collection->LastUsed = collection->GetCurrentName();
+void TGridSettingsContainer::Save() {
+    if (!peakList_) return;
+    const std::unique_ptr<TColParameterSet> order[] = {std::move(peakList_), std::move(patternList_),
+                                                       std::move(scanList_), std::move(anchorScanList_),
+                                                       std::move(candidateList_)};
+    for (const auto& collection : order) collection->LastUsed = collection->GetCurrentName();
     // A kind that cannot be saved does not keep the others from being saved; its error passes on.
     std::exception_ptr firstError;
-    for (TColParameterSet* collection : order) {
+    for (const auto& collection : order) {
         try {
-            collection->Save(Store);
+            collection->Save(store_);
         } catch (...) {  // boundary: every collection is saved; the first error passes on after the loop
             if (!firstError) firstError = std::current_exception();
         }

@@ -1,9 +1,9 @@
 #pragma once
-// TGridSettingsContainer: the one process-wide holder of the five live list-layout collections.
-// Every document window reads its list panes' layouts from it, so a layout chosen in one window
-// applies to the panes of all. Built on first use from the settings store its user holds (the
-// workspace's); released at the end of the program, when the current layout of each list becomes
-// its "Last Used" and all five are saved into the store the program hands over.
+// TGridSettingsContainer: the holder of the five live list-layout collections of one settings
+// store. The workspace owns one for its store, and every document window reads its list panes'
+// layouts from it, so a layout chosen in one window applies to the panes of all. The collections
+// are built on first use from the store the container was made for; at the end of the program the
+// current layout of each list becomes its "Last Used" and all five are saved into that store.
 #include <memory>
 
 #include "params/ListLayouts.h"
@@ -12,30 +12,39 @@ namespace qv {
 
 class TGridSettingsContainer {
 public:
-    // The container, created on the first call: the five collections are built from Store in the
-    // order peak, scan, pattern, anchor-scan, candidate. Later calls get the same container.
-    static TGridSettingsContainer& GetInstance(const SettingsStore& Store);
-    // Saves and frees the container (nothing when there is none). For each collection in the
-    // order peak, pattern, scan, anchor-scan, candidate, "Last Used" becomes the current set's
-    // name; then each is saved to Store (written to its file) in the same order. A save that fails
-    // does not stop the others; the container is freed and the first error passes to the caller.
-    static void ReleaseInstance(SettingsStore& Store);
-
-    // The live collections; callers change their sets but never free or replace them.
-    TColPSPeakList& PeakList() { return *peakList_; }
-    TColPSScanList& ScanList() { return *scanList_; }
-    TColPSPatternList& PatternList() { return *patternList_; }
-    TColPSAnchorScanList& AnchorScanList() { return *anchorScanList_; }
-    TColPSCandidateList& CandidateList() { return *candidateList_; }
-
+    // A container over Store (which must outlive it); nothing is read yet.
+    explicit TGridSettingsContainer(SettingsStore& Store);
     TGridSettingsContainer(const TGridSettingsContainer&) = delete;
     TGridSettingsContainer& operator=(const TGridSettingsContainer&) = delete;
     ~TGridSettingsContainer();
 
-private:
-    explicit TGridSettingsContainer(const SettingsStore& Store);
-    void SaveAll(SettingsStore& Store);
+    // The live collections, built from the store on the first call of any of them in the order
+    // peak, scan, pattern, anchor-scan, candidate; callers change their sets but never free or
+    // replace them.
+    TColPSPeakList& PeakList() { return Built().peaks; }
+    TColPSScanList& ScanList() { return Built().scans; }
+    TColPSPatternList& PatternList() { return Built().patterns; }
+    TColPSAnchorScanList& AnchorScanList() { return Built().anchorScans; }
+    TColPSCandidateList& CandidateList() { return Built().candidates; }
 
+    // Saves the collections into the store (nothing when they were never built) and lets them go,
+    // so that a later use reads the store again. For each collection in the order peak, pattern,
+    // scan, anchor-scan, candidate, "Last Used" becomes the current set's name; then each is saved
+    // (written to its file) in the same order. A save that fails does not stop the others; the
+    // first error passes to the caller.
+    void Save();
+
+private:
+    struct Collections {
+        TColPSPeakList& peaks;
+        TColPSScanList& scans;
+        TColPSPatternList& patterns;
+        TColPSAnchorScanList& anchorScans;
+        TColPSCandidateList& candidates;
+    };
+    Collections Built();
+
+    SettingsStore& store_;
     std::unique_ptr<TColPSPeakList> peakList_;
     std::unique_ptr<TColPSScanList> scanList_;
     std::unique_ptr<TColPSPatternList> patternList_;

@@ -25,8 +25,7 @@ bool IsListAction(const std::string& ActionName) {
 }
 
 // The live list-layout collection of the container for a list action.
-TColParameterSet& ContainerCollection(SettingsStore& Store, const std::string& ActionName) {
-    TGridSettingsContainer& c = TGridSettingsContainer::GetInstance(Store);
+TColParameterSet& ContainerCollection(TGridSettingsContainer& c, const std::string& ActionName) {
     if (ActionName == "actConfigureScanList") return c.ScanList();
     if (ActionName == "actConfigurePeakList") return c.PeakList();
     if (ActionName == "actConfigurePatternList") return c.PatternList();
@@ -59,8 +58,13 @@ std::string JoinNames(const std::vector<std::string>& Names) {
 }  // namespace
 
 TParameterImport::TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries,
-                                   SettingsStore& Store, const TUserSettings& Settings)
-    : actions_(std::move(Actions)), queries_(std::move(Queries)), store_(&Store), settings_(&Settings) {}
+                                   SettingsStore& Store, const TUserSettings& Settings,
+                                   TGridSettingsContainer& ListLayouts)
+    : actions_(std::move(Actions)),
+      queries_(std::move(Queries)),
+      store_(&Store),
+      settings_(&Settings),
+      listLayouts_(&ListLayouts) {}
 TParameterImport::~TParameterImport() = default;
 TParameterImport::TParameterImport(TParameterImport&&) noexcept = default;
 TParameterImport& TParameterImport::operator=(TParameterImport&&) noexcept = default;
@@ -105,7 +109,7 @@ void TParameterImport::ReadCurrentParameterSets() {
         // The list layouts in use are the container's: a layout imported earlier in this run is
         // there before the container stores it.
         const std::vector<std::string> names =
-            IsListAction(action.Name) ? ContainerCollection(*store_, action.Name).GetNames()
+            IsListAction(action.Name) ? ContainerCollection(*listLayouts_, action.Name).GetNames()
                                       : cls->Create(*store_, *settings_)->GetNames();
         TColAndPS record{action.Caption, action.ColPSName, action.Name, action.ImageIndex, {}};
         for (const std::string& name : names)
@@ -164,7 +168,7 @@ bool TParameterImport::ExistsInCurrent(const std::string& ColPSName, const std::
 }
 
 std::vector<std::string> TParameterImport::CurrentNamesOf(const std::string& ActionName) const {
-    if (IsListAction(ActionName)) return ContainerCollection(*store_, ActionName).GetNames();
+    if (IsListAction(ActionName)) return ContainerCollection(*listLayouts_, ActionName).GetNames();
     // The kinds of the current side were read already.
     for (const TColAndPS& record : current_) {
         if (record.ActionName != ActionName) continue;
@@ -452,7 +456,7 @@ void TParameterImport::Commit() {
         TColParameterSet* fromFile = &FileCollection(*cls);
         std::unique_ptr<TColParameterSet> stored = cls->Create(*store_, *settings_);
         const bool list = IsListAction(record.ActionName);
-        TColParameterSet& target = list ? ContainerCollection(*store_, record.ActionName) : *stored;
+        TColParameterSet& target = list ? ContainerCollection(*listLayouts_, record.ActionName) : *stored;
         for (const TPSStatus& s : record.Statuses) {
             if (!s.Imported) continue;
             fromFile->SelectParameterSet(s.SetName);

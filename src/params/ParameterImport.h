@@ -18,6 +18,7 @@ namespace qv {
 
 class ColParameterSetClass;
 class SettingsStore;
+class TGridSettingsContainer;
 class TUserSettings;
 class TColParameterSet;
 class TColPSReportSettings;
@@ -57,9 +58,11 @@ public:
     // Store: the user's settings store (the workspace's), which the current side reads and Commit
     // writes; it must outlive the import. Settings: the user settings of the same user (the sets
     // written are stamped with its user; the report definitions follow its folder for system
-    // files); they must outlive the import too.
+    // files); they must outlive the import too. ListLayouts: the live list layouts of Store (the
+    // workspace's), which the list layouts' sides show and take the imported sets; they must
+    // outlive the import as well.
     TParameterImport(std::vector<ActionDescriptor> Actions, TImportKindQueries Queries, SettingsStore& Store,
-                     const TUserSettings& Settings);
+                     const TUserSettings& Settings, TGridSettingsContainer& ListLayouts);
     ~TParameterImport();
     TParameterImport(TParameterImport&&) noexcept;
     TParameterImport& operator=(TParameterImport&&) noexcept;
@@ -122,6 +125,7 @@ private:
     TImportKindQueries queries_;
     SettingsStore* store_;
     const TUserSettings* settings_;
+    TGridSettingsContainer* listLayouts_;
     std::vector<TColAndPS> current_;
     std::vector<TColAndPS> import_;
     std::string importFileName_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/Boundary.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -301,6 +302,7 @@ void TPDF2Converter::ParseCards(std::span<const std::string> Cards, bool OldNumb
 void TPDF2Converter::Convert() {
     RunConversion("PDF2", [&](TReferenceDatabase& db) {
         pdf2_.Open(DatabaseFilePath(icddFolder_, kPdf2File));  // its I/O error unchanged
+        ScopeGuard closePdf2([this] { pdf2_.Close(); });
         try {
             cardNumber_ = 0;
             haveCard_ = NextCard();
@@ -312,14 +314,9 @@ void TPDF2Converter::Convert() {
                 ParseCards(std::span<const std::string>(group_.data(), groupSize_), oldNumbering_, work, comments_, literature_);
                 AppendConvertedPattern(db, work, comments_, literature_);
             }
-        } catch (const AssertionFailure&) {
-            pdf2_.Close();
-            throw;
         } catch (const std::exception&) {
-            pdf2_.Close();
             throw Exception(ResText(Res::DbConvErrorConverting));
         }
-        pdf2_.Close();
     });
 }
 

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <system_error>
 
+#include "core/Boundary.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
@@ -180,12 +181,9 @@ private:
 TReferenceDatabase::TReferenceDatabase() : folder_(ResText(Res::DbUnknownFolder)) { Reset(); }
 
 TReferenceDatabase::~TReferenceDatabase() {
-    try {
-        TReferenceDatabase::Close();
-    } catch (...) {  // boundary: a destructor; nothing may leave it
-        // A destructor boundary: nothing may leave it. A failed rebuild on destruction is not
-        // reported; the files written stay (Close reports it when it is called directly).
-    }
+    // An ordinary failure of the rebuild on destruction is dropped: the files written stay (Close
+    // reports it when it is called directly).
+    InDestructor(GetNotifier(), [this] { TReferenceDatabase::Close(); });
 }
 
 std::unique_ptr<TReferenceDatabase> TReferenceDatabase::CreateNew(const std::string& Folder,

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/Paths.h"
+#include "core/Boundary.h"
 #include "core/EnumTables.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -52,7 +53,7 @@ void TfrmAdjustToAnchor::FormShow() {
     AngleMethod = 0;
     AngleShift = 0;
     AngleReadOnly = true;
-    PageIndex = Settings && Settings->AdjustToAnchorPageIndex == 1 ? 1 : 0;
+    PageIndex = settings_.AdjustToAnchorPageIndex == 1 ? 1 : 0;
     if (View) View->ShowForm();
     if (!FileNames.empty()) {
         SelectedScan = std::clamp<std::int32_t>(SelectedScan, 0, static_cast<std::int32_t>(FileNames.size()) - 1);
@@ -84,17 +85,15 @@ void TfrmAdjustToAnchor::cmbAdjustToClick(int Index) {
 void TfrmAdjustToAnchor::Fit() {
     if (View) View->SetBusy(true);
     try {
+        // The view is idle again before anything is shown, however the fit ends (a broken
+        // invariant goes on to the error handler).
+        const ScopeGuard idle([this] {
+            if (View) View->SetBusy(false);
+        });
         if (OnFit) OnFit();
-    } catch (const AssertionFailure&) {
-        if (View) View->SetBusy(false);
-        throw;  // a broken invariant reaches the error handler
     } catch (const Exception& e) {
-        if (View) View->SetBusy(false);
         ShowError(e.what());
-        Refresh();
-        return;
     }
-    if (View) View->SetBusy(false);
     Refresh();
 }
 
@@ -212,7 +211,7 @@ void TfrmAdjustToAnchor::FormClose() {
     if (closed_) return;
     closed_ = true;
     if (View) View->HideForm();  // stores Top and Left of "Treatment Form"
-    if (Settings) Settings->AdjustToAnchorPageIndex = PageIndex;
+    settings_.AdjustToAnchorPageIndex = PageIndex;
     if (OnFormClosed) OnFormClosed();
 }
 
@@ -220,8 +219,7 @@ void TfrmAdjustToAnchor::FormClose() {
 
 
 TAdjustToAnchor::TAdjustToAnchor(TUserSettings& Settings, const SettingsStore& Store)
-    : Form(std::make_unique<TfrmAdjustToAnchor>()), settings_(Settings), store_(Store) {
-    Form->Settings = &settings_;
+    : Form(std::make_unique<TfrmAdjustToAnchor>(Settings)), settings_(Settings), store_(Store) {
     PeakWindow = settings_.AdjustPeakWindow;
     ScaleFactor = 1;
     VerticalShift = 0;

@@ -47,6 +47,10 @@ class TfrmAdjustToAnchor {
 public:
     using Event = std::function<void()>;
 
+    // Settings: the settings the dialog's page comes from and goes back to (the document's; they
+    // must outlive the dialog).
+    explicit TfrmAdjustToAnchor(TUserSettings& Settings) : settings_(Settings) {}
+
     static constexpr float kPeakWindowMin = 0, kPeakWindowMax = 0.5f;
     static constexpr float kAngleShiftMin = -1, kAngleShiftMax = 1;
     static constexpr float kScaleFactorMin = 0.001f, kScaleFactorMax = 1000;
@@ -77,8 +81,6 @@ public:
     bool AcceptEnabled = false;
     int PageIndex = 0;  // 0 scale factor, 1 vertical shift
     std::unique_ptr<AdjustToAnchorView> View;
-    // The settings the dialog's page comes from and goes back to; none: the first page, kept nowhere.
-    TUserSettings* Settings = nullptr;
 
     // --- Handlers ------------------------------------------------------------------------------
     void FormCreate() { Accepted = false; }
@@ -111,6 +113,7 @@ public:
 private:
     static float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
     void Refresh();
+    TUserSettings& settings_;
     bool closed_ = false;
 };
 

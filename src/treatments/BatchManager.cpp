@@ -10,6 +10,7 @@
 #include "core/SettingsStore.h"
 #include "numerics/ProfileModel.h"
 #include "core/ResourceTexts.h"
+#include "core/Rounding.h"
 #include "treatments/SorvelActions.h"
 
 namespace qv {
@@ -138,18 +139,27 @@ void StoreTreatmentParameterSets(const TTreatment& Treatment, SettingsStore& Sto
     }
 }
 
-void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets) {
+void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets, bool KeepZoom) {
     TMeasurementParameter& scan = Targets.Scan;
+    const bool shownWhole = !KeepZoom || (scan.ADDON <= 0 && scan.NOOFDATAPOINTS >= scan.NOOFDATAPOINTSORG);
     scan.IOBS = Treatment.FudtIntensities;
-    scan.NOOFDATAPOINTS = static_cast<std::int32_t>(scan.IOBS.size());
-    scan.NOOFDATAPOINTSORG = scan.NOOFDATAPOINTS;
+    scan.NOOFDATAPOINTSORG = static_cast<std::int32_t>(scan.IOBS.size());
     scan.STEP = Treatment.FStep;
     scan.STARTPOSITIONORG = Treatment.FStartPosition;
     scan.ENDPOSITIONORG = Treatment.FEndPosition;
-    scan.ADDON = 0;
-    scan.STARTPOSITION = Treatment.FStartPosition;
-    scan.ENDPOSITION = Treatment.FEndPosition;
+    if (shownWhole || !(scan.STEP > 0)) {
+        scan.STARTPOSITION = Treatment.FStartPosition;
+        scan.ENDPOSITION = Treatment.FEndPosition;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG;
+        scan.ADDON = 0;
+    } else {
+        scan.STARTPOSITION = std::max(scan.STARTPOSITION, scan.STARTPOSITIONORG);
+        scan.ENDPOSITION = std::min(scan.ENDPOSITION, scan.ENDPOSITIONORG);
+        scan.NOOFDATAPOINTS = RoundToInt32((scan.ENDPOSITION - scan.STARTPOSITION) / scan.STEP) + 1;
+        scan.ADDON = RoundToInt32((scan.STARTPOSITION - scan.STARTPOSITIONORG) / scan.STEP);
+    }
     scan.DIVSLIT = Treatment.FDivSlit;
+    scan.SCANSTEPTIME = Treatment.FScanStepTime;
     TakeTreatmentArrays(Treatment, scan);
     WriteBackTreatmentPeaks(Treatment, Targets.PeakTable);
     scan.DIVSLITTYPE = Treatment.FAutomaticSlit ? 1 : 0;

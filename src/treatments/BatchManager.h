@@ -88,11 +88,14 @@ private:
     std::size_t nextStep_ = 0;
 };
 
-// The common write-back of an executed treatment into the scan and the peak table: counts, both
-// point counts, range and visible range (first visible index 0), slit size, the non-empty ESD,
-// background and calculated arrays, the peaks when the treatment has any, and the slit type; then
-// the class's WriteBackClassResults hook.
-void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets);
+// The one write-back of an executed treatment into the scan and the peak table, whether it ran
+// in the document's window or as a batch step: counts, range, step, slit size and step time, the
+// non-empty ESD, background and calculated arrays, the peaks when the treatment has any, and the
+// slit type; then the class's WriteBackClassResults hook. The visible range becomes the whole
+// result (every point, first visible index 0), except where KeepZoom asks to keep a part the user
+// zoomed to (the document's window): that part stays, cut to the treatment's range, with its point
+// count and first visible index on the new step. A scan that was shown whole is shown whole.
+void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets, bool KeepZoom = false);
 // After a step: the treatment's parameter sets go into Store, which is written at once when they
 // changed it (SaveSettingsStore; a write that fails is reported).
 void StoreTreatmentParameterSets(const TTreatment& Treatment, SettingsStore& Store);

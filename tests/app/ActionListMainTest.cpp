@@ -854,7 +854,7 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
         EXPECT_EQ(e.actual, actual) << name;
     }
     // The list layouts, on the container's live collections.
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(UserRegistry());
+    TGridSettingsContainer& grids = main.ProgramWorkspace().ListLayouts();
     EXPECT_EQ(editors["actConfigurePeakList"].collection, &grids.PeakList());
     EXPECT_EQ(editors["actConfigureScanList"].collection, &grids.ScanList());
     EXPECT_EQ(editors["actConfigurePatternList"].collection, &grids.PatternList());
@@ -882,7 +882,6 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
     // The search-match sets in their dialog, without Search and OK.
     EXPECT_EQ(editors["actSearchMatch"].title, "Edit - [Default] ... Search-Match");
     EXPECT_TRUE(searchMatchEditOnly);
-    TGridSettingsContainer::ReleaseInstance(UserRegistry());
 }
 
 // "Edit Report Definition..." opens the report-definition window on the stored definitions and
@@ -989,7 +988,7 @@ TEST_F(ActionListTest, ConfigureListFromThePopupEditsTheLiveLayout) {
         EXPECT_TRUE(configure->isEnabled()) << list.caption;
         if (list.kind == ListKind::Peak) peak = configure;
     }
-    TColPSPeakList& live = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList();
+    TColPSPeakList& live = main.ProgramWorkspace().ListLayouts().PeakList();
     ASSERT_TRUE(live.GetHorzGridLines());
     const int columnsBefore = w->Panes().Grid(ListKind::Peak).ColCount();
     bool opened = false;
@@ -1007,7 +1006,6 @@ TEST_F(ActionListTest, ConfigureListFromThePopupEditsTheLiveLayout) {
     EXPECT_FALSE(live.GetHorzGridLines());
     EXPECT_EQ(w->Panes().Grid(ListKind::Peak).ColCount(), columnsBefore - 1);  // the pane refilled
     EXPECT_EQ(TColPSPeakList::Create(UserRegistry())->GetNames(), (TDynamicStringarray{"Default", "Untitled"}));  // stored
-    TGridSettingsContainer::ReleaseInstance(UserRegistry());
 }
 
 // "Import Parameters...": the functions show their icons, and a set that may be imported looks

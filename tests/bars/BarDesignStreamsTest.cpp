@@ -5,6 +5,7 @@
 #include "bars/BarDesignStreams.h"
 #include "bars/BarLibrary.h"
 #include "bars/BarManager.h"
+#include "core/Notifier.h"
 
 namespace qv {
 namespace {
@@ -44,8 +45,14 @@ TEST(BarDesignStreams, GroupMembersByNameMissingAndRecursiveOnesDropped) {
     ReadGroupItems(outer, {"grpInner", "actB"});
     EXPECT_EQ(WriteGroupItems(inner), (std::vector<std::string>{"actA"}));
     EXPECT_EQ(WriteGroupItems(outer), (std::vector<std::string>{"grpInner", "actB"}));
-    ReadGroupItems(inner, {"grpOuter", "actB"});  // would contain itself
+    RecordingNotifier notifier;
+    {
+        ScopedNotifier scoped(notifier);
+        ReadGroupItems(inner, {"grpOuter", "actB"});  // would contain itself
+    }
     EXPECT_EQ(WriteGroupItems(inner), (std::vector<std::string>{"actA", "actB"}));
+    // The member dropped from the stored definition is not dropped unseen.
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{"You cannot create recursive groups"}));
     EXPECT_TRUE(WriteGroupItems(m.AddGroup("grpEmpty")).empty());
 }
 

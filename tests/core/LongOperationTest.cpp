@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Errors.h"
+
 namespace qv {
 namespace {
 
@@ -55,6 +57,38 @@ TEST(LongOperationTest, ProgressAppearsAfterHalfASecondAndEndsWithTheOperation) 
     }
     ASSERT_EQ(ProgressEvents(n).size(), 2u);
     EXPECT_EQ(ProgressEvents(n)[0].maximum, 1);
+}
+
+// The end of the display runs in a destructor: a failed consistency check there is shown, not
+// lost; an ordinary failure to end the display is dropped.
+TEST(LongOperationTest, ADefectAtTheEndOfTheDisplayIsShown) {
+    class FailingEnd : public RecordingNotifier {
+    public:
+        bool defect = true;
+        void Progress(const std::string& caption, long position, long maximum) override {
+            if (maximum == 0 && defect) throw AssertionFailure("progress without a start", __FILE__, __LINE__);
+            if (maximum == 0) throw Exception("the display is gone");
+            RecordingNotifier::Progress(caption, position, maximum);
+        }
+    };
+    for (const bool defect : {true, false}) {
+        FailingEnd n;
+        n.defect = defect;
+        double now = 100;
+        {
+            LongOperation slow("Slow", 10, n, [&now] { return now; });
+            now += 1;
+            EXPECT_FALSE(slow.Step(1));
+        }
+        const std::vector<std::string> texts = n.MessageTexts();
+        if (defect) {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find("progress without a start"), std::string::npos) << texts[0];
+            EXPECT_EQ(n.Messages(MsgKind::Error).size(), 1u);
+        } else {
+            EXPECT_TRUE(texts.empty());
+        }
+    }
 }
 
 TEST(LongOperationTest, TheUsersStopIsTheNotifiersCancel) {

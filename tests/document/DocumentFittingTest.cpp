@@ -55,7 +55,7 @@ protected:
     // A monochromatic scan 20..40 of three pseudo-Voigt peaks on a flat background of 100, and
     // start peaks from a peak search a little off in position, width and area.
     std::unique_ptr<DocumentController> FitDocument(bool withBackground) {
-        auto c = MakeController(mainWindow_, chooser_, fitView_, GetUserSettings(), UserRegistry());
+        auto c = MakeController(mainWindow_, chooser_, fitView_, GetUserSettings(), UserRegistry(), listLayouts_);
         fitView_.controller = c.get();
         Document& d = c->Doc();
         TMeasurementParameter& scan = d.Scans[0];

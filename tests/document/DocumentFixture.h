@@ -17,6 +17,8 @@
 #include "core/UserSettings.h"
 #include "document/DocumentController.h"
 #include "document/ListPanes.h"
+#include "numerics/SingleMath.h"
+#include "params/GridSettingsContainer.h"
 
 namespace qv::test {
 
@@ -109,10 +111,19 @@ public:
     std::vector<std::string> pictures;
 };
 
-// A document controller shown by View (all its parts attached).
+// The random source of the documents a test makes without one of its own.
+inline RandomSource& TestRandom() {
+    static RandomSource source;
+    return source;
+}
+
+// A document controller shown by View (all its parts attached), with the notifier installed now.
 inline std::unique_ptr<DocumentController> MakeController(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
-                                                          FakeView& View, TUserSettings& Settings, SettingsStore& Store) {
-    auto controller = std::make_unique<DocumentController>(MainWindow, Chooser, View, Settings, Store);
+                                                          FakeView& View, TUserSettings& Settings, SettingsStore& Store,
+                                                          TGridSettingsContainer& ListLayouts,
+                                                          RandomSource& Random = TestRandom()) {
+    auto controller = std::make_unique<DocumentController>(
+        MainWindow, Chooser, View, WorkContext{Settings, Store, GetNotifier(), Random}, ListLayouts);
     View.AttachTo(*controller);
     return controller;
 }
@@ -146,13 +157,17 @@ protected:
     }
 
     std::unique_ptr<DocumentController> NewDocument() {
-        return MakeController(mainWindow_, chooser_, view_, GetUserSettings(), UserRegistry());
+        return MakeController(mainWindow_, chooser_, view_, GetUserSettings(), UserRegistry(), listLayouts_, random_);
     }
     std::string Path(const std::string& name) const { return config_.Path(name); }
     std::string Out(const std::string& name) const { return config_.Path("out/" + name); }
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
     TempConfig config_;
+    // The live list layouts of the program's store (the workspace's).
+    TGridSettingsContainer listLayouts_{UserRegistry()};
+    // The random source of the documents NewDocument makes.
+    RandomSource random_;
     FixedClock clock_{45000.5};
     ScopedClock scopedClock_{clock_};
     FixedIdentity identity_{"tester", "bench"};

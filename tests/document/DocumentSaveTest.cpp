@@ -406,7 +406,8 @@ TEST_F(DocumentSave, PicturesAreOneFileOrTwoWithTheSecondaryPane) {
 
     // Without graphics a picture cannot be made, and the user is told.
     DocumentView headless;
-    DocumentController bare(mainWindow_, chooser_, headless, GetUserSettings(), UserRegistry());
+    DocumentController bare(mainWindow_, chooser_, headless,
+                            WorkContext{GetUserSettings(), UserRegistry(), GetNotifier(), random_}, listLayouts_);
     bare.Doc().Modified = true;
     notifier_.Clear();
     ChooseSaveAs(Out("none.PDF"), 15);

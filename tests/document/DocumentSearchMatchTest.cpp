@@ -177,7 +177,7 @@ public:
 class DocumentSearchMatch : public DocumentTest {
 protected:
     DocumentSearchMatch() {
-        doc_ = MakeController(mainWindow_, chooser_, views_, GetUserSettings(), UserRegistry());
+        doc_ = MakeController(mainWindow_, chooser_, views_, GetUserSettings(), UserRegistry(), listLayouts_);
     }
     ~DocumentSearchMatch() override { doc_.reset(); }
 
@@ -759,8 +759,9 @@ class DriverWindowHost : public OpenFileHost {
 public:
     DriverWindowHost(MainWindowServices& Main, DocumentFileChooser& Chooser, TReferenceDatabase& Database)
         : main_(Main), chooser_(Chooser), database_(Database) {}
+    TGridSettingsContainer listLayouts_{UserRegistry()};
     DocumentController* NewDocumentWindow() override {
-        windows.push_back(MakeController(main_, chooser_, view_, GetUserSettings(), UserRegistry()));
+        windows.push_back(MakeController(main_, chooser_, view_, GetUserSettings(), UserRegistry(), listLayouts_));
         windows.back()->Matching().CreateSearchMatch(database_);
         return windows.back().get();
     }

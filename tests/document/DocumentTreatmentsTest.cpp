@@ -933,6 +933,51 @@ TEST_F(DocumentTreatments, SavedScanOfAMovedGridKeepsItsPositionsAndAFailedAccep
     EXPECT_FALSE(c->Doc().Busy());
 }
 
+// A treatment that moves the grid by half a step and doubles the step time (under the smoothing's
+// name, so that the batch finds its title and the window its form).
+class TMovedGrid final : public TTreatment {
+public:
+    static constexpr const char* kClassName = TSmoothing::kClassName;
+    TMovedGrid() { FobjColParameterSet = TColPSSmoothing::Create(UserRegistry()); }
+    std::string ClassName() const override { return kClassName; }
+    void TreatIntensities() override {
+        FStartPosition = FStartPositionOrg + 0.5f;
+        FEndPosition = FEndPositionOrg + 0.5f;
+        FScanStepTime *= 2;
+    }
+};
+
+// The same treatment leaves the same scan whether it is accepted in the window or run as a step
+// of a batch.
+TEST_F(DocumentTreatments, ATreatmentInTheWindowAndInABatchLeavesTheSameScan) {
+    TTreatment::RegisterTreatmentClass("actMovedGrid", TreatmentClassOf<TMovedGrid>());
+    auto window = NewScanDocument();
+    window->Processing().StartTreatment("actMovedGrid");
+    TfrmTreatment& form = *window->Processing().RunningTreatment()->FobjTreatmentForm;
+    form.cmdActionClick();
+    form.cmdAcceptClick();
+    loop_.RunAll();
+
+    test::StoreUserBatch("Moved", {{"actMovedGrid", "Default"}});
+    auto batch = NewScanDocument();
+    ASSERT_TRUE(batch->Processing().ExecuteUserBatch("Moved"));
+    loop_.RunAll();
+
+    const TMeasurementParameter& a = window->Doc().Scans[0];
+    const TMeasurementParameter& b = batch->Doc().Scans[0];
+    EXPECT_EQ(a.STARTPOSITIONORG, 10.5f);
+    EXPECT_EQ(a.ENDPOSITION, 60.5f) << "a scan shown whole is shown whole";
+    EXPECT_EQ(a.SCANSTEPTIME, 2.0f);
+    EXPECT_EQ(a.IOBS, b.IOBS);
+    const auto fields = [](const TMeasurementParameter& s) {
+        return std::vector<double>{s.STARTPOSITIONORG, s.ENDPOSITIONORG, s.STARTPOSITION, s.ENDPOSITION, s.STEP,
+                                   static_cast<double>(s.NOOFDATAPOINTS), static_cast<double>(s.NOOFDATAPOINTSORG),
+                                   static_cast<double>(s.ADDON), s.DIVSLIT, static_cast<double>(s.DIVSLITTYPE),
+                                   s.SCANSTEPTIME};
+    };
+    EXPECT_EQ(fields(a), fields(b));
+}
+
 // ---- Commands without a treatment --------------------------------------------------------------
 
 TEST_F(DocumentTreatments, ClipRangeCutsToTheVisibleRangeAndKeepsPeaksOnItsLimits) {

@@ -28,7 +28,7 @@ protected:
     void ChooseSaveAs(const std::string& file) { chooser_.saveAs.push_back(SaveAsChoice{file, 1}); }
 
     std::unique_ptr<DocumentController> OwnDocument() {
-        return MakeController(mainWindow_, chooser_, view_, own_, UserRegistry());
+        return MakeController(mainWindow_, chooser_, view_, own_, UserRegistry(), listLayouts_);
     }
 
     TUserSettings own_;

@@ -29,10 +29,11 @@ namespace fs = std::filesystem;
 class FakeHost : public OpenFileHost {
 public:
     FakeHost(MainWindowServices& main, DocumentFileChooser& chooser) : main_(main), chooser_(chooser) {}
+    TGridSettingsContainer listLayouts_{UserRegistry()};
     DocumentController* ActiveDocument() override { return windows.empty() ? nullptr : windows.back().get(); }
     DocumentController* NewDocumentWindow() override {
         views.push_back(std::make_unique<FakeView>());
-        windows.push_back(MakeController(main_, chooser_, *views.back(), GetUserSettings(), UserRegistry()));
+        windows.push_back(MakeController(main_, chooser_, *views.back(), GetUserSettings(), UserRegistry(), listLayouts_));
         return windows.back().get();
     }
     void SetWaitCursor(bool On) override { waitDepth += On ? 1 : -1; }

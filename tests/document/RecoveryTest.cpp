@@ -172,7 +172,8 @@ TEST_F(Recovery, SettingsWithFoldersOfTheirOwnKeepTheirAutosavesApart) {
     b.TempFolder = PrivateFolder("b");
     int points = 10;
     for (TUserSettings* settings : {&a, &b}) {
-        DocumentController c(mainWindow_, chooser_, view_, *settings, UserRegistry());
+        DocumentController c(mainWindow_, chooser_, view_, WorkContext{*settings, UserRegistry(), GetNotifier(), random_},
+                             listLayouts_);
         c.Doc().Scans[0] = MakeScan(Path("scan.RD"), 10, 0.02f, points += 10);
         c.Doc().Modified = true;
         c.SaveTempFile(1);

@@ -296,6 +296,28 @@ TEST_F(ScanListCommands, DuplicatingRemovingOrEditingScansRebuildsTheIsolinesCha
     }
 }
 
+// The noise of Edit Scan Parameters comes from the document's random source (the workspace's):
+// the same seed gives the same counts, and no process-wide source is drawn from.
+TEST_F(ScanListCommands, NoiseDrawsFromTheDocumentsRandomSource) {
+    const auto noisy = [this] {
+        random_.Seed(99);
+        auto c = Controller(1);
+        c->ScanList().EditScanParameters(0, [](ScanParametersForm& f) {
+            f.CheckNoise(true);
+            f.Edits.NoiseLevel = 1;
+            return f.Accept();
+        });
+        return c->Doc().Scans[0].IOBS;
+    };
+    SeedRandom(5);
+    const double untouched = RandomUniform();
+    SeedRandom(5);
+    const TDynamicIntegerarray first = noisy();
+    EXPECT_EQ(RandomUniform(), untouched);
+    EXPECT_NE(first, MakeScan("/data/scan1.rd", 10.0f, 0.02f, 50).IOBS) << "the noise was added";
+    EXPECT_EQ(noisy(), first);
+}
+
 TEST_F(ScanListCommands, TakeAsBackgroundCutsOrPadsAndRefusesAnotherGrid) {
     auto c = Controller(3);
     Document& d = c->Doc();

@@ -52,16 +52,17 @@ protected:
         Fresh();
     }
     ~SettingsTransferTest() override {
-        TGridSettingsContainer::ReleaseInstance(UserRegistry());
+        layouts_.reset();
         config_.reset();
         std::filesystem::remove_all(outside_);
     }
     // A fresh settings folder, as on another computer.
     void Fresh() {
-        TGridSettingsContainer::ReleaseInstance(UserRegistry());
+        layouts_.reset();
         config_.reset();
         config_.emplace();
         InitialiseUserSettings(UserRegistry());
+        layouts_.emplace(UserRegistry());
     }
     std::string File(const std::string& name) const { return outside_ + name; }
 
@@ -71,6 +72,8 @@ protected:
         return pattern + "/";
     }();
     std::optional<test::TempConfig> config_;
+    // The live list layouts of the program's store (the workspace's).
+    std::optional<TGridSettingsContainer> layouts_;
 };
 
 TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSettingsAndSets) {
@@ -78,7 +81,7 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
     GetUserSettings().AngleDisplay2 = 5;
     UserRegistry().WriteString("TColPSUserBatch", "Mine", "39448.5;ed;mine;");
     {
-        TColPSPeakList& peaks = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList();
+        TColPSPeakList& peaks = layouts_->PeakList();
         peaks.AddParameterSet(peaks.CopyCurrentAs("Wide"));
         peaks.Save(UserRegistry());
     }
@@ -97,11 +100,11 @@ TEST_F(SettingsTransferTest, ExportThenImportIntoAFreshFolderGivesTheSameSetting
 
     Fresh();
     ASSERT_EQ(GetUserSettings().FullUserName, "");
-    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry()), SettingsImportScope::All);
+    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry(), *layouts_), SettingsImportScope::All);
     EXPECT_EQ(GetUserSettings().FullUserName, "Ann Other");
     EXPECT_EQ(GetUserSettings().AngleDisplay2, 5);
     EXPECT_EQ(UserRegistry().ReadString("TColPSUserBatch", "Mine", ""), "39448.50000000;ed;mine;");
-    const TDynamicStringarray layouts = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList().GetNames();
+    const TDynamicStringarray layouts = layouts_->PeakList().GetNames();
     EXPECT_NE(std::find(layouts.begin(), layouts.end(), "Wide"), layouts.end());  // the live layouts follow
     EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 1);
     // The import is stored at once: a new start finds the sets.
@@ -131,7 +134,8 @@ TEST_F(SettingsTransferTest, ExportAndImportGoThroughTheStoreTheyAreGiven) {
     EXPECT_EQ(ReadCalibrationSetCount(file), 0);
 
     SettingsStore other;
-    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), other), SettingsImportScope::All);
+    TGridSettingsContainer otherLayouts(other);
+    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), other, otherLayouts), SettingsImportScope::All);
     EXPECT_TRUE(other.KeyExists("TColPSUserBatch", "Private"));
     EXPECT_FALSE(UserRegistry().KeyExists("TColPSUserBatch", "Private"));
     EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 1);
@@ -173,7 +177,7 @@ TEST_F(SettingsTransferTest, AnImportKeepsThisRunsAutosaveRecord) {
     test::WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0\r\n[Configuration]\r\nFull User Name=Other\r\n"
                                "[AutoSave]\r\nNumber Temp Files=5\r\nCLTempFile#1=/elsewhere/theirs.CAF\r\n"
                                "Temp Folder=/elsewhere/\r\n");
-    ImportUserSettingsFile(file, GetUserSettings(), UserRegistry());
+    ImportUserSettingsFile(file, GetUserSettings(), UserRegistry(), *layouts_);
     EXPECT_EQ(GetUserSettings().FullUserName, "Other");
     EXPECT_EQ(GetUserSettings().AutoSaveCount, 2);
     EXPECT_EQ(GetUserSettings().AutoSaveFolder, "/tmp/mine/");
@@ -190,7 +194,7 @@ TEST_F(SettingsTransferTest, AFileOfANewerVersionGivesItsUserSettingsOnly) {
     test::WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0e\r\n[Configuration]\r\nFull User Name=Newer\r\n"
                                "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\n"
                                "[Calibration Sets]\r\nNumber of calibration sets=1\r\n");
-    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry()), SettingsImportScope::UserSettingsOnly);
+    EXPECT_EQ(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry(), *layouts_), SettingsImportScope::UserSettingsOnly);
     EXPECT_EQ(GetUserSettings().FullUserName, "Newer");
     EXPECT_FALSE(UserRegistry().KeyExists("TColPSUserBatch", "Theirs"));
     EXPECT_EQ(GetCalibrationSetCount(UserRegistry()), 0);
@@ -205,15 +209,15 @@ TEST_F(SettingsTransferTest, ARefusedOrFailingImportChangesNothing) {
     const std::string file = File("faulty.ini");
     // Not in ini form, and missing: refused with the reason before anything is read.
     test::WriteFileBytes(file, std::string("\x01\x02 binary", 9));
-    EXPECT_THROW(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry()), Exception);
-    EXPECT_THROW(ImportUserSettingsFile(File("missing.ini"), GetUserSettings(), UserRegistry()), IOError);
+    EXPECT_THROW(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry(), *layouts_), Exception);
+    EXPECT_THROW(ImportUserSettingsFile(File("missing.ini"), GetUserSettings(), UserRegistry(), *layouts_), IOError);
     // Sound user settings and parameter sets, but a calibration set that does not read: the
     // settings and sets taken before the failure are put back.
     test::WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0d\r\n[Configuration]\r\nFull User Name=Theirs\r\n"
                                "[TColPSUserBatch]\r\nLast Used=Theirs\r\nTheirs=39448.5;ed;theirs;\r\n"
                                "[Calibration Sets]\r\nNumber of calibration sets=1\r\n"
                                "[Calibration Sets1]\r\nIntensities=x;\r\n");
-    EXPECT_THROW(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry()), ConvertError);
+    EXPECT_THROW(ImportUserSettingsFile(file, GetUserSettings(), UserRegistry(), *layouts_), ConvertError);
     EXPECT_EQ(GetUserSettings().FullUserName, "Mine");
     EXPECT_TRUE(UserRegistry().KeyExists("TColPSUserBatch", "Mine"));
     EXPECT_FALSE(UserRegistry().KeyExists("TColPSUserBatch", "Theirs"));

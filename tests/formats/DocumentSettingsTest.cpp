@@ -31,7 +31,6 @@ class DocumentSettings : public ::testing::Test {
 protected:
     DocumentSettings() {
         GetUserSettings().TemplateDirectory = config_.Folder();
-        rules_.Settings = &GetUserSettings();
         InitOptional(rules_.Options, GetUserSettings());
         rules_.Options.RADIATIONTYPE = 1;  // copper
         rules_.Options.KA2KA1RATIO = 0.5f;
@@ -40,7 +39,7 @@ protected:
     test::TempConfig config_;
     RecordingNotifier notifier_;
     ScopedNotifier scoped_{notifier_};
-    TDocumentSettingsRules rules_;
+    TDocumentSettingsRules rules_{GetUserSettings()};
 };
 
 TEST_F(DocumentSettings, KAlphaFollowsTheEditsAndMarksTheWavelengthChanged) {

@@ -10,7 +10,7 @@
 set -eu
 root=$1
 allow=$2
-folders="core numerics params formats treatments refdb engines graphics document commands calculators controls"
+folders="core numerics params formats treatments refdb engines graphics document commands bars reports calculators controls"
 
 . "$(dirname "$0")/allow_list.sh"
 

@@ -339,7 +339,7 @@ TEST_F(ScanOperationsTest, PoissonNoiseMixesEachCountWithAFreshDraw) {
     }
     ResetPoissonDeviate(100);  // a stale cache must not leak into the next run
     SeedRandom(4711);
-    AddPoissonNoise(scan, factor);
+    AddPoissonNoise(scan, factor, ProcessRandomSource());
     EXPECT_EQ(scan.IOBS, expected[0]);
     EXPECT_EQ(scan.ICALC, expected[1]);
     EXPECT_EQ(scan.IBACKGR, expected[2]);
@@ -351,13 +351,13 @@ TEST_F(ScanOperationsTest, PoissonNoiseMixesEachCountWithAFreshDraw) {
 TEST_F(ScanOperationsTest, PoissonNoiseFactorZeroKeepsAndOneDrawsFully) {
     TMeasurementParameter scan = MakeOperandScan(TDynamicIntegerarray(4000, 100));
     scan.AVERAGE = scan.SIGMA = -1;
-    AddPoissonNoise(scan, 0);
+    AddPoissonNoise(scan, 0, ProcessRandomSource());
     EXPECT_EQ(scan.IOBS, TDynamicIntegerarray(4000, 100));
     EXPECT_FLOAT_EQ(scan.AVERAGE, 100);
     EXPECT_FLOAT_EQ(scan.SIGMA, 0);
 
     SeedRandom(12345);
-    AddPoissonNoise(scan, 1);
+    AddPoissonNoise(scan, 1, ProcessRandomSource());
     double sum = 0, squares = 0;
     for (std::int32_t n : scan.IOBS) sum += n, squares += static_cast<double>(n) * n;
     const double mean = sum / 4000, variance = squares / 4000 - mean * mean;
@@ -400,7 +400,7 @@ TEST_F(ScanOperationsTest, CropOverTheWholeScanChangesOnlyStatisticsAndLimits) {
     CalculateScanStatistics(expected);
     UpdateIntensityLimits(expected);
 
-    CropScanToRange(scan, peaks, WholeRange(scan), true);
+    CropScanToRange(scan, peaks, WholeRange(scan), true, ProcessRandomSource());
     EXPECT_EQ(scan, expected);
     EXPECT_EQ(peaks, peaksBefore);
 }
@@ -415,7 +415,7 @@ TEST_F(ScanOperationsTest, CropCutsEveryArrayAndRemovesOutsidePeaks) {
     edits.Start2Theta = 11;
     edits.End2Theta = 13;
 
-    CropScanToRange(scan, peaks, edits, true);
+    CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{3, 4, 5, 6, 7}));
     EXPECT_EQ(scan.ICALC, (TDynamicIntegerarray{13, 14, 15, 16, 17}));
     EXPECT_EQ(scan.IBACKGR, (TDynamicIntegerarray{23, 24, 25, 26, 27}));
@@ -442,7 +442,7 @@ TEST_F(ScanOperationsTest, CropCutsEveryArrayAndRemovesOutsidePeaks) {
     // Without the peak table the peaks stay where they are.
     scan = TenPointScan();
     TPeakTable untouched = peaks;
-    CropScanToRange(scan, untouched, edits, false);
+    CropScanToRange(scan, untouched, edits, false, ProcessRandomSource());
     EXPECT_EQ(untouched, peaks);
     EXPECT_EQ(scan.IOBS.size(), 5u);
 }
@@ -465,7 +465,7 @@ TEST_F(ScanOperationsTest, CropRangeIsCutToTheScanAndPutOnItsPoints) {
         ScanParameterEdits edits;
         edits.Start2Theta = c.start;
         edits.End2Theta = c.end;
-        CropScanToRange(scan, peaks, edits, true);
+        CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
         EXPECT_EQ(scan.IOBS, c.counts) << c.start << ".." << c.end;
         EXPECT_EQ(scan.ICALC.size(), c.counts.size());
         EXPECT_FLOAT_EQ(scan.STARTPOSITIONORG, c.newStart) << c.start << ".." << c.end;
@@ -479,11 +479,11 @@ TEST_F(ScanOperationsTest, CropRangeIsCutToTheScanAndPutOnItsPoints) {
     ScanParameterEdits edits;
     edits.Start2Theta = 11;
     edits.End2Theta = 12;
-    CropScanToRange(scan, peaks, edits, true);
+    CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
     EXPECT_EQ(scan.IOBS.size(), 10u);
     scan = TenPointScan();
     scan.STARTPOSITIONORG = std::nanf("");
-    CropScanToRange(scan, peaks, edits, true);
+    CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
     EXPECT_EQ(scan.IOBS.size(), 10u);
 }
 
@@ -502,7 +502,7 @@ TEST_F(ScanOperationsTest, SetMaximumAndMinimumClipCountsESDsAndPeaks) {
     edits.MaximumCounts = 100;
     edits.MinimumIntensity = 4;
 
-    CropScanToRange(scan, peaks, edits, true);
+    CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{4, 5, 50, 100}));
     EXPECT_EQ(scan.IOBSESD, (TDynamicSinglearray{2, 2, 3, 10}));
     EXPECT_EQ(scan.ICALC, (TDynamicIntegerarray{100, 4, 50, 50}));
@@ -532,7 +532,7 @@ TEST_F(ScanOperationsTest, ScaleAndAddMakeESDsFromTheCountsBeforeTheChange) {
     edits.AddCountsChecked = true;
     edits.AddCounts = 10;
 
-    CropScanToRange(scan, peaks, edits, true);
+    CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{260, 18, 10, 50}));  // 7.5 rounds to 8
     EXPECT_EQ(scan.ICALC, (TDynamicIntegerarray{35, 35, 35, 35}));
     ExpectFloats(scan.IOBSESD, {25, static_cast<float>(std::sqrt(3.0) * 2.5), 0, 10});
@@ -546,7 +546,7 @@ TEST_F(ScanOperationsTest, ScaleAndAddMakeESDsFromTheCountsBeforeTheChange) {
     edits = WholeRange(scan);
     edits.AddCountsChecked = true;
     edits.AddCounts = 100;
-    CropScanToRange(scan, peaks, edits, false);
+    CropScanToRange(scan, peaks, edits, false, ProcessRandomSource());
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{104, 109, 2147483647}));
     EXPECT_FLOAT_EQ(scan.IOBSESD[0], 2);
     EXPECT_FLOAT_EQ(scan.IOBSESD[1], 3);
@@ -564,7 +564,7 @@ TEST_F(ScanOperationsTest, ShiftMovesTheScanAndPeaksAndShowsTheWholeScan) {
     edits.ShiftPositionChecked = true;
     edits.AngleShift = -0.25f;
 
-    CropScanToRange(scan, peaks, edits, true);
+    CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
     EXPECT_FLOAT_EQ(scan.STARTPOSITIONORG, 9.75f);
     EXPECT_FLOAT_EQ(scan.ENDPOSITIONORG, 14.25f);
     EXPECT_FLOAT_EQ(scan.STARTPOSITION, 9.75f);
@@ -583,12 +583,12 @@ TEST_F(ScanOperationsTest, NoiseEditRemakesExistingESDs) {
     ScanParameterEdits edits = WholeRange(scan);
     edits.AddPoissonNoiseChecked = true;
     edits.NoiseLevel = 0;
-    CropScanToRange(scan, peaks, edits, true);
+    CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{100, 4, 0}));
     EXPECT_EQ(scan.IOBSESD, (TDynamicSinglearray{10, 2, 0}));
 
     scan.IOBSESD.clear();  // without ESDs none are made
-    CropScanToRange(scan, peaks, edits, true);
+    CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
     EXPECT_TRUE(scan.IOBSESD.empty());
 }
 

@@ -29,24 +29,26 @@ TEST_F(ParamsTest, ContainerBuildsAllFiveCollectionsOnFirstUse) {
     for (const char* section : {"TColPSCandidateList", "TColPSAnchorScanList", "TColPSPatternList", "TColPSScanList",
                                 "TColPSPeakList"})
         UserRegistry().WriteString(section, "Damaged", "x;");
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
+    TGridSettingsContainer container(UserRegistry());
+    EXPECT_TRUE(notifier_.Empty());  // nothing is read before the first use
+    container.ScanList();
     EXPECT_EQ(notifier_.MessageTexts(),
               (Names{LoadError("Peak List Parameter Set"), LoadError("Scan List Parameter Set"),
                      LoadError("Pattern List Parameter Set"), LoadError("Anchor Scan List Parameter Set"),
                      LoadError("Candidate List Parameter Set")}));
-    EXPECT_EQ(&TGridSettingsContainer::GetInstance(UserRegistry()), &container);
+    container.PeakList();
     EXPECT_EQ(notifier_.MessageTexts().size(), 5u);
     EXPECT_EQ(container.PeakList().GetNames(), (Names{"Default"}));
     EXPECT_EQ(container.CandidateList().GetCurrentName(), "Default");
 }
 
-TEST_F(ParamsTest, ReleasingSavesEveryCollectionWithItsCurrentSetAsLastUsed) {
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
+TEST_F(ParamsTest, SavingSavesEveryCollectionWithItsCurrentSetAsLastUsed) {
+    TGridSettingsContainer container(UserRegistry());
     container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("Untitled"), GetUserSettings());
     container.AnchorScanList().AddParameterSet(container.AnchorScanList().CopyCurrentAs("Imported"));
     container.AnchorScanList().SelectParameterSet("Default");
     container.PatternList().LastUsed = "Stale";
-    TGridSettingsContainer::ReleaseInstance(UserRegistry());
+    container.Save();
 
     const Pairs peaks = StoredOnDisk("TColPSPeakList");
     ASSERT_EQ(peaks.size(), 2u);
@@ -60,20 +62,20 @@ TEST_F(ParamsTest, ReleasingSavesEveryCollectionWithItsCurrentSetAsLastUsed) {
         EXPECT_FALSE(UserRegistry().SectionExists(section)) << section;
 
     // The next start selects the layouts in use at the end.
-    TGridSettingsContainer& next = TGridSettingsContainer::GetInstance(UserRegistry());
+    TGridSettingsContainer next(UserRegistry());
     EXPECT_EQ(next.PeakList().GetCurrentName(), "Untitled");
     EXPECT_EQ(next.AnchorScanList().GetNames(), (Names{"Default", "Imported"}));
     EXPECT_TRUE(notifier_.Empty());
 }
 
 TEST_F(ParamsTest, AKindThatCannotBeSavedDoesNotStopTheOthers) {
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
+    TGridSettingsContainer container(UserRegistry());
     container.PeakList().StoreParameterSet(container.PeakList().CopyCurrentAs("bad=name"), GetUserSettings());  // first in order
     container.CandidateList().StoreParameterSet(container.CandidateList().CopyCurrentAs("[Mine]"), GetUserSettings());  // last
-    EXPECT_THROW(TGridSettingsContainer::ReleaseInstance(UserRegistry()), AssertionFailure);
+    EXPECT_THROW(container.Save(), AssertionFailure);
     EXPECT_FALSE(UserRegistry().SectionExists("TColPSPeakList"));
     EXPECT_EQ(StoredOnDisk("TColPSCandidateList")[0], (std::pair<std::string, std::string>{"Last Used", "[Mine]"}));
-    EXPECT_EQ(TGridSettingsContainer::GetInstance(UserRegistry()).CandidateList().GetCurrentName(), "[Mine]");
+    EXPECT_EQ(TGridSettingsContainer(UserRegistry()).CandidateList().GetCurrentName(), "[Mine]");
 }
 
 TEST_F(ParamsTest, ADamagedSettingsFileOutlivesARunThatOnlyUsedTheContainer) {
@@ -82,18 +84,22 @@ TEST_F(ParamsTest, ADamagedSettingsFileOutlivesARunThatOnlyUsedTheContainer) {
     WriteFileBytes(file, damaged);
     // What a run does: load the settings, show list panes, end.
     InitialiseUserSettings(UserRegistry());
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
-    container.PeakList().SelectParameterSet("Default");
-    TGridSettingsContainer::ReleaseInstance(UserRegistry());
+    {
+        TGridSettingsContainer container(UserRegistry());
+        container.PeakList().SelectParameterSet("Default");
+        container.Save();
+    }
     FinaliseUserSettings(UserRegistry());
     EXPECT_EQ(ReadFileBytes(file), damaged);
 
     // Once the user changes a layout, the settings are written.
     ReleaseUserRegistry();
     InitialiseUserSettings(UserRegistry());
-    TGridSettingsContainer::GetInstance(UserRegistry()).ScanList().StoreParameterSet(
-        TGridSettingsContainer::GetInstance(UserRegistry()).ScanList().CopyCurrentAs("Untitled"), GetUserSettings());
-    TGridSettingsContainer::ReleaseInstance(UserRegistry());
+    {
+        TGridSettingsContainer container(UserRegistry());
+        container.ScanList().StoreParameterSet(container.ScanList().CopyCurrentAs("Untitled"), GetUserSettings());
+        container.Save();
+    }
     FinaliseUserSettings(UserRegistry());
     EXPECT_EQ(StoredOnDisk("TColPSScanList")[0], (std::pair<std::string, std::string>{"Last Used", "Untitled"}));
 }
@@ -104,10 +110,10 @@ TEST_F(ParamsTest, TheContainerReadsAndWritesTheStoreItIsHanded) {
     SettingsStore store(path);
     store.WriteString("TColPSPeakList", "Last Used", "Mine");
     store.WriteString("TColPSPeakList", "Mine", TPSPeakList().GetParameterValues());
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(store);
+    TGridSettingsContainer container(store);
     EXPECT_EQ(container.PeakList().GetCurrentName(), "Mine");
     container.ScanList().StoreParameterSet(container.ScanList().CopyCurrentAs("Wide"), GetUserSettings());
-    TGridSettingsContainer::ReleaseInstance(store);
+    container.Save();
     const SettingsStore written(path);
     EXPECT_EQ(written.ReadString("TColPSScanList", "Last Used", ""), "Wide");
     EXPECT_EQ(written.ReadString("TColPSPeakList", "Last Used", ""), "Mine");
@@ -115,14 +121,34 @@ TEST_F(ParamsTest, TheContainerReadsAndWritesTheStoreItIsHanded) {
     EXPECT_FALSE(UserRegistry().SectionExists("TColPSScanList"));
 }
 
-TEST_F(ParamsTest, ReleasingWithoutContainerWritesNothing) {
-    TGridSettingsContainer::ReleaseInstance(UserRegistry());
+TEST_F(ParamsTest, SavingAContainerNeverUsedWritesNothing) {
+    TGridSettingsContainer(UserRegistry()).Save();
     EXPECT_FALSE(std::filesystem::exists(UserSettingsFileName()));
+}
+
+// Two workspaces on stores of their own: each reads and keeps its own list layouts, whichever
+// was used first.
+TEST_F(ParamsTest, EachStoreKeepsItsOwnListLayouts) {
+    SettingsStore a(config_.Path("A.ini")), b(config_.Path("B.ini"));
+    for (auto [store, name] : {std::pair<SettingsStore*, const char*>{&a, "Of A"}, {&b, "Of B"}}) {
+        store->WriteString("TColPSPeakList", "Last Used", name);
+        store->WriteString("TColPSPeakList", name, TPSPeakList().GetParameterValues());
+    }
+    TGridSettingsContainer first(a), second(b);
+    EXPECT_EQ(first.PeakList().GetCurrentName(), "Of A");
+    EXPECT_EQ(second.PeakList().GetCurrentName(), "Of B");
+    second.PeakList().SelectParameterSet("Default");
+    second.Save();
+    first.Save();
+    EXPECT_EQ(b.ReadString("TColPSPeakList", "Last Used", ""), "Default");
+    EXPECT_EQ(a.ReadString("TColPSPeakList", "Last Used", ""), "Of A");
+    EXPECT_EQ(b.ReadSectionKeys("TColPSPeakList"), (Names{"Last Used", "Of B"}));
+    EXPECT_FALSE(b.KeyExists("TColPSPeakList", "Of A"));
 }
 
 TEST_F(ParamsTest, ContainerAfterAnImportHoldsDefaultAndTheImportedSets) {
     RegisterParameterSetClasses();
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
+    TGridSettingsContainer container(UserRegistry());
     container.PeakList().AddParameterSet(container.PeakList().CopyCurrentAs("Local"));
     const std::string file = config_.Path("import.ini");
     WriteFileBytes(file, "[TColPSPeakList]\r\nLast Used=Theirs\r\nTheirs=39448.5;ed;1;1;0;100;11;80;\r\n");

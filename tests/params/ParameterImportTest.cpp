@@ -1,4 +1,5 @@
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ protected:
     }
 
     TParameterImport Open() {
-        TParameterImport import(ImportActions(), {}, UserRegistry(), GetUserSettings());
+        TParameterImport import(ImportActions(), {}, UserRegistry(), GetUserSettings(), Layouts());
         import.ReadCurrentParameterSets();
         EXPECT_TRUE(import.SelectFile(file_, "1.0d"));
         return import;
@@ -93,6 +94,12 @@ protected:
     }
 
     std::string file_;
+    // The program's live list layouts (the workspace's), made with the first import.
+    std::optional<TGridSettingsContainer> layouts_;
+    TGridSettingsContainer& Layouts() {
+        if (!layouts_) layouts_.emplace(UserRegistry());
+        return *layouts_;
+    }
 };
 
 TEST(ParameterImportVersion, ComparesVersionTexts) {
@@ -109,7 +116,7 @@ TEST_F(ParameterImportTest, FileVersionDecidesWhetherItIsRead) {
     AddSets("TColPSSaveDocAs", {"Mine"}, true);
     EXPECT_EQ(TParameterImport::FileVersion(file_), "1.0");  // no section "Quorvanta"
 
-    TParameterImport import(ImportActions(), {}, UserRegistry(), GetUserSettings());
+    TParameterImport import(ImportActions(), {}, UserRegistry(), GetUserSettings(), Layouts());
     import.ReadCurrentParameterSets();
     const auto currentBefore = import.CurrentSide().size();
     std::ofstream(file_, std::ios::app) << "[Quorvanta]\nVersion= 1.1 \n";
@@ -254,7 +261,7 @@ TEST_F(ParameterImportTest, CommitStoresTheMovedSetsOnly) {
     // The kind keeps the set its user last worked with: an import chooses none.
     EXPECT_EQ(stored->GetCurrentName(), "Default");
     // List layouts go to the live container, which saves them itself.
-    auto& layouts = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList();
+    auto& layouts = Layouts().PeakList();
     EXPECT_EQ(layouts.GetCurrentName(), "Layout");
     auto copy = layouts.CopyCurrentAs("x");
     EXPECT_EQ(copy->ModificationEditor, "analyst");
@@ -292,7 +299,8 @@ TEST_F(ParameterImportTest, PolynomialsOfMovedSystematicErrorSets) {
     WriteCalibrationSet(file_, calibration("P1"), 1);
     WriteCalibrationSet(file_, calibration("P2"), 2);
 
-    TParameterImport import(actions, queries, store, GetUserSettings());
+    TGridSettingsContainer storeLayouts(store);
+    TParameterImport import(actions, queries, store, GetUserSettings(), storeLayouts);
     import.ReadCurrentParameterSets();
     ASSERT_TRUE(import.SelectFile(file_, "1.0d"));
     EXPECT_FALSE(Find(import.ImportSide(), "TColPSSaveDocAs", "C")->Importable);
@@ -351,7 +359,7 @@ TEST_F(ParameterImportTest, SearchMatchSetsBringTheirRestrictionSet) {
     AddSets("TColPSPeakList", {"RM1"}, false);
     AddSets("TColPSPeakList", {"RM1", "RM2"}, true);
     AddSets("TColPSScanList", {"M1", "M2"}, true);
-    TParameterImport import(actions, queries, UserRegistry(), GetUserSettings());
+    TParameterImport import(actions, queries, UserRegistry(), GetUserSettings(), Layouts());
     import.ReadCurrentParameterSets();
     ASSERT_TRUE(import.SelectFile(file_, "1.0d"));
     EXPECT_FALSE(Find(import.ImportSide(), "TColPSScanList", "M1")->Importable);

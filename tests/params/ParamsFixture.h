@@ -38,10 +38,6 @@ protected:
         ClearRegistries();
     }
     ~ParamsTest() override {
-        try {
-            TGridSettingsContainer::ReleaseInstance(UserRegistry());
-        } catch (const std::exception&) {
-        }
         ClearRegistries();
     }
 

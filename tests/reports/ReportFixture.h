@@ -87,8 +87,9 @@ struct ReportDocument {
         }
     }
 
-    ReportInput Input(const std::string& Definition, bool Batch = false) const {
-        ReportInput in;
+    ReportInput Input(const std::string& Definition, bool Batch = false,
+                      const SettingsStore& Store = UserRegistry()) const {
+        ReportInput in(Store, GetUserSettings());
         in.Scans.resize(Scans.size());
         for (std::size_t k = 0; k < Scans.size(); ++k) CopyMeasurementParameter(Scans[k], in.Scans[k]);
         in.PeakTable = std::make_unique<TPeakTable>(Peaks);
@@ -100,8 +101,6 @@ struct ReportDocument {
         in.Candidates = &Candidates;
         in.BatchMode = Batch;
         in.BatchName = Batch ? "Nightly" : "";
-        in.Store = &UserRegistry();
-        in.Settings = &GetUserSettings();
         return in;
     }
 };

@@ -127,9 +127,7 @@ TEST_F(ReportRunsTest, TheSetsComeFromTheStoreTheDocumentHandsOver) {
         targets->SaveTo(own);
     }
     test::ReportDocument doc(3);
-    ReportInput input = doc.Input("Own");
-    input.Store = &own;
-    input.Settings = &GetUserSettings();
+    ReportInput input = doc.Input("Own", false, own);
     TRichTextReport report = Rich();
     report.CreateReport(input);
     EXPECT_FALSE(report.Error()) << report.ErrorText();

@@ -11,6 +11,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/SettingsStore.h"
+#include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
 #include "params/ParameterSet.h"
 #include "treatments/AdjustToAnchor.h"
@@ -58,7 +59,7 @@ TEST_F(FallbackErrorsTest, DamagedValuesFallBackAndBrokenInvariantsPassThrough) 
         std::function<void()> checkFallback;
     };
     std::string storedSetName;
-    TfrmAdjustToAnchor form;
+    TfrmAdjustToAnchor form(GetUserSettings());
     const Row rows[] = {
         {"guarded loader of a stored set",
          [&](Failure f) {

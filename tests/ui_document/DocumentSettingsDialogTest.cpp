@@ -44,8 +44,7 @@ TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
     ScopedNotifier scoped(notifier);
     Picker picker;
 
-    TfrmDocumentSettings dialog(nullptr, picker);
-    dialog.Rules.Settings = &GetUserSettings();
+    TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
     InitOptional(dialog.Rules.Options, GetUserSettings());
     dialog.Rules.Options.RADIATIONTYPE = 2;  // molybdenum
     dialog.Rules.Options.KA2KA1RATIO = 0.5f;
@@ -115,8 +114,7 @@ TEST(DocumentSettingsDialog, KAlphaFollowsAWavelengthClampedOnLeavingTheField) {
     ScopedNotifier scoped(notifier);
     Picker picker;
 
-    TfrmDocumentSettings dialog(nullptr, picker);
-    dialog.Rules.Settings = &GetUserSettings();
+    TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
     InitOptional(dialog.Rules.Options, GetUserSettings());
     dialog.Rules.Options.RADIATIONTYPE = 2;  // molybdenum
     dialog.Rules.Options.KA2KA1RATIO = 0.5f;
@@ -146,8 +144,7 @@ TEST(DocumentSettingsDialog, StoredValuesShowWithoutNoiseAndSurviveApply) {
     ScopedNotifier scoped(notifier);
     Picker picker;
 
-    TfrmDocumentSettings dialog(nullptr, picker);
-    dialog.Rules.Settings = &GetUserSettings();
+    TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
     TOptional& o = dialog.Rules.Options;
     InitOptional(o, GetUserSettings());
     o.RADIATIONTYPE = 0;  // "Other", as older records store it
@@ -206,8 +203,7 @@ TEST(DocumentSettingsDialog, OkWithANumberBeyondItsLimitsShowsTheClampFirst) {
     ScopedNotifier scoped(notifier);
     Picker picker;
 
-    TfrmDocumentSettings dialog(nullptr, picker);
-    dialog.Rules.Settings = &GetUserSettings();
+    TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
     TOptional& o = dialog.Rules.Options;
     InitOptional(o, GetUserSettings());
     o.STARTSHAPE = 0.55f;
@@ -257,8 +253,7 @@ TEST(DocumentSettingsDialog, EveryPageTabIsInSightWhenTheDialogOpens) {
     RecordingNotifier notifier;
     ScopedNotifier scoped(notifier);
     Picker picker;
-    TfrmDocumentSettings dialog(nullptr, picker);
-    dialog.Rules.Settings = &GetUserSettings();
+    TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
     InitOptional(dialog.Rules.Options, GetUserSettings());
     dialog.show();
     QTabBar* tabs = dialog.Pages()->tabBar();
@@ -276,8 +271,7 @@ TEST(DocumentSettingsDialog, EachLegendColourBoxSitsBesideItsOwnLegendButton) {
     ScopedNotifier scoped(notifier);
     Picker picker;
 
-    TfrmDocumentSettings dialog(nullptr, picker);
-    dialog.Rules.Settings = &GetUserSettings();
+    TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
     TOptional& o = dialog.Rules.Options;
     InitOptional(o, GetUserSettings());
     o.PATVIEWTEXTLINECOL = true;

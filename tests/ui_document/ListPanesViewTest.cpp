@@ -220,7 +220,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     window->Docking().ShowListPage(PaneId::PeakList);
 
     // Moving peak column 3 to 1 stores the "Untitled" layout, which becomes current.
-    TColPSPeakList& layout = TGridSettingsContainer::GetInstance(UserRegistry()).PeakList();
+    TColPSPeakList& layout = env.workspace.ListLayouts().PeakList();
     EXPECT_NE(layout.GetCurrentName(), "Untitled");  // the fills' own widths store nothing
     peaks.horizontalHeader()->moveSection(3, 1);
     EXPECT_EQ(layout.GetCurrentName(), "Untitled");
@@ -396,7 +396,6 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
 
     for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
     area.closeAllSubWindows();
-    TGridSettingsContainer::ReleaseInstance(UserRegistry());
 }
 
 // A document window opened small, as in the program's first main window, fills its lists while
@@ -435,7 +434,7 @@ TEST(ListPanesView, GridLinesFollowEachSwitchOfTheLayout) {
     QApplication::processEvents();
     ListPanesView& panes = window->Panes();
     TSortGrid& grid = panes.Grid(ListKind::Scan);
-    TColPSScanList& layouts = TGridSettingsContainer::GetInstance(UserRegistry()).ScanList();
+    TColPSScanList& layouts = env.workspace.ListLayouts().ScanList();
     const QColor empty = grid.palette().color(QPalette::Base);  // an empty cell of a list without scans
     for (const auto& [horz, vert] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}, std::pair{false, false}}) {
         SCOPED_TRACE(std::to_string(horz) + std::to_string(vert));
@@ -574,7 +573,6 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
 
     for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
     area.closeAllSubWindows();
-    TGridSettingsContainer::ReleaseInstance(UserRegistry());
 }
 
 }  // namespace

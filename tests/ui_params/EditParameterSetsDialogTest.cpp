@@ -32,9 +32,8 @@ protected:
 };
 
 TEST_F(EditParameterSetsDialogTest, ListsEditableFunctionsAndEditsTheLiveCollection) {
-    TGridSettingsContainer& container = TGridSettingsContainer::GetInstance(UserRegistry());
-    TfrmEditParameterSets browser(nullptr, UserRegistry());
-    browser.Settings = &GetUserSettings();
+    TGridSettingsContainer container(UserRegistry());
+    TfrmEditParameterSets browser(nullptr, UserRegistry(), GetUserSettings());
     browser.ActionList = actions;
     browser.SetCollectionCount(5);
     browser.SetCollection(0, &container.AnchorScanList());
@@ -75,8 +74,7 @@ TEST_F(EditParameterSetsDialogTest, PrintsTheDescriptionsOnThePrinterSource) {
         printer->setOutputFileName(QString::fromStdString(pdf.string()));
         return printer;
     });
-    TfrmEditParameterSets browser(nullptr, UserRegistry());
-    browser.Settings = &GetUserSettings();
+    TfrmEditParameterSets browser(nullptr, UserRegistry(), GetUserSettings());
     browser.ActionList = actions;
     browser.FillActionList();
     ASSERT_TRUE(browser.SelectAction("actConfigurePeakList"));
@@ -88,8 +86,7 @@ TEST_F(EditParameterSetsDialogTest, PrintsTheDescriptionsOnThePrinterSource) {
 
 TEST_F(EditParameterSetsDialogTest, WithoutAPrinterThePrintAsksForAPdfFileAndSaysWhereItWent) {
     if (PrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
-    TfrmEditParameterSets browser(nullptr, UserRegistry());
-    browser.Settings = &GetUserSettings();
+    TfrmEditParameterSets browser(nullptr, UserRegistry(), GetUserSettings());
     browser.ActionList = actions;
     browser.FillActionList();
     ASSERT_TRUE(browser.SelectAction("actConfigurePeakList"));

@@ -9,6 +9,7 @@
 #include "../common/TempConfig.h"
 #include "DialogFixture.h"
 #include "core/UserSettings.h"
+#include "params/GridSettingsContainer.h"
 #include "params/SaveDocAsSet.h"
 #include "params/UserBatch.h"
 #include "ui/params/ImportParametersDialog.h"
@@ -41,10 +42,11 @@ TEST_F(DialogTest, ImportDialogShowsBothSidesAndMovesSets) {
     mine->AddParameterSet(mine->CopyCurrentAs("Zeta"));
     mine->Save(UserRegistry());
 
+    TGridSettingsContainer layouts(UserRegistry());
     TfrmImportParameters dialog(nullptr,
                                 {Action("actSaveDoc", "Save Document", "TColPSSaveDocAs", cuEdit),
                                  Action("actSetUserBatches", "Edit User Batches...", "TColPSUserBatch", cuIndirectEdit)},
-                                {}, UserRegistry(), GetUserSettings());
+                                {}, UserRegistry(), GetUserSettings(), layouts);
     dialog.ReadCurrentParameterSets();
     EXPECT_EQ(Children(Root(dialog.CurrentTree(), "Save Document")), (QStringList{"Default", "Zeta"}));
     EXPECT_EQ(dialog.ImportTree()->topLevelItemCount(), 0);

@@ -26,8 +26,7 @@ protected:
         peaks->Save(UserRegistry());
     }
     std::unique_ptr<TfrmUserBatch> Open() {
-        auto w = std::make_unique<TfrmUserBatch>(nullptr, UserRegistry());
-        w->Settings = &GetUserSettings();
+        auto w = std::make_unique<TfrmUserBatch>(nullptr, UserRegistry(), GetUserSettings());
         w->ActionList = actions;
         w->FillActionTree();
         w->show();

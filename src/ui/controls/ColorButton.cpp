@@ -13,6 +13,7 @@
 #include <QStylePainter>
 #include <QToolTip>
 
+#include "core/Boundary.h"
 #include "core/SettingsStore.h"
 
 namespace qv {
@@ -201,10 +202,9 @@ TColorButton::~TColorButton() {
         disconnect(paletteWindow_, nullptr, this, nullptr);
         paletteWindow_->deleteLater();
     }
-    try {
-        SaveCustomColors();
-    } catch (...) {  // boundary: a destructor never throws; the colours are lost
-    }
+    // An ordinary failure to keep the custom colours is dropped: they are a convenience, and the
+    // window that closes cannot ask what to do.
+    InDestructor(GetNotifier(), [this] { SaveCustomColors(); });
 }
 
 void TColorButton::SetDefaultColors() {

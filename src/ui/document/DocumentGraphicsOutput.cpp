@@ -15,6 +15,7 @@
 #include <QSvgGenerator>
 
 #include "core/AtomicFile.h"
+#include "core/Boundary.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/Paths.h"
@@ -390,29 +391,29 @@ bool DocumentGraphicsOutput::BatchPrintGraphics(const std::string& SetName, std:
         // Views, ranges, zoom and colours come back whatever happens while printing.
         ScopedPrintSetView view(doc, set, true);
         const PrintPairing pairing = BatchPrintPairing(set.HeightRatio);
-        preview.JobTitle = Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME));
-        preview.GraphicsReady = true;
-        preview.FileName = FileNameOf(window_.windowTitle());
-        preview.PrintAdditionalGraphics = pairing.PrintAdditional;
-        preview.PercentMainGraphics = pairing.PercentMainGraphics;
-        preview.OnPrepareGraphics = nullptr;
-        QPointer<QWidget> self(&window_);
-        preview.OnPrinted = [this, self] {
-            if (self) controller_.Processing().StampPrintTime();
-        };
-        RenderGraphicsOutput(pairing.PercentMainGraphics / 100.0f, pairing.PrintAdditional,
-                             GetUserSettings().PrintBlackOnWhite, preview.Metafiles);
-        preview.InitPercentMainGraphics();
-        const bool printed = preview.PrintPages(false);
-        preview.FinishOutput();
+        bool printed = false;
+        {
+            // The preview's output ends however the printing ends.
+            const ScopeGuard finish([&preview] { preview.FinishOutput(); });
+            preview.JobTitle = Q(ResText(Res::GoJobTitle) + FileNameOnly(doc.Scans[0].SCANNAME));
+            preview.GraphicsReady = true;
+            preview.FileName = FileNameOf(window_.windowTitle());
+            preview.PrintAdditionalGraphics = pairing.PrintAdditional;
+            preview.PercentMainGraphics = pairing.PercentMainGraphics;
+            preview.OnPrepareGraphics = nullptr;
+            QPointer<QWidget> self(&window_);
+            preview.OnPrinted = [this, self] {
+                if (self) controller_.Processing().StampPrintTime();
+            };
+            RenderGraphicsOutput(pairing.PercentMainGraphics / 100.0f, pairing.PrintAdditional,
+                                 GetUserSettings().PrintBlackOnWhite, preview.Metafiles);
+            preview.InitPercentMainGraphics();
+            printed = preview.PrintPages(false);
+        }
         if (!printed) return false;  // cannot happen without a dialog
         preview.OnPrinted();
-    } catch (const AssertionFailure&) {
-        preview.FinishOutput();
-        throw;
     } catch (const std::exception& e) {
         // A failed print is logged by the step, never shown in a box during a batch.
-        preview.FinishOutput();
         Reason = e.what();
         return false;
     }

@@ -63,8 +63,9 @@ void SetReadOnly(TRealEdit* edit, bool readOnly) {
 
 }  // namespace
 
-TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker& Picker)
-    : QDialog(owner), picker_(Picker) {
+TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker& Picker,
+                                           const TUserSettings& Settings)
+    : QDialog(owner), Rules(Settings), picker_(Picker) {
     setWindowTitle(tr("Document Settings"));
     TOptional& c = Rules.Controls;
     pages_ = new QTabWidget(this);

@@ -22,8 +22,9 @@ class TRealEdit;
 class TfrmDocumentSettings : public QDialog {
     Q_OBJECT
 public:
-    // Picker: the periodic table the "..." button opens (not owned).
-    TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker& Picker);
+    // Picker: the periodic table the "..." button opens (not owned). Settings: those of the
+    // document's workspace, which the rules read (they must outlive the dialog).
+    TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker& Picker, const TUserSettings& Settings);
 
     TDocumentSettingsRules Rules;  // Options, RadiationFixed, WavelengthChanged, OnApply
     int PageIndex = 0;

@@ -360,9 +360,7 @@ std::pair<int, int> SelectedRows(const TSortGrid& grid) {
 }
 
 // The live list layouts every document window reads, kept in the program's store.
-TGridSettingsContainer& PaneListLayouts(DocumentController& controller) {
-    return TGridSettingsContainer::GetInstance(controller.Store());
-}
+TGridSettingsContainer& PaneListLayouts(DocumentController& controller) { return controller.ListLayouts(); }
 }  // namespace
 
 std::pair<int, int> ListPanesView::SelectedRowRange(ListKind Kind) const { return SelectedRows(Grid(Kind)); }

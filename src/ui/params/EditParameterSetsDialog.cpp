@@ -18,7 +18,8 @@
 
 namespace qv {
 
-TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner, SettingsStore& Store) : QDialog(owner), store_(Store) {
+TfrmEditParameterSets::TfrmEditParameterSets(QWidget* owner, SettingsStore& Store, TUserSettings& Settings)
+    : QDialog(owner), store_(Store), settings_(Settings) {
     setWindowTitle(tr("Edit Parameter Sets"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -86,8 +87,7 @@ TColParameterSet* TfrmEditParameterSets::CollectionOf(const ActionDescriptor& ac
     if (!cls) return nullptr;
     for (TColParameterSet* live : live_)
         if (live && live->ClassName() == cls->ClassName()) return live;
-    QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
-    own = cls->Create(store_, *Settings);
+    own = cls->Create(store_, settings_);
     return own.get();
 }
 
@@ -114,8 +114,7 @@ void TfrmEditParameterSets::cmdEditClick() {
             }
         }
     } finish{collection, store_};
-    QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
-    EditStoredSets(action->Name, this, *collection, *Settings, store_, ExecDialog);
+    EditStoredSets(action->Name, this, *collection, settings_, store_, ExecDialog);
 }
 
 void TfrmEditParameterSets::OutputDescriptions(bool ToPrinter) {

@@ -22,14 +22,12 @@ class TfrmParameterSet;
 class TfrmEditParameterSets : public QDialog {
     Q_OBJECT
 public:
-    // Store: the settings store the sets are kept in (the program's); it must outlive the dialog.
-    TfrmEditParameterSets(QWidget* owner, SettingsStore& Store);
+    // Store: the settings store the sets are kept in (the program's); Settings: the creator's user
+    // settings, which the editors it opens read and change. Both must outlive the dialog.
+    TfrmEditParameterSets(QWidget* owner, SettingsStore& Store, TUserSettings& Settings);
 
     std::vector<ActionDescriptor> ActionList;
     std::vector<QIcon> ActionImages;
-    // The creator's user settings, which the editors it opens read and change; set before the
-    // dialog is shown.
-    TUserSettings* Settings = nullptr;
     void SetCollectionCount(int Count) { live_.assign(static_cast<std::size_t>(Count), nullptr); }
     void SetCollection(int Index, TColParameterSet* Collection) { live_.at(static_cast<std::size_t>(Index)) = Collection; }
 
@@ -50,6 +48,7 @@ private:
     TColParameterSet* CollectionOf(const ActionDescriptor& action, std::unique_ptr<TColParameterSet>& own) const;
 
     SettingsStore& store_;
+    TUserSettings& settings_;
     std::vector<TColParameterSet*> live_;
     std::vector<std::size_t> listed_;  // action index of each list item
     QListWidget* lvwActions_;

@@ -92,8 +92,8 @@ QIcon SetImportIcon(const QStyle* style, bool Importable) {
 
 TfrmImportParameters::TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList,
                                            TImportKindQueries Queries, SettingsStore& Store,
-                                           const TUserSettings& Settings)
-    : QDialog(owner), model_(std::move(ActionList), std::move(Queries), Store, Settings) {
+                                           const TUserSettings& Settings, TGridSettingsContainer& ListLayouts)
+    : QDialog(owner), model_(std::move(ActionList), std::move(Queries), Store, Settings, ListLayouts) {
     setWindowTitle(tr("Import Parameter Sets"));
     ImportableImage = SetImportIcon(style(), true);
     NotImportableImage = SetImportIcon(style(), false);

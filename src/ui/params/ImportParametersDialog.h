@@ -19,9 +19,10 @@ namespace qv {
 class TfrmImportParameters : public QDialog {
     Q_OBJECT
 public:
-    // Store: the program's settings store, into which the sets are imported.
+    // Store: the program's settings store, into which the sets are imported; ListLayouts: its live
+    // list layouts (see TParameterImport).
     TfrmImportParameters(QWidget* owner, std::vector<ActionDescriptor> ActionList, TImportKindQueries Queries,
-                         SettingsStore& Store, const TUserSettings& Settings);
+                         SettingsStore& Store, const TUserSettings& Settings, TGridSettingsContainer& ListLayouts);
 
     // The images of the action list (indexed by the actions' ImageIndex) and of the set nodes.
     std::vector<QIcon> ActionImages;

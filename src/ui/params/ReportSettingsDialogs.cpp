@@ -80,8 +80,7 @@ bool IsListLayoutAction(const std::string& name) {
            name == "actConfigureAnchorScanList" || name == "actConfigureCandidateList";
 }
 
-TColParameterSet& LiveListLayout(SettingsStore& store, const std::string& name) {
-    TGridSettingsContainer& grids = TGridSettingsContainer::GetInstance(store);
+TColParameterSet& LiveListLayout(TGridSettingsContainer& grids, const std::string& name) {
     if (name == "actConfigurePeakList") return grids.PeakList();
     if (name == "actConfigureScanList") return grids.ScanList();
     if (name == "actConfigurePatternList") return grids.PatternList();
@@ -226,8 +225,8 @@ void TfrmSaveDocAs::FillFormControls() {
 
 // ---- Report Definition --------------------------------------------------------------------------
 
-TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit)
-    : TfrmParameterSet(owner, Q(ResText(Res::RsdReportDefinitionCaption)), forEdit) {
+TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit, TGridSettingsContainer* LiveListLayouts)
+    : TfrmParameterSet(owner, Q(ResText(Res::RsdReportDefinitionCaption)), forEdit), liveListLayouts_(LiveListLayouts) {
     setObjectName(QStringLiteral("frmReportSettings"));
     SetDialogClass(&DialogClassOf<TfrmReportSettings>());  // as the save-as window
     auto* grid = new QGridLayout(MainPanel());
@@ -664,8 +663,8 @@ void TfrmReportSettings::cmdEditClick() {
     SettingsStore& store = SetsStore();
     std::unique_ptr<TColParameterSet> own;
     TColParameterSet* collection = nullptr;
-    if (IsListLayoutAction(action)) {
-        collection = &LiveListLayout(store, action);
+    if (liveListLayouts_ && IsListLayoutAction(action)) {
+        collection = &LiveListLayout(*liveListLayouts_, action);
     } else {
         const ColParameterSetClass* cls = TColParameterSet::FindCollectionClass(action);
         if (!cls) cls = TColParameterSet::FindCollectionClass(collectionName);

@@ -26,6 +26,8 @@ class QTreeWidgetItem;
 
 namespace qv {
 
+class TGridSettingsContainer;
+
 // The main window's actions as the report-definition window knows them (the tree of report items
 // and the captions of the grid); the main window installs them once its actions exist.
 void SetReportDialogActions(std::vector<ActionDescriptor> Actions);
@@ -82,7 +84,10 @@ private:
 class TfrmReportSettings : public TfrmParameterSet {
     Q_OBJECT
 public:
-    TfrmReportSettings(QWidget* owner, bool forEdit);
+    // LiveListLayouts: the list layouts the document windows read (the workspace's), edited in
+    // place when a list layout's sets are edited here; without them a list layout's sets are
+    // edited in a collection of their own, read from and saved to the store.
+    TfrmReportSettings(QWidget* owner, bool forEdit, TGridSettingsContainer* LiveListLayouts = nullptr);
 
     static constexpr int kHelpContext = 80500;
     int HelpContext() const { return kHelpContext; }
@@ -132,6 +137,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    TGridSettingsContainer* liveListLayouts_;
     void BuildTree();
     void ShowGrid(int currentRow);
     // Widens the "Report item" column to its widest caption (every report item and every row,

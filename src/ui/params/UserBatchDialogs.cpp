@@ -138,9 +138,10 @@ std::string TfrmNewUserBatch::GetCopyFrom() const { return R(cmbAllBatches_->cur
 
 // ---- TfrmUserBatch -------------------------------------------------------------------------------
 
-TfrmUserBatch::TfrmUserBatch(QWidget* owner, SettingsStore& Store)
+TfrmUserBatch::TfrmUserBatch(QWidget* owner, SettingsStore& Store, TUserSettings& Settings)
     : QDialog(owner),
       store_(Store),
+      settings_(Settings),
       snapshot_(TColPSUserBatch::Create(Store)),
       batches_(TColPSUserBatch::Create(Store)) {
     setWindowTitle(tr("User Batches"));
@@ -250,8 +251,7 @@ TfrmUserBatch::TfrmUserBatch(QWidget* owner, SettingsStore& Store)
 TfrmUserBatch::~TfrmUserBatch() = default;
 
 TUserSettings& TfrmUserBatch::CreatorsSettings() const {
-    QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
-    return *Settings;
+    return settings_;
 }
 
 QPushButton* TfrmUserBatch::Button(const char* objectName) const {

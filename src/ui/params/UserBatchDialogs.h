@@ -83,15 +83,14 @@ class TfrmUserBatch : public QDialog {
 public:
     // Store: the settings store the batches and the sets they name are kept in (the program's);
     // it must outlive the dialog.
-    TfrmUserBatch(QWidget* owner, SettingsStore& Store);
+    // Settings: the creator's user settings (the editors of stored sets it opens read and change
+    // them, the batches it stores are stamped with their user's name); they must outlive the dialog.
+    TfrmUserBatch(QWidget* owner, SettingsStore& Store, TUserSettings& Settings);
     ~TfrmUserBatch() override;
 
     // The main window's actions (and their icons, by ImageIndex), set by the creator.
     std::vector<ActionDescriptor> ActionList;
     std::vector<QIcon> ActionImages;
-    // The creator's user settings: the editors of stored sets it opens read and change them, the
-    // batches it stores are stamped with their user's name. Set before the dialog is shown.
-    TUserSettings* Settings = nullptr;
 
     // Builds the action tree and shows the current batch.
     void FillActionTree();
@@ -127,7 +126,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Settings; none is a defect (assertion "no user settings handed to the dialog").
+    // The creator's user settings.
     TUserSettings& CreatorsSettings() const;
     void UpdateButtons();
     void UpdateEditButtons();
@@ -141,6 +140,7 @@ private:
     void FillActionNode(QTreeWidgetItem* node, const ActionDescriptor& action, const std::string& select);
 
     SettingsStore& store_;
+    TUserSettings& settings_;
     std::unique_ptr<TColPSUserBatch> snapshot_;
     std::unique_ptr<TColPSUserBatch> batches_;
     BatchGridModel grid_;
