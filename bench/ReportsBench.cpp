@@ -110,7 +110,7 @@ struct ReportBenchDocument {
     }
 
     ReportInput Input() const {
-        ReportInput in;
+        ReportInput in(UserRegistry(), GetUserSettings());
         in.Scans.resize(1);
         CopyMeasurementParameter(scans[0], in.Scans[0]);
         in.PeakTable = std::make_unique<TPeakTable>(*peaks);
@@ -118,7 +118,6 @@ struct ReportBenchDocument {
         in.KAlpha1 = 1.5406f, in.KAlpha2 = 1.5444f, in.KA2KA1Ratio = 0.5f;
         in.History = &history;
         in.SettingsName = "Bench";
-        in.Store = &UserRegistry();
         in.Candidates = &candidates;
         in.Graphics = [this](const std::string&) { return pictures; };
         in.BatchMode = true;

@@ -219,8 +219,9 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
         receivedCommandLines_.append(QString::fromStdString(Text));
         receivedFolders_.append(QString::fromStdString(Folder));
     }
-    if (isMinimized()) showNormal();
-    else show();
+    // A minimised window comes back as it was before (maximised stays maximised).
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
     if (Text.empty() || waits) return;

@@ -158,8 +158,9 @@ protected:
             }
         }
         // A treatment's dialog ends its work after it closes.
-        if (DocumentWindow* w = Main.ActiveDocumentWindow())
+        if (DocumentWindow* w = Main.ActiveDocumentWindow()) {
             EXPECT_TRUE(RunEventLoopUntil([w] { return !w->Controller().Doc().Busy(); })) << Command;
+        }
         pendingAnswers = pending_.get();
         return captions;
     }

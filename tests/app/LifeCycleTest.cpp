@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <gtest/gtest.h>

@@ -228,6 +228,17 @@ TEST_F(ShellTest, AnEarlyHandOverWaitsForTheReceiverAndTheFirstShow) {
     first.SetReceiver(nullptr);
 }
 
+// A later start brings a minimised window back as it was: a maximised window stays maximised.
+TEST_F(ShellTest, AHandOverRestoresAMinimisedWindowAsItWas) {
+    TfrmMain main;
+    main.showMaximized();
+    main.setWindowState(main.windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(main.isMinimized());
+    main.ReceiveForwardedText("", "");
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(main.isMaximized());
+}
+
 // Before its first show the window runs no forwarded line: each waits for the program's own
 // command line, whatever showing the window for the first of them started.
 TEST_F(ShellTest, LinesForwardedBeforeTheFirstShowWaitForIt) {

@@ -749,7 +749,7 @@ protected:
         OneWindowHost(MainWindowServices& Main, DocumentFileChooser& Chooser, FakeView& View)
             : main_(Main), chooser_(Chooser), view_(View) {}
         DocumentController* NewDocumentWindow() override {
-            windows.push_back(MakeController(main_, chooser_, view_, GetUserSettings(), UserRegistry()));
+            windows.push_back(MakeController(main_, chooser_, view_, GetUserSettings(), UserRegistry(), listLayouts_));
             return windows.back().get();
         }
         std::vector<std::unique_ptr<DocumentController>> windows;
@@ -758,6 +758,7 @@ protected:
         MainWindowServices& main_;
         DocumentFileChooser& chooser_;
         FakeView& view_;
+        TGridSettingsContainer listLayouts_{UserRegistry()};
     };
     OneWindowHost host_{mainWindow_, chooser_, view_};
 };

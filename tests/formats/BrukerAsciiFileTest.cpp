@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "../common/TestData.h"
 #include "BinaryFixture.h"
 #include "core/Notifier.h"

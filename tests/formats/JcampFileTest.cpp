@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "../common/TempConfig.h"
 #include "core/Clock.h"
 #include "core/Notifier.h"

@@ -16,6 +16,8 @@ void DocumentToolWindows::AttachCombineWithAnchorView(TfrmCombineWithAnchor& For
     Form.View = std::make_unique<CombineWithAnchorDialog>(Form);
 }
 
+RValuesWindow* DocumentToolWindows::RValuesChart() const { return rValues_.data(); }
+
 void DocumentToolWindows::ShowRValues(const RValueSeries* Samples) {
     if (!Samples) {
         if (rValues_) {

@@ -22,7 +22,7 @@ public:
     void AttachCombineWithAnchorView(TfrmCombineWithAnchor& Form) override;
     void ShowRValues(const RValueSeries* Samples) override;
     // The R-values window of the running fit (null when none is shown).
-    RValuesWindow* RValuesChart() const { return rValues_.data(); }
+    RValuesWindow* RValuesChart() const;
 
 private:
     QWidget& owner_;
