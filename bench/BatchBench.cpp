@@ -99,7 +99,7 @@ void RunCorundumBatch(benchmark::State& state, const std::string& Batch,
     qv::TReferenceDatabase database;
     database.SetDatabaseName(qv::GetUserSettings().DatabasePath);
     qv::bench::DocumentHost host;
-    qv::FileOpener opener(host, qv::MainDatabaseReferences(), qv::GetUserSettings(), qv::UserRegistry());
+    qv::FileOpener opener(host, qv::MainDatabaseReferences(), host.Context());
     std::int32_t candidates = 0;
     std::size_t accepted = 0;
     for (auto _ : state) {

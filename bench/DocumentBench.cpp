@@ -84,7 +84,7 @@ void BM_OpenScanIntoDocument100k(benchmark::State& state) {
     qv::ScopedNotifier scoped(quiet);
     const std::string path = WriteLargeScan(folder);
     qv::bench::DocumentHost host;
-    qv::FileOpener opener(host, qv::MainDatabaseReferences(), qv::GetUserSettings(), qv::UserRegistry());
+    qv::FileOpener opener(host, qv::MainDatabaseReferences(), host.Context());
     for (auto _ : state) {
         opener.OpenFile(path, qv::OpenMode::NewWindow);
         if (opener.StagedStatus != 0 || host.windows.empty() ||

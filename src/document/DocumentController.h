@@ -75,7 +75,7 @@ public:
 
     Document& Doc() { return *doc_; }
     const Document& Doc() const { return *doc_; }
-    const WorkContext& Context() const { return context_; }
+    const WorkContext& Context() const override { return context_; }
     TUserSettings& Settings() const { return settings_; }
     SettingsStore& Store() const override { return store_; }
     TGridSettingsContainer& ListLayouts() const { return listLayouts_; }

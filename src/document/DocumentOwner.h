@@ -17,6 +17,7 @@ class MainWindowServices;
 class SettingsStore;
 class TSearchMatch;
 class TUserSettings;
+struct WorkContext;
 struct BatchSaveContext;
 
 class DocumentOwner {
@@ -50,6 +51,9 @@ public:
     virtual DocumentMatching& Matching() = 0;
     // The settings store the workspace hands down (parameter sets, batches, the autosave record).
     virtual SettingsStore& Store() const = 0;
+    // The workspace's context (settings, store, notifier, random source) the parts hand on to the
+    // work they start.
+    virtual const WorkContext& Context() const = 0;
 
 protected:
     ~DocumentOwner() = default;

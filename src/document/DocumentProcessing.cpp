@@ -41,7 +41,7 @@ namespace qv {
 // A user batch while it runs: the runner (on copies of the scans, on the document's options and
 // peak table), the status text to put back and the caller's end.
 struct DocumentProcessing::BatchRun {
-    BatchRun(SettingsStore& Store, TUserSettings& Settings) : Runner(Store, Settings) {}
+    explicit BatchRun(const WorkContext& Context) : Runner(Context) {}
     DocumentProcessing* Owner = nullptr;
     TBatchManager Runner;
     std::string Name;
@@ -140,15 +140,13 @@ void DocumentProcessing::StartTreatment(const std::string& ActionName) {
     d.BackupDocument();
     TreatmentWork& work = Work();
     try {
-        work.Treatment = treatmentClass->Create();
+        work.Treatment = treatmentClass->Create(owner_.Context());
         TTreatment& t = *work.Treatment;
         // The stored sets come in here and go back when the run has ended (WMTreatmentFinished).
         t.LoadParameterSets(owner_.Store());
         if (auto* background = dynamic_cast<TCorrectBackground*>(&t))
             background->FOnBasePointsChanged = [this](TCorrectBackground&) { TreatmentRedraw(); };
         t.FMenuRect = mainWindow_.ActionMenuRect(ActionName);
-        t.FSettings = &settings_;
-        t.FStore = &owner_.Store();
         t.FOnPreview = [this](TTreatment& sender) { TreatmentPreview(sender); };
         t.FOnSaveToList = [this](TTreatment& sender) { TreatmentSaveToList(sender); };
         t.FOnAccept = [this](TTreatment& sender) { TreatmentAccept(sender); };
@@ -458,7 +456,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     failedSteps_.clear();
     lastBatch_ = BatchOutcome{};
     d.Begin(DocumentActivity::Batch);
-    auto run = std::make_shared<BatchRun>(owner_.Store(), settings_);
+    auto run = std::make_shared<BatchRun>(owner_.Context());
     run->Owner = this;
     run->Name = Name;
     run->StatusBefore = mainWindow_.StatusPanelText();

@@ -186,7 +186,7 @@ void DocumentToolbox::StartAdjustToAnchor(std::int32_t SelectedScanRow, const TR
     StartAnchorTool([&] {
         Document& d = *doc_;
         auto& tool = tools_->Adjust;
-        tool = std::make_unique<TAdjustToAnchor>(settings_, owner_.Store());
+        tool = std::make_unique<TAdjustToAnchor>(owner_.Context());
         tool->AnimationRect = AnimationRect;
         tool->OnAdjusted = [this](TAdjustToAnchor&) { AdjustPreview(); };
         tool->OnScanSelected = [this](TAdjustToAnchor&) { AdjustScanChosen(); };

@@ -87,9 +87,13 @@ struct FileOpener::WaitState {
     }
 };
 
-FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings,
-                       SettingsStore& Store)
-    : Staged(Settings), host_(Host), resolver_(Resolver), settings_(Settings), store_(Store) {}
+FileOpener::FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, const WorkContext& Context)
+    : Staged(Context.Settings),
+      host_(Host),
+      resolver_(Resolver),
+      context_(Context),
+      settings_(Context.Settings),
+      store_(Context.Store) {}
 
 void FileOpener::ResetStaging(bool KeepView) {
     // The open-file dispatch resets the rest (the peak table only when a read used it).
@@ -207,7 +211,7 @@ void FileOpener::RunAutomaticProcessing(std::size_t Index) {
     if (!historyLines_) historyLines_.emplace();
     scan.STARTPOSITIONORG = scan.STARTPOSITION;
     scan.ENDPOSITIONORG = scan.ENDPOSITION;
-    TBatchManager runner(store_, settings_);
+    TBatchManager runner(context_);
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
     runner.FPeakTable = Staged.PeakTable.get();

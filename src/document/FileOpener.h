@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/WorkContext.h"
 #include "document/Document.h"
 #include "document/DocumentController.h"
 #include "formats/StagingDocument.h"
@@ -78,11 +79,12 @@ TMeasurementParameter ScanSimulatedFromPeaks(TPeakTable& Peaks, const TMeasureme
 class FileOpener {
 public:
     // Documents find their reference patterns through Resolver (the workspace gives the one on
-    // its database); it must outlive the opener. Settings are those the opening follows (the
-    // defaults of what is read, the Normal template, the author and file creator, automatic
-    // processing, maximum counts, scan colours, the recent-file list and the last folder); they
-    // must outlive the opener. The automatic processing reads its parameter sets from Store.
-    FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, TUserSettings& Settings, SettingsStore& Store);
+    // its database); it must outlive the opener. The settings of Context (the workspace's) are
+    // those the opening follows (the defaults of what is read, the Normal template, the author
+    // and file creator, automatic processing, maximum counts, scan colours, the recent-file list
+    // and the last folder); the automatic processing runs in Context, its parameter sets from the
+    // context's store. The context's objects must outlive the opener.
+    FileOpener(OpenFileHost& Host, ReferenceResolver& Resolver, const WorkContext& Context);
 
     // Reads FileName into the staging document and hands it on as Mode says. The outcome is
     // StagedStatus: 0 opened; otherwise the failure has been reported (a refusal by this class
@@ -140,6 +142,7 @@ private:
     OpenFileHost& host_;
     // The resolver through which documents find their patterns.
     ReferenceResolver& resolver_;
+    WorkContext context_;
     TUserSettings& settings_;
     SettingsStore& store_;
     std::optional<std::vector<std::string>> historyLines_;

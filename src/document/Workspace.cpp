@@ -135,7 +135,7 @@ std::vector<DocumentController*> Workspace::Documents() const {
 // ---- Opening files --------------------------------------------------------------------------------
 
 FileOpener& Workspace::Opener() {
-    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_, settings_, store_);
+    if (!opener_) opener_ = std::make_unique<FileOpener>(static_cast<OpenFileHost&>(*this), *resolver_, context_);
     return *opener_;
 }
 

@@ -218,8 +218,8 @@ void TfrmAdjustToAnchor::FormClose() {
 // ---- Worker ------------------------------------------------------------------------------------
 
 
-TAdjustToAnchor::TAdjustToAnchor(TUserSettings& Settings, const SettingsStore& Store)
-    : Form(std::make_unique<TfrmAdjustToAnchor>(Settings)), settings_(Settings), store_(Store) {
+TAdjustToAnchor::TAdjustToAnchor(const WorkContext& Context)
+    : Form(std::make_unique<TfrmAdjustToAnchor>(Context.Settings)), context_(Context), settings_(Context.Settings) {
     PeakWindow = settings_.AdjustPeakWindow;
     ScaleFactor = 1;
     VerticalShift = 0;
@@ -279,7 +279,7 @@ void TAdjustToAnchor::CalculateFit() {
             break;
         }
         case kFitPeakShift: {
-            TreatmentPeakSearchService programSearch(store_, settings_);
+            TreatmentPeakSearchService programSearch(context_);
             PeakSearchService& search = PeakSearch ? *PeakSearch : programSearch;
             const float anchorEnd = AnchorEnd;
             const float shift = MeanPeakShift(search, AnchorCounts, UnadjustedCounts, AnchorStep, AnchorStart,

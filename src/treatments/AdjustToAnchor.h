@@ -17,6 +17,7 @@
 #include "core/DynamicArrays.h"
 #include "core/PeakSearchService.h"
 #include "core/Rect.h"
+#include "core/WorkContext.h"
 #include "treatments/Treatment.h"
 
 namespace qv {
@@ -121,11 +122,11 @@ class TAdjustToAnchor {
 public:
     using NotifyEvent = std::function<void(TAdjustToAnchor& Sender)>;
 
-    // Peak window from Settings' "Adjust Peak Window", scale factor 1, shifts 0; creates the
+    // Peak window from the settings' "Adjust Peak Window", scale factor 1, shifts 0; creates the
     // dialog logic and wires its events. The tool keeps its peak window and its dialog's page in
-    // Settings when it closes; the position fit reads its peak-search sets from Store. Both must
-    // outlive the tool.
-    TAdjustToAnchor(TUserSettings& Settings, const SettingsStore& Store);
+    // the context's settings when it closes; the position fit runs its peak searches in Context
+    // (their sets from its store). The context's objects must outlive the tool.
+    explicit TAdjustToAnchor(const WorkContext& Context);
     TAdjustToAnchor(const TAdjustToAnchor&) = delete;
     TAdjustToAnchor& operator=(const TAdjustToAnchor&) = delete;
 
@@ -193,8 +194,8 @@ public:
     std::function<void()> OnCompleted;
 
 private:
+    WorkContext context_;
     TUserSettings& settings_;
-    const SettingsStore& store_;
 };
 
 }  // namespace qv

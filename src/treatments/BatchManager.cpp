@@ -103,10 +103,8 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
     TMeasurementParameter& scan = FudtScans[0];
     std::unique_ptr<TTreatment> treatment;
     try {
-        treatment = cls->Create();
+        treatment = cls->Create(context_);
         treatment->LoadParameterSets(FParameterStore);
-        treatment->FSettings = FSettings;
-        treatment->FStore = &FParameterStore;
         FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground, FProfileShape});
     } catch (const Exception&) {
         // A treatment that cannot even be set up (a stored set it cannot read, say) is a step

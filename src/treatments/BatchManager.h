@@ -19,11 +19,13 @@ namespace qv {
 
 class TBatchManager {
 public:
-    // The stored user batches are read from Store; each treatment step loads its parameter sets
-    // from it before it runs and stores them back after it ran (SaveSettingsStore when they
-    // changed). Settings are the owner's (the workspace's), handed to each treatment step. Both
-    // must outlive the runner.
-    TBatchManager(SettingsStore& Store, TUserSettings& Settings) : FParameterStore(Store), FSettings(&Settings) {}
+    // The stored user batches are read from the context's store; each treatment step loads its
+    // parameter sets from it before it runs and stores them back after it ran (SaveSettingsStore
+    // when they changed). The context is the owner's (the workspace's), handed to each treatment
+    // step; its objects must outlive the runner.
+    explicit TBatchManager(const WorkContext& Context)
+        : FParameterStore(Context.Store), context_(Context) {}
+    const WorkContext& Context() const { return context_; }
 
     using NotifyEvent = std::function<void(TBatchManager& Sender)>;
     // Runs one step; the argument is the step's parameter-set name. Unassigned: the step does
@@ -76,14 +78,13 @@ public:
     TPeakTable* FPeakTable = nullptr;      // the document's; not owned
     // The store given at construction. Not owned.
     SettingsStore& FParameterStore;
-    // The settings given at construction. Not owned.
-    TUserSettings* FSettings;
     // The profile shape (η) of the peaks the steps make: the runner's "ETA Parameter".
     float FProfileShape = kDefaultEtaParameter;
 
 private:
     void RunStep(const TBatchItem& Step);
 
+    WorkContext context_;
     std::vector<TBatchItem> steps_;
     std::size_t nextStep_ = 0;
 };

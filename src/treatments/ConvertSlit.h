@@ -62,7 +62,7 @@ bool SlitConversionAxisAllowed(std::uint8_t ScanAxis);
 class TConvertADSToFDS final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TConvertADSToFDS";
-    TConvertADSToFDS();
+    explicit TConvertADSToFDS(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
 
     // Refused for a fixed-slit scan and for the axes 0 and 5 to 11.
@@ -89,7 +89,7 @@ private:
 class TConvertFDSToADS final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TConvertFDSToADS";
-    TConvertFDSToADS();
+    explicit TConvertFDSToADS(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
 
     // Refused for an automatic-slit scan and for the axes 0 and 5 to 11.

@@ -88,7 +88,7 @@ std::unique_ptr<TParameterSet> TPSCorrectBackground::CopyAs(const std::string& N
 
 // ---- Treatment ---------------------------------------------------------------------------------
 
-TCorrectBackground::TCorrectBackground() { FobjColParameterSet = TColPSCorrectBackground::CreateBuiltIn(); }
+TCorrectBackground::TCorrectBackground(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSCorrectBackground::CreateBuiltIn(); }
 
 const TColPSCorrectBackground& TCorrectBackground::Sets() const {
     return static_cast<const TColPSCorrectBackground&>(*FobjColParameterSet);

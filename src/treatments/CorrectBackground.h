@@ -63,7 +63,7 @@ public:
 class TCorrectBackground final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TCorrectBackground";
-    TCorrectBackground();
+    explicit TCorrectBackground(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
 
     // Save to List: the background (less the minimum intensity) or the net scan of the last

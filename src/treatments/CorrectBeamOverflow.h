@@ -58,7 +58,7 @@ public:
 class TCorrectBeamOverflow final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TCorrectBeamOverflow";
-    TCorrectBeamOverflow();
+    explicit TCorrectBeamOverflow(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
     // Refused for an automatic slit and for the axes 0 and 5 to 11 (the axis text wins).
     bool CanExecute() override;

@@ -46,7 +46,7 @@ public:
 class TCorrectOutliers final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TCorrectOutliers";
-    TCorrectOutliers();
+    explicit TCorrectOutliers(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
     void TreatBackground() override { CalcNewIntensities(FudtBackIntensities); }
     void TreatCalculatedProfile() override { CalcNewIntensities(FudtCalcIntensities); }

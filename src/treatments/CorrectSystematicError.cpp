@@ -98,7 +98,7 @@ std::vector<std::string> TColPSCorrectSystematicError::PolynomialNames() const {
 
 // ---- Treatment ----------------------------------------------------------------------------------
 
-TCorrectSystematicError::TCorrectSystematicError() {
+TCorrectSystematicError::TCorrectSystematicError(const WorkContext& Context) : TTreatment(Context) {
     FobjColParameterSet = TColPSCorrectSystematicError::CreateBuiltIn();
     ResetCalibrationRecord(FRecord);
 }
@@ -106,9 +106,8 @@ TCorrectSystematicError::TCorrectSystematicError() {
 bool TCorrectSystematicError::CanExecute() { return ScanAxisAllowsShift(FScanAxis, FStatus); }
 
 void TCorrectSystematicError::LoadRecord() {
-    QV_ASSERT(FStore != nullptr, "TCorrectSystematicError: no settings store assigned");
     const std::string name = static_cast<const TColPSCorrectSystematicError&>(*FobjColParameterSet).GetPolynomialName();
-    if (!FindCalibrationSet(*FStore, name, FRecord)) Fail(ResText(Res::CalibrationSetNotFound) + " " + Trim(name));
+    if (!FindCalibrationSet(Store(), name, FRecord)) Fail(ResText(Res::CalibrationSetNotFound) + " " + Trim(name));
 }
 
 void TCorrectSystematicError::CalcNewIntensities(TDynamicIntegerarray& counts) {

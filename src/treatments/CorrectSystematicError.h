@@ -54,7 +54,7 @@ public:
 class TCorrectSystematicError final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TCorrectSystematicError";
-    TCorrectSystematicError();
+    explicit TCorrectSystematicError(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
     // Refused for the axes 3 to 10.
     bool CanExecute() override;

@@ -145,7 +145,7 @@ std::unique_ptr<TParameterSet> TPSInterpolatePSDStepSize::CopyAs(const std::stri
     return copy;
 }
 
-TInterpolatePSDStepSize::TInterpolatePSDStepSize() { FobjColParameterSet = TColPSInterpolatePSDStepSize::CreateBuiltIn(); }
+TInterpolatePSDStepSize::TInterpolatePSDStepSize(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSInterpolatePSDStepSize::CreateBuiltIn(); }
 
 float TInterpolatePSDStepSize::GetTargetStep() const {
     const auto& sets = static_cast<const TColPSInterpolatePSDStepSize&>(*FobjColParameterSet);
@@ -330,7 +330,7 @@ std::unique_ptr<TParameterSet> TPSCorrectDisplacement::CopyAs(const std::string&
     return copy;
 }
 
-TCorrectDisplacement::TCorrectDisplacement() { FobjColParameterSet = TColPSCorrectDisplacement::CreateBuiltIn(); }
+TCorrectDisplacement::TCorrectDisplacement(const WorkContext& Context) : TPositionShiftTreatment(Context) { FobjColParameterSet = TColPSCorrectDisplacement::CreateBuiltIn(); }
 
 float TCorrectDisplacement::Parameter() const {
     return static_cast<const TColPSCorrectDisplacement&>(*FobjColParameterSet).GetKnownDisplacement();
@@ -410,7 +410,7 @@ std::unique_ptr<TParameterSet> TPSCorrectTempPress::CopyAs(const std::string& Na
     return copy;
 }
 
-TCorrectTempPress::TCorrectTempPress() { FobjColParameterSet = TColPSCorrectTempPress::CreateBuiltIn(); }
+TCorrectTempPress::TCorrectTempPress(const WorkContext& Context) : TPositionShiftTreatment(Context) { FobjColParameterSet = TColPSCorrectTempPress::CreateBuiltIn(); }
 
 float TCorrectTempPress::Parameter() const {
     return static_cast<const TColPSCorrectTempPress&>(*FobjColParameterSet).GetEpsilon();

@@ -72,7 +72,7 @@ public:
 class TInterpolatePSDStepSize final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TInterpolatePSDStepSize";
-    TInterpolatePSDStepSize();
+    explicit TInterpolatePSDStepSize(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
     void TreatBackground() override { CalcNewIntensities(FudtBackIntensities); }
     void TreatCalculatedProfile() override { CalcNewIntensities(FudtCalcIntensities); }
@@ -127,6 +127,7 @@ private:
 // linear list of the correction record), the peaks directly. Refused for the axes 3 to 10.
 class TPositionShiftTreatment : public TTreatment {
 public:
+    using TTreatment::TTreatment;
     bool CanExecute() override;
     void TreatBackground() override { CalcNewIntensities(FudtBackIntensities); }
     void TreatCalculatedProfile() override { CalcNewIntensities(FudtCalcIntensities); }
@@ -180,7 +181,7 @@ public:
 class TCorrectDisplacement final : public TPositionShiftTreatment {
 public:
     static constexpr const char* kClassName = "TCorrectDisplacement";
-    TCorrectDisplacement();
+    explicit TCorrectDisplacement(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
     // The dialog gets the goniometer radius.
     void PrepareForm() override;
@@ -240,7 +241,7 @@ public:
 class TCorrectTempPress final : public TPositionShiftTreatment {
 public:
     static constexpr const char* kClassName = "TCorrectTempPress";
-    TCorrectTempPress();
+    explicit TCorrectTempPress(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
 
 protected:

@@ -70,7 +70,7 @@ std::unique_ptr<TParameterSet> TPSPeakSearch::CopyAs(const std::string& Name) co
 
 // ---- Treatment ---------------------------------------------------------------------------------
 
-TPeakSearch::TPeakSearch() {
+TPeakSearch::TPeakSearch(const WorkContext& Context) : TTreatment(Context) {
     FobjColParameterSet = TColPSPeakSearch::CreateBuiltIn();
     FNoKAlpha2 = false;
     // Cleared with the factory defaults: the inputs of a run replace the whole table.
@@ -426,9 +426,8 @@ void TfrmPeakSearch::RefreshParameterSets() {
 TDynamicPeaksInfoarray TreatmentPeakSearchService::SearchPeaks(const TDynamicIntegerarray& Counts, float Step,
                                                                float Start, float End,
                                                                const std::string& ParameterSetName) {
-    TPeakSearch search;
-    search.FSettings = Settings;
-    search.LoadParameterSets(*ParameterStore);
+    TPeakSearch search(Context);
+    search.LoadParameterSets(Context.Store);
     search.FWrapper = Wrapper;
     search.FGenerateProfile = false;
     search.FudtIntensities = Counts;

@@ -70,7 +70,7 @@ using TTempPSParams = std::vector<TTempPSParam>;
 class TPeakSearch final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TPeakSearch";
-    TPeakSearch();
+    explicit TPeakSearch(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
 
     // The Action button "Search Peaks": a new trial; a width condition that does not hold shows
@@ -192,18 +192,15 @@ public:
 // The peak search as the numerics call it (MeanPeakShift): one batch search without a profile.
 class TreatmentPeakSearchService final : public PeakSearchService {
 public:
-    // The named peak-search sets are read from Store; each search runs on Settings (the owner's).
-    // Both must outlive the service.
-    TreatmentPeakSearchService(const SettingsStore& Store, TUserSettings& Settings)
-        : ParameterStore(&Store), Settings(&Settings) {}
+    // The named peak-search sets are read from the context's store; each search runs in Context
+    // (the owner's), whose objects must outlive the service.
+    explicit TreatmentPeakSearchService(const WorkContext& Context) : Context(Context) {}
     TDynamicPeaksInfoarray SearchPeaks(const TDynamicIntegerarray& Counts, float Step, float Start, float End,
                                        const std::string& ParameterSetName) override;
     // The wrapper the searches go through; the program's one wrapper when not set.
     TPeakSearchDLLWrapper* Wrapper = nullptr;
-    // Where the named peak-search sets are read from.
-    const SettingsStore* ParameterStore;
-    // The settings the searches run on.
-    TUserSettings* Settings;
+    // What the searches run in; the named peak-search sets are read from its store.
+    WorkContext Context;
 };
 
 }  // namespace qv

@@ -46,7 +46,7 @@ inline constexpr int kLowPassPoints = 13;
 class TSmoothing final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TSmoothing";
-    TSmoothing();
+    explicit TSmoothing(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
     void TreatCalculatedProfile() override { CalcNewIntensities(FudtCalcIntensities); }
     void TreatIntensities() override { CalcNewIntensities(FudtIntensities); }

@@ -78,7 +78,7 @@ public:
 class TStripKAlpha2 final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TStripKAlpha2";
-    TStripKAlpha2();
+    explicit TStripKAlpha2(const WorkContext& Context);
     std::string ClassName() const override { return kClassName; }
     // Refused when the scan has no Kα2 component and for the axes 3 to 10.
     bool CanExecute() override;

@@ -46,7 +46,8 @@ void TTreatment::SayStopped() { GetNotifier().ShowInfo(ResText(Res::OperationCan
 
 std::string TTreatment::StatusItem(const std::string& text) { return text + ";"; }
 
-TTreatment::TTreatment() : FStatus(StatusItem(ResText(Res::TreatmentNotExecuted))) {}
+TTreatment::TTreatment(const WorkContext& Context)
+    : FStatus(StatusItem(ResText(Res::TreatmentNotExecuted))), FContext(Context) {}
 
 TTreatment::~TTreatment() {
     // The dialog goes first: it points at the collection.
@@ -187,10 +188,10 @@ void TTreatment::ShowForm() {
         };
         form.OnDialogClose = [this] { AcceptWhenIdle(); };
         form.FobjParameterSets = FobjColParameterSet.get();
-        form.ParameterStore = FStore;
+        form.ParameterStore = &Store();
         form.FScanAxis = FScanAxis;
         form.FAnimationRect = animation;
-        form.Settings = FSettings;
+        form.Settings = &UserSettings();
     }
     PrepareForm();
     FobjTreatmentForm->FormShow();
@@ -342,6 +343,5 @@ std::string AxisNotAllowedStatus(std::uint8_t ScanAxis) {
     return ResText(Res::TreatmentAxisNotAllowed) + ScanAxisName(ScanAxis) + ";";
 }
 
-TUserSettings& TTreatment::UserSettings() const { return HandedSettings(FSettings); }
 
 }  // namespace qv

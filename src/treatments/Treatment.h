@@ -41,6 +41,7 @@
 #include "core/PeakTable.h"
 #include "core/Rect.h"
 #include "core/UserSettings.h"
+#include "core/WorkContext.h"
 #include "params/ActionDescriptor.h"
 #include "params/ColParameterSet.h"
 #include "treatments/TreatmentForm.h"
@@ -66,8 +67,9 @@ public:
     virtual std::string ClassName() const = 0;
     // A new treatment of the class in its freshly created state (FExecuted false, FStatus
     // "not executed;", its collection with the built-in sets only: whoever runs it loads the
-    // stored sets first, LoadParameterSets).
-    virtual std::unique_ptr<TTreatment> Create() const = 0;
+    // stored sets first, LoadParameterSets), working in Context (whoever runs it keeps the
+    // context's objects alive while it lives).
+    virtual std::unique_ptr<TTreatment> Create(const WorkContext& Context) const = 0;
 };
 
 // What a treatment may read when it is filled (TakeClassInputs).
@@ -93,8 +95,9 @@ public:
     using NotifyEvent = std::function<void(TTreatment& Sender)>;
 
     // FExecuted false, FStatus "not executed;". Every subclass constructor then creates its
-    // collection, with the built-in sets only, into FobjColParameterSet.
-    TTreatment();
+    // collection, with the built-in sets only, into FobjColParameterSet. Context is that of
+    // whoever runs the treatment (the document's, the batch runner's).
+    explicit TTreatment(const WorkContext& Context);
     // Frees the dialog and the collection; nothing is stored (see StoreParameterSets).
     virtual ~TTreatment();
     TTreatment(const TTreatment&) = delete;
@@ -223,15 +226,14 @@ public:
     std::function<void()> FOnCompleted;
     // Maps FMenuRect from screen to the owner's client coordinates; identity when not set.
     std::function<TRect(const TRect&)> FScreenToClient;
-    // The user settings its run and its dialog read and change (the owner's); set by the owner.
-    TUserSettings* FSettings = nullptr;
-    // FSettings (HandedSettings): what the run and its dialog read.
-    TUserSettings& UserSettings() const;
+    // The context given at construction: that of whoever runs the treatment.
+    const WorkContext& Context() const { return FContext; }
+    // The user settings its run and its dialog read and change (the owner's).
+    TUserSettings& UserSettings() const { return FContext.Settings; }
     // The user's settings store of whoever runs the treatment (the workspace's, the batch
-    // runner's; set by whoever runs it): the dialog's checks of which batches and reports use a
-    // set read it, and the treatments that keep data of their own there (the calibration sets)
-    // read and change it.
-    SettingsStore* FStore = nullptr;
+    // runner's): the dialog's checks of which batches and reports use a set read it, and the
+    // treatments that keep data of their own there (the calibration sets) read and change it.
+    SettingsStore& Store() const { return FContext.Store; }
 
 protected:
     // The progress and stop of one computation of the run (a preview, Save to List, the accept,
@@ -273,16 +275,19 @@ private:
     // is one), with a stop asked after each step.
     void TreatFreshSideArrays();
 
+    WorkContext FContext;
     std::unique_ptr<LongOperation> FOperation;
 };
 
-// The class reference of treatment class T (T::kClassName, default-constructible).
+// The class reference of treatment class T (T::kClassName, constructible from a WorkContext).
 template <class T>
 const TTreatmentClass& TreatmentClassOf() {
     class Class final : public TTreatmentClass {
     public:
         std::string ClassName() const override { return T::kClassName; }
-        std::unique_ptr<TTreatment> Create() const override { return std::make_unique<T>(); }
+        std::unique_ptr<TTreatment> Create(const WorkContext& Context) const override {
+            return std::make_unique<T>(Context);
+        }
     };
     static const Class instance;
     return instance;

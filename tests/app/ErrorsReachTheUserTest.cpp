@@ -113,6 +113,7 @@ TEST_F(ErrorsReachTheUser, AMessageOfAStayOnTopCalculatorOpensAboveTheCalculator
 // A treatment of the automatic processing whose consistency check fails.
 class TFailingStep final : public TTreatment {
 public:
+    using TTreatment::TTreatment;
     static constexpr const char* kClassName = "TFailingStep";
     std::string ClassName() const override { return kClassName; }
     void ExecuteBatch(const std::string&) override { QV_ASSERT(false, "Automatic step: broken invariant"); }

@@ -4,6 +4,7 @@
 #include "../common/ExpectRaises.h"
 #include "core/UserSettings.h"
 #include "../common/TestData.h"
+#include "../common/WorkContexts.h"
 #include "DocumentFixture.h"
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
@@ -405,7 +406,7 @@ protected:
         DocumentController* NewDocumentWindow() override { return nullptr; }
     };
     InsertHost host_;
-    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry()};
+    FileOpener opener_{host_, MainDatabaseReferences(), test::ProgramContext()};
 };
 
 TEST_F(InsertOrOpen, FirstInsertLoadsLaterOnesAppend) {

@@ -6,6 +6,7 @@
 
 #include "DocumentFixture.h"
 #include "../common/TestData.h"
+#include "../common/WorkContexts.h"
 #include "document/FileOpener.h"
 #include "refdb/MainDatabaseResolver.h"
 #include "treatments/CorrectBackground.h"
@@ -717,7 +718,7 @@ protected:
     }
     // Opens the scan as the program does and treats it up to the fit.
     DocumentController& TreatedCorundum() {
-        FileOpener opener(host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
+        FileOpener opener(host_, MainDatabaseReferences(), test::ProgramContext());
         opener.OpenFile(test::SharedScan("CORUNDUM.RD"), OpenMode::NewWindow);
         EXPECT_EQ(opener.StagedStatus, 0);
         DocumentController& c = *host_.windows.at(0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../common/UserBatches.h"
+#include "../common/WorkContexts.h"
 #include "core/UserSettings.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
@@ -790,7 +791,7 @@ TEST_F(DocumentSearchMatch, ASearchedDocumentReopensWithItsFigures) {
 
     ScopedReferenceDatabase main(database_);  // the reader resolves the codes in the main database
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
+    FileOpener opener(host, MainDatabaseReferences(), test::ProgramContext());
     opener.OpenFile(Out("searched.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);
@@ -873,7 +874,7 @@ TEST_F(DocumentSearchMatch, AFittedDocumentShowsTheScoresItReopensWith) {
 
     ScopedReferenceDatabase main(database_);
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
+    FileOpener opener(host, MainDatabaseReferences(), test::ProgramContext());
     opener.OpenFile(Out("fitted.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);
@@ -902,7 +903,7 @@ TEST_F(DocumentSearchMatch, ATypedScaleFactorIsSavedWithTheDocument) {
 
     ScopedReferenceDatabase main(database_);
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
+    FileOpener opener(host, MainDatabaseReferences(), test::ProgramContext());
     opener.OpenFile(Out("typed.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);
@@ -929,7 +930,7 @@ TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithou
     {
         ScopedReferenceDatabase main(none);
         DriverWindowHost host(mainWindow_, chooser_, none);
-        FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
+        FileOpener opener(host, MainDatabaseReferences(), test::ProgramContext());
         notifier_.Clear();
         opener.OpenFile(Out("accepted.CAF"), OpenMode::NewWindow);
         ASSERT_EQ(opener.StagedStatus, 0);
@@ -969,7 +970,7 @@ TEST_F(DocumentSearchMatch, AcceptedPatternsSurviveADocumentOpenedAndSavedWithou
 
     ScopedReferenceDatabase main(database_);
     DriverWindowHost host(mainWindow_, chooser_, database_);
-    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
+    FileOpener opener(host, MainDatabaseReferences(), test::ProgramContext());
     opener.OpenFile(Out("kept.CAF"), OpenMode::NewWindow);
     ASSERT_EQ(opener.StagedStatus, 0);
     ASSERT_EQ(host.windows.size(), 1u);

@@ -601,7 +601,7 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
     TTreatment* t = c->Processing().RunningTreatment();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->FobjTreatmentForm->Settings, &c->Settings());  // the dialog works on the document's settings
-    EXPECT_EQ(t->FStore, &c->Store());  // and the treatment on the store of the document's workspace
+    EXPECT_EQ(&t->Store(), &c->Store());  // and the treatment on the store of the document's workspace
     EXPECT_TRUE(d.Busy());
     EXPECT_FALSE(c->CloseQuery()) << "the window refuses to close while a treatment runs";
     d.Closing = false;
@@ -896,7 +896,9 @@ TEST_F(DocumentTreatments, TreatmentThatCannotStartLeavesTheDocumentIdle) {
 class TShiftedGrid final : public TTreatment {
 public:
     static constexpr const char* kClassName = "TShiftedGrid";
-    TShiftedGrid() { FobjColParameterSet = TColPSSmoothing::Create(UserRegistry()); }
+    explicit TShiftedGrid(const WorkContext& Context) : TTreatment(Context) {
+        FobjColParameterSet = TColPSSmoothing::Create(UserRegistry());
+    }
     std::string ClassName() const override { return kClassName; }
     void TreatIntensities() override {
         FStartPosition = FStartPositionOrg + 0.5f;
@@ -938,7 +940,9 @@ TEST_F(DocumentTreatments, SavedScanOfAMovedGridKeepsItsPositionsAndAFailedAccep
 class TMovedGrid final : public TTreatment {
 public:
     static constexpr const char* kClassName = TSmoothing::kClassName;
-    TMovedGrid() { FobjColParameterSet = TColPSSmoothing::Create(UserRegistry()); }
+    explicit TMovedGrid(const WorkContext& Context) : TTreatment(Context) {
+        FobjColParameterSet = TColPSSmoothing::Create(UserRegistry());
+    }
     std::string ClassName() const override { return kClassName; }
     void TreatIntensities() override {
         FStartPosition = FStartPositionOrg + 0.5f;

@@ -8,6 +8,7 @@
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "../common/TestData.h"
+#include "../common/WorkContexts.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
 #include "core/Paths.h"
@@ -91,7 +92,7 @@ protected:
     }
 
     FakeHost host_{mainWindow_, chooser_};
-    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry()};
+    FileOpener opener_{host_, MainDatabaseReferences(), test::ProgramContext()};
 };
 
 TEST_F(FileOpenerTest, ScanFileOpensIntoANewWindowWithLinesRecentFileAndLastDirectory) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "../common/WorkContexts.h"
 #include "DocumentFixture.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -75,7 +76,7 @@ protected:
     }
 
     Host host_;
-    FileOpener opener_{host_, MainDatabaseReferences(), GetUserSettings(), UserRegistry()};
+    FileOpener opener_{host_, MainDatabaseReferences(), test::ProgramContext()};
 };
 
 // ---- Inserting ------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "../common/EnginePeaks.h"
 #include "../common/OdbcDataSources.h"
+#include "../common/WorkContexts.h"
 #include "IcddTables.h"
 #include "engines/OdbcSource.h"
 #include "ConverterFixture.h"
@@ -198,7 +199,7 @@ TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
     ASSERT_TRUE(driver_.Convert(PDF2()));
     ASSERT_TRUE(database_.IsOpen());
     GetUserSettings().DatabasePath = target_;
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     InitMeasurementParameter(scan, GetUserSettings());

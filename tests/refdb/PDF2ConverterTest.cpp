@@ -17,6 +17,7 @@
 
 #include "../common/EnginePeaks.h"
 #include "../common/ExpectRaises.h"
+#include "../common/WorkContexts.h"
 #include "ConverterFixture.h"
 #include "SearchMatchDocument.h"
 #include "core/Errors.h"
@@ -466,7 +467,7 @@ TEST_F(PDF2Run, GeneratedPatternsConvertToASearchableDatabase) {
 
     // Search-match of the round-robin corundum scan ranks corundum first.
     GetUserSettings().DatabasePath = Target();
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     InitMeasurementParameter(scan, GetUserSettings());

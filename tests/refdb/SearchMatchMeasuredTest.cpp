@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "../common/WorkContexts.h"
 #include "core/SettingsStore.h"
 #include "SearchMatchDocument.h"
 #include "core/Notifier.h"
@@ -127,7 +128,7 @@ protected:
     // The same batch, its search-match step run once with each of SetNames on the scan and peaks
     // the first two steps left: one outcome per set, each from a document of its own.
     std::vector<Outcome> IdentifyEach(const Measured& m, const std::vector<std::string>& SetNames) {
-        TBatchManager runner{UserRegistry(), GetUserSettings()};
+        TBatchManager runner{test::ProgramContext()};
         runner.SetScanCount(1);
         CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
         TOptional options = m.options;
@@ -206,7 +207,7 @@ protected:
         std::int32_t matched = 0, total = 0;
     };
     std::vector<Loaded> LoadPatterns(const Measured& m, const std::vector<std::string>& names) {
-        TBatchManager runner{UserRegistry(), GetUserSettings()};
+        TBatchManager runner{test::ProgramContext()};
         runner.SetScanCount(1);
         CopyMeasurementParameter(m.scan, runner.FudtScans[0]);
         test::SearchMatchDocument document;

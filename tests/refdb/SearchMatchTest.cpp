@@ -17,6 +17,7 @@
 
 #include "../common/EnginePeaks.h"
 #include "../common/TempConfig.h"
+#include "../common/WorkContexts.h"
 #include "SearchMatchDocument.h"
 #include "core/Anodes.h"
 #include "core/GraphicsCoordinates.h"
@@ -891,7 +892,7 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
     GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
     TReferenceDatabase database;
     database.SetDatabaseName(GetUserSettings().DatabasePath);
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     InitMeasurementParameter(scan, GetUserSettings());

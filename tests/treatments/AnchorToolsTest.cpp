@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "../common/ExpectRaises.h"
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
 #include "core/Errors.h"
@@ -74,7 +75,7 @@ protected:
 };
 
 TEST_F(AdjustToAnchorTest, ShowingTheDialogTakesTheSelectedScanAsBase) {
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     Fill(w);
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(w.UnadjustedCounts.size(), 11u);
@@ -86,7 +87,7 @@ TEST_F(AdjustToAnchorTest, ShowingTheDialogTakesTheSelectedScanAsBase) {
 }
 
 TEST_F(AdjustToAnchorTest, AScanWithoutOverlapCannotBeAdjusted) {
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     Fill(w);
     w.Form->cmbAdjustToClick(1);
     EXPECT_FALSE(w.Form->ShiftControlsEnabled);
@@ -96,7 +97,7 @@ TEST_F(AdjustToAnchorTest, AScanWithoutOverlapCannotBeAdjusted) {
 }
 
 TEST_F(AdjustToAnchorTest, FitsOfScaleFactorAndVerticalShift) {
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     Fill(w);
     // The largest counts of the 10 points from the fit range's start: 1000 and 500.
     w.Form->cmbScaleFactorClick(1);
@@ -127,7 +128,7 @@ TEST_F(AdjustToAnchorTest, FittedValuesAreClamped) {
     for (const Case& c : {Case{1000000, 1, kFitScaleMaximum, 10000.0f, 0}, Case{0, 5, kFitScaleMaximum, 0.0001f, 0},
                           Case{1000000, 1, kFitShiftMaximum, 1.0f, 100000},
                           Case{1, 1000000, kFitShiftBackground, 1.0f, -100000}}) {
-        TAdjustToAnchor w(GetUserSettings(), store_);
+        TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
         w.AnchorCounts.assign(11, c.anchorCount);
         w.UnadjustedCounts.assign(11, c.scanCount);
         w.AnchorStart = w.UnadjustedStart = 0;
@@ -138,7 +139,7 @@ TEST_F(AdjustToAnchorTest, FittedValuesAreClamped) {
         EXPECT_FLOAT_EQ(w.ScaleFactor, c.scale) << c.anchorCount;
         EXPECT_EQ(w.VerticalShift, c.shift) << c.anchorCount;
     }
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     w.Form->FitMode = 5;
     try {
         w.CalculateFit();
@@ -149,7 +150,7 @@ TEST_F(AdjustToAnchorTest, FittedValuesAreClamped) {
 }
 
 TEST_F(AdjustToAnchorTest, AFailingFitIsReportedAndChangesNothing) {
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     Fill(w);
     w.UnadjustedCounts.assign(11, 0);  // no counts to divide by
     w.Form->cmbScaleFactorClick(1);
@@ -160,7 +161,7 @@ TEST_F(AdjustToAnchorTest, AFailingFitIsReportedAndChangesNothing) {
 TEST_F(AdjustToAnchorTest, PeakShiftFitIsClampedAndFollowsThePeakWindow) {
     FixedPeaks search;
     search.lists = {PeaksAt({12, 15}), PeaksAt({10.6f, 13.6f})};
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     Fill(w);
     w.PeakSearch = &search;
     w.Form->cmbAngleShiftClick(1);  // window 0.2: nothing pairs
@@ -173,7 +174,7 @@ TEST_F(AdjustToAnchorTest, PeakShiftFitIsClampedAndFollowsThePeakWindow) {
     EXPECT_EQ(search.calls, 4u);
     // A shift of 1.4 is stored as 1, one of -3 as -1.
     for (auto [second, expected] : {std::pair{10.6f, 1.0f}, std::pair{15.0f, -1.0f}}) {
-        TAdjustToAnchor v(GetUserSettings(), store_);
+        TAdjustToAnchor v(ContextOf(GetUserSettings(), store_));
         v.PeakSearch = &search;
         search.lists = {PeaksAt({12}), PeaksAt({second})};
         search.calls = 0;
@@ -198,7 +199,7 @@ TEST_F(AdjustToAnchorTest, PeakShiftRunsOnThePeakSearchEngine) {
         }
         return counts;
     };
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     w.AnchorCounts = scan(0);
     w.UnadjustedCounts = scan(-0.05);
     w.AnchorStart = w.UnadjustedStart = 20;
@@ -213,7 +214,7 @@ TEST_F(AdjustToAnchorTest, PeakShiftRunsOnThePeakSearchEngine) {
 
 TEST_F(AdjustToAnchorTest, AdjustPreviewsAndAcceptAdjustsTheOtherArrays) {
     withBackground = true;
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     Fill(w);
     w.Form->PeakWindow = 0.3f;
     w.Form->cmbScaleFactorClick(3);
@@ -249,7 +250,7 @@ TEST_F(AdjustToAnchorTest, AcceptAppliesTheValuesShownEvenWhenChangedAfterThePre
     // the history and background of another.
     withBackground = true;
     for (const bool otherScan : {false, true}) {
-        TAdjustToAnchor w(GetUserSettings(), store_);
+        TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
         Fill(w);
         w.Form->cmdPreviewClick();
         w.Form->cmbScaleFactorClick(1);  // "Fit Maximum": anchor 1100 / scan 550
@@ -269,7 +270,7 @@ TEST_F(AdjustToAnchorTest, AcceptAppliesTheValuesShownEvenWhenChangedAfterThePre
 
 TEST_F(AdjustToAnchorTest, CloseWithoutAcceptChangesNothingAndStillCompletes) {
     withBackground = true;
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     Fill(w);
     w.Form->FormKeyUp(27);
     w.Form->cmdCloseClick();  // closed already: one completion only
@@ -282,7 +283,7 @@ TEST_F(AdjustToAnchorTest, CloseWithoutAcceptChangesNothingAndStillCompletes) {
 
 TEST_F(AdjustToAnchorTest, ScanWithoutOptionalArraysDoesNotInheritThoseOfThePreviousScan) {
     withBackground = true;
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     Fill(w);
     ASSERT_FALSE(w.BackgroundCounts.empty());
     withBackground = false;
@@ -291,7 +292,7 @@ TEST_F(AdjustToAnchorTest, ScanWithoutOptionalArraysDoesNotInheritThoseOfThePrev
 }
 
 TEST_F(AdjustToAnchorTest, HistoryText) {
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     w.FileNames = {"/x/a.rd", "/x/y/b.rd"};
     w.SelectedScan = 1;
     w.VerticalShift = 150;

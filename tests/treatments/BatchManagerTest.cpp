@@ -17,6 +17,7 @@
 #include "core/UserSettings.h"
 #include "../common/TestData.h"
 #include "../common/UserBatches.h"
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "formats/OpenFile.h"
@@ -37,6 +38,7 @@ namespace {
 // through the background rule.
 class TFakeBackground : public TDoubling {
 public:
+    using TDoubling::TDoubling;
     static constexpr const char* kClassName = "TCorrectBackground";
     std::string ClassName() const override { return kClassName; }
     void TakeClassInputs(const TreatmentInputs& Inputs) override {
@@ -61,7 +63,7 @@ protected:
     }
     void Register(const char* action, const TTreatmentClass& cls) { TTreatment::RegisterTreatmentClass(action, cls); }
 
-    TBatchManager runner_{UserRegistry(), GetUserSettings()};
+    TBatchManager runner_{test::ProgramContext()};
     TOptional options_;
     std::unique_ptr<TPeakTable> table_;
     std::vector<std::string> logs_;
@@ -219,7 +221,7 @@ TEST_F(BatchTest, NotExecutedStepChangesNothingButIsLogged) {
 
 TEST_F(BatchTest, TreatmentThatCannotBeSetUpIsNotExecuted) {
     struct TBroken : TDoubling {
-        TBroken() { throw Exception("UConversion: Convolution range invalid!!"); }
+        explicit TBroken(const WorkContext& Context) : TDoubling(Context) { throw Exception("UConversion: Convolution range invalid!!"); }
     };
     Register("actSmoothing", TreatmentClassOf<TBroken>());
     StoreUserBatch("Two", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});
@@ -239,7 +241,7 @@ TEST_F(BatchTest, ADefectInAStepReachesTheCaller) {
     EXPECT_TRUE(logs_.empty());  // not logged as a step that was not executed
     EXPECT_EQ(runner_.FudtScans[0], before);
     struct TBrokenSetUp : TDoubling {
-        TBrokenSetUp() { QV_ASSERT(false, "set-up invariant"); }
+        explicit TBrokenSetUp(const WorkContext& Context) : TDoubling(Context) { QV_ASSERT(false, "set-up invariant"); }
     };
     Register("actCorrectOutliers", TreatmentClassOf<TBrokenSetUp>());
     EXPECT_THROW(runner_.RunBatchTreatment("actCorrectOutliers", "Default"), AssertionFailure);
@@ -493,7 +495,7 @@ TEST_F(BatchTest, DefaultBatchOnARealScan) {
     const TDynamicIntegerarray counts = scan.IOBS;
     ASSERT_EQ(counts.size(), 2374u);
 
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(scan, runner.FudtScans[0]);
     runner.FOptions = &doc.Options;
@@ -531,7 +533,7 @@ TEST_F(BatchTest, DefaultBatchFindsTheCorundumLines) {
     ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
     runner.FOptions = &doc.Options;
@@ -606,7 +608,7 @@ TEST_F(BatchTest, FourierSmoothingOfARealScanSmoothsAtEveryDegree) {
     double previous = before;
     for (int degree : degrees) {
         SCOPED_TRACE(testing::Message() << "degree " << degree);
-        TBatchManager runner{UserRegistry(), GetUserSettings()};
+        TBatchManager runner{test::ProgramContext()};
         runner.SetScanCount(1);
         CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
         runner.FOptions = &doc.Options;

@@ -3,6 +3,7 @@
 // treatment.
 #include <cmath>
 
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -227,7 +228,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     sets_->Save(UserRegistry());
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     runner.FudtScans[0] = Scan(3, 28.5f, 0.02f);
     TOptional options;
@@ -265,7 +266,7 @@ TEST_F(CalibrationTest, ABatchStepReadsTheCalibrationSetsOfItsRunnersStore) {
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
     const auto run = [](SettingsStore& store) {
-        TBatchManager runner{store, GetUserSettings()};
+        TBatchManager runner{ContextOf(GetUserSettings(), store)};
         runner.SetScanCount(1);
         runner.FudtScans[0] = Scan(3, 28.5f, 0.02f);
         TOptional options;

@@ -3,6 +3,7 @@
 // two batch steps.
 #include <limits>
 
+#include "../common/WorkContexts.h"
 #include "treatments/CorrectBackground.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -36,9 +37,8 @@ protected:
     }
 
     std::unique_ptr<TCorrectBackground> Filled(const TMeasurementParameter& scan) {
-        auto t = std::make_unique<TCorrectBackground>();
+        auto t = std::make_unique<TCorrectBackground>(test::ProgramContext());
         FillTreatment(*t, {scan, options_, *table_});
-        t->FSettings = &GetUserSettings();
         return t;
     }
 
@@ -344,7 +344,7 @@ TEST_F(CorrectBackgroundTest, InconsistentWidthsFindNoBasePointsAndTheStepIsNotE
         sets->Save(UserRegistry());
     }
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager batch{UserRegistry(), GetUserSettings()};
+    TBatchManager batch{test::ProgramContext()};
     batch.SetScanCount(1);
     batch.FudtScans[0] = Rising();
     batch.FudtScans[0].IBACKGR.assign(100, 5);
@@ -406,7 +406,7 @@ TEST_F(CorrectBackgroundTest, DialogOffersSubtractAndReplaceOnlyWithBasePoints) 
 
 TEST_F(CorrectBackgroundTest, BatchStepsDetermineOrSubtract) {
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager batch{UserRegistry(), GetUserSettings()};
+    TBatchManager batch{test::ProgramContext()};
     batch.SetScanCount(1);
     batch.FudtScans[0] = Rising();
     batch.FOptions = &options_;

@@ -2,6 +2,7 @@
 // the dialog rules.
 #include <cmath>
 
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -57,7 +58,7 @@ TEST_F(OutlierTreatmentTest, SetTextsAndTreatment) {
     EXPECT_THROW(TPSCorrectOutliers::CreateFromString("x", "1;a;0;5;"), Exception);
     EXPECT_EQ(TPSCorrectOutliers::CreateFromString("x", "1;a;1;12;")->ConvolutionRange, oc12Points);
 
-    TCorrectOutliers t;
+    TCorrectOutliers t{test::ProgramContext()};
     t.FudtIntensities = {100, 100, 1000, 100, 100};
     t.FudtBackIntensities = {10, 10, 10, 10, 10};
     t.FudtESD = {10, 10, 31.6f, 10, 10};
@@ -124,7 +125,7 @@ TEST_F(BeamOverflowTreatmentTest, FailureStopsWithAWarningAndKeepsWhatWasDone) {
 TEST_F(BeamOverflowTreatmentTest, BatchStepCorrectsArraysAndPeaksAndRefusesAutomaticSlits) {
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     TMeasurementParameter& scan = runner.FudtScans[0];
     scan = Scan(2, 20, 40);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/Clock.h"
 #include "core/SettingsStore.h"
@@ -41,8 +42,8 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
              GetUserSettings().AdjustToAnchorPageIndex = 0;
              own.AdjustPeakWindow = 0.35f;
              own.AdjustToAnchorPageIndex = 1;
-             const SettingsStore store;
-             TAdjustToAnchor tool(own, store);
+             SettingsStore store;
+             TAdjustToAnchor tool(ContextOf(own, store));
              EXPECT_FLOAT_EQ(tool.PeakWindow, 0.35f);
              tool.Form->FormShow();
              EXPECT_EQ(tool.Form->PageIndex, 1);
@@ -65,7 +66,7 @@ TEST_F(ExplicitTreatmentSettings, RunsFollowTheirRunnersInputs) {
                  sets->LastUsed = "Short";
                  sets->SaveTo(store);
              }
-             TBatchManager runner{store, GetUserSettings()};
+             TBatchManager runner{ContextOf(GetUserSettings(), store)};
              runner.SetScanCount(1);
              runner.FudtScans[0] = Scan(2, 20, 20);
              runner.FudtScans[0].IOBS = {1000, 1000};
@@ -102,7 +103,7 @@ TEST_F(ExplicitTreatmentSettings, ANewTreatmentHoldsTheBuiltInSetsUntilItsRunner
         sets->SaveTo(UserRegistry());
     }
     const TTreatmentClass& cls = *TTreatment::FindTreatmentClass("actConvertFDSToADS");
-    auto treatment = cls.Create();
+    auto treatment = cls.Create(test::ProgramContext());
     EXPECT_EQ(treatment->FobjColParameterSet->GetNames(), (TDynamicStringarray{"Default"}));
     EXPECT_EQ(treatment->FobjColParameterSet->GetCurrentName(), "Default");
     treatment->LoadParameterSets(UserRegistry());
@@ -110,7 +111,7 @@ TEST_F(ExplicitTreatmentSettings, ANewTreatmentHoldsTheBuiltInSetsUntilItsRunner
     EXPECT_EQ(treatment->FobjColParameterSet->GetCurrentName(), "Stored");
 
     // A batch runner without a store of its own loads the user's before the step.
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     runner.FudtScans[0] = Scan(2, 20, 20);
     runner.FudtScans[0].IOBS = {1000, 1000};
@@ -126,7 +127,7 @@ TEST_F(ExplicitTreatmentSettings, ANewTreatmentHoldsTheBuiltInSetsUntilItsRunner
 
 TEST_F(ExplicitTreatmentSettings, DestroyingATreatmentStoresNothing) {
     {
-        auto treatment = TTreatment::FindTreatmentClass("actConvertFDSToADS")->Create();
+        auto treatment = TTreatment::FindTreatmentClass("actConvertFDSToADS")->Create(test::ProgramContext());
         auto set = std::make_unique<TPSConvertFDSToADS>();
         set->Name = "Edited";
         treatment->FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());
@@ -134,7 +135,7 @@ TEST_F(ExplicitTreatmentSettings, DestroyingATreatmentStoresNothing) {
     EXPECT_TRUE(UserRegistry().ReadSectionValues(TColPSConvertFDSToADS::kClassName).empty());
 
     // Storing is the runner's step.
-    auto treatment = TTreatment::FindTreatmentClass("actConvertFDSToADS")->Create();
+    auto treatment = TTreatment::FindTreatmentClass("actConvertFDSToADS")->Create(test::ProgramContext());
     auto set = std::make_unique<TPSConvertFDSToADS>();
     set->Name = "Edited";
     treatment->FobjColParameterSet->StoreParameterSet(std::move(set), GetUserSettings());

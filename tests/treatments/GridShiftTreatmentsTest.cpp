@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../common/ExpectRaises.h"
+#include "../common/WorkContexts.h"
 #include "core/SettingsStore.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
@@ -55,7 +56,7 @@ protected:
         sets->Save(UserRegistry());
     }
 
-    TBatchManager runner_{UserRegistry(), GetUserSettings()};
+    TBatchManager runner_{test::ProgramContext()};
     TOptional options_;
     std::unique_ptr<TPeakTable> table_ = std::make_unique<TPeakTable>();
     std::string log_;
@@ -247,14 +248,12 @@ TEST_F(GridShiftTest, AScanThatCannotBeResampledKeepsItsPeaks) {
     WritePredefinedCalibrationSets(runner_.FParameterStore);
     for (const char* action : {"actCorrectDisplacement", "actCorrectTempPress", "actCorrectSystematicErrors"}) {
         SCOPED_TRACE(action);
-        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(action)->Create();
-        t->FStore = &runner_.FParameterStore;
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(action)->Create(runner_.Context());
         TMeasurementParameter scan = Scan(3, 40, 0);
         TPeakTable& table = *table_;
         table.NOOFPEAKS = 1;
         table.TWOTHETA[1] = 40;
         FillTreatment(*t, {scan, options_, table});
-        t->FSettings = &GetUserSettings();
         t->FobjColParameterSet->SelectParameterSet(std::string(action) == "actCorrectSystematicErrors" ? "Default"
                                                                                                       : "Shift");
         t->BackupData();

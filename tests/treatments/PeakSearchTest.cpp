@@ -10,6 +10,7 @@
 
 #include "FakePeakComponent.h"
 #include "../common/ExpectRaises.h"
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "core/SettingsStore.h"
@@ -41,9 +42,8 @@ protected:
         TMeasurementParameter scan = Scan(2001, 120, 0.01f);
         scan.IOBS.assign(2001, 100);
         options_.MONOCHROM = monochromatic;
-        auto t = std::make_unique<TPeakSearch>();
+        auto t = std::make_unique<TPeakSearch>(test::ProgramContext());
         FillTreatment(*t, {scan, options_, *table_});
-        t->FSettings = &GetUserSettings();
         t->FWrapper = fake_.wrapper.get();
         fake_.component->backgroundStart = 120;
         fake_.component->backgroundStep = 0.1;
@@ -151,7 +151,6 @@ TEST_F(PeakSearchTest, PeaksTakeTheProfileShapeOfTheirRunner) {
         TMeasurementParameter scan = Scan(2001, 120, 0.01f);
         scan.IOBS.assign(2001, 100);
         FillTreatment(*t, {scan, options_, *table_, false, shape});
-        t->FSettings = &GetUserSettings();
         t->ExecuteBatch("Default");
         ASSERT_TRUE(t->FExecuted) << t->FStatus;
         ASSERT_EQ(t->FPeakTable.NOOFPEAKS, 1);
@@ -193,9 +192,8 @@ TEST_F(PeakSearchTest, UnresolvedDoubletsBeforeTheFirstKAlpha2LineAreCorrected) 
     for (const auto& l : lines) fake_.component->peaks.push_back({0, l[2] / (1.6f * l[1]), 5.0f, l[0], l[1]});
     TMeasurementParameter scan = Scan(6001, 20, 0.02f);
     options_.MONOCHROM = false;
-    TPeakSearch t;
+    TPeakSearch t{test::ProgramContext()};
     FillTreatment(t, {scan, options_, *table_});
-    t.FSettings = &GetUserSettings();
     t.FWrapper = fake_.wrapper.get();
     t.ExecuteBatch("Default");
     ASSERT_TRUE(t.FExecuted) << t.FStatus;
@@ -220,9 +218,8 @@ TEST_F(PeakSearchTest, SuppliedBackgroundIsTheTrialBackgroundAndLeavesNoBasePoin
 
     TMeasurementParameter scan = Scan(2001, 120, 0.01f);
     scan.IBACKGR.assign(2001, 77);
-    auto t = std::make_unique<TPeakSearch>();
+    auto t = std::make_unique<TPeakSearch>(test::ProgramContext());
     FillTreatment(*t, {scan, options_, *table_});
-    t->FSettings = &GetUserSettings();
     t->FWrapper = fake_.wrapper.get();
     t->ExecuteBatch("Default");
     ASSERT_TRUE(t->FExecuted);
@@ -236,9 +233,8 @@ TEST_F(PeakSearchTest, SuppliedBackgroundIsTheTrialBackgroundAndLeavesNoBasePoin
     // A supplied background longer than the counts cannot carry the profile: the scan is refused
     // before the search, in plain words.
     scan.IBACKGR.push_back(77);
-    auto bad = std::make_unique<TPeakSearch>();
+    auto bad = std::make_unique<TPeakSearch>(test::ProgramContext());
     FillTreatment(*bad, {scan, options_, *table_});
-    bad->FSettings = &GetUserSettings();
     bad->FWrapper = fake_.wrapper.get();
     bad->BackupData();
     ExpectRaises([&bad] { bad->RunTrial(); }, "The background of the scan does not have one value per data point.");
@@ -324,7 +320,7 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
     fake_.component->backgroundStart = 10;
     fake_.component->background.assign(3, 10.0);
     SettingsStore store;
-    TreatmentPeakSearchService service(store, GetUserSettings());
+    TreatmentPeakSearchService service(ContextOf(GetUserSettings(), store));
     service.Wrapper = fake_.wrapper.get();
     const TDynamicIntegerarray counts(501, 10);
     const TDynamicPeaksInfoarray peaks = service.SearchPeaks(counts, 0.01f, 10, 15, "Default");
@@ -338,8 +334,8 @@ TEST_F(PeakSearchTest, SearchServiceGivesTheTrialPeaks) {
         sets->SaveTo(store);
     }
     EXPECT_EQ(service.SearchPeaks(counts, 0.01f, 10, 15, "Mine").size(), 1u);
-    const SettingsStore other;
-    TreatmentPeakSearchService otherService(other, GetUserSettings());
+    SettingsStore other;
+    TreatmentPeakSearchService otherService(ContextOf(GetUserSettings(), other));
     otherService.Wrapper = fake_.wrapper.get();
     EXPECT_TRUE(otherService.SearchPeaks(counts, 0.01f, 10, 15, "Mine").empty());
     {
@@ -365,8 +361,8 @@ TEST_F(PeakSearchTest, MeanPeakShiftWithOurEngine) {
         }
         return counts;
     };
-    const SettingsStore store;
-    TreatmentPeakSearchService service(store, GetUserSettings());
+    SettingsStore store;
+    TreatmentPeakSearchService service(ContextOf(GetUserSettings(), store));
     const float shift = MeanPeakShift(service, scan(0), scan(0.06), 0.01f, 20, 40, 0.01f, 20, 40, 25, 39.5f, 0.2f);
     EXPECT_NEAR(shift, -0.06f, 0.005f);
     EXPECT_TRUE(notifier_.MessageTexts().empty());

@@ -2,6 +2,7 @@
 // treatments through the batch runner.
 #include <cmath>
 
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -113,7 +114,7 @@ protected:
     }
     TMeasurementParameter& scan() { return runner_.FudtScans[0]; }
 
-    TBatchManager runner_{UserRegistry(), GetUserSettings()};
+    TBatchManager runner_{test::ProgramContext()};
     TOptional options_;
     std::unique_ptr<TPeakTable> table_;
     std::string log_;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "../common/ExpectRaises.h"
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/UserSettings.h"
 #include "core/Conversion.h"
@@ -33,7 +34,7 @@ protected:
             t_.FudtIntensities.push_back(static_cast<std::int32_t>(200 + 1000 * std::exp(-std::pow((i - n / 2) / 3.0, 2)) +
                                                                    (i % 2 ? 30 : -30)));
     }
-    TSmoothing t_;
+    TSmoothing t_{test::ProgramContext()};
 };
 
 TEST_F(SmoothingTest, SetTexts) {
@@ -78,7 +79,7 @@ TEST_F(SmoothingTest, FilterCombinationsWithoutCoefficientsAreNotExecuted) {
     };
     // Quintic needs 7 points or more; the low-pass filter exists for 13 points only.
     for (const Case& c : {Case{ptQuintic, 0, false}, Case{ptLowPass, 1, false}, Case{ptLowPass, 4, true}}) {
-        TSmoothing t;
+        TSmoothing t{test::ProgramContext()};
         auto set = std::make_unique<TPSSmoothing>();
         set->Name = "Test";
         set->PolynomialType = c.type;
@@ -108,7 +109,7 @@ TEST_F(SmoothingTest, AStoredWindowWithoutAFilterIsRefusedInPlainWords) {
          {Case{ptLowPass, 1, "Low pass smoothing works with a convolution range of 13 points only."},
           Case{ptQuintic, 0,
                "CalcNewIntensities: Combination: Polynomial = Quintic and Convolutionrange = 5 not possible!!"}}) {
-        TSmoothing t;
+        TSmoothing t{test::ProgramContext()};
         auto set = std::make_unique<TPSSmoothing>();
         set->Name = "Test";
         set->PolynomialType = c.type;

@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "../common/TestData.h"
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -121,7 +122,7 @@ protected:
 };
 
 TEST_F(StripTest, RefusalsAndPeaks) {
-    TStripKAlpha2 t;
+    TStripKAlpha2 t{test::ProgramContext()};
     Fill(t);
     t.FNoKAlpha2 = true;
     EXPECT_FALSE(t.CanExecute());
@@ -150,7 +151,7 @@ TEST_F(StripTest, RealScanInABatchStepBecomesMonochromatic) {
     ASSERT_EQ(OpenFile(test::SharedScan("BT86.raw"), doc, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(doc.Scans[0], runner.FudtScans[0]);
     TMeasurementParameter& scan = runner.FudtScans[0];
@@ -192,7 +193,7 @@ TEST_F(StripTest, RealScanInABatchStepBecomesMonochromatic) {
 }
 
 TEST_F(StripTest, EsdCarriesTheRemovedIntensity) {
-    TStripKAlpha2 t;
+    TStripKAlpha2 t{test::ProgramContext()};
     Fill(t);
     t.FStartPosition = 30;
     t.FStep = 0.01f;
@@ -208,7 +209,7 @@ TEST_F(StripTest, EsdCarriesTheRemovedIntensity) {
 
 TEST_F(StripTest, APreviewOfAScanWithoutAUsableStepIsRefusedWithTheReason) {
     // The dialog's guard shows the message; the counts stay as they were.
-    TStripKAlpha2 t;
+    TStripKAlpha2 t{test::ProgramContext()};
     Fill(t);
     t.FudtIntensitiesOrg = t.FudtIntensities = {100, 200, 300};
     t.FStartPositionOrg = 10;

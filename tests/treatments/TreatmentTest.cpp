@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/Conversion.h"
 #include "core/Errors.h"
@@ -20,6 +21,7 @@ namespace {
 // A second class to tell registry entries apart.
 class TOther : public TDoubling {
 public:
+    using TDoubling::TDoubling;
     static constexpr const char* kClassName = "TConvertADSToFDS";
     std::string ClassName() const override { return kClassName; }
 };
@@ -104,9 +106,8 @@ TEST_F(FillTest, CopiesScanOptionsAndPeaksAndClampsADamagedPeakCount) {
     table->NOOFPEAKS = 5000;
     table->TWOTHETA[2] = 12;
     table->ALPHA2[2] = 2;
-    TDoubling t;
+    TDoubling t{test::ProgramContext()};
     FillTreatment(t, {scan, options, *table, true});
-    t.FSettings = &GetUserSettings();
     EXPECT_EQ(t.FStartPosition, 10);
     EXPECT_EQ(t.FEndPosition, 12);
     EXPECT_TRUE(t.FAutomaticSlit);
@@ -149,7 +150,7 @@ protected:
         t_.FudtIntensities = {10, 20};
         t_.FudtBackIntensities = {1, 2};
     }
-    TDoubling t_;
+    TDoubling t_{test::ProgramContext()};
 };
 
 TEST_F(ExecuteBatchTest, ExecutedWithTheSetsInfo) {
@@ -174,7 +175,7 @@ TEST_F(ExecuteBatchTest, FailuresLeaveTheArraysAndSayWhy) {
                           Case{"damaged set", "damaged", false, false, "not executed, parameter set could not be read;"},
                           Case{"refused", "Default", true, false, "refused for a reason;"},
                           Case{"throws", "Default", false, true, "not executed;"}}) {
-        TDoubling t;
+        TDoubling t{test::ProgramContext()};
         t.FudtIntensities = {10, 20};
         t.FudtBackIntensities = {1, 2};
         TDoubling::refuse = c.refuse;
@@ -202,8 +203,9 @@ TEST_F(ExecuteBatchTest, OnlyRefusalsBecomeNotExecuted) {
     EXPECT_FALSE(t_.FExecuted);
     TDoubling::assertInTreat = false;
     struct TOutOfRange : TDoubling {
+        using TDoubling::TDoubling;
         void TreatPeaks() override { (void)FudtPeaks.at(99); }
-    } outOfRange;
+    } outOfRange{ProgramContext()};
     EXPECT_THROW(outOfRange.ExecuteBatch("Default"), std::out_of_range);
 }
 
@@ -227,8 +229,7 @@ protected:
             form_ = form.get();
             return form;
         });
-        t_ = std::make_unique<TDoubling>();
-        t_->FStore = &UserRegistry();  // where the dialog looks for batches that use a set
+        t_ = std::make_unique<TDoubling>(test::ProgramContext());
         t_->FudtIntensities = {10, 20};
         t_->FudtBackIntensities = {1, 2};
         t_->FudtESD = {3, 4};

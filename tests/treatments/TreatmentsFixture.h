@@ -47,7 +47,9 @@ public:
     static inline bool refuse = false;
     static inline std::vector<bool> subtractFlags;  // what TakeClassInputs saw
 
-    TDoubling() { FobjColParameterSet = TColPSConvertFDSToADS::Create(UserRegistry()); }
+    explicit TDoubling(const WorkContext& Context) : TTreatment(Context) {
+        FobjColParameterSet = TColPSConvertFDSToADS::Create(UserRegistry());
+    }
     std::string ClassName() const override { return kClassName; }
     bool CanExecute() override {
         if (refuse) FStatus = "refused for a reason;";

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/WorkContexts.h"
 #include "WidgetHelpers.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -101,7 +102,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     area.resize(1200, 800);
     area.show();
     Host host(area, env);
-    FileOpener opener(host, MainDatabaseReferences(), GetUserSettings(), UserRegistry());
+    FileOpener opener(host, MainDatabaseReferences(), test::ProgramContext());
     opener.OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", OpenMode::NewWindow);
     ASSERT_NE(host.window, nullptr);
     DocumentWindow& window = *host.window;
@@ -111,7 +112,7 @@ TEST(FitWindows, ProfileFitOnCorundumRunsFromTheWindowWithItsRValues) {
     // The two strong lines of 34..38.5 degrees, from the peak search, with their Kalpha status.
     TMeasurementParameter& scan = d.Scans[0];
     ShowRange(scan, 34, 38.5f);
-    TreatmentPeakSearchService search(UserRegistry(), settings);
+    TreatmentPeakSearchService search(test::ContextOf(settings, UserRegistry()));
     const TDynamicIntegerarray visible(scan.IOBS.begin() + scan.ADDON,
                                        scan.IOBS.begin() + scan.ADDON + scan.NOOFDATAPOINTS);
     const TDynamicPeaksInfoarray found = search.SearchPeaks(visible, scan.STEP, scan.STARTPOSITION, scan.ENDPOSITION, "Default");

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/WorkContexts.h"
 #include "WidgetHelpers.h"
 #include "core/SettingsStore.h"
 #include "WindowEnvironment.h"
@@ -164,7 +165,7 @@ TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility
     ASSERT_EQ(OpenFile(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", staged, GetUserSettings()), 0);
     RegisterTreatmentClasses();
     TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
-    TBatchManager runner{UserRegistry(), GetUserSettings()};
+    TBatchManager runner{test::ProgramContext()};
     runner.SetScanCount(1);
     CopyMeasurementParameter(staged.Scans[0], runner.FudtScans[0]);
     runner.FOptions = &staged.Options;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "../common/TempConfig.h"
+#include "../common/WorkContexts.h"
 #include "core/Notifier.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
@@ -45,7 +46,7 @@ protected:
 };
 
 TEST_F(AnchorDialogsTest, AdjustToAnchorRendersAndForwards) {
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     w.Form->View = std::make_unique<AdjustToAnchorDialog>(*w.Form);
     auto& dialog = dynamic_cast<AdjustToAnchorDialog&>(*w.Form->View);
     w.AnchorStart = 10;
@@ -91,7 +92,7 @@ TEST_F(AnchorDialogsTest, AdjustToAnchorRendersAndForwards) {
 }
 
 TEST_F(AnchorDialogsTest, AdjustShowsTheFitRangeAsTheScanHoldsIt) {
-    TAdjustToAnchor w(GetUserSettings(), store_);
+    TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
     w.Form->View = std::make_unique<AdjustToAnchorDialog>(*w.Form);
     auto& dialog = dynamic_cast<AdjustToAnchorDialog&>(*w.Form->View);
     w.FitRangeStart = 4.98f;  // single-precision ends of a real scan

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "../common/TempConfig.h"
+#include "../common/WorkContexts.h"
 #include "core/Anodes.h"
 #include "core/Clock.h"
 #include "core/UserSettings.h"
@@ -77,8 +78,7 @@ protected:
     // The radius, the step and the number of points can be changed.
     std::unique_ptr<TTreatment> Open(const char* className, float radius = 240, float step = 0.02f,
                                      int points = 4001) {
-        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(className)->Create();
-        t->FStore = &UserRegistry();  // as the document that runs it hands its store
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass(className)->Create(test::ProgramContext());
         TMeasurementParameter scan;
         scan.STARTPOSITIONORG = 20;
         scan.STEP = step;
@@ -101,7 +101,6 @@ protected:
         }
         table->NOOFPEAKS = 6;
         FillTreatment(*t, {scan, options, *table});
-        t->FSettings = &GetUserSettings();
         t->ShowForm();
         return t;
     }

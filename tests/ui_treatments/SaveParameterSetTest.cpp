@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "../common/TempConfig.h"
+#include "../common/WorkContexts.h"
 #include "core/UserSettings.h"
 #include "core/SettingsStore.h"
 #include "core/Clock.h"
@@ -87,10 +88,8 @@ protected:
         options.MONOCHROM = true;
         options.TIPWIDTHTOFWHM = 1.2f;
         TPeakTable table;
-        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create();
-        t->FStore = &UserRegistry();  // the program's runner hands its store over
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create(test::ProgramContext());
         FillTreatment(*t, {scan, options, table});
-        t->FSettings = &GetUserSettings();
         t->ShowForm();
         return t;
     }

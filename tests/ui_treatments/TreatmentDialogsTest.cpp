@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "../common/TempConfig.h"
+#include "../common/WorkContexts.h"
 #include "core/Clock.h"
 #include "core/UserSettings.h"
 #include "core/Notifier.h"
@@ -42,7 +43,7 @@ protected:
         : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
           useNotifier_(notifier_) {
         RegisterTreatmentDialogs();
-        treatment_ = std::make_unique<TConvertADSToFDS>();
+        treatment_ = std::make_unique<TConvertADSToFDS>(test::ProgramContext());
         TMeasurementParameter scan;
         scan.STARTPOSITIONORG = 20;
         scan.STEP = 10;
@@ -56,7 +57,6 @@ protected:
         TOptional options;
         auto table = std::make_unique<TPeakTable>();
         FillTreatment(*treatment_, {scan, options, *table});
-        treatment_->FSettings = &GetUserSettings();
         treatment_->FCompletion = &dispatcher_;
         treatment_->FOnCompleted = [this] {
             ++completions_;
@@ -213,8 +213,7 @@ TEST_F(TreatmentDialogTest, EveryRegisteredDialogRunsItsTreatment) {
                           Case{"TCorrectBeamOverflow", "redSampleLength"}, Case{"TConvertFDSToADS", "redSampleLength"}}) {
         const TTreatmentClass* cls = TTreatment::FindTreatmentClass(c.className);
         ASSERT_NE(cls, nullptr) << c.className;
-        std::unique_ptr<TTreatment> t = cls->Create();
-        t->FStore = &UserRegistry();  // the program's runner hands its store over
+        std::unique_ptr<TTreatment> t = cls->Create(test::ProgramContext());
         TMeasurementParameter scan;
         scan.STARTPOSITIONORG = 20;
         scan.STEP = 0.5f;
@@ -230,7 +229,6 @@ TEST_F(TreatmentDialogTest, EveryRegisteredDialogRunsItsTreatment) {
         options.RADIATIONTYPE = 1;
         auto table = std::make_unique<TPeakTable>();
         FillTreatment(*t, {scan, options, *table});
-        t->FSettings = &GetUserSettings();
         int previews = 0;
         t->FOnPreview = [&previews](TTreatment&) { ++previews; };
         t->ShowForm();
@@ -275,10 +273,8 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
     };
 
     {
-        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create();
-        t->FStore = &UserRegistry();  // the program's runner hands its store over
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TPeakSearch")->Create(test::ProgramContext());
         FillTreatment(*t, {scan, options, *table});
-        t->FSettings = &GetUserSettings();
         t->ShowForm();
         auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
         ASSERT_NE(dialog, nullptr);
@@ -299,10 +295,8 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
         EXPECT_TRUE(t->FExecuted);
     }
     {
-        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create();
-        t->FStore = &UserRegistry();  // the program's runner hands its store over
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create(test::ProgramContext());
         FillTreatment(*t, {scan, options, *table});
-        t->FSettings = &GetUserSettings();
         auto& background = dynamic_cast<TCorrectBackground&>(*t);
         t->ShowForm();
         auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
@@ -333,10 +327,8 @@ TEST_F(TreatmentDialogTest, PeakSearchAndBackgroundDialogs) {
     {
         // A by-peak-search set whose widths contradict each other finds no base points: the
         // dialog says why and offers neither Subtract nor Accept.
-        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create();
-        t->FStore = &UserRegistry();  // the program's runner hands its store over
+        std::unique_ptr<TTreatment> t = TTreatment::FindTreatmentClass("TCorrectBackground")->Create(test::ProgramContext());
         FillTreatment(*t, {scan, options, *table});
-        t->FSettings = &GetUserSettings();
         auto set = std::make_unique<TPSCorrectBackground>();
         set->Name = "Widths";
         set->Method = 2;
