@@ -426,10 +426,8 @@ void ActionListMain::ConfigureList(std::string_view ActionName) {
         else if (ActionName == "actConfigureAnchorScanList") collection = &grids.AnchorScanList();
         else collection = &grids.CandidateList();
         if (const ParameterDialogClass* dialogClass = FindDialogClass(ActionName)) {
-            std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w));
+            std::unique_ptr<TfrmParameterSet> dialog(dialogClass->Create(w, main_.ProgramWorkspace().Context()));
             dialog->FobjParameterSets = collection;
-            dialog->ParameterStore = &store;
-            dialog->Settings = &main_.ProgramWorkspace().Settings();
             dialog->exec();
             dialog.reset();
             // Whatever the dialog's result: the sets stored or chosen in it are kept.

@@ -16,10 +16,9 @@ void ActionListMain::CreateReportEditorRoutes() {
         SettingsStore& store = main_.ProgramWorkspace().Store();
         auto collection = TColPSReportSettings::Create(store, main_.ProgramWorkspace().Settings());
         {
-            TfrmReportSettings dialog(&main_, false, &main_.ProgramWorkspace().ListLayouts());
+            TfrmReportSettings dialog(&main_, false, main_.ProgramWorkspace().Settings(), store,
+                                      &main_.ProgramWorkspace().ListLayouts());
             dialog.FobjParameterSets = collection.get();
-            dialog.ParameterStore = &store;
-            dialog.Settings = &main_.ProgramWorkspace().Settings();
             dialog.exec();
         }
         collection->Save(store);

@@ -59,9 +59,9 @@ void DocumentToolbox::StartLabelPeaks(const TRect& AnimationRect) {
     tools_->ModifiedBeforeLabelPeaks = d.Modified;
     try {
         auto& tool = tools_->LabelPeaks;
-        tool = std::make_unique<TLabelPeaks>();
+        tool = std::make_unique<TLabelPeaks>(settings_, owner_.Store());
         // The stored sets come in here and go back when the tool has ended (WMLabelPeaksFinished).
-        tool->LoadParameterSets(owner_.Store(), settings_);
+        tool->LoadParameterSets(owner_.Store());
         tool->OnChange = [this](TLabelPeaks&) { LabelPeaksChanged(); };
         tool->PeakCount = d.PeakTable->NOOFPEAKS;
         tool->AnimationRect = AnimationRect;

@@ -206,9 +206,10 @@ bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TCo
 
 // ---- The dialog logic ------------------------------------------------------------------------------
 
-TfrmEditRestrictions::TfrmEditRestrictions(Use Mode)
+TfrmEditRestrictions::TfrmEditRestrictions(Use Mode, TUserSettings& Settings, SettingsStore& Store)
     : TfrmTreatment(ResText(Mode == Use::Load ? Res::ReRetrieveCaption : Res::ReCaption),
-                    Mode == Use::Load ? ResText(Res::ReLoad) : ResText(Res::TreatmentActionCaption), Mode == Use::EditOnly),
+                    Mode == Use::Load ? ResText(Res::ReLoad) : ResText(Res::TreatmentActionCaption), Mode == Use::EditOnly,
+                    Settings, Store),
       load_(Mode == Use::Load) {
     ActionName = "actRestrictions";
     if (load_) {

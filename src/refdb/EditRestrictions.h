@@ -68,7 +68,8 @@ bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TCo
 class TfrmEditRestrictions final : public TfrmTreatment {
 public:
     enum class Use { EditOnly, Load };
-    explicit TfrmEditRestrictions(Use Mode);
+    // Settings and Store are those of whoever opens the editor; both must outlive it.
+    TfrmEditRestrictions(Use Mode, TUserSettings& Settings, SettingsStore& Store);
 
     // The database whose subfiles are offered; not owned. Refills the subfile list.
     void SetReferenceDatabase(TReferenceDatabase* Database);

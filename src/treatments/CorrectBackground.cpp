@@ -382,8 +382,8 @@ void TCorrectBackground::MoveBasePoint(std::int32_t I, std::int32_t Count, std::
 
 // ---- Dialog logic ------------------------------------------------------------------------------
 
-TfrmCorrectBackground::TfrmCorrectBackground(bool EditOnly)
-    : TfrmPeakSearchValues(ResText(Res::BackgroundCaption), ResText(Res::BackgroundSubtract), EditOnly, 0.6) {
+TfrmCorrectBackground::TfrmCorrectBackground(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmPeakSearchValues(ResText(Res::BackgroundCaption), ResText(Res::BackgroundSubtract), EditOnly, 0.6, Settings, Store) {
     ActionName = "actCorrectBackground";
     SaveToListCaption = ResText(Res::BackgroundSaveNetScan);
     FEditMode = 1;

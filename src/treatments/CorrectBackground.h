@@ -132,7 +132,7 @@ private:
 // controls, the two Save-to-List buttons.
 class TfrmCorrectBackground final : public TfrmPeakSearchValues {
 public:
-    explicit TfrmCorrectBackground(bool EditOnly = false);
+    TfrmCorrectBackground(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;
     // The edit of the minimum intensity after a mode change (0 nothing, 1 from the scan, 2 user).

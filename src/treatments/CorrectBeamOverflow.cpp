@@ -171,8 +171,8 @@ void TCorrectBeamOverflow::PrepareForm() {
 
 // ---- Dialog logic ----------------------------------------------------------------------------
 
-TfrmCorrectBeamOverflow::TfrmCorrectBeamOverflow(bool EditOnly)
-    : TfrmTreatment(ResText(Res::CorrectBeamOverflowCaption), ResText(Res::CorrectAction), EditOnly) {
+TfrmCorrectBeamOverflow::TfrmCorrectBeamOverflow(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmTreatment(ResText(Res::CorrectBeamOverflowCaption), ResText(Res::CorrectAction), EditOnly, Settings, Store) {
     ActionName = "actCorrectBeamOverflow";
     SampleLength.Minimum = 1;
     SampleLength.Maximum = 100;

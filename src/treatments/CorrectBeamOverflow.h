@@ -81,7 +81,7 @@ private:
 // ("ACTUAL" in the edit-only dialog).
 class TfrmCorrectBeamOverflow final : public TfrmTreatment {
 public:
-    explicit TfrmCorrectBeamOverflow(bool EditOnly = false);
+    TfrmCorrectBeamOverflow(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     void SetScanValues(float Distance, float Radius, float Slit);
     void FormShow() override;
     void FillFormControls() override;

@@ -117,8 +117,8 @@ void TCorrectOutliers::TreatESD() {
 
 // ---- Dialog logic ----------------------------------------------------------------------------
 
-TfrmCorrectOutliers::TfrmCorrectOutliers(bool EditOnly)
-    : TfrmTreatment(ResText(Res::CorrectOutliersCaption), ResText(Res::CorrectAction), EditOnly) {
+TfrmCorrectOutliers::TfrmCorrectOutliers(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmTreatment(ResText(Res::CorrectOutliersCaption), ResText(Res::CorrectAction), EditOnly, Settings, Store) {
     ActionName = "actCorrectOutliers";
 }
 

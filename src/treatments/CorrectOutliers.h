@@ -62,7 +62,7 @@ private:
 // groups, 4..12 for singles).
 class TfrmCorrectOutliers final : public TfrmTreatment {
 public:
-    explicit TfrmCorrectOutliers(bool EditOnly = false);
+    TfrmCorrectOutliers(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     void FormShow() override;
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;

@@ -146,8 +146,8 @@ double DeviationPlot::YOf(double delta) const { return -delta * (H / 1.33 / 2) /
 
 // ---- Dialog logic -------------------------------------------------------------------------------
 
-TfrmCorrectSystematicError::TfrmCorrectSystematicError(bool EditOnly)
-    : TfrmTreatment(ResText(Res::CorrectSystematicErrorCaption), ResText(Res::CorrectAction), EditOnly) {
+TfrmCorrectSystematicError::TfrmCorrectSystematicError(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmTreatment(ResText(Res::CorrectSystematicErrorCaption), ResText(Res::CorrectAction), EditOnly, Settings, Store) {
     ActionName = "actCorrectSystematicErrors";
     UseItems = {ResText(Res::UseIncludedPeaks), ResText(Res::UseExcludedPeaks), ResText(Res::UseAllPeaks)};
     for (double w : {0.05, 0.10, 0.15, 0.20, 0.25, 0.30}) ErrorWindowItems.push_back(WithSeparator(FormatFixed(w, 2)));
@@ -165,10 +165,7 @@ void TfrmCorrectSystematicError::SetScanValues(float KAlpha1, float KAlpha2, flo
     peaks_ = std::move(Peaks);
 }
 
-SettingsStore& TfrmCorrectSystematicError::CalibrationStore() const {
-    QV_ASSERT(ParameterStore != nullptr, "TfrmCorrectSystematicError: no settings store assigned");
-    return *ParameterStore;
-}
+SettingsStore& TfrmCorrectSystematicError::CalibrationStore() const { return ParameterStore; }
 
 std::string TfrmCorrectSystematicError::Unit() const {
     return FScanAxis >= 12 ? std::string() : ScanAxisUnit(FScanAxis);

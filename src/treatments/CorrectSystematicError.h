@@ -137,7 +137,7 @@ enum class GridToggleKey { Space, Insert };
 // The dialog logic.
 class TfrmCorrectSystematicError final : public TfrmTreatment {
 public:
-    explicit TfrmCorrectSystematicError(bool EditOnly = false);
+    TfrmCorrectSystematicError(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     void SetScanValues(float KAlpha1, float KAlpha2, float Ratio, TPeaks Peaks);
 
     // Headers, a fresh record, the predefined sets when fewer than 4 are stored, the standard

@@ -175,8 +175,8 @@ void TInterpolatePSDStepSize::WriteBackClassResults(TreatmentTargets& Targets) {
     Targets.Scan.SCANSTEPTIME = FScanStepTime;
 }
 
-TfrmInterpolatePSDStepSize::TfrmInterpolatePSDStepSize(bool EditOnly)
-    : TfrmTreatment(ResText(Res::InterpolateStepSizeCaption), ResText(Res::InterpolateAction), EditOnly),
+TfrmInterpolatePSDStepSize::TfrmInterpolatePSDStepSize(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmTreatment(ResText(Res::InterpolateStepSizeCaption), ResText(Res::InterpolateAction), EditOnly, Settings, Store),
       ActualStepSize(MakeRealEdit(0, 0, 4, 0, false)),
       StepSize(MakeRealEdit(0.001, 1, 3, 0.001, false)) {
     ActionName = "actInterpolatePSDStepSize";
@@ -347,8 +347,8 @@ void TCorrectDisplacement::PrepareForm() {
     if (auto* form = dynamic_cast<TfrmCorrectDisplacement*>(FobjTreatmentForm.get())) form->SetScanValues(FGonioRadius);
 }
 
-TfrmCorrectDisplacement::TfrmCorrectDisplacement(bool EditOnly)
-    : TfrmTreatment(ResText(Res::CorrectDisplacementCaption), ResText(Res::CorrectAction), EditOnly),
+TfrmCorrectDisplacement::TfrmCorrectDisplacement(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmTreatment(ResText(Res::CorrectDisplacementCaption), ResText(Res::CorrectAction), EditOnly, Settings, Store),
       KnownDisplacement(MakeRealEdit(-3, 3, 3, 0)),
       GonioRadius(MakeRealEdit(0, 0, 1, 0, false)) {
     ActionName = "actCorrectDisplacement";
@@ -418,8 +418,8 @@ float TCorrectTempPress::Parameter() const {
 
 std::int32_t TCorrectTempPress::Mode() const { return kGridTempPressure; }
 
-TfrmCorrectTempPress::TfrmCorrectTempPress(bool EditOnly)
-    : TfrmTreatment(ResText(Res::CorrectTempPressCaption), ResText(Res::CorrectAction), EditOnly),
+TfrmCorrectTempPress::TfrmCorrectTempPress(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmTreatment(ResText(Res::CorrectTempPressCaption), ResText(Res::CorrectAction), EditOnly, Settings, Store),
       KnownEpsilon(MakeRealEdit(-50, 50, 2, 0)) {
     ActionName = "actCorrectTempPress";
 }

@@ -95,7 +95,7 @@ private:
 // target step (0.001 .. 1, enabled only for a target step).
 class TfrmInterpolatePSDStepSize final : public TfrmTreatment {
 public:
-    explicit TfrmInterpolatePSDStepSize(bool EditOnly = false);
+    TfrmInterpolatePSDStepSize(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     void SetScanValues(float ActualStep) { actualStep_ = ActualStep; }
     // The labels with the unit of the scan axis (none for the axis "None").
     void FormShow() override;
@@ -198,7 +198,7 @@ protected:
 // edit-only dialog). Leaving the edit stores "Untitled".
 class TfrmCorrectDisplacement final : public TfrmTreatment {
 public:
-    explicit TfrmCorrectDisplacement(bool EditOnly = false);
+    TfrmCorrectDisplacement(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     void SetScanValues(float Radius) { radius_ = Radius; }
     void FormShow() override;
     void FillFormControls() override;
@@ -254,7 +254,7 @@ protected:
 // edit stores "Untitled".
 class TfrmCorrectTempPress final : public TfrmTreatment {
 public:
-    explicit TfrmCorrectTempPress(bool EditOnly = false);
+    TfrmCorrectTempPress(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;
     void EpsilonTyped(const std::string& Text) { KnownEpsilon.Text = Text; }

@@ -12,7 +12,7 @@ namespace qv {
 
 // ---- Dialog logic ------------------------------------------------------------------------------
 
-TfrmLabelPeaks::TfrmLabelPeaks(bool EditOnly) : TfrmTreatment(ResText(Res::LabelPeaksTitle), "", EditOnly) {
+TfrmLabelPeaks::TfrmLabelPeaks(TUserSettings& Settings, SettingsStore& Store, bool EditOnly) : TfrmTreatment(ResText(Res::LabelPeaksTitle), "", EditOnly, Settings, Store) {
     ActionName = "actLabelPeaks";
     ActionEnabled = false;
     SaveToListVisible = false;
@@ -209,8 +209,8 @@ void TfrmLabelPeaks::FontChosen(const TLabelFont& NewFont) {
 
 // ---- Worker ------------------------------------------------------------------------------------
 
-TLabelPeaks::TLabelPeaks()
-    : Form(std::make_unique<TfrmLabelPeaks>()), FColPSLabelPeaks(TColPSLabelPeaks::CreateBuiltIn()) {
+TLabelPeaks::TLabelPeaks(TUserSettings& Settings, SettingsStore& Store)
+    : Form(std::make_unique<TfrmLabelPeaks>(Settings, Store)), FColPSLabelPeaks(TColPSLabelPeaks::CreateBuiltIn()) {
     Form->FobjParameterSets = FColPSLabelPeaks.get();
     Form->OnDialogClose = [this] { FormClosed(); };
     Form->OnSetChanged = [this] {
@@ -220,11 +220,7 @@ TLabelPeaks::TLabelPeaks()
 
 TLabelPeaks::~TLabelPeaks() { Form.reset(); }
 
-void TLabelPeaks::LoadParameterSets(SettingsStore& Store, TUserSettings& Settings) {
-    FColPSLabelPeaks->LoadFrom(Store);
-    Form->ParameterStore = &Store;
-    Form->Settings = &Settings;
-}
+void TLabelPeaks::LoadParameterSets(const SettingsStore& Store) { FColPSLabelPeaks->LoadFrom(Store); }
 
 bool TLabelPeaks::StoreParameterSets(SettingsStore& Store) const {
     if (FColPSLabelPeaks->StoredAsIs(Store)) return false;
@@ -233,7 +229,7 @@ bool TLabelPeaks::StoreParameterSets(SettingsStore& Store) const {
 }
 
 void TLabelPeaks::AddParameterSet(std::unique_ptr<TPSLabelPeaks> Set) {
-    FColPSLabelPeaks->StoreParameterSet(std::move(Set), HandedSettings(Form->Settings));
+    FColPSLabelPeaks->StoreParameterSet(std::move(Set), Form->Settings);
 }
 
 void TLabelPeaks::ShowForm() {

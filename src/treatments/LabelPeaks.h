@@ -27,7 +27,7 @@ public:
     static constexpr int kLabelTypeItems = 16;  // item i is label type i + 1
 
     // A run dialog (OK enabled, "Cancel") or the editor of stored sets (OK disabled, "Close").
-    explicit TfrmLabelPeaks(bool EditOnly = false);
+    TfrmLabelPeaks(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
 
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;
@@ -87,14 +87,15 @@ public:
     using NotifyEvent = std::function<void(TLabelPeaks& Sender)>;
 
     // The collection with its built-in sets, the dialog linked to it; the owner loads the stored
-    // sets (LoadParameterSets) before it shows the tool.
-    TLabelPeaks();
+    // sets (LoadParameterSets) before it shows the tool. The dialog's checks read Store, and the
+    // sets stored in the collection are stamped with the user of Settings (both the owner's; they
+    // must outlive the worker).
+    TLabelPeaks(TUserSettings& Settings, SettingsStore& Store);
     // Frees the dialog and the collection; nothing is stored (see StoreParameterSets).
     ~TLabelPeaks();
-    // Reads the label sets that Store holds into the collection; the dialog's checks read Store
-    // afterwards, and the sets stored in it are stamped with the user of Settings (both must
-    // outlive the worker). The owner calls it before the tool starts.
-    void LoadParameterSets(SettingsStore& Store, TUserSettings& Settings);
+    // Reads the label sets that Store holds into the collection. The owner calls it before the
+    // tool starts.
+    void LoadParameterSets(const SettingsStore& Store);
     // Writes the collection into Store's section of its kind ("Default" and "Document" are
     // never written); true when that changed Store. The owner calls it when the tool has ended.
     bool StoreParameterSets(SettingsStore& Store) const;

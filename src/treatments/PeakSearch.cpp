@@ -307,8 +307,8 @@ void SetPeakSearchScan(TPeakSearchDLLWrapper& Wrapper, const TDynamicIntegerarra
 }
 
 TfrmPeakSearchValues::TfrmPeakSearchValues(std::string DesignedCaption, std::string ActionCaption, bool EditOnly,
-                                           double SignificanceStart)
-    : TfrmTreatment(std::move(DesignedCaption), std::move(ActionCaption), EditOnly) {
+                                           double SignificanceStart, TUserSettings& Settings, SettingsStore& Store)
+    : TfrmTreatment(std::move(DesignedCaption), std::move(ActionCaption), EditOnly, Settings, Store) {
     const double ranges[4][3] = {{0, 100, SignificanceStart}, {0, 0.97, 0}, {0.01, 9.99, 1}, {0.02, 20, 2}};
     for (int i = 0; i < 4; ++i) {
         SlitEdit& edit = EditOf(static_cast<Field>(i));
@@ -365,8 +365,8 @@ float TfrmPeakSearchValues::ValueOf(Field Which, float Fallback) const {
     return edit.Value ? static_cast<float>(*edit.Value) : Fallback;
 }
 
-TfrmPeakSearch::TfrmPeakSearch(bool EditOnly)
-    : TfrmPeakSearchValues(ResText(Res::PeakSearchCaption), ResText(Res::PeakSearchAction), EditOnly, 0.7) {
+TfrmPeakSearch::TfrmPeakSearch(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmPeakSearchValues(ResText(Res::PeakSearchCaption), ResText(Res::PeakSearchAction), EditOnly, 0.7, Settings, Store) {
     ActionName = "actSearchPeaks";
     SaveToListVisible = false;
     Methods = {PeakSearchMethodText(pkTopOfSmoothedPeak), PeakSearchMethodText(pkMinimumSecondDerivative)};

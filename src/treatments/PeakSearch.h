@@ -139,7 +139,7 @@ public:
     enum Field { MinSignificance, MinTipWidth, MaxTipWidth, PeakBaseWidth };
 
     TfrmPeakSearchValues(std::string DesignedCaption, std::string ActionCaption, bool EditOnly,
-                         double SignificanceStart);
+                         double SignificanceStart, TUserSettings& Settings, SettingsStore& Store);
     // The view goes while the whole dialog logic still exists (it reports edits).
     ~TfrmPeakSearchValues() override { View.reset(); }
 
@@ -166,7 +166,7 @@ public:
 // The dialog logic of the peak search: the value edits, the method list and the trial list.
 class TfrmPeakSearch final : public TfrmPeakSearchValues {
 public:
-    explicit TfrmPeakSearch(bool EditOnly = false);
+    TfrmPeakSearch(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     // Accept reads "A&ccept" when the document has no peaks.
     void FormShow() override;
     void FillFormControls() override;

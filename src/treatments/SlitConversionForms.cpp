@@ -88,8 +88,8 @@ void TfrmSlitConversion::btnDeleteClick() {
 
 // ---- ADS to FDS --------------------------------------------------------------------------------
 
-TfrmConvertADSToFDS::TfrmConvertADSToFDS(bool EditOnly)
-    : TfrmSlitConversion(ResText(Res::ConvertADSToFDSCaption), ResText(Res::ConvertADSToFDSAction), EditOnly),
+TfrmConvertADSToFDS::TfrmConvertADSToFDS(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmSlitConversion(ResText(Res::ConvertADSToFDSCaption), ResText(Res::ConvertADSToFDSAction), EditOnly, Settings, Store),
       SampleLength(MakeEdit(0, 0, 1, false)),
       GonioRadius(MakeEdit(0, 0, 1, false)),
       FixedSlitSize(MakeEdit(0.02, 5, 2)),
@@ -173,8 +173,8 @@ SlitEdit& TfrmConvertADSToFDS::EditOf(SlitField Field) {
 
 // ---- FDS to ADS --------------------------------------------------------------------------------
 
-TfrmConvertFDSToADS::TfrmConvertFDSToADS(bool EditOnly)
-    : TfrmSlitConversion(ResText(Res::ConvertFDSToADSCaption), ResText(Res::ConvertFDSToADSAction), EditOnly),
+TfrmConvertFDSToADS::TfrmConvertFDSToADS(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmSlitConversion(ResText(Res::ConvertFDSToADSCaption), ResText(Res::ConvertFDSToADSAction), EditOnly, Settings, Store),
       FixedSlitSize(MakeEdit(0, 0, 2, false)),
       FixedSlitSizeMm(MakeEdit(0, 0, 2, false)),
       GonioRadius(MakeEdit(0, 0, 1, false)),

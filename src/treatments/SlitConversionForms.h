@@ -73,7 +73,7 @@ private:
 
 class TfrmConvertADSToFDS final : public TfrmSlitConversion {
 public:
-    explicit TfrmConvertADSToFDS(bool EditOnly = false);
+    TfrmConvertADSToFDS(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
 
     // The scan's values (a run): radius R, irradiated length L, distance focus to slit d.
     void SetScanValues(float Radius, float Length, float Distance) override;
@@ -100,7 +100,7 @@ private:
 
 class TfrmConvertFDSToADS final : public TfrmSlitConversion {
 public:
-    explicit TfrmConvertFDSToADS(bool EditOnly = false);
+    TfrmConvertFDSToADS(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
 
     // The scan's values (a run): radius R, distance focus to slit d, fixed slit α.
     void SetScanValues(float Radius, float Distance, float Slit) override;

@@ -103,8 +103,8 @@ void TSmoothing::TreatPeaks() {
 
 // ---- Dialog logic ----------------------------------------------------------------------------
 
-TfrmSmoothing::TfrmSmoothing(bool EditOnly)
-    : TfrmTreatment(ResText(Res::SmoothingCaption), ResText(Res::SmoothAction), EditOnly) {
+TfrmSmoothing::TfrmSmoothing(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmTreatment(ResText(Res::SmoothingCaption), ResText(Res::SmoothAction), EditOnly, Settings, Store) {
     ActionName = "actSmoothing";
 }
 

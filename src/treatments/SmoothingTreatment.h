@@ -72,7 +72,7 @@ private:
 // for low pass), page 1 Fourier (track bar 0..49, degree = 50 − position).
 class TfrmSmoothing final : public TfrmTreatment {
 public:
-    explicit TfrmSmoothing(bool EditOnly = false);
+    TfrmSmoothing(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;
     void TypeFocus(bool Focused) { typeFocused_ = Focused; }

@@ -216,8 +216,8 @@ void TStripKAlpha2::WriteBackClassResults(TreatmentTargets& Targets) {
 
 // ---- Dialog logic ------------------------------------------------------------------------------
 
-TfrmStripKAlpha2::TfrmStripKAlpha2(bool EditOnly)
-    : TfrmTreatment(ResText(Res::StripKAlpha2Caption), ResText(Res::StripKAlpha2Caption), EditOnly) {
+TfrmStripKAlpha2::TfrmStripKAlpha2(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmTreatment(ResText(Res::StripKAlpha2Caption), ResText(Res::StripKAlpha2Caption), EditOnly, Settings, Store) {
     ActionName = "actStripKAlpha2";
     for (SlitEdit* e : {&AnodeMaterial, &KAlpha1Edit, &KAlpha2Edit, &KAlphaEdit}) {
         e->Enabled = false;

@@ -112,7 +112,7 @@ private:
 // The dialog logic.
 class TfrmStripKAlpha2 final : public TfrmTreatment {
 public:
-    explicit TfrmStripKAlpha2(bool EditOnly = false);
+    TfrmStripKAlpha2(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
     void SetScanValues(float KAlpha1, float KAlpha2, std::uint8_t AnodeType);
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;

@@ -188,10 +188,8 @@ void TTreatment::ShowForm() {
         };
         form.OnDialogClose = [this] { AcceptWhenIdle(); };
         form.FobjParameterSets = FobjColParameterSet.get();
-        form.ParameterStore = &Store();
         form.FScanAxis = FScanAxis;
         form.FAnimationRect = animation;
-        form.Settings = &UserSettings();
     }
     PrepareForm();
     FobjTreatmentForm->FormShow();

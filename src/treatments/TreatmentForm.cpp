@@ -25,17 +25,13 @@ std::map<std::string, TreatmentFormFactory, CaseInsensitiveLess>& Factories() {
 
 }  // namespace
 
-TUserSettings& HandedSettings(TUserSettings* Settings) {
-    QV_ASSERT(Settings != nullptr, "no user settings handed to the treatment");
-    return *Settings;
-}
-
-TUserSettings& TfrmTreatment::UserSettings() const { return HandedSettings(Settings); }
-
-TfrmTreatment::TfrmTreatment(std::string DesignedCaption, std::string ActionCaption_, bool EditOnly)
+TfrmTreatment::TfrmTreatment(std::string DesignedCaption, std::string ActionCaption_, bool EditOnly,
+                             TUserSettings& Settings_, SettingsStore& Store)
     : ActionCaption(std::move(ActionCaption_)),
       AcceptCaption(ResText(Res::TreatmentReplace)),
       SaveToListCaption(ResText(Res::TreatmentSaveToList)),
+      ParameterStore(Store),
+      Settings(Settings_),
       designedCaption_(std::move(DesignedCaption)),
       editOnly_(EditOnly) {
     if (editOnly_) {
@@ -181,10 +177,6 @@ void TfrmTreatment::btnDeleteClick() {
     DeleteSelectedSet();
 }
 
-const SettingsStore& TfrmTreatment::SetsStore() const {
-    QV_ASSERT(ParameterStore != nullptr, "TfrmTreatment: no settings store assigned");
-    return *ParameterStore;
-}
 
 void RegisterTreatmentFormFactory(std::string_view ClassName, TreatmentFormFactory Factory) {
     Factories()[std::string(ClassName)] = std::move(Factory);

@@ -50,10 +50,6 @@ public:
     }
 };
 
-// The settings that whoever made the treatment or the editor handed down; none is a defect
-// (assertion "no user settings handed to the treatment").
-TUserSettings& HandedSettings(TUserSettings* Settings);
-
 class TfrmTreatment {
 public:
     using NotifyEvent = std::function<void(TfrmTreatment& Sender)>;
@@ -62,8 +58,11 @@ public:
     // button's text. A run dialog (EditOnly false): caption "<designed> - [<set>]", Replace and
     // Save to List disabled, the set strip folded. An edit-only dialog (EditOnly true, the
     // editor of stored sets outside a run): caption "Edit - [<set>] ... <designed>", Action, Save
-    // to List and More/Less disabled, the strip unfolded.
-    TfrmTreatment(std::string DesignedCaption, std::string ActionCaption, bool EditOnly);
+    // to List and More/Less disabled, the strip unfolded. Settings and Store are those of whoever
+    // makes the dialog (the treatment's, or those of the editor of stored sets); both must
+    // outlive it.
+    TfrmTreatment(std::string DesignedCaption, std::string ActionCaption, bool EditOnly, TUserSettings& Settings,
+                  SettingsStore& Store);
     virtual ~TfrmTreatment();
     TfrmTreatment(const TfrmTreatment&) = delete;
     TfrmTreatment& operator=(const TfrmTreatment&) = delete;
@@ -95,8 +94,8 @@ public:
     TColParameterSet* FobjParameterSets = nullptr;  // not owned
     // The settings store the collection's sets are kept in (the workspace's), which the checks of
     // which batches and reports use a set read, and where a dialog keeps data of its own (the
-    // calibration sets); set with FobjParameterSets; not owned.
-    SettingsStore* ParameterStore = nullptr;
+    // calibration sets); given at construction; not owned.
+    SettingsStore& ParameterStore;
     bool Accepted = false;
     std::function<void()> OnDialogClose;  // the dialog-closed event
     NotifyEvent FOnAction;
@@ -110,8 +109,8 @@ public:
     // The name under which the dialog is known to the user batches (its action's name).
     std::string ActionName;
     // The user settings that the dialog's checks read and change (the document's, handed in by
-    // the treatment, or those of the stored-set editor that made it); set before it is shown.
-    TUserSettings* Settings = nullptr;
+    // the treatment, or those of the stored-set editor that made it); given at construction.
+    TUserSettings& Settings;
 
     // --- Handlers ----------------------------------------------------------------------------
     // The collection must be set ("no object assigned to FobjParameterSets!!"); fills the set
@@ -154,12 +153,10 @@ public:
     virtual void FillFormControls() = 0;
 
 protected:
-    // Settings (HandedSettings).
-    TUserSettings& UserSettings() const;
+    TUserSettings& UserSettings() const { return Settings; }
     void FillParameterSetList();
     void RefreshView();
-    // ParameterStore; an assertion when whoever made the dialog handed none.
-    const SettingsStore& SetsStore() const;
+    const SettingsStore& SetsStore() const { return ParameterStore; }
     // Deletes the selected set, disables Delete, refreshes list and "Last Used", refills.
     void DeleteSelectedSet();
 

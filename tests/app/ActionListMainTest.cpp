@@ -811,7 +811,7 @@ TEST_F(ActionListTest, EveryFunctionOfTheParameterSetBrowserOpensItsEditorOrSays
                 if (child->property("text").toString() == "ACTUAL") e.actual = true;
             if (auto* dialog = qobject_cast<TfrmParameterSet*>(&shown)) {
                 e.collection = dialog->FobjParameterSets;
-                e.store = dialog->ParameterStore;
+                e.store = &dialog->ParameterStore;
             }
             if (auto* sm = qobject_cast<TfrmSearchMatch*>(&shown))
                 searchMatchEditOnly = !sm->SearchButton()->isEnabled() && !sm->AcceptButton()->isVisible() &&
@@ -899,7 +899,7 @@ TEST_F(ActionListTest, ReportDefinitionAndParameterSetEditorsRebuildTheReportAct
         OnShown<TfrmReportSettings> answer([&](TfrmReportSettings& dialog) {
             shown = true;
             EXPECT_EQ(dialog.windowTitle(), "Report Definition - [Default]");
-            EXPECT_EQ(dialog.ParameterStore, &main.ProgramWorkspace().Store());  // handed on to the editors
+            EXPECT_EQ(&dialog.ParameterStore, &main.ProgramWorkspace().Store());  // handed on to the editors
             EXPECT_EQ(dialog.Grid().Count(), 5);
             ASSERT_TRUE(dialog.SelectNode("History"));
             dialog.AskBookmark = [](const QString& proposal) -> std::optional<QString> {

@@ -199,10 +199,8 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
 
     // The print-graphics sets' dialog, as the set editors open it.
     auto sets = TColPSPrintGraphicsSettings::Create(UserRegistry());
-    TfrmPrintGraphicsSettings graphics(nullptr, true);
+    TfrmPrintGraphicsSettings graphics(nullptr, true, GetUserSettings(), UserRegistry());
     graphics.FobjParameterSets = sets.get();
-    graphics.ParameterStore = &UserRegistry();
-    graphics.Settings = &GetUserSettings();
     graphics.FillFormControls();
     const QStringList missing = MissingFields(PageOf(80470), CaptionsOf(graphics));
     EXPECT_TRUE(missing.isEmpty()) << R(missing.join(QStringLiteral("\", \"")));

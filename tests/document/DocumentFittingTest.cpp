@@ -706,11 +706,11 @@ protected:
         RegisterTreatmentClasses();
         TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
         RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
-                                     [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(false); });
+                                     [](TTreatment& t) { return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false); });
         RegisterTreatmentFormFactory(TStripKAlpha2::kClassName,
-                                     [](TTreatment&) { return std::make_unique<TfrmStripKAlpha2>(false); });
+                                     [](TTreatment& t) { return std::make_unique<TfrmStripKAlpha2>(t.UserSettings(), t.Store(), false); });
         RegisterTreatmentFormFactory(TPeakSearch::kClassName,
-                                     [](TTreatment&) { return std::make_unique<TfrmPeakSearch>(false); });
+                                     [](TTreatment& t) { return std::make_unique<TfrmPeakSearch>(t.UserSettings(), t.Store(), false); });
     }
     ~MeasuredScanFitting() override {
         ClearTreatmentFormFactories();

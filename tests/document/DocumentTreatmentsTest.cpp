@@ -64,11 +64,11 @@ protected:
         RegisterTreatmentClasses();
         TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
         RegisterTreatmentFormFactory(TStripKAlpha2::kClassName,
-                                     [](TTreatment&) { return std::make_unique<TfrmStripKAlpha2>(false); });
+                                     [](TTreatment& t) { return std::make_unique<TfrmStripKAlpha2>(t.UserSettings(), t.Store(), false); });
         RegisterTreatmentFormFactory(TSmoothing::kClassName,
-                                     [](TTreatment&) { return std::make_unique<TfrmSmoothing>(false); });
+                                     [](TTreatment& t) { return std::make_unique<TfrmSmoothing>(t.UserSettings(), t.Store(), false); });
         RegisterTreatmentFormFactory(TPeakSearch::kClassName,
-                                     [](TTreatment&) { return std::make_unique<TfrmPeakSearch>(false); });
+                                     [](TTreatment& t) { return std::make_unique<TfrmPeakSearch>(t.UserSettings(), t.Store(), false); });
     }
     ~DocumentTreatments() override {
         ClearTreatmentFormFactories();
@@ -600,7 +600,7 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
     c->Processing().StartTreatment("actStripKAlpha2");
     TTreatment* t = c->Processing().RunningTreatment();
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->FobjTreatmentForm->Settings, &c->Settings());  // the dialog works on the document's settings
+    EXPECT_EQ(&t->FobjTreatmentForm->Settings, &c->Settings());  // the dialog works on the document's settings
     EXPECT_EQ(&t->Store(), &c->Store());  // and the treatment on the store of the document's workspace
     EXPECT_TRUE(d.Busy());
     EXPECT_FALSE(c->CloseQuery()) << "the window refuses to close while a treatment runs";
@@ -643,7 +643,7 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
 // stays as it was: scans, peaks, undo and redo, the modified flag.
 TEST_F(DocumentTreatments, AStoppedTreatmentLeavesTheDocumentAsItWas) {
     RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
-                                 [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(false); });
+                                 [](TTreatment& t) { return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false); });
     for (const std::string action : {"actSmoothing", "actStripKAlpha2", "actCorrectBackground", "actSearchPeaks"}) {
         SCOPED_TRACE(action);
         auto c = NewScanDocument();
@@ -839,7 +839,7 @@ TEST_F(DocumentTreatments, PeakSearchClosedWithoutReplacingRestoresPeaksAndBackg
 
 TEST_F(DocumentTreatments, BackgroundSavedToTheListAsBackgroundOrAsNetScan) {
     RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
-                                 [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(false); });
+                                 [](TTreatment& t) { return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false); });
     auto c = NewScanDocument();
     c->Processing().StartTreatment("actCorrectBackground");
     auto& form = dynamic_cast<TfrmCorrectBackground&>(*c->Processing().RunningTreatment()->FobjTreatmentForm);
@@ -910,7 +910,7 @@ public:
 TEST_F(DocumentTreatments, SavedScanOfAMovedGridKeepsItsPositionsAndAFailedAcceptStillEnds) {
     TTreatment::RegisterTreatmentClass("actShiftedGrid", TreatmentClassOf<TShiftedGrid>());
     RegisterTreatmentFormFactory(TShiftedGrid::kClassName,
-                                 [](TTreatment&) { return std::make_unique<TfrmSmoothing>(false); });
+                                 [](TTreatment& t) { return std::make_unique<TfrmSmoothing>(t.UserSettings(), t.Store(), false); });
     auto c = NewScanDocument();
     c->Processing().StartTreatment("actShiftedGrid");
     TfrmTreatment& form = *c->Processing().RunningTreatment()->FobjTreatmentForm;

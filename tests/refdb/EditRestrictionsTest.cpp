@@ -23,10 +23,8 @@ class EditRestrictions : public ::testing::Test {
 protected:
     void SetUp() override {
         sets = TColPSRestrictions::Create(UserRegistry());
-        form = std::make_unique<TfrmEditRestrictions>(TfrmEditRestrictions::Use::EditOnly);
+        form = std::make_unique<TfrmEditRestrictions>(TfrmEditRestrictions::Use::EditOnly, GetUserSettings(), UserRegistry());
         form->FobjParameterSets = sets.get();
-        form->ParameterStore = &UserRegistry();
-        form->Settings = &GetUserSettings();
         form->FormShow();
         notifier.Clear();
     }
@@ -414,10 +412,8 @@ TEST_F(EditRestrictions, LoadingUse) {
     EXPECT_FALSE(form->SaveToListVisible);
     EXPECT_EQ(form->Caption(), "Edit - [Default] ... Restrictions");
 
-    TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load);
+    TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load, GetUserSettings(), UserRegistry());
     load.FobjParameterSets = sets.get();
-    load.ParameterStore = &UserRegistry();
-    load.Settings = &GetUserSettings();
     int fired = 0;
     load.FOnAction = [&](TfrmTreatment& sender) {
         ++fired;
@@ -461,20 +457,16 @@ TEST_F(EditRestrictions, TypedElementsAreKeptByEveryButton) {
     form->RunPendingExit();
     EXPECT_TRUE(notifier.MessageTexts().empty());
 
-    TfrmEditRestrictions esc(TfrmEditRestrictions::Use::Load);
+    TfrmEditRestrictions esc(TfrmEditRestrictions::Use::Load, GetUserSettings(), UserRegistry());
     esc.FobjParameterSets = sets.get();
-    esc.ParameterStore = &UserRegistry();
-    esc.Settings = &GetUserSettings();
     esc.FormShow();
     esc.ElementEditFocus(eeNoneOf);
     esc.ElementEditChange(eeNoneOf, "cu");
     esc.FormClose();
     EXPECT_EQ(ElementSetToStr(Current().NoneOfElements), "Cu");
 
-    TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load);
+    TfrmEditRestrictions load(TfrmEditRestrictions::Use::Load, GetUserSettings(), UserRegistry());
     load.FobjParameterSets = sets.get();
-    load.ParameterStore = &UserRegistry();
-    load.Settings = &GetUserSettings();
     load.FormShow();
     std::string saved;
     load.FOnSaveToList = [&](TfrmTreatment&) { saved = ElementSetToStr(sets->GetCurrentSet().AtLeastOneOfElements); };

@@ -43,10 +43,8 @@ class CalibrationTest : public TreatmentsTest {
 protected:
     // A systematic-error dialog on a Cu scan with the given peaks, shown.
     std::unique_ptr<TfrmCorrectSystematicError> Dialog(TPeaks peaks, bool editOnly = false) {
-        auto form = std::make_unique<TfrmCorrectSystematicError>(editOnly);
+        auto form = std::make_unique<TfrmCorrectSystematicError>(GetUserSettings(), store_, editOnly);
         form->FobjParameterSets = sets_.get();
-        form->ParameterStore = &store_;
-        form->Settings = &GetUserSettings();
         form->FScanAxis = editOnly ? 12 : 1;
         form->SetScanValues(kCu1, kCu2, 0.5f, std::move(peaks));
         form->FormShow();

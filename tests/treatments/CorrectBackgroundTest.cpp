@@ -25,7 +25,7 @@ protected:
     CorrectBackgroundTest() {
         RegisterTreatmentClasses();
         RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
-                                     [](TTreatment&) { return std::make_unique<TfrmCorrectBackground>(); });
+                                     [](TTreatment& t) { return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false); });
         InitPeakTable(*table_, GetUserSettings());
     }
 
@@ -399,7 +399,7 @@ TEST_F(CorrectBackgroundTest, DialogOffersSubtractAndReplaceOnlyWithBasePoints) 
     EXPECT_TRUE(form.AcceptEnabled);
     EXPECT_TRUE(form.SaveBackgroundEnabled);
     // The dialog that edits stored sets never subtracts nor accepts.
-    TfrmCorrectBackground edit(true);
+    TfrmCorrectBackground edit(GetUserSettings(), UserRegistry(), true);
     EXPECT_FALSE(edit.ActionEnabled);
     EXPECT_FALSE(edit.AcceptEnabled);
 }

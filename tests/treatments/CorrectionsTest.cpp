@@ -74,10 +74,8 @@ TEST_F(OutlierTreatmentTest, DialogRangeListFollowsTheMode) {
     set->Name = "Wide";
     set->ConvolutionRange = oc12Points;
     sets->StoreParameterSet(std::move(set), GetUserSettings());
-    TfrmCorrectOutliers form;
+    TfrmCorrectOutliers form{GetUserSettings(), UserRegistry()};
     form.FobjParameterSets = sets.get();
-    form.ParameterStore = &UserRegistry();
-    form.Settings = &GetUserSettings();
     form.FormShow();
     EXPECT_EQ(form.ModeIndex, 1);
     EXPECT_EQ(form.RangeItems, (std::vector<int>{4, 6, 8, 10, 12}));
@@ -160,11 +158,9 @@ TEST_F(BeamOverflowTreatmentTest, BatchStepCorrectsArraysAndPeaksAndRefusesAutom
 
 TEST_F(BeamOverflowTreatmentTest, DialogRefusesAnInvalidCombination) {
     auto sets = TColPSCorrectBeamOverflow::Create(UserRegistry());
-    TfrmCorrectBeamOverflow form;
+    TfrmCorrectBeamOverflow form{GetUserSettings(), UserRegistry()};
     form.SetScanValues(100, 240, 1);
     form.FobjParameterSets = sets.get();
-    form.ParameterStore = &UserRegistry();
-    form.Settings = &GetUserSettings();
     int actions = 0;
     form.FOnAction = [&actions](TfrmTreatment&) { ++actions; };
     form.FormShow();
@@ -184,10 +180,8 @@ TEST_F(BeamOverflowTreatmentTest, DialogRefusesAnInvalidCombination) {
     form.LengthLeft();
     EXPECT_FLOAT_EQ(sets->GetSampleLength(), 20);
 
-    TfrmCorrectBeamOverflow edit(true);
+    TfrmCorrectBeamOverflow edit(GetUserSettings(), UserRegistry(), true);
     edit.FobjParameterSets = sets.get();
-    edit.ParameterStore = &UserRegistry();
-    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(edit.SlitSize.Text, "ACTUAL");
 }
@@ -196,11 +190,9 @@ TEST_F(BeamOverflowTreatmentTest, DialogRefusesAnInvalidCombination) {
 // is clamped, a text that is no number keeps the length before it.
 TEST_F(BeamOverflowTreatmentTest, LeavingTheSampleLengthShowsTheLengthUsed) {
     auto sets = TColPSCorrectBeamOverflow::Create(UserRegistry());
-    TfrmCorrectBeamOverflow form;
+    TfrmCorrectBeamOverflow form{GetUserSettings(), UserRegistry()};
     form.SetScanValues(100, 240, 0.25f);
     form.FobjParameterSets = sets.get();
-    form.ParameterStore = &UserRegistry();
-    form.Settings = &GetUserSettings();
     form.FormShow();
     struct Case {
         const char* typed;

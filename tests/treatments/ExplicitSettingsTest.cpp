@@ -155,10 +155,8 @@ TEST_F(ExplicitTreatmentSettings, ADialogStampsItsSetsWithTheUserOfItsSettings) 
         TUserSettings own;
         own.FullUserName = user;
         auto sets = TColPSSmoothing::Create(store);
-        TfrmSmoothing form;
+        TfrmSmoothing form{own, store};
         form.FobjParameterSets = sets.get();
-        form.ParameterStore = &store;
-        form.Settings = &own;
         form.FormShow();
         form.PageChange(1);  // stores "Untitled"
         ASSERT_EQ(sets->GetCurrentName(), "Untitled");

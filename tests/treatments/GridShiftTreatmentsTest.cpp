@@ -128,10 +128,8 @@ TEST_F(GridShiftTest, InterpolationResamplesEveryArrayAndKeepsTheTimeConsistent)
 
 TEST_F(GridShiftTest, StepSizeDialogRules) {
     auto sets = TColPSInterpolatePSDStepSize::Create(UserRegistry());
-    TfrmInterpolatePSDStepSize form;
+    TfrmInterpolatePSDStepSize form{GetUserSettings(), UserRegistry()};
     form.FobjParameterSets = sets.get();
-    form.ParameterStore = &UserRegistry();
-    form.Settings = &GetUserSettings();
     form.FScanAxis = 1;
     form.SetScanValues(0.0123f);
     form.FormShow();
@@ -150,10 +148,8 @@ TEST_F(GridShiftTest, StepSizeDialogRules) {
     EXPECT_FLOAT_EQ(sets->GetStepSize(), 0.001f);
     EXPECT_FALSE(sets->GetDerived());
 
-    TfrmInterpolatePSDStepSize edit(true);
+    TfrmInterpolatePSDStepSize edit(GetUserSettings(), UserRegistry(), true);
     edit.FobjParameterSets = sets.get();
-    edit.ParameterStore = &UserRegistry();
-    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(edit.ActualLabel, "Actual step size:");
     EXPECT_EQ(edit.DerivedLabel, "&Derived step size");
@@ -162,15 +158,12 @@ TEST_F(GridShiftTest, StepSizeDialogRules) {
 
 TEST_F(GridShiftTest, DeletingTheSetOfTheAutomaticProcessingAsksAndSwitchesItOff) {
     auto sets = TColPSInterpolatePSDStepSize::Create(UserRegistry());
-    TfrmInterpolatePSDStepSize form;
-    form.FobjParameterSets = sets.get();
-    form.ParameterStore = &UserRegistry();
-    form.Settings = &GetUserSettings();  // replaced by settings of its own below
-    form.FormShow();
-    form.DerivedClick(false, true);  // stores "Untitled"
     // The settings handed in are read and changed; the program's stay as they are.
     TUserSettings settings = GetUserSettings();
-    form.Settings = &settings;
+    TfrmInterpolatePSDStepSize form{settings, UserRegistry()};
+    form.FobjParameterSets = sets.get();
+    form.FormShow();
+    form.DerivedClick(false, true);  // stores "Untitled"
     settings.StepSizeInterpolation = true;
     settings.StepSizeInterpolationParameterSetName = "Untitled";
     GetUserSettings().StepSizeInterpolation = false;
@@ -281,10 +274,8 @@ TEST_F(GridShiftTest, DeviationsAreResampledAsReals) {
 
 TEST_F(GridShiftTest, DisplacementDialogRules) {
     auto sets = TColPSCorrectDisplacement::Create(UserRegistry());
-    TfrmCorrectDisplacement form;
+    TfrmCorrectDisplacement form{GetUserSettings(), UserRegistry()};
     form.FobjParameterSets = sets.get();
-    form.ParameterStore = &UserRegistry();
-    form.Settings = &GetUserSettings();
     form.SetScanValues(240);
     form.FormShow();
     EXPECT_EQ(form.GonioRadius.Text, "240.0");
@@ -294,10 +285,8 @@ TEST_F(GridShiftTest, DisplacementDialogRules) {
     EXPECT_EQ(form.KnownDisplacement.Text, "-3.000");
     EXPECT_EQ(sets->GetCurrentName(), "Untitled");
     EXPECT_FLOAT_EQ(sets->GetKnownDisplacement(), -3);
-    TfrmCorrectDisplacement edit(true);
+    TfrmCorrectDisplacement edit(GetUserSettings(), UserRegistry(), true);
     edit.FobjParameterSets = sets.get();
-    edit.ParameterStore = &UserRegistry();
-    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(edit.GonioRadius.Text, "ACTUAL");
 }
@@ -306,10 +295,8 @@ TEST_F(GridShiftTest, DisplacementDialogRules) {
 
 TEST_F(GridShiftTest, TempPressShiftsByTheStoredEpsilon) {
     auto sets = TColPSCorrectTempPress::Create(UserRegistry());
-    TfrmCorrectTempPress form;
+    TfrmCorrectTempPress form{GetUserSettings(), UserRegistry()};
     form.FobjParameterSets = sets.get();
-    form.ParameterStore = &UserRegistry();
-    form.Settings = &GetUserSettings();
     form.FormShow();
     form.EpsilonTyped("1");  // per mille
     form.EpsilonLeft();

@@ -32,8 +32,7 @@ protected:
 
 TEST_F(LabelPeaksTest, ShowsTheDocumentSetOrElseDefault) {
     {
-        TLabelPeaks w;
-        w.Form->Settings = &GetUserSettings();
+        TLabelPeaks w(GetUserSettings(), UserRegistry());
         Wire(w);
         w.AddParameterSet(DocumentSet());
         w.ShowForm();
@@ -49,8 +48,7 @@ TEST_F(LabelPeaksTest, ShowsTheDocumentSetOrElseDefault) {
         EXPECT_EQ(f.CloseCaption, "Cancel");
         EXPECT_EQ(angles, (std::vector<int>{30}));  // the shown set reached the owner
     }
-    TLabelPeaks w;
-    w.Form->Settings = &GetUserSettings();
+    TLabelPeaks w(GetUserSettings(), UserRegistry());
     Wire(w);
     auto other = DocumentSet();
     other->Name = "Other";
@@ -63,8 +61,7 @@ TEST_F(LabelPeaksTest, ShowsTheDocumentSetOrElseDefault) {
 }
 
 TEST_F(LabelPeaksTest, CheckingAllStoresMinusOneAndShowsThePeakCount) {
-    TLabelPeaks w;
-    w.Form->Settings = &GetUserSettings();
+    TLabelPeaks w(GetUserSettings(), UserRegistry());
     Wire(w);
     w.AddParameterSet(DocumentSet());
     w.ShowForm();
@@ -89,8 +86,7 @@ TEST_F(LabelPeaksTest, CheckingAllStoresMinusOneAndShowsThePeakCount) {
 }
 
 TEST_F(LabelPeaksTest, AlignmentComboKeepsEachValue) {
-    TLabelPeaks w;
-    w.Form->Settings = &GetUserSettings();
+    TLabelPeaks w(GetUserSettings(), UserRegistry());
     Wire(w);
     w.AddParameterSet(DocumentSet());
     w.ShowForm();
@@ -116,8 +112,7 @@ TEST_F(LabelPeaksTest, AlignmentComboKeepsEachValue) {
 }
 
 TEST_F(LabelPeaksTest, ControlsMapOntoTheSet) {
-    TLabelPeaks w;
-    w.Form->Settings = &GetUserSettings();
+    TLabelPeaks w(GetUserSettings(), UserRegistry());
     Wire(w);
     w.ShowForm();
     TfrmLabelPeaks& f = *w.Form;
@@ -144,8 +139,7 @@ TEST_F(LabelPeaksTest, ControlsMapOntoTheSet) {
 
 TEST_F(LabelPeaksTest, ClosingCompletesThroughTheQueueAndSavesTheUserSets) {
     {
-        TLabelPeaks w;
-        w.Form->Settings = &GetUserSettings();
+        TLabelPeaks w(GetUserSettings(), UserRegistry());
         Wire(w);
         w.AddParameterSet(DocumentSet());
         w.ShowForm();
@@ -160,8 +154,7 @@ TEST_F(LabelPeaksTest, ClosingCompletesThroughTheQueueAndSavesTheUserSets) {
     }
     const auto stored = TColPSLabelPeaks::Create(UserRegistry());
     EXPECT_EQ(stored->GetNames(), (TDynamicStringarray{"Default", "Untitled"}));  // never "Document"
-    TLabelPeaks w;
-    w.Form->Settings = &GetUserSettings();
+    TLabelPeaks w(GetUserSettings(), UserRegistry());
     Wire(w);
     w.ShowForm();
     w.Form->cmdAcceptClick();
@@ -169,7 +162,7 @@ TEST_F(LabelPeaksTest, ClosingCompletesThroughTheQueueAndSavesTheUserSets) {
 }
 
 TEST_F(LabelPeaksTest, EditorOfStoredSets) {
-    const TfrmLabelPeaks f(true);
+    const TfrmLabelPeaks f(GetUserSettings(), UserRegistry(), true);
     EXPECT_FALSE(f.AcceptEnabled);
     EXPECT_EQ(f.CloseCaption, "Close");
 }

@@ -13,8 +13,6 @@ class SlitFormsTest : public TreatmentsTest {
 protected:
     void Open(TfrmTreatment& form, TColParameterSet& sets) {
         form.FobjParameterSets = &sets;
-        form.ParameterStore = &UserRegistry();
-        form.Settings = &GetUserSettings();
         form.FormShow();
     }
     std::unique_ptr<TColPSConvertADSToFDS> adsSets_ = TColPSConvertADSToFDS::Create(UserRegistry());
@@ -22,7 +20,7 @@ protected:
 };
 
 TEST_F(SlitFormsTest, AdsToFdsShowsTheScanAndRecomputesOnlyTheFocusedEdit) {
-    TfrmConvertADSToFDS form;
+    TfrmConvertADSToFDS form{GetUserSettings(), UserRegistry()};
     form.SetScanValues(240, 12, 100);
     Open(form, *adsSets_);
     EXPECT_EQ(form.Caption(), "Convert ADS To FDS - [Default]");
@@ -58,14 +56,14 @@ TEST_F(SlitFormsTest, AdsToFdsShowsTheScanAndRecomputesOnlyTheFocusedEdit) {
 }
 
 TEST_F(SlitFormsTest, AdsToFdsUnreachableCrossoverShowsZero) {
-    TfrmConvertADSToFDS form;
+    TfrmConvertADSToFDS form{GetUserSettings(), UserRegistry()};
     form.SetScanValues(240, 1, 100);
     Open(form, *adsSets_);
     EXPECT_EQ(form.CrossoverPoint.Text, "0.0");
 }
 
 TEST_F(SlitFormsTest, EditOnlyDialogsShowActual) {
-    TfrmConvertADSToFDS ads(true);
+    TfrmConvertADSToFDS ads(GetUserSettings(), UserRegistry(), true);
     Open(ads, *adsSets_);
     EXPECT_EQ(ads.SampleLength.Text, "ACTUAL");
     EXPECT_EQ(ads.GonioRadius.Text, "ACTUAL");
@@ -76,7 +74,7 @@ TEST_F(SlitFormsTest, EditOnlyDialogsShowActual) {
     EXPECT_FALSE(ads.CrossoverPoint.Enabled);
     EXPECT_EQ(ads.Caption(), "Edit - [Default] ... Convert ADS To FDS");
 
-    TfrmConvertFDSToADS fds(true);
+    TfrmConvertFDSToADS fds(GetUserSettings(), UserRegistry(), true);
     Open(fds, *fdsSets_);
     for (const SlitEdit* e : {&fds.FixedSlitSize, &fds.FixedSlitSizeMm, &fds.GonioRadius})
         EXPECT_EQ(e->Text, "ACTUAL");
@@ -91,7 +89,7 @@ TEST_F(SlitFormsTest, EditOnlyDialogsShowActual) {
 }
 
 TEST_F(SlitFormsTest, FdsToAdsRecomputesLengthAndCrossover) {
-    TfrmConvertFDSToADS form;
+    TfrmConvertFDSToADS form{GetUserSettings(), UserRegistry()};
     form.SetScanValues(240, 100, 1);
     Open(form, *fdsSets_);
     EXPECT_EQ(form.FixedSlitSize.Text, "1.00");
@@ -108,7 +106,7 @@ TEST_F(SlitFormsTest, FdsToAdsRecomputesLengthAndCrossover) {
 }
 
 TEST_F(SlitFormsTest, FdsToAdsLengthThatCannotBeFormedShowsADash) {
-    TfrmConvertFDSToADS form;
+    TfrmConvertFDSToADS form{GetUserSettings(), UserRegistry()};
     form.SetScanValues(240, 100, 1);
     Open(form, *fdsSets_);
     form.CrossoverPoint.Minimum = 0;  // let 0 through to reach the undefined length
@@ -125,7 +123,6 @@ protected:
         set->Name = "Narrow";
         adsSets_->StoreParameterSet(std::move(set), GetUserSettings());
         form_.SetScanValues(240, 12, 100);
-        form_.Settings = &GetUserSettings();
         Open(form_, *adsSets_);
         form_.cmbParameterSetsClick("Narrow");
     }
@@ -138,7 +135,9 @@ protected:
         batches->StoreParameterSet(std::move(batch), GetUserSettings());
         batches->Save(UserRegistry());
     }
-    TfrmConvertADSToFDS form_;
+    // The settings handed to the dialog: a copy of the program's, which stay as they are.
+    TUserSettings settings_ = GetUserSettings();
+    TfrmConvertADSToFDS form_{settings_, UserRegistry()};
 };
 
 TEST_F(SlitDeleteTest, UnusedSetIsDeletedWithoutAsking) {
@@ -169,8 +168,7 @@ TEST_F(SlitDeleteTest, SetUsedByBatchesAsksAndNoKeepsIt) {
 
 TEST_F(SlitDeleteTest, SetOfTheAutomaticProcessingFallsBackToDefault) {
     // The settings handed in are read and changed; the program's stay as they are.
-    TUserSettings settings = GetUserSettings();
-    form_.Settings = &settings;
+    TUserSettings& settings = settings_;
     settings.DivSlitConversion = dcAutomaticToFixed;
     settings.DivSlitConversionParameterSetName = "Narrow";
     GetUserSettings().DivSlitConversion = dcNone;

@@ -162,10 +162,8 @@ TEST_F(SmoothingTest, DialogRules) {
     set->PolynomialType = ptQuintic;
     set->ConvolutionRange = static_cast<EnmSmoothConvolutionRange>(0);  // 5 points
     sets->StoreParameterSet(std::move(set), GetUserSettings());
-    TfrmSmoothing form;
+    TfrmSmoothing form{GetUserSettings(), UserRegistry()};
     form.FobjParameterSets = sets.get();
-    form.ParameterStore = &UserRegistry();
-    form.Settings = &GetUserSettings();
     form.FormShow();
     // A quintic set with 5 points shows 7 and is stored so at once.
     EXPECT_EQ(form.RangeItems.front(), 7);
@@ -188,10 +186,8 @@ TEST_F(SmoothingTest, DialogRules) {
 
 TEST_F(SmoothingTest, LowPassOffersOnlyItsThirteenPoints) {
     auto sets = TColPSSmoothing::Create(UserRegistry());
-    TfrmSmoothing form;
+    TfrmSmoothing form{GetUserSettings(), UserRegistry()};
     form.FobjParameterSets = sets.get();
-    form.ParameterStore = &UserRegistry();
-    form.Settings = &GetUserSettings();
     form.FormShow();  // the default set: quintic, 7 points
     form.TypeFocus(true);
     form.TypeClick(2);

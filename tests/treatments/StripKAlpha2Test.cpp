@@ -227,11 +227,9 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
     set->DeltaWavelengthRatio = 0.0001f;
     sets->StoreParameterSet(std::move(set), GetUserSettings());
 
-    TfrmStripKAlpha2 cu;
+    TfrmStripKAlpha2 cu{GetUserSettings(), UserRegistry()};
     cu.SetScanValues(1.540598f, 1.544426f, 1);
     cu.FobjParameterSets = sets.get();
-    cu.ParameterStore = &UserRegistry();
-    cu.Settings = &GetUserSettings();
     cu.FormShow();
     EXPECT_EQ(cu.Methods, (std::vector<std::string>{"Rachinger", "Ladell"}));
     EXPECT_EQ(cu.MethodIndex, 1);
@@ -240,11 +238,9 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
     EXPECT_EQ(cu.KAlpha2Edit.Text, FormatFixed(1.544426f * 1.0001f, 6));
     EXPECT_EQ(sets->GetCurrentName(), "Ladell");
 
-    TfrmStripKAlpha2 mo;
+    TfrmStripKAlpha2 mo{GetUserSettings(), UserRegistry()};
     mo.SetScanValues(0.70932f, 0.71361f, 2);
     mo.FobjParameterSets = sets.get();
-    mo.ParameterStore = &UserRegistry();
-    mo.Settings = &GetUserSettings();
     mo.FormShow();
     EXPECT_EQ(mo.Methods, (std::vector<std::string>{"Rachinger"}));
     EXPECT_EQ(mo.MethodIndex, 0);
@@ -271,10 +267,8 @@ TEST_F(StripTest, DialogOffersLadellOnlyForSomeAnodes) {
         EXPECT_FLOAT_EQ(sets->GetIntensityRatio(), c.stored) << c.typed;
     }
 
-    TfrmStripKAlpha2 edit(true);
+    TfrmStripKAlpha2 edit(GetUserSettings(), UserRegistry(), true);
     edit.FobjParameterSets = sets.get();
-    edit.ParameterStore = &UserRegistry();
-    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(edit.KAlpha1Edit.Text, "ACTUAL");
     EXPECT_EQ(edit.Methods.size(), 2u);

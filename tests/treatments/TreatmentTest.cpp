@@ -435,8 +435,6 @@ TEST_F(InteractiveTest, EditOnlyDialogRules) {
     FakeForm edit(true);
     TColPSConvertFDSToADS& sets = static_cast<TColPSConvertFDSToADS&>(*t_->FobjColParameterSet);
     edit.FobjParameterSets = &sets;
-    edit.ParameterStore = &UserRegistry();
-    edit.Settings = &GetUserSettings();
     EXPECT_EQ(edit.Caption(), "Edit - [Default] ... Fake");
     EXPECT_FALSE(edit.ActionEnabled);
     EXPECT_FALSE(edit.LessEnabled);

@@ -135,9 +135,8 @@ TEST(ColorButtonTest, CustomColoursAreKeptUnderTheirKeyInTheGivenStore) {
     QWidget form;
     form.setObjectName("frmOptions");
     {
-        auto* button = new TColorButton(&form);
+        auto* button = new TColorButton(&form, CustomColorsPlace{"Quorvanta", store});
         button->setObjectName("clbBack");
-        button->SetCustomColorsKey("Quorvanta", store);
         TColorArrayClass custom = DefaultCustomColors();
         custom.Set(8, 2, RGBColor(1, 2, 3));
         button->SetCustomColors(custom);
@@ -145,12 +144,10 @@ TEST(ColorButtonTest, CustomColoursAreKeptUnderTheirKeyInTheGivenStore) {
     }
     EXPECT_EQ(store.ReadString("Quorvanta\\Colors", "frmOptions.clbBack", "").substr(0, 10), "$00FFFFFF,");
     EXPECT_FALSE(UserRegistry().SectionExists("Quorvanta\\Colors"));
-    TColorButton again(&form);
+    TColorButton again(&form, CustomColorsPlace{"Quorvanta", store});
     again.setObjectName("clbBack");
-    again.SetCustomColorsKey("Quorvanta", store);
     again.LoadCustomColors();
     EXPECT_EQ(again.CustomColors().Get(8, 2), RGBColor(1, 2, 3));
-    again.SetCustomColorsKey("", store);
 }
 
 }  // namespace

@@ -416,10 +416,8 @@ TEST_F(GraphicsOutputTest, ReportPicturesFollowTheirSetAndLeaveTheDocumentAlone)
 
 TEST_F(GraphicsOutputTest, SetDialogFollowsItsRules) {
     auto sets = TColPSPrintGraphicsSettings::Create(UserRegistry());
-    TfrmPrintGraphicsSettings dialog(nullptr, true);
+    TfrmPrintGraphicsSettings dialog(nullptr, true, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = sets.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.FillFormControls();
     EXPECT_TRUE(dialog.HeightSpin()->isEnabled());
     dialog.HeightSpin()->setValue(70);

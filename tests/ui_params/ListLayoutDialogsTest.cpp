@@ -18,10 +18,8 @@ QString Name(EnmScanListEntry e) { return QString::fromStdString(ScanListEntryNa
 
 TEST_F(ListLayoutDialogsTest, HideShowAndMoveStoreUntitledWithTheirWidths) {
     auto scans = TColPSScanList::Create(UserRegistry());
-    TfrmConfigureScanList dialog(nullptr, false);
+    TfrmConfigureScanList dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = scans.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Scan List - [Default]");
     EXPECT_EQ(dialog.MaxRowsMode(), nullptr);  // the scan list has no row limit
@@ -56,10 +54,8 @@ TEST_F(ListLayoutDialogsTest, TheLastVisibleColumnCannotBeHidden) {
     auto one = anchors->CopyCurrentAs("One");
     one->SetItemCount(1);
     anchors->StoreParameterSet(std::move(one), GetUserSettings());
-    TfrmConfigureAnchorScanList dialog(nullptr, false);
+    TfrmConfigureAnchorScanList dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = anchors.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.ColumnList()->setCurrentRow(0);
     EXPECT_FALSE(dialog.HideButton()->isEnabled());
@@ -73,10 +69,8 @@ TEST_F(ListLayoutDialogsTest, TheLastVisibleColumnCannotBeHidden) {
 
 TEST_F(ListLayoutDialogsTest, RowLimitAndSortOfTheCandidateList) {
     auto candidates = TColPSCandidateList::Create(UserRegistry());
-    TfrmConfigureCandidateList dialog(nullptr, false);
+    TfrmConfigureCandidateList dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = candidates.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_TRUE(dialog.MaxRowsMode()->isChecked());
     EXPECT_TRUE(dialog.MaxRows()->isEnabled());
@@ -100,10 +94,8 @@ TEST_F(ListLayoutDialogsTest, ReopeningShowsTheUntitledLayoutOfThePane) {
     moved->SetItem(0, moved->GetItem(1));
     moved->SetItem(1, first);
     peaks->StoreParameterSet(std::move(moved), GetUserSettings());
-    TfrmConfigurePeakList dialog(nullptr, false);
+    TfrmConfigurePeakList dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = peaks.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Peak List - [Untitled]");
     EXPECT_EQ(dialog.ColumnList()->item(0)->text().toStdString(), PeakListEntryName(peHeightCTS));

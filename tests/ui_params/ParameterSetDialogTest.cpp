@@ -20,15 +20,13 @@ protected:
 };
 
 TEST_F(ParameterSetDialogTest, CaptionFollowsTheCurrentSetAndDeleteItsName) {
-    TfrmConfigurePeakList dialog(nullptr, false);
+    TfrmConfigurePeakList dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.show();  // no collection assigned: the assertion is reported and the dialog closes
     ASSERT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
     EXPECT_EQ(notifier_.Messages(MsgKind::Error)[0].text, "no object assigned to FobjParameterSets!!");  // no source position
     QApplication::processEvents();
     EXPECT_FALSE(dialog.isVisible());
     dialog.FobjParameterSets = peaks.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Configure Peak List - [Default]");
     EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
@@ -48,10 +46,8 @@ TEST_F(ParameterSetDialogTest, CaptionFollowsTheCurrentSetAndDeleteItsName) {
 }
 
 TEST_F(ParameterSetDialogTest, EditDialogIsUnfoldedWithItsOwnCaption) {
-    TfrmConfigurePeakList dialog(nullptr, true);
+    TfrmConfigurePeakList dialog(nullptr, true, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = peaks.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Edit - [Default] ... Configure Peak List");
     EXPECT_FALSE(dialog.SavePanelFolded());
@@ -60,10 +56,8 @@ TEST_F(ParameterSetDialogTest, EditDialogIsUnfoldedWithItsOwnCaption) {
 }
 
 TEST_F(ParameterSetDialogTest, SavingUntitledUnderANameRemovesUntitled) {
-    TfrmConfigurePeakList dialog(nullptr, true);
+    TfrmConfigurePeakList dialog(nullptr, true, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = peaks.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.VertGridLines()->click();
     ASSERT_EQ(peaks->GetCurrentName(), "Untitled");
@@ -89,10 +83,8 @@ TEST_F(ParameterSetDialogTest, SavingUntitledUnderANameRemovesUntitled) {
 // "Last Used" cannot be confirmed; a name the store refuses all the same (the store warns) leaves
 // the edits in "Untitled", which stays current.
 TEST_F(ParameterSetDialogTest, ARefusedNameKeepsTheEditsInUntitled) {
-    TfrmConfigurePeakList dialog(nullptr, true);
+    TfrmConfigurePeakList dialog(nullptr, true, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = peaks.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.VertGridLines()->click();
     ASSERT_EQ(peaks->GetCurrentName(), "Untitled");
@@ -122,10 +114,8 @@ TEST_F(ParameterSetDialogTest, OverwritingASetThatABatchUsesAsksFirst) {
     batches->Save(UserRegistry());
     peaks->StoreParameterSet(peaks->CopyCurrentAs("Wide"), GetUserSettings());
 
-    std::unique_ptr<TfrmParameterSet> dialog(FindDialogClass("actConfigurePeakList")->CreateForEdit(nullptr));
+    std::unique_ptr<TfrmParameterSet> dialog(FindDialogClass("actConfigurePeakList")->CreateForEdit(nullptr, GetUserSettings(), UserRegistry()));
     dialog->FobjParameterSets = peaks.get();
-    dialog->ParameterStore = &UserRegistry();
-    dialog->Settings = &GetUserSettings();
     dialog->show();
     EXPECT_EQ(dialog->ActionName(), "actConfigurePeakList");
     notifier_.Answer(mbCancel);
@@ -180,10 +170,8 @@ TEST_F(ParameterSetDialogTest, SaveDialogKeepsTheLettersTyped) {
 }  // destroyed with the focus in the dialog
 
 TEST_F(ParameterSetDialogTest, ClosingStoresTheSharedPositionAndEscCloses) {
-    TfrmConfigurePeakList dialog(nullptr, false);
+    TfrmConfigurePeakList dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = peaks.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     int closes = 0;
     dialog.OnDialogClose = [&](TfrmParameterSet* d) {
         EXPECT_EQ(d, &dialog);
@@ -199,15 +187,13 @@ TEST_F(ParameterSetDialogTest, ClosingStoresTheSharedPositionAndEscCloses) {
     EXPECT_EQ(GetUserSettings().TreatmentFormTop, dialog.y());
     EXPECT_EQ(GetUserSettings().TreatmentFormHeight, dialog.height());
     // the next dialog opens where the last one was
-    TfrmConfigureScanList next(nullptr, false);
+    TfrmConfigureScanList next(nullptr, false, GetUserSettings(), UserRegistry());
     EXPECT_EQ(next.pos(), dialog.pos());
 }
 
 TEST_F(ParameterSetDialogTest, FoldingTheStripAndALongSetNameAsHint) {
-    TfrmConfigurePeakList dialog(nullptr, false);
+    TfrmConfigurePeakList dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = peaks.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.LessButton()->text(), "&More >>");
     const int folded = dialog.height();
@@ -225,10 +211,8 @@ TEST_F(ParameterSetDialogTest, FoldingTheStripAndALongSetNameAsHint) {
 }
 
 TEST_F(ParameterSetDialogTest, DescriptionToClipboardStartsWithTheTitle) {
-    TfrmConfigurePeakList dialog(nullptr, false);
+    TfrmConfigurePeakList dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = peaks.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.CopyButton()->click();
     const QString copied = QApplication::clipboard()->text();

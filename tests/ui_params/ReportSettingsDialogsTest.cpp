@@ -60,10 +60,8 @@ protected:
 };
 
 TEST_F(ReportDialogsTest, InsertAsksUntilTheBookmarkIsValidAndPutsTheItemBelowTheCurrentRow) {
-    TfrmReportSettings dialog(nullptr, false);
+    TfrmReportSettings dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = reports.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Report Definition - [Default]");
     EXPECT_EQ(GridColumn(dialog, 1), (Names{"Anchor Scan Parameters", "Print Graphics...", "Configure Peak List...",
@@ -112,10 +110,8 @@ TEST_F(ReportDialogsTest, InsertAsksUntilTheBookmarkIsValidAndPutsTheItemBelowTh
 }
 
 TEST_F(ReportDialogsTest, DeletingEveryRowLeavesOneEmptyRowAndOneEmptyItem) {
-    TfrmReportSettings dialog(nullptr, false);
+    TfrmReportSettings dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = reports.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.GridView()->setCurrentCell(4, 1);
     EXPECT_FALSE(dialog.MoveDownButton()->isEnabled());
@@ -139,10 +135,8 @@ TEST_F(ReportDialogsTest, ReportItemColumnShowsItsWidestCaptionWholeAtEveryFontS
     SetReportDialogActions({Item("actReportMeasParameters", "Anchor Scan Parameters", ""),
                             Item("actConfigurePeakList", "Configure Peak List...", "TColPSPeakList"),
                             Item("actConfigureAnchorScanList", widest.toLatin1().constData(), "")});
-    TfrmReportSettings dialog(nullptr, false);
+    TfrmReportSettings dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = reports.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     QTableWidget* grid = dialog.GridView();
     const int icon = grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grid);
@@ -171,10 +165,8 @@ TEST_F(ReportDialogsTest, EditOpensTheDialogOfTheSelectedSetAndSaysWhenThereIsNo
     auto graphics = TColPSPrintGraphicsSettings::Create(UserRegistry());
     graphics->StoreParameterSet(graphics->CopyCurrentAs("Wide"), GetUserSettings());
     graphics->Save(UserRegistry());
-    TfrmReportSettings dialog(nullptr, false);
+    TfrmReportSettings dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = reports.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
 
     dialog.Tree()->clearSelection();
@@ -211,10 +203,8 @@ TEST_F(ReportDialogsTest, EditOpensTheDialogOfTheSelectedSetAndSaysWhenThereIsNo
 }
 
 TEST_F(ReportDialogsTest, SaveAsEditorLeftOnUntitledFallsBackToDefaultWithAWarning) {
-    TfrmReportSettings dialog(nullptr, false);
+    TfrmReportSettings dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = reports.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.SaveAsCombo()->currentText(), "Default");
     dialog.ExecDialog = [](TfrmParameterSet& d) {
@@ -265,8 +255,8 @@ TEST_F(ReportDialogsTest, DeletingASetInUseAsksFirstInBothWindows) {
         TColParameterSet* sets;
         std::string set, question;
     };
-    TfrmSaveDocAs saveAsWindow(nullptr, true);
-    TfrmReportSettings reportWindow(nullptr, false);
+    TfrmSaveDocAs saveAsWindow(nullptr, true, GetUserSettings(), UserRegistry());
+    TfrmReportSettings reportWindow(nullptr, false, GetUserSettings(), UserRegistry());
     const Case cases[] = {
         {&saveAsWindow, saveAs.get(), "Out",
          "The parameter set is used in Report(s): Daily. Deleting this parameter set will effect the(se) Report(s). "
@@ -279,8 +269,6 @@ TEST_F(ReportDialogsTest, DeletingASetInUseAsksFirstInBothWindows) {
         notifier_.Clear();
         c.sets->SelectParameterSet(c.set);
         c.dialog->FobjParameterSets = c.sets;
-        c.dialog->ParameterStore = &UserRegistry();
-        c.dialog->Settings = &GetUserSettings();
         c.dialog->show();
         notifier_.Answer(mbNo);
         c.dialog->btnDeleteClick();
@@ -294,10 +282,8 @@ TEST_F(ReportDialogsTest, DeletingASetInUseAsksFirstInBothWindows) {
 }
 
 TEST_F(ReportDialogsTest, EditsDropForbiddenCharactersAndTheTemplateChooserFillsThePath) {
-    TfrmReportSettings dialog(nullptr, false);
+    TfrmReportSettings dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = reports.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.Description()->clear();
     QTest::keyClicks(dialog.Description(), "ab;c");
@@ -316,38 +302,30 @@ TEST_F(ReportDialogsTest, BrowsedTemplateAndFolderKeepTheSystemsFileNames) {
     const QString folder = QString::fromUtf8("/srv/Pr\xC3\xBC" "fung");
     const std::string onDisk = "/srv/Pr\xC3\xBC" "fung";
     {
-        TfrmReportSettings dialog(nullptr, false);
+        TfrmReportSettings dialog(nullptr, false, GetUserSettings(), UserRegistry());
         dialog.FobjParameterSets = reports.get();
-        dialog.ParameterStore = &UserRegistry();
-        dialog.Settings = &GetUserSettings();
         dialog.show();
         dialog.ChooseTemplate = [&] { return std::optional<QString>(folder + "/Lab.ott"); };
         dialog.cmdBrowseClick();
         EXPECT_EQ(reports->GetWordTemplate(), onDisk + "/Lab.ott");
         dialog.close();
-        TfrmReportSettings again(nullptr, false);
+        TfrmReportSettings again(nullptr, false, GetUserSettings(), UserRegistry());
         again.FobjParameterSets = reports.get();
-        again.ParameterStore = &UserRegistry();
-        again.Settings = &GetUserSettings();
         again.show();
         EXPECT_EQ(again.TemplateEdit()->text(), folder + "/Lab.ott");
         again.close();
     }
     auto sets = TColPSSaveDocAs::Create(UserRegistry());
-    TfrmSaveDocAs dialog(nullptr, false);
+    TfrmSaveDocAs dialog(nullptr, false, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = sets.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     dialog.CustomFolder()->click();
     dialog.BrowseFolder = [&] { return std::optional<QString>(folder); };
     dialog.BrowseButton()->click();
     EXPECT_EQ(sets->GetSaveFolder(), onDisk);
     dialog.close();
-    TfrmSaveDocAs again(nullptr, false);
+    TfrmSaveDocAs again(nullptr, false, GetUserSettings(), UserRegistry());
     again.FobjParameterSets = sets.get();
-    again.ParameterStore = &UserRegistry();
-    again.Settings = &GetUserSettings();
     again.show();
     EXPECT_EQ(again.SaveFolder()->text(), folder);
     again.close();
@@ -362,10 +340,8 @@ TEST_F(ReportDialogsTest, SaveAsWindowShowsTheSetAndStoresOnlyTheUsersChanges) {
     custom->FileNameType = fnCopyFromBatch;
     custom->OverwriteBehaviour = obDoNotSave;
     sets->StoreParameterSet(std::move(custom), GetUserSettings());
-    TfrmSaveDocAs dialog(nullptr, true);
+    TfrmSaveDocAs dialog(nullptr, true, GetUserSettings(), UserRegistry());
     dialog.FobjParameterSets = sets.get();
-    dialog.ParameterStore = &UserRegistry();
-    dialog.Settings = &GetUserSettings();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Edit - [Out] ... Save Document / Report");
     EXPECT_TRUE(dialog.CustomFolder()->isChecked());

@@ -108,10 +108,8 @@ TEST_F(RestrictionDialogs, PeriodicTableClicksButtonsAndOk) {
 }
 
 TEST_F(RestrictionDialogs, LoadingEditorCommitsEditsAndReachesThePeriodicTable) {
-    std::unique_ptr<TfrmEditRestrictions> form = MakeLoadRestrictionsDialog();
+    std::unique_ptr<TfrmEditRestrictions> form = MakeLoadRestrictionsDialog(GetUserSettings(), UserRegistry());
     form->FobjParameterSets = sets.get();
-    form->ParameterStore = &UserRegistry();
-    form->Settings = &GetUserSettings();
     int loads = 0;
     form->FOnAction = [&](TfrmTreatment&) { ++loads; };
     form->FormShow();

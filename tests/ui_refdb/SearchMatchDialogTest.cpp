@@ -56,9 +56,8 @@ protected:
         restrictionSets->StoreParameterSet(std::move(metals), GetUserSettings());
         restrictionSets->Save(UserRegistry());
         sets_ = TColPSSearchMatch::Create(UserRegistry());
-        dialog_ = std::make_unique<TfrmSearchMatch>(nullptr, false);
-        dialog_->Settings = &GetUserSettings();
-        dialog_->Show(TRect{}, *sets_, UserRegistry(), true, [] {}, [](bool) {});
+        dialog_ = std::make_unique<TfrmSearchMatch>(nullptr, false, GetUserSettings(), UserRegistry());
+        dialog_->Show(TRect{}, *sets_, true, [] {}, [](bool) {});
     }
     ~SearchMatchDialogTest() override {
         dialog_->close();
@@ -149,7 +148,7 @@ TEST_F(SearchMatchDialogTest, ASubsetFileInAFolderWithLettersBeyondAsciiKeepsIts
 // running with a number the user did not see.
 TEST_F(SearchMatchDialogTest, EnterOnANumberBeyondItsLimitsShowsTheLimitBeforeSearching) {
     int searches = 0;
-    dialog_->Show(TRect{}, *sets_, UserRegistry(), true, [&] { ++searches; }, [](bool) {});
+    dialog_->Show(TRect{}, *sets_, true, [&] { ++searches; }, [](bool) {});
     dialog_->Pages()->setCurrentIndex(2);
     dialog_->IdentifyBox()->click();
     ASSERT_TRUE(sets_->GetIdentify());
@@ -199,7 +198,7 @@ TEST_F(SearchMatchDialogTest, EnterOnANumberBeyondItsLimitsShowsTheLimitBeforeSe
     QTest::keyClick(patterns, Qt::Key_Return);
     ASSERT_EQ(patterns->FontColor(), QColor(Qt::red));
     dialog_->close();
-    dialog_->Show(TRect{}, *sets_, UserRegistry(), true, [&] { ++searches; }, [](bool) {});
+    dialog_->Show(TRect{}, *sets_, true, [&] { ++searches; }, [](bool) {});
     EXPECT_EQ(patterns->FontColor(), QColor(Qt::black));
     EXPECT_EQ(patterns->text(), "1");
 }

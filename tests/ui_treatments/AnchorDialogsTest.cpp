@@ -170,8 +170,7 @@ TEST_F(AnchorDialogsTest, CombineWithAnchorRendersAndForwards) {
 }
 
 TEST_F(AnchorDialogsTest, LabelPeaksRendersAndForwards) {
-    TLabelPeaks w;
-    w.Form->Settings = &GetUserSettings();
+    TLabelPeaks w(GetUserSettings(), UserRegistry());
     AttachLabelPeaksDialog(*w.Form);
     auto& dialog = dynamic_cast<LabelPeaksDialog&>(*w.Form->View);
     w.PeakCount = 12;
@@ -200,8 +199,7 @@ TEST_F(AnchorDialogsTest, LabelPeaksRendersAndForwards) {
 }
 
 TEST_F(AnchorDialogsTest, LabelPeaksTakesTheFirstClickIntoItsInactiveWindow) {
-    TLabelPeaks w;
-    w.Form->Settings = &GetUserSettings();
+    TLabelPeaks w(GetUserSettings(), UserRegistry());
     AttachLabelPeaksDialog(*w.Form);
     auto& dialog = dynamic_cast<LabelPeaksDialog&>(*w.Form->View);
     w.PeakCount = 12;

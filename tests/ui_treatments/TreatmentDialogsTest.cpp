@@ -190,12 +190,10 @@ TEST_F(TreatmentDialogTest, OpeningIsAnimatedUnlessSwitchedOff) {
     // The edit-only dialog is not animated.
     const int before = AnimationFrames();
     auto sets = TColPSConvertADSToFDS::Create(UserRegistry());
-    TfrmConvertADSToFDS edit(true);
+    TfrmConvertADSToFDS edit(GetUserSettings(), UserRegistry(), true);
     edit.FAnimationRect = {10, 10, 60, 30};
     edit.View = std::make_unique<SlitConversionDialog>(edit);
     edit.FobjParameterSets = sets.get();
-    edit.ParameterStore = &UserRegistry();
-    edit.Settings = &GetUserSettings();
     edit.FormShow();
     EXPECT_EQ(AnimationFrames(), before);
     EXPECT_EQ(dynamic_cast<QWidget*>(edit.View.get())->findChild<QLineEdit*>("redSampleLength")->text(), "ACTUAL");

@@ -191,7 +191,13 @@ void TColorButtonPalette::OtherClicked() {
 
 // ---- The button --------------------------------------------------------------------------------
 
-TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
+TColorButton::TColorButton(QWidget* parent) : TColorButton(parent, std::nullopt) {}
+
+TColorButton::TColorButton(QWidget* parent, CustomColorsPlace Place)
+    : TColorButton(parent, std::optional<CustomColorsPlace>(std::move(Place))) {}
+
+TColorButton::TColorButton(QWidget* parent, std::optional<CustomColorsPlace> Place)
+    : QPushButton(parent), customPlace_(std::move(Place)) {
     resize(45, 22);
     SetDefaultColors();
     connect(this, &QPushButton::clicked, this, &TColorButton::HandleClick);
@@ -365,19 +371,19 @@ QString TColorButton::GetCustomColorsValueName() const {
 }
 
 void TColorButton::LoadCustomColors() {
-    if (customColorsKey_.isEmpty() || !customStore_) return;
+    if (CustomColorsKey().isEmpty()) return;
     customValueName_ = GetCustomColorsValueName();
     customLoaded_ = true;
-    const std::string section = customColorsKey_.toStdString() + "\\Colors";
-    const std::string text = customStore_->ReadString(section, customValueName_.toStdString(), "");
+    const std::string section = customPlace_->Key.toStdString() + "\\Colors";
+    const std::string text = customPlace_->Store.ReadString(section, customValueName_.toStdString(), "");
     if (!text.empty()) custom_ = ParseCustomColorsText(text);
 }
 
 void TColorButton::SaveCustomColors() {
-    if (customColorsKey_.isEmpty() || !customStore_) return;
+    if (CustomColorsKey().isEmpty()) return;
     if (customValueName_.isEmpty()) customValueName_ = GetCustomColorsValueName();
-    const std::string section = customColorsKey_.toStdString() + "\\Colors";
-    customStore_->WriteString(section, customValueName_.toStdString(), CustomColorsText(custom_));
+    const std::string section = customPlace_->Key.toStdString() + "\\Colors";
+    customPlace_->Store.WriteString(section, customValueName_.toStdString(), CustomColorsText(custom_));
 }
 
 }  // namespace qv

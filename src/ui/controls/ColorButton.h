@@ -3,6 +3,7 @@
 // "other" colour chosen in the colour dialog ("&Other"); with CycleColors a click left of the arrow
 // steps through the palette instead. TColorButtonPalette is the drop-down window.
 #include <functional>
+#include <optional>
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -15,6 +16,13 @@ class QPushButton;
 namespace qv {
 
 class SettingsStore;
+
+// Where a colour button keeps its custom colours: section "<Key>\Colors" of Store (which must
+// outlive the button), under the value name "<form>.<button>".
+struct CustomColorsPlace {
+    QString Key;
+    SettingsStore& Store;
+};
 
 // Hint text hook: (colour, x, y, hint) may change the hint; an empty hint shows none.
 using ColorHintHook = std::function<void(TColor colour, int x, int y, QString& hint)>;
@@ -70,7 +78,11 @@ private:
 class TColorButton : public QPushButton {
     Q_OBJECT
 public:
+    // A button whose custom colours are neither loaded nor saved.
     explicit TColorButton(QWidget* parent = nullptr);
+    // A button that loads its custom colours from Place when its palette first opens and saves
+    // them there when it goes (an empty key keeps none).
+    TColorButton(QWidget* parent, CustomColorsPlace Place);
     ~TColorButton() override;
 
     QString Version() const { return QStringLiteral("TColorButton v2.60"); }
@@ -96,13 +108,9 @@ public:
     void SetOtherBtnCaption(const QString& caption) { otherCaption_ = caption; }
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
-    // The settings key under which the custom colours are kept (section "<key>\Colors" of Store,
-    // which must outlive the button); empty: neither loaded nor saved.
-    QString CustomColorsKey() const { return customColorsKey_; }
-    void SetCustomColorsKey(const QString& key, SettingsStore& Store) {
-        customColorsKey_ = key;
-        customStore_ = &Store;
-    }
+    // The settings key under which the custom colours are kept (given at construction); empty:
+    // neither loaded nor saved.
+    QString CustomColorsKey() const { return customPlace_ ? customPlace_->Key : QString(); }
     ColorHintHook OnGetColorHintText;
 
     // The open palette; nullptr while closed.
@@ -125,6 +133,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    TColorButton(QWidget* parent, std::optional<CustomColorsPlace> Place);
     void HandleClick();
     void SetPaletteIndex(int index);
     void OpenPalette();
@@ -144,8 +153,8 @@ private:
     bool swallowNextClick_ = false;
     QElapsedTimer closedAt_;
     QString otherCaption_ = QStringLiteral("&Other");
-    QString customColorsKey_;
-    SettingsStore* customStore_ = nullptr;
+    // Where the custom colours are kept; none: they are neither loaded nor saved.
+    const std::optional<CustomColorsPlace> customPlace_;
     QString customValueName_;
     TColorButtonPalette* paletteWindow_ = nullptr;
 };

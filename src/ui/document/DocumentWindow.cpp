@@ -181,7 +181,7 @@ void DocumentWindow::DocumentChanged() {
 }
 
 void DocumentWindow::OpenSearchMatchDialog() {
-    if (!searchMatchDialog_) searchMatchDialog_ = NewSearchMatchDialog(controller_->Settings());
+    if (!searchMatchDialog_) searchMatchDialog_ = NewSearchMatchDialog(controller_->Context());
     // The dialog opens from the menu item's rectangle.
     const TRect from = mainWindow_.ActionMenuRect(ResText(Res::DocSearchMatch) + "...");
     controller_->Matching().StartSearchMatch([this, from](TSearchMatch& Driver) { searchMatchDialog_->Open(from, Driver); });

@@ -65,8 +65,9 @@ struct Kind<TColPSCandidateList> {
 }  // namespace
 
 ListLayoutDialogBase::ListLayoutDialogBase(QWidget* owner, bool forEdit, const QString& caption, const QString& listLabel,
-                                           bool rowLimit, bool sort, int helpContext)
-    : TfrmParameterSet(owner, caption, forEdit), helpContext_(helpContext) {
+                                           bool rowLimit, bool sort, int helpContext, TUserSettings& Settings,
+                                           SettingsStore& Storage)
+    : TfrmParameterSet(owner, caption, forEdit, Settings, Storage), helpContext_(helpContext) {
     SetHelpContext(this, helpContext);
     filling_ = true;
     auto* grid = new QGridLayout(MainPanel());
@@ -265,9 +266,10 @@ void ListLayoutDialogBase::DropLine(int from, int target) {
 }
 
 template <class Col, class SetT>
-ListLayoutDialog<Col, SetT>::ListLayoutDialog(QWidget* owner, bool forEdit)
+ListLayoutDialog<Col, SetT>::ListLayoutDialog(QWidget* owner, bool forEdit, TUserSettings& Settings,
+                                              SettingsStore& Storage)
     : ListLayoutDialogBase(owner, forEdit, QString::fromLatin1(Kind<Col>::kCaption), QString::fromLatin1(Kind<Col>::kLabel),
-                           Kind<Col>::kRowLimit, Kind<Col>::kSort, Kind<Col>::kHelpContext) {}
+                           Kind<Col>::kRowLimit, Kind<Col>::kSort, Kind<Col>::kHelpContext, Settings, Storage) {}
 
 template <class Col, class SetT>
 void ListLayoutDialog<Col, SetT>::FillFormControls() {

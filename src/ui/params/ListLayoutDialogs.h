@@ -23,7 +23,7 @@ class ListLayoutDialogBase : public TfrmParameterSet {
     Q_OBJECT
 public:
     ListLayoutDialogBase(QWidget* owner, bool forEdit, const QString& caption, const QString& listLabel, bool rowLimit,
-                         bool sort, int helpContext);
+                         bool sort, int helpContext, TUserSettings& Settings, SettingsStore& Storage);
 
     QListWidget* ColumnList() const { return clbItems_; }
     QCheckBox* HorzGridLines() const { return chkHorzGridLines_; }
@@ -79,7 +79,7 @@ private:
 template <class Col, class SetT>
 class ListLayoutDialog : public ListLayoutDialogBase {
 public:
-    ListLayoutDialog(QWidget* owner, bool forEdit);
+    ListLayoutDialog(QWidget* owner, bool forEdit, TUserSettings& Settings, SettingsStore& Storage);
     void FillFormControls() override;
     void SaveFormControls(const std::string& Name) override;
 

@@ -52,10 +52,8 @@ bool EditStoredSets(std::string_view Key, QWidget* Owner, TColParameterSet& Coll
     }
     const auto* dialogClass = dynamic_cast<const ParameterDialogClass*>(cls);
     if (!dialogClass) return false;
-    std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(Owner));
+    std::unique_ptr<TfrmParameterSet> dialog(dialogClass->CreateForEdit(Owner, Settings, Store));
     dialog->FobjParameterSets = &Collection;
-    dialog->Settings = &Settings;
-    dialog->ParameterStore = &Store;
     if (Exec) Exec(*dialog);
     else dialog->exec();
     return true;
@@ -82,13 +80,12 @@ QToolButton* NewSetToolButton(SetTool Tool, QWidget* Parent) {
     return b;
 }
 
-TUserSettings& TfrmParameterSet::MakersSettings() const {
-    QV_ASSERT(Settings != nullptr, "no user settings handed to the dialog");
-    return *Settings;
-}
-
-TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit)
-    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint), designedCaption_(designedCaption),
+TfrmParameterSet::TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit,
+                                   TUserSettings& Settings_, SettingsStore& Store)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint),
+      ParameterStore(Store),
+      Settings(Settings_),
+      designedCaption_(designedCaption),
       caption_(forEdit ? EditCaption(R(designedCaption)) : RunCaption(R(designedCaption))) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -207,11 +204,10 @@ void TfrmParameterSet::RestorePosition() {
 
 void TfrmParameterSet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!FobjParameterSets || !ParameterStore) {
+    if (!FobjParameterSets) {
         // A broken invariant of the program; it must not travel through Qt's event delivery: its
         // text is reported like any error (no source position in a box) and the dialog closes.
-        ShowError(FobjParameterSets ? "TfrmParameterSet: no settings store assigned"
-                                    : "no object assigned to FobjParameterSets!!");
+        ShowError("no object assigned to FobjParameterSets!!");
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
@@ -274,10 +270,6 @@ void TfrmParameterSet::SaveAsUntitled() {
     UpdateComboHint();
 }
 
-SettingsStore& TfrmParameterSet::SetsStore() const {
-    QV_ASSERT(ParameterStore != nullptr, "TfrmParameterSet: no settings store assigned");
-    return *ParameterStore;
-}
 
 bool TfrmParameterSet::CheckSaveName(const std::string& Name) {
     return ConfirmSaveName(*FobjParameterSets, SetsStore(), ActionName(), Name);

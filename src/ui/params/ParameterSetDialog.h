@@ -12,6 +12,7 @@
 
 #include <QDialog>
 
+#include "core/WorkContext.h"
 #include "params/ColParameterSet.h"
 #include "params/FormClassRegistry.h"
 #include "params/ParameterDialogRules.h"
@@ -29,10 +30,11 @@ class TfrmParameterSet;
 // The class object of a Qt parameter dialog, as the registry of dialog classes holds it.
 class ParameterDialogClass : public FormClass {
 public:
-    // A dialog for a run of the operation.
-    virtual TfrmParameterSet* Create(QWidget* owner) const = 0;
-    // A dialog that edits the stored sets (the user-batch editor and the browser use it).
-    virtual TfrmParameterSet* CreateForEdit(QWidget* owner) const = 0;
+    // A dialog for a run of the operation, on the settings and store of Context (the workspace's).
+    virtual TfrmParameterSet* Create(QWidget* owner, const WorkContext& Context) const = 0;
+    // A dialog that edits the stored sets (the user-batch editor and the browser use it), on the
+    // settings and the store of the editor that opens it.
+    virtual TfrmParameterSet* CreateForEdit(QWidget* owner, TUserSettings& Settings, SettingsStore& Store) const = 0;
 };
 
 // The dialog class registered under Key (a collection class name, after start-up an action name).
@@ -62,20 +64,21 @@ std::optional<std::string> AskSaveParameterSetName(QWidget* Owner, const TDynami
 class TfrmParameterSet : public QDialog {
     Q_OBJECT
 public:
-    TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit);
+    // Settings and Store are those of the dialog's maker; both must outlive the dialog.
+    TfrmParameterSet(QWidget* owner, const QString& designedCaption, bool forEdit, TUserSettings& Settings,
+                     SettingsStore& Store);
 
     // The collection the dialog edits; set before the dialog is shown; not owned.
     TColParameterSet* FobjParameterSets = nullptr;
     // The settings store the collection's sets are kept in (the workspace's): the checks of
     // which batches and reports use a set read it, the dialogs that save read and write it, and
-    // the dialogs that open the editors of other stored sets hand it on. Set with
-    // FobjParameterSets; not owned.
-    SettingsStore* ParameterStore = nullptr;
-    // The user settings of the dialog's maker (the editors it opens read and change them); set
-    // before the dialog is shown when it opens editors; not owned.
-    TUserSettings* Settings = nullptr;
-    // Settings; none is a defect (assertion "no user settings handed to the dialog").
-    TUserSettings& MakersSettings() const;
+    // the dialogs that open the editors of other stored sets hand it on. Given at construction;
+    // not owned.
+    SettingsStore& ParameterStore;
+    // The user settings of the dialog's maker (the sets it stores are stamped with their user,
+    // the editors it opens read and change them); given at construction; not owned.
+    TUserSettings& Settings;
+    TUserSettings& MakersSettings() const { return Settings; }
     bool Accepted = false;
     std::function<void(TfrmParameterSet*)> OnDialogClose;
 
@@ -116,8 +119,7 @@ public:
     virtual void FillFormControls() = 0;
 
 protected:
-    // ParameterStore; an assertion when the dialog's maker handed none.
-    SettingsStore& SetsStore() const;
+    SettingsStore& SetsStore() const { return ParameterStore; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -151,13 +153,18 @@ private:
     QToolButton* btnPrint_;
 };
 
-// The class object of dialog D (constructible from (QWidget*, bool forEdit)).
+// The class object of dialog D (constructible from (QWidget*, bool forEdit, TUserSettings&,
+// SettingsStore&)).
 template <class D>
 const ParameterDialogClass& DialogClassOf() {
     class Class final : public ParameterDialogClass {
     public:
-        TfrmParameterSet* Create(QWidget* owner) const override { return Init(new D(owner, false)); }
-        TfrmParameterSet* CreateForEdit(QWidget* owner) const override { return Init(new D(owner, true)); }
+        TfrmParameterSet* Create(QWidget* owner, const WorkContext& Context) const override {
+            return Init(new D(owner, false, Context.Settings, Context.Store));
+        }
+        TfrmParameterSet* CreateForEdit(QWidget* owner, TUserSettings& Settings, SettingsStore& Store) const override {
+            return Init(new D(owner, true, Settings, Store));
+        }
 
     private:
         TfrmParameterSet* Init(TfrmParameterSet* dialog) const {

@@ -49,8 +49,9 @@ public:
 
 }  // namespace
 
-TfrmPrintGraphicsSettings::TfrmPrintGraphicsSettings(QWidget* owner, bool forEdit)
-    : TfrmParameterSet(owner, Q(ResText(Res::PgsCaption)), forEdit) {
+TfrmPrintGraphicsSettings::TfrmPrintGraphicsSettings(QWidget* owner, bool forEdit, TUserSettings& Settings,
+                                                     SettingsStore& Store)
+    : TfrmParameterSet(owner, Q(ResText(Res::PgsCaption)), forEdit, Settings, Store) {
     filling_ = true;
     auto* grid = new QGridLayout(MainPanel());
     cbeMainGraphicsPane_ = new QComboBox(MainPanel());

@@ -17,7 +17,7 @@ namespace qv {
 class TfrmPrintGraphicsSettings : public TfrmParameterSet {
     Q_OBJECT
 public:
-    TfrmPrintGraphicsSettings(QWidget* owner, bool forEdit);
+    TfrmPrintGraphicsSettings(QWidget* owner, bool forEdit, TUserSettings& Settings, SettingsStore& Store);
 
     void SaveFormControls(const std::string& Name) override;
     void FillFormControls() override;

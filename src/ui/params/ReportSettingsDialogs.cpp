@@ -101,8 +101,8 @@ const std::vector<ActionDescriptor>& ReportDialogActions() { return Actions(); }
 
 // ---- Save Document / Report ---------------------------------------------------------------------
 
-TfrmSaveDocAs::TfrmSaveDocAs(QWidget* owner, bool forEdit)
-    : TfrmParameterSet(owner, Q(ResText(Res::PsdSaveDocumentReport)), forEdit) {
+TfrmSaveDocAs::TfrmSaveDocAs(QWidget* owner, bool forEdit, TUserSettings& Settings, SettingsStore& Store)
+    : TfrmParameterSet(owner, Q(ResText(Res::PsdSaveDocumentReport)), forEdit, Settings, Store) {
     setObjectName(QStringLiteral("frmSaveDocAs"));
     // Made directly too (by the report-definition window): its class names the action whose sets
     // it edits, which the delete and overwrite questions look up.
@@ -225,8 +225,10 @@ void TfrmSaveDocAs::FillFormControls() {
 
 // ---- Report Definition --------------------------------------------------------------------------
 
-TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit, TGridSettingsContainer* LiveListLayouts)
-    : TfrmParameterSet(owner, Q(ResText(Res::RsdReportDefinitionCaption)), forEdit), liveListLayouts_(LiveListLayouts) {
+TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit, TUserSettings& Settings, SettingsStore& Store,
+                                       TGridSettingsContainer* LiveListLayouts)
+    : TfrmParameterSet(owner, Q(ResText(Res::RsdReportDefinitionCaption)), forEdit, Settings, Store),
+      liveListLayouts_(LiveListLayouts) {
     setObjectName(QStringLiteral("frmReportSettings"));
     SetDialogClass(&DialogClassOf<TfrmReportSettings>());  // as the save-as window
     auto* grid = new QGridLayout(MainPanel());
@@ -371,7 +373,7 @@ TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit, TGridSettin
 }
 
 void TfrmReportSettings::showEvent(QShowEvent* event) {
-    if (!treeBuilt_ && ParameterStore) {
+    if (!treeBuilt_) {
         treeBuilt_ = true;
         BuildTree();
         UpdateTreeButtons();
@@ -709,10 +711,8 @@ void TfrmReportSettings::cmdEditReportSaveParameterSetsClick() {
     collection->SelectParameterSet(chosen);
     collection->LastUsed = collection->GetCurrentName();
     {
-        TfrmSaveDocAs dialog(this, true);
+        TfrmSaveDocAs dialog(this, true, MakersSettings(), store);
         dialog.FobjParameterSets = collection.get();
-        dialog.ParameterStore = &store;
-        dialog.Settings = &MakersSettings();
         if (ExecDialog) ExecDialog(dialog);
         else dialog.exec();
     }

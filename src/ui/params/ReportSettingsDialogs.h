@@ -36,7 +36,7 @@ const std::vector<ActionDescriptor>& ReportDialogActions();
 class TfrmSaveDocAs : public TfrmParameterSet {
     Q_OBJECT
 public:
-    TfrmSaveDocAs(QWidget* owner, bool forEdit);
+    TfrmSaveDocAs(QWidget* owner, bool forEdit, TUserSettings& Settings, SettingsStore& Store);
 
     static constexpr int kHelpContext = 80530;
     int HelpContext() const { return kHelpContext; }
@@ -87,7 +87,8 @@ public:
     // LiveListLayouts: the list layouts the document windows read (the workspace's), edited in
     // place when a list layout's sets are edited here; without them a list layout's sets are
     // edited in a collection of their own, read from and saved to the store.
-    TfrmReportSettings(QWidget* owner, bool forEdit, TGridSettingsContainer* LiveListLayouts = nullptr);
+    TfrmReportSettings(QWidget* owner, bool forEdit, TUserSettings& Settings, SettingsStore& Store,
+                       TGridSettingsContainer* LiveListLayouts = nullptr);
 
     static constexpr int kHelpContext = 80500;
     int HelpContext() const { return kHelpContext; }

@@ -343,14 +343,14 @@ bool EditRestrictionsDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void EditRestrictionsDialog::cmdPeriodicTableClick() {
     form_.RunPendingExit();  // the table shows the edit just left
-    RestrictionPeriodicTableDialog table(this, form_.Sets(), HandedSettings(form_.Settings));
+    RestrictionPeriodicTableDialog table(this, form_.Sets(), form_.Settings);
     if (table.exec() == QDialog::Accepted) form_.PeriodicTableAccepted();
 }
 
 // ---- The two uses ------------------------------------------------------------------------------------
 
-std::unique_ptr<TfrmEditRestrictions> MakeLoadRestrictionsDialog() {
-    auto form = std::make_unique<TfrmEditRestrictions>(TfrmEditRestrictions::Use::Load);
+std::unique_ptr<TfrmEditRestrictions> MakeLoadRestrictionsDialog(TUserSettings& Settings, SettingsStore& Store) {
+    auto form = std::make_unique<TfrmEditRestrictions>(TfrmEditRestrictions::Use::Load, Settings, Store);
     form->View = std::make_unique<EditRestrictionsDialog>(*form);
     return form;
 }
@@ -363,12 +363,10 @@ public:
     LoadRestrictionsWindow(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store, TUserSettings& Settings,
                            std::function<void(TColPSRestrictions&)> Load,
                            std::function<void(TColPSRestrictions&)> SaveAsSubset, std::function<void()> Closed)
-        : QObject(Owner), store_(Store), sets_(TColPSRestrictions::Create(Store)), form_(MakeLoadRestrictionsDialog()) {
+        : QObject(Owner), store_(Store), sets_(TColPSRestrictions::Create(Store)), form_(MakeLoadRestrictionsDialog(Settings, Store)) {
         setObjectName(QStringLiteral("LoadRestrictions"));
         form_->SetReferenceDatabase(&Database);
         form_->FobjParameterSets = sets_.get();
-        form_->ParameterStore = &Store;
-        form_->Settings = &Settings;
         form_->FOnAction = [this, Load = std::move(Load)](TfrmTreatment&) { Load(*sets_); };
         form_->FOnSaveToList = [this, &Database, SaveAsSubset = std::move(SaveAsSubset)](TfrmTreatment&) {
             if (SaveAsSubset) return SaveAsSubset(*sets_);
@@ -407,14 +405,12 @@ class EditRestrictionsClass final : public StoredSetEditorClass {
 public:
     void EditStoredSets(TColParameterSet& Collection, TUserSettings& Settings, SettingsStore& Store) const override {
         QEventLoop loop;
-        TfrmEditRestrictions form(TfrmEditRestrictions::Use::EditOnly);
-        form.Settings = &Settings;
+        TfrmEditRestrictions form(TfrmEditRestrictions::Use::EditOnly, Settings, Store);
         auto view = std::make_unique<EditRestrictionsDialog>(form);
         view->setWindowModality(Qt::ApplicationModal);
         form.View = std::move(view);
         form.SetReferenceDatabase(&MainReferenceDatabase());
         form.FobjParameterSets = &Collection;
-        form.ParameterStore = &Store;
         form.OnDialogClose = [&loop] { loop.quit(); };
         form.FormShow();
         if (!form.Closed()) loop.exec();

@@ -64,8 +64,9 @@ private:
 
 // The restriction editor in its loading use: caption "Retrieve Patterns by Restrictions - [set]",
 // the buttons "Load" and "Save as S&ubset", the Chemistry page open. The caller sets the
-// collection, the database and the events, then calls FormShow (modeless).
-std::unique_ptr<TfrmEditRestrictions> MakeLoadRestrictionsDialog();
+// collection, the database and the events, then calls FormShow (modeless). Settings and Store are
+// the caller's (the dialog's checks read them); both must outlive the dialog.
+std::unique_ptr<TfrmEditRestrictions> MakeLoadRestrictionsDialog(TUserSettings& Settings, SettingsStore& Store);
 
 // "Retrieve Pattern by > Restrictions...": the editor in its loading use, modeless, on the user's
 // restriction sets stored in Store, one at a time (a second call brings it to the front). "Load"

@@ -87,8 +87,8 @@ QLabel* Buddy(const QString& text, QWidget* buddy, QWidget* parent) {
 
 }  // namespace
 
-TfrmSearchMatch::TfrmSearchMatch(QWidget* owner, bool forEdit)
-    : TfrmParameterSet(owner, QStringLiteral("Search-Match"), forEdit), model_(forEdit) {
+TfrmSearchMatch::TfrmSearchMatch(QWidget* owner, bool forEdit, TUserSettings& Settings, SettingsStore& Store)
+    : TfrmParameterSet(owner, QStringLiteral("Search-Match"), forEdit, Settings, Store), model_(forEdit) {
     setObjectName(QStringLiteral("frmSearchMatch"));
     // Edited stored sets are a normal window, shown modally by the editor of stored sets.
     if (forEdit) setWindowFlags(Qt::Dialog);
@@ -261,7 +261,7 @@ QRadioButton* TfrmSearchMatch::RestrictionTypeButton(int Type) const {
 void TfrmSearchMatch::Open(const TRect& AnimationRect, TSearchMatch& Driver) {
     Driver.Execute();
     Show(
-        AnimationRect, *Driver.ParameterSets, Driver.Store(), Driver.HasPeaks(),
+        AnimationRect, *Driver.ParameterSets, Driver.HasPeaks(),
         [&Driver] {
             // The hourglass for the whole run, also when it fails.
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -273,11 +273,10 @@ void TfrmSearchMatch::Open(const TRect& AnimationRect, TSearchMatch& Driver) {
         [&Driver](bool Accepted) { Driver.SearchMatchDialogClosed(Accepted); });
 }
 
-void TfrmSearchMatch::Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, SettingsStore& Store,
-                           bool HasPeaks, std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) {
+void TfrmSearchMatch::Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks,
+                           std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed) {
     animationRect_ = AnimationRect;
     FobjParameterSets = &ParameterSets;
-    this->ParameterStore = &Store;
     onSearch_ = std::move(OnSearch);
     onClosed_ = std::move(OnClosed);
     OnDialogClose = [this](TfrmParameterSet*) {
@@ -515,9 +514,8 @@ void TfrmSearchMatch::closeEvent(QCloseEvent* event) {
 
 // ---- Classes ------------------------------------------------------------------------------------------
 
-std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog(TUserSettings& Settings) {
-    TfrmParameterSet* dialog = DialogClassOf<TfrmSearchMatch>().Create(nullptr);
-    dialog->Settings = &Settings;
+std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog(const WorkContext& Context) {
+    TfrmParameterSet* dialog = DialogClassOf<TfrmSearchMatch>().Create(nullptr, Context);
     return std::unique_ptr<TfrmSearchMatch>(static_cast<TfrmSearchMatch*>(dialog));
 }
 

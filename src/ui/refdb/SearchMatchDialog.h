@@ -29,15 +29,15 @@ class TRealEdit;
 class TfrmSearchMatch : public TfrmParameterSet {
     Q_OBJECT
 public:
-    TfrmSearchMatch(QWidget* owner, bool forEdit);
+    TfrmSearchMatch(QWidget* owner, bool forEdit, TUserSettings& Settings, SettingsStore& Store);
     ~TfrmSearchMatch() override;
 
     // ---- A document's search-match run
     // Opens the dialog without waiting, from the rectangle of the control that started it, on
-    // the driver's collection of sets, kept in Store; OnSearch runs for the Search button and
-    // OnClosed (true for OK) when the dialog closes.
-    void Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, SettingsStore& Store, bool HasPeaks,
-              std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed);
+    // the driver's collection of sets, kept in the dialog's store; OnSearch runs for the Search
+    // button and OnClosed (true for OK) when the dialog closes.
+    void Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks, std::function<void()> OnSearch,
+              std::function<void(bool Accepted)> OnClosed);
     // Opens the dialog on Driver: the driver's interactive use starts (Execute), Search runs a
     // search under the hourglass, and the close goes to the driver (SearchMatchDialogClosed).
     void Open(const TRect& AnimationRect, TSearchMatch& Driver);
@@ -136,8 +136,9 @@ private:
     TRealEdit* redMinimumScaleFactor_ = nullptr;
 };
 
-// The search-match dialog of a document window, on the settings of its document.
-std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog(TUserSettings& Settings);
+// The search-match dialog of a document window, on the settings and the store of its document's
+// context.
+std::unique_ptr<TfrmSearchMatch> NewSearchMatchDialog(const WorkContext& Context);
 
 // Registers TfrmSearchMatch as the dialog of "TColPSSearchMatch" (once).
 void RegisterSearchMatchDialog();

@@ -20,8 +20,8 @@ namespace qv {
 namespace {
 
 template <class Form, class Dialog>
-std::unique_ptr<TfrmTreatment> MakeDialog(TTreatment&) {
-    auto form = std::make_unique<Form>(false);
+std::unique_ptr<TfrmTreatment> MakeDialog(TTreatment& Treatment) {
+    auto form = std::make_unique<Form>(Treatment.UserSettings(), Treatment.Store(), false);
     form->View = std::make_unique<Dialog>(*form);
     return form;
 }
@@ -33,13 +33,11 @@ class EditOnlyDialogClass final : public StoredSetEditorClass {
 public:
     void EditStoredSets(TColParameterSet& Collection, TUserSettings& Settings, SettingsStore& Store) const override {
         QEventLoop loop;
-        Form form(true);
-        form.Settings = &Settings;
+        Form form(Settings, Store, true);
         auto view = std::make_unique<Dialog>(form);
         view->setWindowModality(Qt::ApplicationModal);
         form.View = std::move(view);
         form.FobjParameterSets = &Collection;
-        form.ParameterStore = &Store;
         form.OnDialogClose = [&loop] { loop.quit(); };
         form.FormShow();
         if (!form.Closed()) loop.exec();
