@@ -198,9 +198,12 @@ BENCHMARK(BM_ScoresAfterAcceptance)->Unit(benchmark::kMillisecond);
 
 #include "bench/BenchSupport.h"
 #include "core/DocumentOptions.h"
+#include "core/Notifier.h"
 #include "core/PeakTable.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "core/WorkContext.h"
+#include "numerics/SingleMath.h"
 #include "refdb/SearchMatch.h"
 
 namespace {
@@ -257,8 +260,10 @@ void BM_WholeRun(benchmark::State& state) {
     auto set = std::make_unique<qv::TPSSearchMatch>();
     set->Name = "Bench";
     std::int32_t candidates = 0;
+    qv::RandomSource random;
+    const qv::WorkContext context{qv::GetUserSettings(), qv::UserRegistry(), qv::GetNotifier(), random};
     for (auto _ : state) {
-        qv::TSearchMatch driver(nullptr, qv::GetUserSettings(), qv::UserRegistry());
+        qv::TSearchMatch driver(nullptr, context);
         qv::TSearchMatchScoreParameters switches;
         qv::TSearchParameter accepted;
         driver.Database = &database;

@@ -133,7 +133,7 @@ DocumentMatching::DocumentMatching(DocumentOwner& Owner)
 
 TSearchMatch& DocumentMatching::CreateSearchMatch(TReferenceDatabase& Database, std::unique_ptr<ISM> Engine) {
     Document& d = *doc_;
-    auto driver = std::make_unique<TSearchMatch>(std::move(Engine), settings_, owner_.Store());
+    auto driver = std::make_unique<TSearchMatch>(std::move(Engine), owner_.Context());
     TSearchMatch& sm = *driver;
     sm.Database = &Database;
     sm.Options = &d.Options;

@@ -143,7 +143,7 @@ void FileOpener::AutoProcessingStepDone(TBatchManager& Sender) {
 }
 
 void FileOpener::Refuse(const std::string& Text) {
-    ShowWarning(Text);
+    ShowWarning(context_.Notify, Text);
     StagedStatus = kRefused;
 }
 
@@ -237,7 +237,7 @@ void FileOpener::CheckScans(const std::string& Extension) {
     const TUserSettings& settings = settings_;
     for (std::size_t i = 0; i < Staged.Scans.size(); ++i) {
         TMeasurementParameter& scan = Staged.Scans[i];
-        if (ScaleDownToMaximumCounts(scan, settings.InstrumentDefaults.MaximumCounts, GetNotifier())) {
+        if (ScaleDownToMaximumCounts(scan, settings.InstrumentDefaults.MaximumCounts, context_.Notify)) {
             const std::string maximum = IntToStr(settings.InstrumentDefaults.MaximumCounts);
             AddLogLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + ";");
             AddHistoryLine(ResText(Res::IntensitiesScaledDownTo) + " " + maximum + " " + ResText(Res::ScanInfoCts) +
@@ -355,19 +355,19 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
     pointCountNote_.clear();
     OpenWaiting(FileName, Mode);
     // After the wait state has cleared the status bar: the note stays there.
-    if (StagedStatus == 0 && !pointCountNote_.empty()) GetNotifier().Status(pointCountNote_);
+    if (StagedStatus == 0 && !pointCountNote_.empty()) context_.Notify.Status(pointCountNote_);
 }
 
 void FileOpener::OpenWaiting(const std::string& FileName, OpenMode Mode) {
     WaitState wait(host_);
-    GetNotifier().Status(ImportStatusText(FileName));
+    context_.Notify.Status(ImportStatusText(FileName));
     // Escape stops the open between its stages: nothing read reaches a document.
     LongOperation operation(ImportStatusText(FileName), 0);
     const auto cancelled = [&] {
         if (!operation.Cancelled()) return false;
         historyLines_.reset();
         StagedStatus = kRefused;
-        GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
+        context_.Notify.ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
         return true;
     };
     historyLines_.reset();
@@ -399,7 +399,7 @@ void FileOpener::OpenWaiting(const std::string& FileName, OpenMode Mode) {
         // ends the open like a refusal instead of leaving a half-made document. A defect is no
         // refusal of the file: it goes on to the error handler.
         historyLines_.reset();
-        ShowError(e.what());
+        ShowError(context_.Notify, e.what());
         StagedStatus = kRefused;
     }
 }

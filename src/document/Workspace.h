@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/InstalledNotifier.h"
 #include "core/Notifier.h"
 #include "core/WorkContext.h"
 #include "document/DocumentController.h"
@@ -53,7 +54,7 @@ public:
     // lives. Settings and Store (the settings store the documents read and keep their parameter
     // sets, user batches and records in) and Notify (what the documents report through) stay owned
     // by the caller and must outlive the workspace.
-    Workspace(TUserSettings& Settings, SettingsStore& Store, Notifier& Notify = GetNotifier());
+    Workspace(TUserSettings& Settings, SettingsStore& Store, Notifier& Notify = InstalledNotifier());
     // Closes every document still open (their drivers read the database), then the database.
     ~Workspace() override;
     Workspace(const Workspace&) = delete;

@@ -208,8 +208,8 @@ bool SaveRestrictedCodesAsSubset(SubsetUi& Ui, TReferenceDatabase& Database, TCo
 
 TfrmEditRestrictions::TfrmEditRestrictions(Use Mode, TUserSettings& Settings, SettingsStore& Store)
     : TfrmTreatment(ResText(Mode == Use::Load ? Res::ReRetrieveCaption : Res::ReCaption),
-                    Mode == Use::Load ? ResText(Res::ReLoad) : ResText(Res::TreatmentActionCaption), Mode == Use::EditOnly,
-                    Settings, Store),
+                    Mode == Use::Load ? ResText(Res::ReLoad) : ResText(Res::TreatmentActionCaption),
+                    Mode == Use::EditOnly, Settings, Store),
       load_(Mode == Use::Load) {
     ActionName = "actRestrictions";
     if (load_) {

@@ -102,8 +102,8 @@ bool RefCodeListContains(const TRefCodeList& List, std::int32_t PDFNumber) {
 // ---- Creation ---------------------------------------------------------------------------------
 
 
-TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings, SettingsStore& Store)
-    : settings_(Settings), store_(Store) {
+TSearchMatch::TSearchMatch(std::unique_ptr<ISM> Engine, const WorkContext& Context)
+    : settings_(Context.Settings), store_(Context.Store), notify_(Context.Notify) {
     try {
         engine_ = Engine ? std::move(Engine) : CreateSearchMatchEngine();
         engine_->LockUpdates(true);
@@ -323,7 +323,7 @@ void TSearchMatch::SearchMatchNewCandidateList() {
         FreePatternListPatterns(patternsBefore);
         // A batch ends as a whole; the dialog stays open for another run.
         if (!Interactive) throw;
-        GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
+        notify_.ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
         return;
     }
     FreePatternListPatterns(patternsBefore);
@@ -458,7 +458,7 @@ bool TSearchMatch::GetSubsetCodeList(TRefCodeList& Codes) {
     try {
         if (ReadSubsetFile(file, Codes)) return true;
     } catch (const Exception& e) {
-        ShowError(e.what());
+        ShowError(notify_, e.what());
     }
     Codes.clear();
     return false;
@@ -543,7 +543,7 @@ void TSearchMatch::SearchMatchDialogSearch() {
 
 void TSearchMatch::ConfirmZoomedRange() {
     if (!SearchOptions->TRACKRANGE || !Interactive) return;
-    if (AskQuestion(ResText(Res::SmUseZoomedRange), mbYes | mbNo, mbYes) == mbNo) {
+    if (AskQuestion(notify_, ResText(Res::SmUseZoomedRange), mbYes | mbNo, mbYes) == mbNo) {
         SearchOptions->TRACKRANGE = false;
         SetSearchRange(0, 180);
     }

@@ -22,6 +22,7 @@
 #include "core/ListCells.h"
 #include "core/PeakTable.h"
 #include "core/UserSettings.h"
+#include "core/WorkContext.h"
 #include "engines/SearchMatchEngine.h"
 #include "refdb/Candidates.h"
 #include "refdb/Restrictions.h"
@@ -29,6 +30,7 @@
 
 namespace qv {
 
+class Notifier;
 class SettingsStore;
 
 class TReferenceDatabase;
@@ -85,9 +87,11 @@ class TSearchMatch {
 public:
     // Creates the driver around Engine (our engine when null): LockUpdates(true), Initialize(0).
     // A failure raises ESearchMatch code 2 "Could not initialize the Search-Match Component.".
-    // Accepted patterns take their colours from the colour wheel of Settings, which must outlive
-    // the driver. The search-match parameter sets are read from and saved to Store, which must outlive it too.
-    TSearchMatch(std::unique_ptr<ISM> Engine, const TUserSettings& Settings, SettingsStore& Store);
+    // Context is the owner's (the workspace's), whose objects must outlive the driver: accepted
+    // patterns take their colours from the colour wheel of its settings, the search-match
+    // parameter sets are read from and saved to its store, and the driver's messages go to its
+    // notifier.
+    TSearchMatch(std::unique_ptr<ISM> Engine, const WorkContext& Context);
     ~TSearchMatch();
     TSearchMatch(const TSearchMatch&) = delete;
     TSearchMatch& operator=(const TSearchMatch&) = delete;
@@ -224,6 +228,7 @@ private:
     std::unique_ptr<ISM> engine_;
     const TUserSettings& settings_;
     SettingsStore& store_;
+    Notifier& notify_;
 };
 
 // The "Matched by" column of the peak list read from a driver: the reference numbers of the

@@ -133,7 +133,7 @@ void StoreTreatmentParameterSets(const TTreatment& Treatment, SettingsStore& Sto
         if (Treatment.StoreParameterSets(Store)) SaveSettingsStore(Store);
     } catch (const IOError& e) {
         // The step has run; a settings file that cannot be written is reported, not a failed step.
-        ShowError(e.what());
+        ShowError(Treatment.Context().Notify, e.what());
     }
 }
 

@@ -98,7 +98,7 @@ private:
 // count and first visible index on the new step. A scan that was shown whole is shown whole.
 void WriteBackTreatment(TTreatment& Treatment, TreatmentTargets& Targets, bool KeepZoom = false);
 // After a step: the treatment's parameter sets go into Store, which is written at once when they
-// changed it (SaveSettingsStore; a write that fails is reported).
+// changed it (SaveSettingsStore; a write that fails is reported through the treatment's notifier).
 void StoreTreatmentParameterSets(const TTreatment& Treatment, SettingsStore& Store);
 
 // The treatment's ESD, background and calculated arrays, each where it is not empty, into Scan.

@@ -88,7 +88,9 @@ bool CheckSlitConversion(bool wrongSlit, Res reason, std::uint8_t axis, std::str
 
 }  // namespace
 
-TConvertADSToFDS::TConvertADSToFDS(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSConvertADSToFDS::CreateBuiltIn(); }
+TConvertADSToFDS::TConvertADSToFDS(const WorkContext& Context) : TTreatment(Context) {
+    FobjColParameterSet = TColPSConvertADSToFDS::CreateBuiltIn();
+}
 
 float TConvertADSToFDS::Alpha() const {
     return static_cast<const TColPSConvertADSToFDS&>(*FobjColParameterSet).GetFixedSlitSize();
@@ -127,7 +129,9 @@ void TConvertADSToFDS::PrepareForm() {
 
 void TConvertADSToFDS::TakeClassInputs(const TreatmentInputs& Inputs) { FIrradiatedLength = Inputs.Scan.IRRADIATEDLENGTH; }
 
-TConvertFDSToADS::TConvertFDSToADS(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSConvertFDSToADS::CreateBuiltIn(); }
+TConvertFDSToADS::TConvertFDSToADS(const WorkContext& Context) : TTreatment(Context) {
+    FobjColParameterSet = TColPSConvertFDSToADS::CreateBuiltIn();
+}
 
 float TConvertFDSToADS::Length() const {
     return static_cast<const TColPSConvertFDSToADS&>(*FobjColParameterSet).GetIrradiatedLength();

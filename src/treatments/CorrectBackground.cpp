@@ -88,7 +88,9 @@ std::unique_ptr<TParameterSet> TPSCorrectBackground::CopyAs(const std::string& N
 
 // ---- Treatment ---------------------------------------------------------------------------------
 
-TCorrectBackground::TCorrectBackground(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSCorrectBackground::CreateBuiltIn(); }
+TCorrectBackground::TCorrectBackground(const WorkContext& Context) : TTreatment(Context) {
+    FobjColParameterSet = TColPSCorrectBackground::CreateBuiltIn();
+}
 
 const TColPSCorrectBackground& TCorrectBackground::Sets() const {
     return static_cast<const TColPSCorrectBackground&>(*FobjColParameterSet);
@@ -305,7 +307,8 @@ void TCorrectBackground::PrepareForm() {
                 return;
             }
             // The dialog says why the by-peak-search set finds no base points.
-            if (FBasePointsMethod == 2 && !PeakWidthsConsistent()) ShowError(ResText(Res::PeakWidthCondition));
+            if (FBasePointsMethod == 2 && !PeakWidthsConsistent())
+                ShowError(Context().Notify, ResText(Res::PeakWidthCondition));
         };
         form->FOnManualMode = [this] { StartManualBasePoints(); };
         form->FHasBasePoints = [this] { return !FudtBasePointIndices.empty() && !FudtBasePointValues.empty(); };
@@ -383,7 +386,8 @@ void TCorrectBackground::MoveBasePoint(std::int32_t I, std::int32_t Count, std::
 // ---- Dialog logic ------------------------------------------------------------------------------
 
 TfrmCorrectBackground::TfrmCorrectBackground(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
-    : TfrmPeakSearchValues(ResText(Res::BackgroundCaption), ResText(Res::BackgroundSubtract), EditOnly, 0.6, Settings, Store) {
+    : TfrmPeakSearchValues(ResText(Res::BackgroundCaption), ResText(Res::BackgroundSubtract),
+                           EditOnly, 0.6, Settings, Store) {
     ActionName = "actCorrectBackground";
     SaveToListCaption = ResText(Res::BackgroundSaveNetScan);
     FEditMode = 1;

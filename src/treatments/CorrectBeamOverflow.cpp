@@ -121,7 +121,9 @@ std::unique_ptr<TParameterSet> TPSCorrectBeamOverflow::CopyAs(const std::string&
 
 // ---- Treatment -------------------------------------------------------------------------------
 
-TCorrectBeamOverflow::TCorrectBeamOverflow(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSCorrectBeamOverflow::CreateBuiltIn(); }
+TCorrectBeamOverflow::TCorrectBeamOverflow(const WorkContext& Context) : TTreatment(Context) {
+    FobjColParameterSet = TColPSCorrectBeamOverflow::CreateBuiltIn();
+}
 
 float TCorrectBeamOverflow::Length() const {
     return static_cast<const TColPSCorrectBeamOverflow&>(*FobjColParameterSet).GetSampleLength();

@@ -98,7 +98,9 @@ std::unique_ptr<TParameterSet> TPSCorrectOutliers::CopyAs(const std::string& Nam
 
 // ---- Treatment -------------------------------------------------------------------------------
 
-TCorrectOutliers::TCorrectOutliers(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSCorrectOutliers::CreateBuiltIn(); }
+TCorrectOutliers::TCorrectOutliers(const WorkContext& Context) : TTreatment(Context) {
+    FobjColParameterSet = TColPSCorrectOutliers::CreateBuiltIn();
+}
 
 void TCorrectOutliers::CalcNewIntensities(TDynamicIntegerarray& counts) const {
     const auto& sets = static_cast<const TColPSCorrectOutliers&>(*FobjColParameterSet);

@@ -147,7 +147,8 @@ double DeviationPlot::YOf(double delta) const { return -delta * (H / 1.33 / 2) /
 // ---- Dialog logic -------------------------------------------------------------------------------
 
 TfrmCorrectSystematicError::TfrmCorrectSystematicError(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
-    : TfrmTreatment(ResText(Res::CorrectSystematicErrorCaption), ResText(Res::CorrectAction), EditOnly, Settings, Store) {
+    : TfrmTreatment(ResText(Res::CorrectSystematicErrorCaption), ResText(Res::CorrectAction),
+                    EditOnly, Settings, Store) {
     ActionName = "actCorrectSystematicErrors";
     UseItems = {ResText(Res::UseIncludedPeaks), ResText(Res::UseExcludedPeaks), ResText(Res::UseAllPeaks)};
     for (double w : {0.05, 0.10, 0.15, 0.20, 0.25, 0.30}) ErrorWindowItems.push_back(WithSeparator(FormatFixed(w, 2)));

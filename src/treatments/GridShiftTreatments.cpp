@@ -49,7 +49,7 @@ float PutTreatmentArrayOnGrid(TTreatment& Treatment, TDynamicIntegerarray& Count
     scan.IOBS = std::move(Counts);
     try {
         CombineScansOnGrid(scan, scan, scan, false, Correct, Correction, Mode, NewStep, 0,
-                           Treatment.UserSettings().InstrumentDefaults, GetNotifier());
+                           Treatment.UserSettings().InstrumentDefaults, Treatment.Context().Notify);
     } catch (...) {
         Counts = std::move(scan.IOBS);  // a failed run leaves the array as it was
         throw;
@@ -70,7 +70,7 @@ void PutTreatmentESDOnGrid(TTreatment& Treatment, float StepTime, bool Correct, 
     TMeasurementParameter scan = UntreatedRange(Treatment, StepTime, Treatment.FudtESDOrg.size());
     TDynamicSinglearray values = Treatment.FudtESDOrg;
     PutValuesOnGrid(scan, values, Correct, Correction, Mode, NewStep, Treatment.UserSettings().InstrumentDefaults,
-                    GetNotifier());
+                    Treatment.Context().Notify);
     Treatment.FudtESD = std::move(values);
     Treatment.FStartPosition = scan.STARTPOSITIONORG;
     Treatment.FEndPosition = scan.ENDPOSITIONORG;
@@ -145,7 +145,9 @@ std::unique_ptr<TParameterSet> TPSInterpolatePSDStepSize::CopyAs(const std::stri
     return copy;
 }
 
-TInterpolatePSDStepSize::TInterpolatePSDStepSize(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSInterpolatePSDStepSize::CreateBuiltIn(); }
+TInterpolatePSDStepSize::TInterpolatePSDStepSize(const WorkContext& Context) : TTreatment(Context) {
+    FobjColParameterSet = TColPSInterpolatePSDStepSize::CreateBuiltIn();
+}
 
 float TInterpolatePSDStepSize::GetTargetStep() const {
     const auto& sets = static_cast<const TColPSInterpolatePSDStepSize&>(*FobjColParameterSet);
@@ -176,7 +178,8 @@ void TInterpolatePSDStepSize::WriteBackClassResults(TreatmentTargets& Targets) {
 }
 
 TfrmInterpolatePSDStepSize::TfrmInterpolatePSDStepSize(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
-    : TfrmTreatment(ResText(Res::InterpolateStepSizeCaption), ResText(Res::InterpolateAction), EditOnly, Settings, Store),
+    : TfrmTreatment(ResText(Res::InterpolateStepSizeCaption), ResText(Res::InterpolateAction),
+                    EditOnly, Settings, Store),
       ActualStepSize(MakeRealEdit(0, 0, 4, 0, false)),
       StepSize(MakeRealEdit(0.001, 1, 3, 0.001, false)) {
     ActionName = "actInterpolatePSDStepSize";
@@ -330,7 +333,9 @@ std::unique_ptr<TParameterSet> TPSCorrectDisplacement::CopyAs(const std::string&
     return copy;
 }
 
-TCorrectDisplacement::TCorrectDisplacement(const WorkContext& Context) : TPositionShiftTreatment(Context) { FobjColParameterSet = TColPSCorrectDisplacement::CreateBuiltIn(); }
+TCorrectDisplacement::TCorrectDisplacement(const WorkContext& Context) : TPositionShiftTreatment(Context) {
+    FobjColParameterSet = TColPSCorrectDisplacement::CreateBuiltIn();
+}
 
 float TCorrectDisplacement::Parameter() const {
     return static_cast<const TColPSCorrectDisplacement&>(*FobjColParameterSet).GetKnownDisplacement();
@@ -410,7 +415,9 @@ std::unique_ptr<TParameterSet> TPSCorrectTempPress::CopyAs(const std::string& Na
     return copy;
 }
 
-TCorrectTempPress::TCorrectTempPress(const WorkContext& Context) : TPositionShiftTreatment(Context) { FobjColParameterSet = TColPSCorrectTempPress::CreateBuiltIn(); }
+TCorrectTempPress::TCorrectTempPress(const WorkContext& Context) : TPositionShiftTreatment(Context) {
+    FobjColParameterSet = TColPSCorrectTempPress::CreateBuiltIn();
+}
 
 float TCorrectTempPress::Parameter() const {
     return static_cast<const TColPSCorrectTempPress&>(*FobjColParameterSet).GetEpsilon();

@@ -12,7 +12,8 @@ namespace qv {
 
 // ---- Dialog logic ------------------------------------------------------------------------------
 
-TfrmLabelPeaks::TfrmLabelPeaks(TUserSettings& Settings, SettingsStore& Store, bool EditOnly) : TfrmTreatment(ResText(Res::LabelPeaksTitle), "", EditOnly, Settings, Store) {
+TfrmLabelPeaks::TfrmLabelPeaks(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
+    : TfrmTreatment(ResText(Res::LabelPeaksTitle), "", EditOnly, Settings, Store) {
     ActionName = "actLabelPeaks";
     ActionEnabled = false;
     SaveToListVisible = false;

@@ -204,7 +204,7 @@ bool TPeakSearch::Preview() {
     OperationScope operation(*this);
     try {
         if (!RunTrial()) {
-            ShowWarning(ResText(Res::PeakWidthCondition));
+            ShowWarning(Context().Notify, ResText(Res::PeakWidthCondition));
             return false;
         }
     } catch (const OperationStopped&) {
@@ -366,7 +366,8 @@ float TfrmPeakSearchValues::ValueOf(Field Which, float Fallback) const {
 }
 
 TfrmPeakSearch::TfrmPeakSearch(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
-    : TfrmPeakSearchValues(ResText(Res::PeakSearchCaption), ResText(Res::PeakSearchAction), EditOnly, 0.7, Settings, Store) {
+    : TfrmPeakSearchValues(ResText(Res::PeakSearchCaption), ResText(Res::PeakSearchAction),
+                           EditOnly, 0.7, Settings, Store) {
     ActionName = "actSearchPeaks";
     SaveToListVisible = false;
     Methods = {PeakSearchMethodText(pkTopOfSmoothedPeak), PeakSearchMethodText(pkMinimumSecondDerivative)};

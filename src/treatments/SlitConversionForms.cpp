@@ -89,7 +89,8 @@ void TfrmSlitConversion::btnDeleteClick() {
 // ---- ADS to FDS --------------------------------------------------------------------------------
 
 TfrmConvertADSToFDS::TfrmConvertADSToFDS(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
-    : TfrmSlitConversion(ResText(Res::ConvertADSToFDSCaption), ResText(Res::ConvertADSToFDSAction), EditOnly, Settings, Store),
+    : TfrmSlitConversion(ResText(Res::ConvertADSToFDSCaption), ResText(Res::ConvertADSToFDSAction),
+                         EditOnly, Settings, Store),
       SampleLength(MakeEdit(0, 0, 1, false)),
       GonioRadius(MakeEdit(0, 0, 1, false)),
       FixedSlitSize(MakeEdit(0.02, 5, 2)),
@@ -174,7 +175,8 @@ SlitEdit& TfrmConvertADSToFDS::EditOf(SlitField Field) {
 // ---- FDS to ADS --------------------------------------------------------------------------------
 
 TfrmConvertFDSToADS::TfrmConvertFDSToADS(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
-    : TfrmSlitConversion(ResText(Res::ConvertFDSToADSCaption), ResText(Res::ConvertFDSToADSAction), EditOnly, Settings, Store),
+    : TfrmSlitConversion(ResText(Res::ConvertFDSToADSCaption), ResText(Res::ConvertFDSToADSAction),
+                         EditOnly, Settings, Store),
       FixedSlitSize(MakeEdit(0, 0, 2, false)),
       FixedSlitSizeMm(MakeEdit(0, 0, 2, false)),
       GonioRadius(MakeEdit(0, 0, 1, false)),

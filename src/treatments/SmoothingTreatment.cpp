@@ -56,7 +56,9 @@ std::unique_ptr<TParameterSet> TPSSmoothing::CopyAs(const std::string& Name) con
 
 // ---- Treatment -------------------------------------------------------------------------------
 
-TSmoothing::TSmoothing(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSSmoothing::CreateBuiltIn(); }
+TSmoothing::TSmoothing(const WorkContext& Context) : TTreatment(Context) {
+    FobjColParameterSet = TColPSSmoothing::CreateBuiltIn();
+}
 
 void TSmoothing::CheckPointCount(std::size_t Count) const {
     const auto& sets = static_cast<const TColPSSmoothing&>(*FobjColParameterSet);

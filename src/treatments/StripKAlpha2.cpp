@@ -111,7 +111,9 @@ std::unique_ptr<TParameterSet> TPSStripKAlpha2::CopyAs(const std::string& Name) 
 
 // ---- Treatment ---------------------------------------------------------------------------------
 
-TStripKAlpha2::TStripKAlpha2(const WorkContext& Context) : TTreatment(Context) { FobjColParameterSet = TColPSStripKAlpha2::CreateBuiltIn(); }
+TStripKAlpha2::TStripKAlpha2(const WorkContext& Context) : TTreatment(Context) {
+    FobjColParameterSet = TColPSStripKAlpha2::CreateBuiltIn();
+}
 
 const TColPSStripKAlpha2& TStripKAlpha2::Sets() const {
     return static_cast<const TColPSStripKAlpha2&>(*FobjColParameterSet);

@@ -42,7 +42,7 @@ void TTreatment::StopIfCancelled() {
     if (FOperation) FOperation->StopIfCancelled();
 }
 
-void TTreatment::SayStopped() { GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds); }
+void TTreatment::SayStopped() const { FContext.Notify.ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds); }
 
 std::string TTreatment::StatusItem(const std::string& text) { return text + ";"; }
 

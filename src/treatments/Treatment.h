@@ -255,8 +255,9 @@ protected:
     // The running computation of the run, for the passes that show progress and stop inside
     // (nullptr outside one).
     LongOperation* Operation() const { return FOperation.get(); }
-    // The info panel's word that the run stopped and the document is unchanged.
-    static void SayStopped();
+    // The info panel's word (through the context's notifier) that the run stopped and the
+    // document is unchanged.
+    void SayStopped() const;
 
     // The status item "<text>;".
     static std::string StatusItem(const std::string& text);

@@ -22,6 +22,7 @@
 #include "../common/EventLoopWait.h"
 #include "../refdb/ConverterFixture.h"
 #include "ShellFixture.h"
+#include "app/ActionListMain.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"

@@ -706,11 +706,17 @@ protected:
         RegisterTreatmentClasses();
         TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
         RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
-                                     [](TTreatment& t) { return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false); });
+                                     [](TTreatment& t) {
+                                         return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false);
+                                     });
         RegisterTreatmentFormFactory(TStripKAlpha2::kClassName,
-                                     [](TTreatment& t) { return std::make_unique<TfrmStripKAlpha2>(t.UserSettings(), t.Store(), false); });
+                                     [](TTreatment& t) {
+                                         return std::make_unique<TfrmStripKAlpha2>(t.UserSettings(), t.Store(), false);
+                                     });
         RegisterTreatmentFormFactory(TPeakSearch::kClassName,
-                                     [](TTreatment& t) { return std::make_unique<TfrmPeakSearch>(t.UserSettings(), t.Store(), false); });
+                                     [](TTreatment& t) {
+                                         return std::make_unique<TfrmPeakSearch>(t.UserSettings(), t.Store(), false);
+                                     });
     }
     ~MeasuredScanFitting() override {
         ClearTreatmentFormFactories();

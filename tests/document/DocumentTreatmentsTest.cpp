@@ -64,11 +64,17 @@ protected:
         RegisterTreatmentClasses();
         TTreatment::ConnectSubClassesToActions(RegisteredTreatmentActions());
         RegisterTreatmentFormFactory(TStripKAlpha2::kClassName,
-                                     [](TTreatment& t) { return std::make_unique<TfrmStripKAlpha2>(t.UserSettings(), t.Store(), false); });
+                                     [](TTreatment& t) {
+                                         return std::make_unique<TfrmStripKAlpha2>(t.UserSettings(), t.Store(), false);
+                                     });
         RegisterTreatmentFormFactory(TSmoothing::kClassName,
-                                     [](TTreatment& t) { return std::make_unique<TfrmSmoothing>(t.UserSettings(), t.Store(), false); });
+                                     [](TTreatment& t) {
+                                         return std::make_unique<TfrmSmoothing>(t.UserSettings(), t.Store(), false);
+                                     });
         RegisterTreatmentFormFactory(TPeakSearch::kClassName,
-                                     [](TTreatment& t) { return std::make_unique<TfrmPeakSearch>(t.UserSettings(), t.Store(), false); });
+                                     [](TTreatment& t) {
+                                         return std::make_unique<TfrmPeakSearch>(t.UserSettings(), t.Store(), false);
+                                     });
     }
     ~DocumentTreatments() override {
         ClearTreatmentFormFactories();
@@ -643,7 +649,9 @@ TEST_F(DocumentTreatments, AcceptedKAlpha2StrippingWritesBackAndEndsOnTheQueuedC
 // stays as it was: scans, peaks, undo and redo, the modified flag.
 TEST_F(DocumentTreatments, AStoppedTreatmentLeavesTheDocumentAsItWas) {
     RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
-                                 [](TTreatment& t) { return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false); });
+                                 [](TTreatment& t) {
+                                     return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false);
+                                 });
     for (const std::string action : {"actSmoothing", "actStripKAlpha2", "actCorrectBackground", "actSearchPeaks"}) {
         SCOPED_TRACE(action);
         auto c = NewScanDocument();
@@ -839,7 +847,9 @@ TEST_F(DocumentTreatments, PeakSearchClosedWithoutReplacingRestoresPeaksAndBackg
 
 TEST_F(DocumentTreatments, BackgroundSavedToTheListAsBackgroundOrAsNetScan) {
     RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
-                                 [](TTreatment& t) { return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false); });
+                                 [](TTreatment& t) {
+                                     return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false);
+                                 });
     auto c = NewScanDocument();
     c->Processing().StartTreatment("actCorrectBackground");
     auto& form = dynamic_cast<TfrmCorrectBackground&>(*c->Processing().RunningTreatment()->FobjTreatmentForm);
@@ -910,7 +920,9 @@ public:
 TEST_F(DocumentTreatments, SavedScanOfAMovedGridKeepsItsPositionsAndAFailedAcceptStillEnds) {
     TTreatment::RegisterTreatmentClass("actShiftedGrid", TreatmentClassOf<TShiftedGrid>());
     RegisterTreatmentFormFactory(TShiftedGrid::kClassName,
-                                 [](TTreatment& t) { return std::make_unique<TfrmSmoothing>(t.UserSettings(), t.Store(), false); });
+                                 [](TTreatment& t) {
+                                     return std::make_unique<TfrmSmoothing>(t.UserSettings(), t.Store(), false);
+                                 });
     auto c = NewScanDocument();
     c->Processing().StartTreatment("actShiftedGrid");
     TfrmTreatment& form = *c->Processing().RunningTreatment()->FobjTreatmentForm;

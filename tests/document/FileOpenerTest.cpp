@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -197,6 +198,23 @@ TEST_F(FileOpenerTest, RefusedFilesOpenNoWindowAndLeaveTheRecentListAlone) {
     EXPECT_EQ(GetUserSettings().RecentFileCount, 0);
     EXPECT_EQ(host_.recentChanges, 0);
     EXPECT_EQ(host_.waitDepth, 0);
+}
+
+TEST_F(FileOpenerTest, AnOpenerReportsThroughTheNotifierOfItsContext) {
+    // A workspace with a notifier of its own (a quiet run, a test) sees the opener's status; the
+    // program's notifier does not.
+    RecordingNotifier own;
+    FileOpener opener{host_, MainDatabaseReferences(),
+                      WorkContext{GetUserSettings(), UserRegistry(), own, test::TestRandomSource()}};
+    opener.OpenFile(WriteUdf("own.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
+    ASSERT_EQ(opener.StagedStatus, 0);
+    const auto importStatus = [](const RecordingNotifier& n) {
+        return std::count_if(n.Events().begin(), n.Events().end(), [](const RecordingNotifier::Event& e) {
+            return e.kind == RecordingNotifier::Kind::Status && e.text == "Import of own.udf in progress...";
+        });
+    };
+    EXPECT_EQ(importStatus(own), 1);
+    EXPECT_EQ(importStatus(notifier_), 0);
 }
 
 TEST_F(FileOpenerTest, HeaderAnnouncingOneMorePointWarnsAndAppendsAZeroCount) {

@@ -3,6 +3,7 @@
 // without any window, and the fallback when the stored folder holds no database.
 #include "document/Workspace.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -179,6 +180,29 @@ TEST_F(WorkspaceTest, DocumentsBelongToTheWorkspaceAndWindowsHoldThem) {
 
 // A "Database path" written by an earlier installation (a program folder that has moved): the
 // example database of this installation serves, with one warning naming the stored folder.
+TEST_F(WorkspaceTest, AWorkspaceReportsThroughTheNotifierInForceAtEachCall) {
+    // Made while a passing notifier is installed (the quiet start's), the workspace reports later
+    // through the notifier installed then, not through the one it was made under.
+    const std::string scan = config_.Path("CORUNDUM.RD");
+    std::filesystem::copy_file(std::string(QV_SHARED_TESTDATA_DIR) + "/scans/CORUNDUM.RD", scan);
+    RecordingNotifier atStart;
+    std::unique_ptr<Workspace> workspace;
+    {
+        ScopedNotifier starting(atStart);
+        workspace = std::make_unique<Workspace>(GetUserSettings(), UserRegistry());
+    }
+    RecordingNotifier later;
+    ScopedNotifier running(later);
+    ASSERT_NE(workspace->Open(scan), nullptr);
+    const auto importStatus = [](const RecordingNotifier& n) {
+        return std::count_if(n.Events().begin(), n.Events().end(), [](const RecordingNotifier::Event& e) {
+            return e.kind == RecordingNotifier::Kind::Status && e.text == "Import of CORUNDUM.RD in progress...";
+        });
+    };
+    EXPECT_EQ(importStatus(later), 1);
+    EXPECT_EQ(importStatus(atStart), 0);
+}
+
 TEST_F(WorkspaceTest, AStaleDatabasePathFallsBackToTheExampleDatabaseWithOneWarning) {
     const std::string stale = config_.Path("old-install/ExampleDb/");
     GetUserSettings().DatabasePath = stale;

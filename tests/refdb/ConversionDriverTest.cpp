@@ -213,7 +213,7 @@ TEST_F(Conversion, TheDatabaseIsClosedForTheRunAndSearchesAgainAfterIt) {
     document.options.KA2KA1RATIO = 0.5f;
     test::AddEnginePeaks(scan, document.options, document.peaks);
     test::StoreSearchMatchSet("Converted", [](TPSSearchMatch& set) { set.Identify = true; });
-    TSearchMatch search(nullptr, GetUserSettings(), UserRegistry());
+    TSearchMatch search(nullptr, test::ProgramContext());
     document.Wire(search, &database_);
     test::RecordingObserver axis;
     axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };

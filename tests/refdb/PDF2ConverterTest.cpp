@@ -484,7 +484,7 @@ TEST_F(PDF2Run, GeneratedPatternsConvertToASearchableDatabase) {
     document.options = options2;
     test::AddEnginePeaks(scan, options2, document.peaks);
     test::StoreSearchMatchSet("Converted", [](TPSSearchMatch& set) { set.Identify = true; });
-    TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
+    TSearchMatch driver(nullptr, test::ProgramContext());
     document.Wire(driver, &db);
     test::RecordingObserver axis;
     axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "../common/WorkContexts.h"
 #include "core/SettingsStore.h"
 #include "SearchMatchDocument.h"
 #include "SyntheticDatabase.h"
@@ -115,7 +116,7 @@ TEST_F(Identification10k, AcceptsExactlyTheTruePhases) {
         test::SearchMatchDocument document;
         for (const auto& [x, y] : merged)
             if (y >= 0.01 * strongest) document.AddPeak(static_cast<float>(x), static_cast<float>(y));
-        TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
+        TSearchMatch driver(nullptr, test::ProgramContext());
         document.Wire(driver, &database);
         TMeasurementParameter scan;
         InitMeasurementParameter(scan, GetUserSettings());

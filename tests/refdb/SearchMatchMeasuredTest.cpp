@@ -149,7 +149,7 @@ protected:
             document.peaks = peaks;
             runner.FOptions = &document.options;
             runner.FPeakTable = &document.peaks;
-            TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
+            TSearchMatch driver(nullptr, test::ProgramContext());
             document.Wire(driver, &database_);
             test::RecordingObserver axis;
             axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };
@@ -219,7 +219,7 @@ protected:
         batch.SetItem(0, {"actCorrectBackground", "Default"});
         batch.SetItem(1, {"actSearchPeaks", "Default"});
         runner.RunUserBatch(batch);
-        TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
+        TSearchMatch driver(nullptr, test::ProgramContext());
         document.Wire(driver, &database_);
         test::RecordingObserver axis;
         axis.Prepared = [&](TSearchMatch& d) { d.ScanAxis = runner.FudtScans[0].SCANAXIS; };

@@ -198,7 +198,7 @@ protected:
     Driver() {
         auto fake = std::make_unique<RecordingEngine>();
         engine = fake.get();
-        driver = std::make_unique<TSearchMatch>(std::move(fake), GetUserSettings(), UserRegistry());
+        driver = std::make_unique<TSearchMatch>(std::move(fake), test::ProgramContext());
         InitOptional(options, GetUserSettings());
         options.RADIATION = 1.540598f;
         options.KALPHA2 = 1.544426f;
@@ -243,12 +243,12 @@ protected:
 TEST_F(Driver, CreationLocksAndInitialisesTheEngine) {
     auto fake = std::make_unique<RecordingEngine>();
     RecordingEngine* e = fake.get();
-    TSearchMatch d(std::move(fake), GetUserSettings(), UserRegistry());
+    TSearchMatch d(std::move(fake), test::ProgramContext());
     EXPECT_EQ(e->calls, (std::vector<std::string>{"LockUpdates(1)", "Initialize(0)"}));
     auto failing = std::make_unique<RecordingEngine>();
     failing->failing.insert("Initialize");
     try {
-        TSearchMatch broken(std::move(failing), GetUserSettings(), UserRegistry());
+        TSearchMatch broken(std::move(failing), test::ProgramContext());
         FAIL();
     } catch (const ESearchMatch& error) {
         EXPECT_EQ(error.Code, 2);
@@ -698,7 +698,7 @@ protected:
 // into the program's settings.
 TEST_F(Driver, TheDialogsSetsAreSavedIntoTheStoreTheDriverWasGiven) {
     SettingsStore store;
-    TSearchMatch own(std::make_unique<RecordingEngine>(), GetUserSettings(), store);
+    TSearchMatch own(std::make_unique<RecordingEngine>(), test::ContextOf(GetUserSettings(), store));
     own.Options = &options;
     own.PeakTable = &peaks;
     own.SearchOptions = &switches;
@@ -777,7 +777,7 @@ protected:
     TReferenceDatabase database;
     std::vector<std::string> truth;
     std::string corundum;
-    TSearchMatch driver{nullptr, GetUserSettings(), UserRegistry()};
+    TSearchMatch driver{nullptr, test::ProgramContext()};
 };
 
 TEST_F(SearchMatchRun, BatchIdentifiesTheTwoPhasesOfItsPeaks) {
@@ -917,7 +917,7 @@ TEST(SearchMatchBatch, RunsHeadlessOnARealScan) {
         set.AllowPatternShift = true;
     });
 
-    TSearchMatch driver(nullptr, GetUserSettings(), UserRegistry());
+    TSearchMatch driver(nullptr, test::ProgramContext());
     document.Wire(driver, &database);
     const TSearchParameter& accepted = document.accepted;
     test::RecordingObserver axis;
@@ -958,7 +958,7 @@ TEST(SearchMatchTwenty, TheFirstExtraMovesUpInOurEngine) {
     ASSERT_GE(database.GetNoOfPatterns(), 23);
     auto owned = CreateSearchMatchEngine();
     ISM& engine = *owned;
-    TSearchMatch driver(std::move(owned), GetUserSettings(), UserRegistry());
+    TSearchMatch driver(std::move(owned), test::ProgramContext());
     test::SearchMatchDocument document;
     document.Wire(driver, &database);
     for (std::int32_t r = 1; r <= 23; ++r) {

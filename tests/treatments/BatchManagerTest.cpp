@@ -221,7 +221,9 @@ TEST_F(BatchTest, NotExecutedStepChangesNothingButIsLogged) {
 
 TEST_F(BatchTest, TreatmentThatCannotBeSetUpIsNotExecuted) {
     struct TBroken : TDoubling {
-        explicit TBroken(const WorkContext& Context) : TDoubling(Context) { throw Exception("UConversion: Convolution range invalid!!"); }
+        explicit TBroken(const WorkContext& Context) : TDoubling(Context) {
+            throw Exception("UConversion: Convolution range invalid!!");
+        }
     };
     Register("actSmoothing", TreatmentClassOf<TBroken>());
     StoreUserBatch("Two", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});

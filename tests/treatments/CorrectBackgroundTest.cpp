@@ -25,7 +25,9 @@ protected:
     CorrectBackgroundTest() {
         RegisterTreatmentClasses();
         RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
-                                     [](TTreatment& t) { return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false); });
+                                     [](TTreatment& t) {
+                                         return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false);
+                                     });
         InitPeakTable(*table_, GetUserSettings());
     }
 

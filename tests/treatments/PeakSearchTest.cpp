@@ -28,7 +28,9 @@ protected:
         TUserSettings::Load(UserRegistry());  // "ETA Parameter" 0.6
         RegisterTreatmentClasses();
         RegisterTreatmentFormFactory(TPeakSearch::kClassName,
-                                     [](TTreatment& t) { return std::make_unique<TfrmPeakSearch>(t.UserSettings(), t.Store(), false); });
+                                     [](TTreatment& t) {
+                                         return std::make_unique<TfrmPeakSearch>(t.UserSettings(), t.Store(), false);
+                                     });
         options_.RADIATION = 1.540598f;
         options_.KALPHA2 = 1.544426f;
         options_.KA2KA1RATIO = 0.5f;

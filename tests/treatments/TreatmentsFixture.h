@@ -79,7 +79,8 @@ public:
 // Dialog logic without controls: stores the set it shows under the name it is given.
 class FakeForm : public TfrmTreatment {
 public:
-    explicit FakeForm(bool editOnly = false) : TfrmTreatment("Fake", "Go", editOnly, GetUserSettings(), UserRegistry()) {}
+    explicit FakeForm(bool editOnly = false)
+        : TfrmTreatment("Fake", "Go", editOnly, GetUserSettings(), UserRegistry()) {}
     void SaveFormControls(const std::string& Name) override {
         auto set = std::make_unique<TPSConvertFDSToADS>();
         set->Name = Name;

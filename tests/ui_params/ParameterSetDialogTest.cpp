@@ -114,7 +114,8 @@ TEST_F(ParameterSetDialogTest, OverwritingASetThatABatchUsesAsksFirst) {
     batches->Save(UserRegistry());
     peaks->StoreParameterSet(peaks->CopyCurrentAs("Wide"), GetUserSettings());
 
-    std::unique_ptr<TfrmParameterSet> dialog(FindDialogClass("actConfigurePeakList")->CreateForEdit(nullptr, GetUserSettings(), UserRegistry()));
+    std::unique_ptr<TfrmParameterSet> dialog(
+        FindDialogClass("actConfigurePeakList")->CreateForEdit(nullptr, GetUserSettings(), UserRegistry()));
     dialog->FobjParameterSets = peaks.get();
     dialog->show();
     EXPECT_EQ(dialog->ActionName(), "actConfigurePeakList");

@@ -363,7 +363,10 @@ public:
     LoadRestrictionsWindow(QWidget* Owner, TReferenceDatabase& Database, SettingsStore& Store, TUserSettings& Settings,
                            std::function<void(TColPSRestrictions&)> Load,
                            std::function<void(TColPSRestrictions&)> SaveAsSubset, std::function<void()> Closed)
-        : QObject(Owner), store_(Store), sets_(TColPSRestrictions::Create(Store)), form_(MakeLoadRestrictionsDialog(Settings, Store)) {
+        : QObject(Owner),
+          store_(Store),
+          sets_(TColPSRestrictions::Create(Store)),
+          form_(MakeLoadRestrictionsDialog(Settings, Store)) {
         setObjectName(QStringLiteral("LoadRestrictions"));
         form_->SetReferenceDatabase(&Database);
         form_->FobjParameterSets = sets_.get();

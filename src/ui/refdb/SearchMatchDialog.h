@@ -36,8 +36,8 @@ public:
     // Opens the dialog without waiting, from the rectangle of the control that started it, on
     // the driver's collection of sets, kept in the dialog's store; OnSearch runs for the Search
     // button and OnClosed (true for OK) when the dialog closes.
-    void Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks, std::function<void()> OnSearch,
-              std::function<void(bool Accepted)> OnClosed);
+    void Show(const TRect& AnimationRect, TColPSSearchMatch& ParameterSets, bool HasPeaks,
+              std::function<void()> OnSearch, std::function<void(bool Accepted)> OnClosed);
     // Opens the dialog on Driver: the driver's interactive use starts (Execute), Search runs a
     // search under the hourglass, and the close goes to the driver (SearchMatchDialogClosed).
     void Open(const TRect& AnimationRect, TSearchMatch& Driver);
