@@ -12,8 +12,9 @@
 //
 // How a new treatment plugs in (peak search, background, Kα2 stripping, the corrections):
 // - derive from TTreatment, give it `static constexpr const char* kClassName = "T<Name>"`;
-// - its constructor creates its collection with the built-in sets into FobjColParameterSet
-//   (TColPS<Name>::CreateBuiltIn(); the runner loads the stored sets, LoadParameterSets);
+// - its constructor takes the runner's `const WorkContext&` (handed on to TTreatment) and creates
+//   its collection with the built-in sets into FobjColParameterSet (TColPS<Name>::CreateBuiltIn();
+//   the runner loads the stored sets, LoadParameterSets);
 // - override CanExecute (refusals set FStatus to the reason), the Treat* steps, PrepareForm;
 // - class-specific inputs that the common fill does not cover: override TakeClassInputs (peak
 //   search: the options and the whole peak table; background: the subtract flag; ADS→FDS: the
