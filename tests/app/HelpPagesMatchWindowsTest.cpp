@@ -187,7 +187,12 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         {"actSetOptions", 85040},         {"actSetOptions", 85050},         {"actSetOptions", 80055},
         {"actSetDefaults", 80600},        {"actSetDocumentSettings", 26010}, {"actReportSettings", 80500},
         {"actSetProperties", 10120},      {"actCorrectBackground", 16010},  {"actSearchPeaks", 16030},
-        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},
+        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},          {"actEditScanParameters", 16110},
+        {"actSetManualRanges", 14150},    {"actAlphaBetaCalculator", 80010}, {"actCorrectDisplacement", 80160},
+        {"actCorrectOutliers", 80170},    {"actCorrectTempPress", 80190},   {"actCorrectBeamOverflow", 80150},
+        {"actCorrectSystematicErrors", 80180}, {"actConfigurePeakList", 80100}, {"actConfigureScanList", 80110},
+        {"actConfigurePatternList", 80090}, {"actConfigureCandidateList", 80080},
+        {"actConfigureAnchorScanList", 80070}, {"actEditParameterSets", 26090}, {"actSetUserBatches", 26100},
     };
     for (const Case& c : cases) {
         const std::set<QString> captions = CaptionsOfCommand(main, c.Command);
