@@ -187,7 +187,9 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         {"actSetOptions", 85040},         {"actSetOptions", 85050},         {"actSetOptions", 80055},
         {"actSetDefaults", 80600},        {"actSetDocumentSettings", 26010}, {"actReportSettings", 80500},
         {"actSetProperties", 10120},      {"actCorrectBackground", 16010},  {"actSearchPeaks", 16030},
-        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},
+        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},          {"actInterpolatePSDStepSize", 80390},
+        {"actSearchMatch", 80570},        {"actRestrictions", 80280},       {"actLoadRefPatByNumber", 80560},
+        {"actLoadRefPatByString", 80350}, {"actImportParameters", 80370},
     };
     for (const Case& c : cases) {
         const std::set<QString> captions = CaptionsOfCommand(main, c.Command);
