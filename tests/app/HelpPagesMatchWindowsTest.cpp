@@ -189,7 +189,7 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         {"actSetProperties", 10120},      {"actCorrectBackground", 16010},  {"actSearchPeaks", 16030},
         {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},          {"actInterpolatePSDStepSize", 80390},
         {"actSearchMatch", 80570},        {"actRestrictions", 80280},       {"actLoadRefPatByNumber", 80560},
-        {"actLoadRefPatByString", 80350}, {"actImportParameters", 80370},
+        {"actLoadRefPatByString", 80350}, {"actImportParameters", 80370},   {"actLabelPeaks", 80400},
     };
     for (const Case& c : cases) {
         const std::set<QString> captions = CaptionsOfCommand(main, c.Command);
