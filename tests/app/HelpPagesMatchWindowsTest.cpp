@@ -193,6 +193,9 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         {"actCorrectSystematicErrors", 80180}, {"actConfigurePeakList", 80100}, {"actConfigureScanList", 80110},
         {"actConfigurePatternList", 80090}, {"actConfigureCandidateList", 80080},
         {"actConfigureAnchorScanList", 80070}, {"actEditParameterSets", 26090}, {"actSetUserBatches", 26100},
+        {"actInterpolatePSDStepSize", 80390},
+        {"actSearchMatch", 80570},        {"actRestrictions", 80280},       {"actLoadRefPatByNumber", 80560},
+        {"actLoadRefPatByString", 80350}, {"actImportParameters", 80370},   {"actLabelPeaks", 80400},
     };
     for (const Case& c : cases) {
         const std::set<QString> captions = CaptionsOfCommand(main, c.Command);
