@@ -187,7 +187,10 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         {"actSetOptions", 85040},         {"actSetOptions", 85050},         {"actSetOptions", 80055},
         {"actSetDefaults", 80600},        {"actSetDocumentSettings", 26010}, {"actReportSettings", 80500},
         {"actSetProperties", 10120},      {"actCorrectBackground", 16010},  {"actSearchPeaks", 16030},
-        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},
+        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},          {"actSearchMatch", 80570},
+        {"actRestrictions", 80280},       {"actEditParameterSets", 26090},  {"actSetUserBatches", 26100},
+        {"actSetManualRanges", 14150},    {"actCorrectDisplacement", 80160}, {"actCorrectSystematicErrors", 80180},
+        {"actCorrectTempPress", 80190},
     };
     for (const Case& c : cases) {
         const std::set<QString> captions = CaptionsOfCommand(main, c.Command);
