@@ -190,7 +190,9 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},          {"actSearchMatch", 80570},
         {"actRestrictions", 80280},       {"actEditParameterSets", 26090},  {"actSetUserBatches", 26100},
         {"actSetManualRanges", 14150},    {"actCorrectDisplacement", 80160}, {"actCorrectSystematicErrors", 80180},
-        {"actCorrectTempPress", 80190},
+        {"actCorrectTempPress", 80190},   {"actConfigureScanList", 80110},  {"actConfigurePeakList", 80100},
+        {"actConfigurePatternList", 80090}, {"actConfigureAnchorScanList", 80070},
+        {"actConfigureCandidateList", 80080},
     };
     for (const Case& c : cases) {
         const std::set<QString> captions = CaptionsOfCommand(main, c.Command);
