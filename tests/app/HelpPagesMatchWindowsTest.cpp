@@ -30,6 +30,9 @@
 #include "app/HelpSystem.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "document/DocumentController.h"
+#include "document/FileOpener.h"
+#include "document/ScanListCommands.h"
 #include "params/PrintGraphicsSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/document/DocumentWindow.h"
@@ -200,6 +203,14 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         const QStringList missing = MissingFields(PageOf(c.Context), captions);
         EXPECT_TRUE(missing.isEmpty()) << "page " << c.Context << " of " << c.Command << " names what its window lacks: \""
                                        << R(missing.join(QStringLiteral("\", \""))) << "\"";
+    }
+
+    // The anchor tools, with an additional scan in the document.
+    ASSERT_TRUE(main.ActiveDocumentWindow()->Controller().ScanList().InsertOrOpenFile(main.Opener(), Scan("sample2.udf")));
+    for (const Case& c : {Case{"actAdjustToAnchor", 80000}, Case{"actCombineWithAnchor", 80060}}) {
+        const QStringList anchorMissing = MissingFields(PageOf(c.Context), CaptionsOfCommand(main, c.Command));
+        EXPECT_TRUE(anchorMissing.isEmpty()) << "page " << c.Context << " of " << c.Command << " names what its window lacks: \""
+                                             << R(anchorMissing.join(QStringLiteral("\", \""))) << "\"";
     }
 
     // The print-graphics sets' dialog, as the set editors open it.
