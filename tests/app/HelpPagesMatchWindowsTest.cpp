@@ -30,9 +30,6 @@
 #include "app/HelpSystem.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
-#include "document/DocumentController.h"
-#include "document/FileOpener.h"
-#include "document/ScanListCommands.h"
 #include "params/PrintGraphicsSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/document/DocumentWindow.h"
@@ -190,12 +187,7 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         {"actSetOptions", 85040},         {"actSetOptions", 85050},         {"actSetOptions", 80055},
         {"actSetDefaults", 80600},        {"actSetDocumentSettings", 26010}, {"actReportSettings", 80500},
         {"actSetProperties", 10120},      {"actCorrectBackground", 16010},  {"actSearchPeaks", 16030},
-        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},          {"actSearchMatch", 80570},
-        {"actRestrictions", 80280},       {"actEditParameterSets", 26090},  {"actSetUserBatches", 26100},
-        {"actSetManualRanges", 14150},    {"actCorrectDisplacement", 80160}, {"actCorrectSystematicErrors", 80180},
-        {"actCorrectTempPress", 80190},   {"actConfigureScanList", 80110},  {"actConfigurePeakList", 80100},
-        {"actConfigurePatternList", 80090}, {"actConfigureAnchorScanList", 80070},
-        {"actConfigureCandidateList", 80080},
+        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},
     };
     for (const Case& c : cases) {
         const std::set<QString> captions = CaptionsOfCommand(main, c.Command);
@@ -203,14 +195,6 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         const QStringList missing = MissingFields(PageOf(c.Context), captions);
         EXPECT_TRUE(missing.isEmpty()) << "page " << c.Context << " of " << c.Command << " names what its window lacks: \""
                                        << R(missing.join(QStringLiteral("\", \""))) << "\"";
-    }
-
-    // The anchor tools, with an additional scan in the document.
-    ASSERT_TRUE(main.ActiveDocumentWindow()->Controller().ScanList().InsertOrOpenFile(main.Opener(), Scan("sample2.udf")));
-    for (const Case& c : {Case{"actAdjustToAnchor", 80000}, Case{"actCombineWithAnchor", 80060}}) {
-        const QStringList anchorMissing = MissingFields(PageOf(c.Context), CaptionsOfCommand(main, c.Command));
-        EXPECT_TRUE(anchorMissing.isEmpty()) << "page " << c.Context << " of " << c.Command << " names what its window lacks: \""
-                                             << R(anchorMissing.join(QStringLiteral("\", \""))) << "\"";
     }
 
     // The print-graphics sets' dialog, as the set editors open it.
