@@ -30,6 +30,9 @@
 #include "app/HelpSystem.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "document/DocumentController.h"
+#include "document/FileOpener.h"
+#include "document/ScanListCommands.h"
 #include "params/PrintGraphicsSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/document/DocumentWindow.h"
@@ -204,6 +207,13 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         EXPECT_TRUE(missing.isEmpty()) << "page " << c.Context << " of " << c.Command << " names what its window lacks: \""
                                        << R(missing.join(QStringLiteral("\", \""))) << "\"";
     }
+
+    // Adjust to Anchor needs a second scan to adjust.
+    ASSERT_TRUE(main.ActiveDocumentWindow()->Controller().ScanList().InsertOrOpenFile(main.Opener(),
+                                                                                       Scan("sample2.udf")));
+    const QStringList anchorMissing = MissingFields(PageOf(80000), CaptionsOfCommand(main, "actAdjustToAnchor"));
+    EXPECT_TRUE(anchorMissing.isEmpty()) << "page 80000 names what its window lacks: \""
+                                         << R(anchorMissing.join(QStringLiteral("\", \""))) << "\"";
 
     // The print-graphics sets' dialog, as the set editors open it.
     auto sets = TColPSPrintGraphicsSettings::Create(UserRegistry());
