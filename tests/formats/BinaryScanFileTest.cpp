@@ -359,6 +359,46 @@ TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
     EXPECT_EQ(back.DATETIME, "");
 }
 
+// The temperature word: 0 (and a blank field) is a scan without a temperature, so such a scan is
+// written with 0 and one of about 0 degrees in kelvin, which reads back to the field's tenth.
+TEST_F(BinaryScanFile, TemperatureWordKeepsNoTemperatureApartFromZeroDegrees) {
+    const struct {
+        float written;
+        int unit, word;  // bytes 206 and 208
+        float read;      // kTemperatureNotGiven: none
+    } cases[] = {
+        {kTemperatureNotGiven, 0, 0, kTemperatureNotGiven},
+        {0.0f, 1, 2731, -0.05f},  // 273.15 K lies half-way between two tenths
+        {0.04f, 1, 2732, 0.05f},
+        {-20.5f, 0, -205, -20.5f},
+        {25.3f, 0, 253, 25.3f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        scan.TEMPERATURE = c.written;
+        scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.02f;
+        scan.ENDPOSITIONORG = 10.04f;
+        scan.IOBS = {1, 2, 3};
+        scan.IMAXORG = 3;
+        const std::string path = config.Path("t.rd");
+        ExportBinaryScan(path, scan, options, status);
+        ASSERT_EQ(status, 0);
+        const std::string file = test::ReadFileBytes(path);
+        EXPECT_EQ(static_cast<int>(static_cast<std::uint8_t>(file[206])), c.unit);
+        EXPECT_EQ(static_cast<std::int16_t>(GetU16(file, 208)), c.word);
+        TMeasurementParameter back;
+        InitMeasurementParameter(back, GetUserSettings());
+        back.SCANNAME = path;
+        TOptional backOptions;
+        InitOptional(backOptions, GetUserSettings());
+        ImportBinaryScan(back, backOptions, UserReaderDefaults(GetUserSettings()), status);
+        ASSERT_EQ(status, 0);
+        if (TemperatureGiven(c.read)) EXPECT_NEAR(back.TEMPERATURE, c.read, 1e-4);
+        else EXPECT_FALSE(TemperatureGiven(back.TEMPERATURE)) << back.TEMPERATURE;
+    }
+}
+
 TEST_F(BinaryScanFile, ContinuousScanKeepsItsPositions) {
     scan.SCANTYPE = " Continuous ";
     scan.STARTPOSITIONORG = 10.01f;
