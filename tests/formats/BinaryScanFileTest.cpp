@@ -38,6 +38,15 @@ protected:
         scan.SCANNAME = path;
         ImportBinaryScan(scan, options, UserReaderDefaults(GetUserSettings()), status);
     }
+    // A file written by the test read into a fresh scan and options, as the opener reads it.
+    TMeasurementParameter ReadBack(const std::string& path, TOptional& backOptions) {
+        TMeasurementParameter back;
+        InitMeasurementParameter(back, GetUserSettings());
+        back.SCANNAME = path;
+        InitOptional(backOptions, GetUserSettings());
+        ImportBinaryScan(back, backOptions, UserReaderDefaults(GetUserSettings()), status);
+        return back;
+    }
     void AppendWords(Bytes& b, const std::vector<std::uint16_t>& words) {
         for (const std::uint16_t w : words) {
             b.push_back(static_cast<std::uint8_t>(w & 0xFF));
@@ -325,12 +334,8 @@ TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
     EXPECT_EQ(GetU16(file, 136), 1111);
     EXPECT_EQ(GetU16(file, 250 + 2), 14);
 
-    TMeasurementParameter back;
-    InitMeasurementParameter(back, GetUserSettings());
-    back.SCANNAME = path;
     TOptional backOptions;
-    InitOptional(backOptions, GetUserSettings());
-    ImportBinaryScan(back, backOptions, UserReaderDefaults(GetUserSettings()), status);
+    const TMeasurementParameter back = ReadBack(path, backOptions);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(back.IOBS, (std::vector<std::int32_t>{0, 2, 10000, 1, kMaxBinaryScanCount, 12343}));
     EXPECT_EQ(back.STARTPOSITION, 10);
@@ -387,12 +392,8 @@ TEST_F(BinaryScanFile, TemperatureWordKeepsNoTemperatureApartFromZeroDegrees) {
         const std::string file = test::ReadFileBytes(path);
         EXPECT_EQ(static_cast<int>(static_cast<std::uint8_t>(file[206])), c.unit);
         EXPECT_EQ(static_cast<std::int16_t>(GetU16(file, 208)), c.word);
-        TMeasurementParameter back;
-        InitMeasurementParameter(back, GetUserSettings());
-        back.SCANNAME = path;
         TOptional backOptions;
-        InitOptional(backOptions, GetUserSettings());
-        ImportBinaryScan(back, backOptions, UserReaderDefaults(GetUserSettings()), status);
+        const TMeasurementParameter back = ReadBack(path, backOptions);
         ASSERT_EQ(status, 0);
         if (TemperatureGiven(c.read)) EXPECT_NEAR(back.TEMPERATURE, c.read, 1e-4);
         else EXPECT_FALSE(TemperatureGiven(back.TEMPERATURE)) << back.TEMPERATURE;
