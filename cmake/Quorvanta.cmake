@@ -27,8 +27,9 @@ function(qv_require_shared_data)
 endfunction()
 
 # Hard limit of one test executable's run: a reader that loops on bad input fails here instead
-# of hanging the test run.
-set(QV_TEST_TIMEOUT 300)
+# of hanging the test run. The largest programs take two minutes on a quiet machine and more than
+# five on two busy cores.
+set(QV_TEST_TIMEOUT 900)
 
 
 # The folders of the test files: tests/data and the shared instrument and reference files.

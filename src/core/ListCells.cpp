@@ -144,7 +144,7 @@ std::string ScanListCellText(const TMeasurementParameter& Scan, EnmScanListEntry
         }
         case seStartAngle: return CellNumberText(Scan.STARTPOSITIONORG, 4);
         case seStepSize: return CellNumberText(Scan.STEP, 4);
-        case seTemperature: return CellNumberText(Scan.TEMPERATURE, 2);
+        case seTemperature: return TemperatureGiven(Scan.TEMPERATURE) ? CellNumberText(Scan.TEMPERATURE, 2) : std::string();
         case seVisible: return Scan.SCANVISIBLE ? "*" : std::string();
         case seStepAxisValue: return CellNumberText(Scan.STEPAXISVALUE, 4);
         case seSampleIdent: return Scan.SAMPLEIDENT.str();

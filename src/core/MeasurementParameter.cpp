@@ -22,7 +22,9 @@ void InitMeasurementParameter(TMeasurementParameter& scan, const TInstrumentDefa
     scan.DIVSLIT = defaults.DivergenceSlitSizeDegree;
     scan.RECSLIT = defaults.ReceivingSlitSize;
     scan.SCANSTEPTIME = defaults.TimePerStep;
-    scan.TEMPERATURE = defaults.MeasurementTemperature;
+    // A temperature is what the file says or nothing: the instrument default is no measured value
+    // and would be shown as one.
+    scan.TEMPERATURE = kTemperatureNotGiven;
     scan.GONIORADIUS = defaults.GoniometerRadius;
     scan.DISTFOCDIVSLIT = defaults.DistanceFocusDivergenceSlit;
     scan.DIVSLITTYPE = static_cast<std::uint8_t>(defaults.DivergenceSlitType);

@@ -31,8 +31,10 @@ std::string AdditionalScanFileName(const std::string& Folder, const std::string&
     const std::string base = Folder + BareFileName(ScanName);
     const std::string name = base + Extension;
     if (!FileExists(name) && !written(name)) return name;
+    // A file of the serial name may be an earlier export or somebody's own file: it is never
+    // replaced without being asked, the next free serial is taken instead.
     const std::string serial = base + "_" + std::to_string(k);
-    if (!written(serial + Extension)) return serial + Extension;
+    if (!written(serial + Extension) && !FileExists(serial + Extension)) return serial + Extension;
     for (long n = 2;; ++n) {
         const std::string next = serial + "_" + std::to_string(n) + Extension;
         if (!written(next) && !FileExists(next)) return next;

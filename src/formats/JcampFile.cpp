@@ -259,7 +259,8 @@ void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, cons
     Line(Text, "##TIME= ", time);
     Line(Text, "##SAMPLE DESCRIPTION= ", Trim(Scan.SAMPLEIDENT.str()));
     Line(Text, "##SOURCE REFERENCE= ", kProductTitleAndVersion);
-    Line(Text, "##TEMPERATURE= ", Decimals(2, Scan.TEMPERATURE));
+    // The label is optional: a scan without a temperature goes without it.
+    if (TemperatureGiven(Scan.TEMPERATURE)) Line(Text, "##TEMPERATURE= ", Decimals(2, Scan.TEMPERATURE));
     Line(Text, "##$WAVELENGTH ALPHA1= ", Decimals(5, Options.RADIATION));
     Line(Text, "##$WAVELENGTH ALPHA2= ", Decimals(5, Options.KALPHA2));
     Line(Text, "##$INTENSITY RATIO ALPHA2/ALPHA1= ", Decimals(5, Options.KA2KA1RATIO));

@@ -819,7 +819,8 @@ void TXMLConverter::MPToScan(TMeasurementParameter P, IScan& Scan) {
     Scan.SetScanMode(ScanTypeToXmlScanMode(P.SCANTYPE));
     MPToHeader(P, *Scan.Header(0));
     MPToDataPoints(P, *Scan.DataPoints());
-    MPToNonAmbientPoints(P, *Scan.NonAmbientPoints(0));
+    // A scan without a temperature is written without non-ambient points, which read back as none.
+    if (TemperatureGiven(P.TEMPERATURE)) MPToNonAmbientPoints(P, *Scan.NonAmbientPoints(0));
     Scan.SetStatus(1);
 }
 

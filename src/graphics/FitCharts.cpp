@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MeasurementParameter.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 #include "graphics/SceneColours.h"
@@ -123,7 +124,7 @@ Scene BuildRValuesChart(const RValueSeries& Samples, std::int32_t W, std::int32_
 void TemperatureProfileData::SetTemperature(std::int32_t Index, float Temperature) {
     if (Index < 0) return;
     const auto at = static_cast<std::size_t>(Index);
-    if (temperatures_.size() <= at) temperatures_.resize(at + 1, 0.0f);
+    if (temperatures_.size() <= at) temperatures_.resize(at + 1, kTemperatureNotGiven);
     temperatures_[at] = Temperature;
 }
 
@@ -132,7 +133,11 @@ Scene BuildTemperatureChart(const std::vector<float>& Temperatures, std::int32_t
     Scene scene;
     scene.SetArea(W, H, 0xFFFFFF, false);
     const auto n = static_cast<std::int32_t>(Temperatures.size());
-    if (n < 2) return scene;
+    // Scans whose files give no temperature keep their place on the scan axis but have no point.
+    std::vector<float> given;
+    for (const float t : Temperatures)
+        if (TemperatureGiven(t)) given.push_back(t);
+    if (given.size() < 2) return scene;
     const ChartFrame f{static_cast<double>(W), static_cast<double>(H)};
     const SceneFont font = ChartFont(FontPixels);
     AddFrame(scene, f);
@@ -148,8 +153,8 @@ Scene BuildTemperatureChart(const std::vector<float>& Temperatures, std::int32_t
     }
 
     // Temperature axis.
-    double minimum = *std::min_element(Temperatures.begin(), Temperatures.end());
-    double maximum = *std::max_element(Temperatures.begin(), Temperatures.end());
+    double minimum = *std::min_element(given.begin(), given.end());
+    double maximum = *std::max_element(given.begin(), given.end());
     if (maximum - minimum < 0.001) {
         minimum -= 2;
         maximum += 2;
@@ -176,14 +181,24 @@ Scene BuildTemperatureChart(const std::vector<float>& Temperatures, std::int32_t
     // Curve.
     scene.AddText(ResText(Res::TemperatureProfileScanNumber), RoundToInt32(W / 1.8), RoundToInt32(0.92 * H),
                   TextAnchor::TopRight, font, "xtitle");
+    // A scan without a temperature interrupts the curve: no segment is drawn across it.
     std::vector<ScenePoint> points;
+    bool previousGiven = false;
     for (std::int32_t k = 0; k < n; ++k) {
+        const float t = Temperatures[static_cast<std::size_t>(k)];
+        if (!TemperatureGiven(t)) {
+            previousGiven = false;
+            continue;
+        }
         const double x = std::min(W / 1.049 - 2, xOf(k));
-        const double y = std::max(H / 9.6, yOf(Temperatures[static_cast<std::size_t>(k)]) - 2);
+        const double y = std::max(H / 9.6, yOf(t) - 2);
         points.push_back({RoundToInt32(x), RoundToInt32(y)});
+        if (previousGiven) {
+            const ScenePoint& a = points[points.size() - 2];
+            scene.AddLine(a.X, a.Y, points.back().X, points.back().Y, MakePen(kRed, 1), "curve");
+        }
+        previousGiven = true;
     }
-    for (std::size_t k = 1; k < points.size(); ++k)
-        scene.AddLine(points[k - 1].X, points[k - 1].Y, points[k].X, points[k].Y, MakePen(kRed, 1), "curve");
     for (const ScenePoint& p : points)
         scene.AddRect(TRect{p.X - 3, p.Y - 3, p.X + 3, p.Y + 3}, MakePen(kBlue, 1), SceneBrush{}, "point");
     return scene;

@@ -30,8 +30,8 @@ Scene BuildRValuesChart(const RValueSeries& Samples, std::int32_t W, std::int32_
 // chart (the document window's caption).
 class TemperatureProfileData {
 public:
-    // Stores a temperature, growing the array to Index + 1 when needed (new entries 0); a
-    // negative index is ignored.
+    // Stores a temperature, growing the array to Index + 1 when needed (new entries without a
+    // temperature, kTemperatureNotGiven); a negative index is ignored.
     void SetTemperature(std::int32_t Index, float Temperature);
     const std::vector<float>& Temperatures() const { return temperatures_; }
     std::string Title;
@@ -43,7 +43,8 @@ private:
 // The temperature chart: nothing but the white background for fewer than two temperatures;
 // otherwise the scan axis (labels 1 to n), the temperature axis from the lowest to the highest
 // temperature (2 degrees either side when all are equal) and the curve, red segments with a
-// blue 6 x 6 square at each point. FontPixels: 10 pt on the screen, 12 pt for copying and
+// blue 6 x 6 square at each point. A scan without a temperature (TemperatureGiven) keeps its
+// place on the scan axis but has no point, and no segment crosses it. FontPixels: 10 pt on the screen, 12 pt for copying and
 // printing.
 Scene BuildTemperatureChart(const std::vector<float>& Temperatures, std::int32_t W, std::int32_t H,
                             std::int32_t FontPixels, const TextMetrics& Metrics);

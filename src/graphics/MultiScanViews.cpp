@@ -9,6 +9,7 @@
 #include "core/AxisTicks.h"
 #include "core/EnumTables.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/MeasurementParameter.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
@@ -540,7 +541,10 @@ bool Build3DView(Scene& scene, const TextMetrics& metrics, Document& doc, const 
             scene.AddLine(g.B + dx, y, R(0.01 * W + g.B + dx), y, MakePen(o.BORDERCOLOR, 1), "templabeltick");
             std::string label;
             // A scan has no humidity: label 2 draws the tick alone.
-            if (o.SHOWTEMPLABEL == 1) label = FormatFixed(s.TEMPERATURE, 2) + " [\xB0" "C]";
+            // Nor has a scan whose file gives no temperature.
+            if (o.SHOWTEMPLABEL == 1) {
+                if (TemperatureGiven(s.TEMPERATURE)) label = FormatFixed(s.TEMPERATURE, 2) + " [\xB0" "C]";
+            }
             else if (o.SHOWTEMPLABEL == 3) label = FormatFixed(s.STEPAXISVALUE, 4) + " " + AxisUnit(s.SECONDSCANAXIS);
             else if (o.SHOWTEMPLABEL == 4) label = FormatFixed(s.OFFSET, 2) + " " + AxisUnit(s.SCANAXIS);
             if (!label.empty()) {

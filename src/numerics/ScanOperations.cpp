@@ -424,7 +424,10 @@ void GetScanInfoText(const TMeasurementParameter& Scan, EnmScanListEntry Entry, 
         Text = Caption(Res::ScanInfoStep, Number(Scan.STEP, 4));
         break;
     case seTemperature:
-        Text = Number(Scan.TEMPERATURE, 2) + blank + ResText(Res::ScanInfoDegreeCelsius);
+        // A scan whose file gives no temperature has none to show.
+        Text = TemperatureGiven(Scan.TEMPERATURE)
+                   ? Number(Scan.TEMPERATURE, 2) + blank + ResText(Res::ScanInfoDegreeCelsius)
+                   : std::string();
         break;
     case seVisible:
         Text = ScanListEntryName(seVisible) + ": " +

@@ -30,6 +30,9 @@
 #include "app/HelpSystem.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "document/DocumentController.h"
+#include "document/FileOpener.h"
+#include "document/ScanListCommands.h"
 #include "params/PrintGraphicsSettings.h"
 #include "ui/common/QtText.h"
 #include "ui/document/DocumentWindow.h"
@@ -187,7 +190,15 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         {"actSetOptions", 85040},         {"actSetOptions", 85050},         {"actSetOptions", 80055},
         {"actSetDefaults", 80600},        {"actSetDocumentSettings", 26010}, {"actReportSettings", 80500},
         {"actSetProperties", 10120},      {"actCorrectBackground", 16010},  {"actSearchPeaks", 16030},
-        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},
+        {"actStripKAlpha2", 16060},       {"actSmoothing", 80680},          {"actEditScanParameters", 16110},
+        {"actSetManualRanges", 14150},    {"actAlphaBetaCalculator", 80010}, {"actCorrectDisplacement", 80160},
+        {"actCorrectOutliers", 80170},    {"actCorrectTempPress", 80190},   {"actCorrectBeamOverflow", 80150},
+        {"actCorrectSystematicErrors", 80180}, {"actConfigurePeakList", 80100}, {"actConfigureScanList", 80110},
+        {"actConfigurePatternList", 80090}, {"actConfigureCandidateList", 80080},
+        {"actConfigureAnchorScanList", 80070}, {"actEditParameterSets", 26090}, {"actSetUserBatches", 26100},
+        {"actInterpolatePSDStepSize", 80390},
+        {"actSearchMatch", 80570},        {"actRestrictions", 80280},       {"actLoadRefPatByNumber", 80560},
+        {"actLoadRefPatByString", 80350}, {"actImportParameters", 80370},   {"actLabelPeaks", 80400},
     };
     for (const Case& c : cases) {
         const std::set<QString> captions = CaptionsOfCommand(main, c.Command);
@@ -196,6 +207,13 @@ TEST_F(HelpPagesMatchWindows, EveryFieldAPageNamesIsInItsWindow) {
         EXPECT_TRUE(missing.isEmpty()) << "page " << c.Context << " of " << c.Command << " names what its window lacks: \""
                                        << R(missing.join(QStringLiteral("\", \""))) << "\"";
     }
+
+    // Adjust to Anchor needs a second scan to adjust.
+    ASSERT_TRUE(main.ActiveDocumentWindow()->Controller().ScanList().InsertOrOpenFile(main.Opener(),
+                                                                                       Scan("sample2.udf")));
+    const QStringList anchorMissing = MissingFields(PageOf(80000), CaptionsOfCommand(main, "actAdjustToAnchor"));
+    EXPECT_TRUE(anchorMissing.isEmpty()) << "page 80000 names what its window lacks: \""
+                                         << R(anchorMissing.join(QStringLiteral("\", \""))) << "\"";
 
     // The print-graphics sets' dialog, as the set editors open it.
     auto sets = TColPSPrintGraphicsSettings::Create(UserRegistry());

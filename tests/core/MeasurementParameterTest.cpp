@@ -45,7 +45,7 @@ TEST_F(MeasurementParameterTest, InitGivesDefaultsAndKeepsNothingOfThePreviousSc
     EXPECT_FLOAT_EQ(s.DIVSLIT, 1);
     EXPECT_FLOAT_EQ(s.RECSLIT, 0.1f);
     EXPECT_FLOAT_EQ(s.SCANSTEPTIME, 1);
-    EXPECT_FLOAT_EQ(s.TEMPERATURE, 25);
+    EXPECT_FALSE(TemperatureGiven(s.TEMPERATURE)) << "a temperature only comes from the file";
     EXPECT_FLOAT_EQ(s.GONIORADIUS, 240);
     EXPECT_FLOAT_EQ(s.DISTFOCDIVSLIT, 91);
     EXPECT_EQ(s.DIVSLITTYPE, 0);

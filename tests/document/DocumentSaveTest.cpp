@@ -302,6 +302,23 @@ TEST_F(DocumentSave, FurtherScansGetTheirOwnNamesOrASerialWhenTaken) {
     EXPECT_TRUE(Exists(Out("third.RD")));
 }
 
+TEST_F(DocumentSave, AFurtherScanNeverReplacesAnExistingFileOfItsSerialName) {
+    // A third export into the same folder: the scan's own name and its serial name are both taken
+    // by the earlier ones (or by the user's own files).
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    d.Scans[0] = MakeScan("/data/first.RD", 10, 0.02f, 5);
+    d.Scans.push_back(MakeScan("/data/second.RD", 20, 0.02f, 5));
+    std::ofstream(Out("second.RD")) << "first export";
+    std::ofstream(Out("second_1.RD")) << "second export";
+    chooser_.additionalScans = std::vector<bool>{true};
+    ChooseSaveAs(Out("all.RD"), 4);
+    ASSERT_TRUE(c->SaveAs());
+    EXPECT_EQ(test::ReadFileBytes(Out("second.RD")), "first export");
+    EXPECT_EQ(test::ReadFileBytes(Out("second_1.RD")), "second export");
+    EXPECT_TRUE(Exists(Out("second_1_2.RD")));
+}
+
 TEST_F(DocumentSave, AFurtherScanNeverReplacesAFileTheSameSaveWrote) {
     // Both ranges of one file share its name; the first name of each is taken by an older export,
     // and the serial name of the first range is the very file chosen for the working scan.

@@ -12,9 +12,12 @@
 #include "../common/WorkContexts.h"
 #include "DocumentFixture.h"
 #include "core/Anodes.h"
+#include "core/ListCells.h"
 #include "core/Paths.h"
 #include "core/ResourceTexts.h"
 #include "document/FileOpener.h"
+#include "document/ScanListCommands.h"
+#include "document/ScanParameters.h"
 #include "document/ShellRules.h"
 #include "core/SystemUtil.h"
 #include "formats/ScanFileConventions.h"
@@ -160,6 +163,40 @@ TEST_F(FileOpenerTest, EveryRealInstrumentFileOpensIntoAWindow) {
             EXPECT_GT(d.Scans[i].IMAXORG, 0);
         }
     }
+}
+
+// A real instrument file without a measurement temperature (CORUNDUM.RD leaves its temperature
+// word 0) opens without one, shows an empty cell in the scan list, and a saved and reopened
+// document still has none; a temperature the user enters in the scan parameters is kept.
+TEST_F(FileOpenerTest, AScanWithoutATemperatureKeepsNoneThroughSaveAndReopen) {
+    const auto reopen = [&](DocumentController& c, const std::string& name) -> const TMeasurementParameter& {
+        chooser_.saveAs.push_back(SaveAsChoice{Out(name), 1});
+        EXPECT_TRUE(c.SaveAs());
+        // A copy, since the saved document is still open in its window.
+        fs::copy_file(Out(name), Out("re" + name));
+        opener_.OpenFile(Out("re" + name), OpenMode::NewWindow);
+        EXPECT_EQ(opener_.StagedStatus, 0);
+        return host_.windows.back()->Doc().Scans[0];
+    };
+    opener_.OpenFile(SharedScan("CORUNDUM.RD"), OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    const TMeasurementParameter& opened = host_.windows.back()->Doc().Scans[0];
+    EXPECT_FALSE(TemperatureGiven(opened.TEMPERATURE)) << opened.TEMPERATURE;
+    EXPECT_EQ(ScanListCellText(opened, seTemperature), "");
+
+    const TMeasurementParameter& reopened = reopen(*host_.windows.back(), "none.CAF");
+    ASSERT_EQ(host_.windows.size(), 2u);
+    EXPECT_FALSE(TemperatureGiven(reopened.TEMPERATURE)) << reopened.TEMPERATURE;
+    EXPECT_EQ(ScanListCellText(reopened, seTemperature), "");
+
+    host_.windows.back()->ScanList().EditScanParameters(0, [](ScanParametersForm& f) {
+        f.Values.TEMPERATURE = -20.5f;
+        f.SetChanged(ScanChange::Temperature);
+        return f.Accept();
+    });
+    const TMeasurementParameter& entered = reopen(*host_.windows.back(), "entered.CAF");
+    EXPECT_FLOAT_EQ(entered.TEMPERATURE, -20.5f);
+    EXPECT_EQ(ScanListCellText(entered, seTemperature), "-20.50");
 }
 
 // A scan above the instrument default "Maximum counts" is scaled down to it, and the log and

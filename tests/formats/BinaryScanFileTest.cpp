@@ -38,6 +38,15 @@ protected:
         scan.SCANNAME = path;
         ImportBinaryScan(scan, options, UserReaderDefaults(GetUserSettings()), status);
     }
+    // A file written by the test read into a fresh scan and options, as the opener reads it.
+    TMeasurementParameter ReadBack(const std::string& path, TOptional& backOptions) {
+        TMeasurementParameter back;
+        InitMeasurementParameter(back, GetUserSettings());
+        back.SCANNAME = path;
+        InitOptional(backOptions, GetUserSettings());
+        ImportBinaryScan(back, backOptions, UserReaderDefaults(GetUserSettings()), status);
+        return back;
+    }
     void AppendWords(Bytes& b, const std::vector<std::uint16_t>& words) {
         for (const std::uint16_t w : words) {
             b.push_back(static_cast<std::uint8_t>(w & 0xFF));
@@ -325,12 +334,8 @@ TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
     EXPECT_EQ(GetU16(file, 136), 1111);
     EXPECT_EQ(GetU16(file, 250 + 2), 14);
 
-    TMeasurementParameter back;
-    InitMeasurementParameter(back, GetUserSettings());
-    back.SCANNAME = path;
     TOptional backOptions;
-    InitOptional(backOptions, GetUserSettings());
-    ImportBinaryScan(back, backOptions, UserReaderDefaults(GetUserSettings()), status);
+    const TMeasurementParameter back = ReadBack(path, backOptions);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(back.IOBS, (std::vector<std::int32_t>{0, 2, 10000, 1, kMaxBinaryScanCount, 12343}));
     EXPECT_EQ(back.STARTPOSITION, 10);
@@ -357,6 +362,42 @@ TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
     // The writer sets no date: its date word 0 is no date, not "0/0/1900 0:00".
     EXPECT_EQ(GetU16(file, 122), 0);
     EXPECT_EQ(back.DATETIME, "");
+}
+
+// The temperature word: 0 (and a blank field) is a scan without a temperature, so such a scan is
+// written with 0 and one of about 0 degrees in kelvin, which reads back to the field's tenth.
+TEST_F(BinaryScanFile, TemperatureWordKeepsNoTemperatureApartFromZeroDegrees) {
+    const struct {
+        float written;
+        int unit, word;  // bytes 206 and 208
+        float read;      // kTemperatureNotGiven: none
+    } cases[] = {
+        {kTemperatureNotGiven, 0, 0, kTemperatureNotGiven},
+        {0.0f, 1, 2731, -0.05f},  // 273.15 K lies half-way between two tenths
+        {0.04f, 1, 2732, 0.05f},
+        {-20.5f, 0, -205, -20.5f},
+        {25.3f, 0, 253, 25.3f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        scan.TEMPERATURE = c.written;
+        scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.02f;
+        scan.ENDPOSITIONORG = 10.04f;
+        scan.IOBS = {1, 2, 3};
+        scan.IMAXORG = 3;
+        const std::string path = config.Path("t.rd");
+        ExportBinaryScan(path, scan, options, status);
+        ASSERT_EQ(status, 0);
+        const std::string file = test::ReadFileBytes(path);
+        EXPECT_EQ(static_cast<int>(static_cast<std::uint8_t>(file[206])), c.unit);
+        EXPECT_EQ(static_cast<std::int16_t>(GetU16(file, 208)), c.word);
+        TOptional backOptions;
+        const TMeasurementParameter back = ReadBack(path, backOptions);
+        ASSERT_EQ(status, 0);
+        if (TemperatureGiven(c.read)) EXPECT_NEAR(back.TEMPERATURE, c.read, 1e-4);
+        else EXPECT_FALSE(TemperatureGiven(back.TEMPERATURE)) << back.TEMPERATURE;
+    }
 }
 
 TEST_F(BinaryScanFile, ContinuousScanKeepsItsPositions) {

@@ -260,7 +260,7 @@ TEST_F(BrukerRaw, Version3FileHeaderAndRangeFields) {
     // The range header: slit mode "V6", continuous, -1 K, 0.5 s, 45 kV and 40 mA.
     EXPECT_EQ(s.DIVSLITTYPE, 1);
     EXPECT_EQ(s.SCANTYPE, "CONTINUOUS");
-    EXPECT_FLOAT_EQ(s.TEMPERATURE, 25.0f);
+    EXPECT_FALSE(TemperatureGiven(s.TEMPERATURE)) << "-1 K is no temperature";
     EXPECT_FLOAT_EQ(s.SCANSTEPTIME, 0.5f);
     EXPECT_EQ(s.GENERATORSET, "45 kV, 40 mA");
 }
@@ -392,7 +392,7 @@ TEST_F(BrukerRaw, Version2RangesAndLongRangeHeaders) {
     EXPECT_FLOAT_EQ(scans[0].SCANSTEPTIME, 1.5f);
     EXPECT_FLOAT_EQ(scans[0].ENDPOSITION, 10.04f);
     EXPECT_EQ(scans[1].IOBS, (TDynamicIntegerarray{7, 8}));
-    EXPECT_FLOAT_EQ(scans[1].TEMPERATURE, 25.0f);
+    EXPECT_FALSE(TemperatureGiven(scans[1].TEMPERATURE));
     EXPECT_FLOAT_EQ(scans[1].SCANSTEPTIME, 1.0f);
     EXPECT_FLOAT_EQ(scans[1].STARTPOSITION, 30.0f);
     EXPECT_FLOAT_EQ(scans[1].ENDPOSITION, 30.1f);

@@ -193,6 +193,11 @@ TEST_F(JcampFile, ScanFileLayout) {
     EXPECT_EQ(ValueOf(text, "##TIME= "), "10:05:07");
     EXPECT_EQ(ValueOf(text, "##SOURCE REFERENCE= "), "Velkor Quorvanta 1.0d");
     EXPECT_EQ(ValueOf(text, "##TEMPERATURE= "), "25.00");
+    // The label is optional: a scan without a temperature goes without it.
+    s.TEMPERATURE = kTemperatureNotGiven;
+    ExportJCAMPScan(config.Path("none.jdx"), s, options, "Alice Liddell", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ReadFileBytes(config.Path("none.jdx")).find("##TEMPERATURE="), std::string::npos);
     EXPECT_EQ(ValueOf(text, "##$ANODE MATERIAL= "), "");
     EXPECT_EQ(ValueOf(text, "##$COUNT TIME= "), "    2.00");
     EXPECT_EQ(ValueOf(text, "##$ILLUMINATION LENGTH= "), "   10.00");

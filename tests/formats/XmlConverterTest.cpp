@@ -694,6 +694,24 @@ TEST_F(XmlExportTest, RoundTripKeepsTheScan) {
     EXPECT_EQ(back.SCANTYPE, "Pre-set time");
 }
 
+// A scan without a temperature is written without non-ambient points and reads back without one
+// (not as -9999 + 273 kelvin).
+TEST_F(XmlExportTest, AScanWithoutATemperatureWritesNoNonAmbientPoints) {
+    TMeasurementParameter original = Sample();
+    original.TEMPERATURE = kTemperatureNotGiven;
+    const std::string file = config.Path("none.xrdml");
+    std::int32_t status = -1;
+    ExportXML(file, original, options, "Alice Liddell", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ReadFileBytes(file).find("nonAmbient"), std::string::npos);
+    scans.assign(1, TMeasurementParameter{});
+    scans[0].SCANNAME = file;
+    ImportXML(scans, options, UserReaderDefaults(GetUserSettings()), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(TemperatureGiven(scans[0].TEMPERATURE)) << scans[0].TEMPERATURE;
+    EXPECT_EQ(scans[0].IOBS, original.IOBS);
+}
+
 TEST_F(XmlExportTest, AxisAnodeAndGeneratorVariants) {
     TMeasurementParameter omega = Sample(4);
     omega.ANODEMATERIAL = 10;

@@ -111,12 +111,31 @@ TEST(FitCharts, TemperatureTicksStayBetweenTheLowestAndHighestTemperature) {
     for (const SceneItem* tick : scene.WithRole("ytick")) EXPECT_GE(tick->Points[0].Y, 100);  // the frame's top
 }
 
+// Scans whose files give no temperature keep their number on the scan axis but get no point, no
+// segment and no say in the temperature axis.
+TEST(FitCharts, ScansWithoutATemperatureHaveNoPoint) {
+    FixedMetrics metrics;
+    const float none = kTemperatureNotGiven;
+    EXPECT_TRUE(BuildTemperatureChart({25, none, none}, kChartW, kChartH, 13, metrics).Items.empty());
+
+    const Scene scene = BuildTemperatureChart({20, none, 40, 50}, kChartW, kChartH, 13, metrics);
+    EXPECT_EQ(ChartTexts(scene, "xlabel"), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(ChartTexts(scene, "ylabel"), (std::vector<std::string>{"20", "30", "40", "50"}));
+    const auto points = scene.WithRole("point");
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0]->Box.Top + 3, 819);  // 20, the lowest, at the frame's bottom less 2 pixels
+    const auto segments = scene.WithRole("curve");
+    ASSERT_EQ(segments.size(), 1u);  // from scan 3 to scan 4 only
+    EXPECT_EQ(segments[0]->Points[0].X, points[1]->Box.Left + 3);
+}
+
 TEST(FitCharts, TemperatureArrayGrowsToTheIndex) {
     TemperatureProfileData data;
     data.SetTemperature(2, 40);
     data.SetTemperature(0, 20);
     data.SetTemperature(-1, 99);
-    EXPECT_EQ(data.Temperatures(), (std::vector<float>{20, 0, 40}));
+    // The scan in between was never given a temperature: it has none, not 0 degrees.
+    EXPECT_EQ(data.Temperatures(), (std::vector<float>{20, kTemperatureNotGiven, 40}));
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ def main():
         return name, run.returncode, run.stderr
 
     failed = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0)) or 2) as pool:
         for name, code, errors in pool.map(check, jobs):
             if code != 0:
                 failed.append(name)

@@ -15,11 +15,13 @@ cd "$root"
 # "folder name" for every free function defined at the start of a line (member definitions
 # "Class::Name(" and declarations ending in ";" are not definitions of a free function here).
 definitions() {
-    for file in $(find src tests -name '*.cpp' -not -path 'tests/fuzz/*' | sort); do
-        sed -nE '/;[[:space:]]*$/d
-                 s/^(\[\[[^]]*\]\][[:space:]]*)?((static|inline|constexpr)[[:space:]]+)*[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&]([A-Za-z_][A-Za-z0-9_]*)[[:space:]]*\(.*/\4/p' "$file" |
-            sort -u | sed "s|^|$(dirname "$file") |"
-    done
+    # One sed over all files (F names the file before each match): a process per file costs
+    # minutes on a slow machine.
+    find src tests -name '*.cpp' -not -path 'tests/fuzz/*' -print0 | sort -z |
+        xargs -0 sed -snE '/;[[:space:]]*$/d
+            /^(\[\[[^]]*\]\][[:space:]]*)?((static|inline|constexpr)[[:space:]]+)*[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&]([A-Za-z_][A-Za-z0-9_]*)[[:space:]]*\(.*/{F;s//\4/p}' |
+        awk 'NR % 2 == 1 { file = $0; next } { print file " " $0 }' | sort -u |
+        awk '{ n = split($1, part, "/"); folder = part[1]; for (i = 2; i < n; i++) folder = folder "/" part[i]; print folder " " $2 }'
 }
 
 clashes=$(definitions | sort | uniq -d)

@@ -706,6 +706,9 @@ TEST_F(ScanOperationsTest, ScanInfoTexts) {
     scan.SCANVISIBLE = false;
     GetScanInfoText(scan, seVisible, text);
     EXPECT_EQ(text, "Visible: False");
+    scan.TEMPERATURE = kTemperatureNotGiven;  // the file gave none: no legend text
+    GetScanInfoText(scan, seTemperature, text);
+    EXPECT_EQ(text, "");
     scan.IOBS.clear();
     GetScanInfoText(scan, seMaxCts, text);
     EXPECT_EQ(text, "Max: -2147483647 [cts]");

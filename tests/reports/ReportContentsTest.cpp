@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
+#include "common/TestData.h"
+#include "formats/OpenFile.h"
+#include "formats/StagingDocument.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv {
@@ -201,6 +204,35 @@ TEST_F(ReportContentsTest, MeasurementLinesFollowTheSlitAndDetectorConditions) {
     EXPECT_EQ(w->Label, "Sample Identification");
     EXPECT_EQ(r->Value, "Corundum");
     EXPECT_EQ(rich.Items[0].Blocks[0].Text, "Anchor Scan Parameters");
+}
+
+// The measurement temperature of a real instrument file as the report prints it: a file that
+// gives none (CORUNDUM.RD leaves its temperature word 0, the UDF file has no such line) has no
+// temperature line, as every other value a scan lacks; the same scan with 25.3 degrees in its
+// header prints that value.
+TEST_F(ReportContentsTest, AFileWithoutATemperaturePrintsNone) {
+    const std::string label = "Measurement Temperature [\xB0" "C]:";
+    const auto temperatureLine = [&](const std::string& file) -> std::string {
+        StagingDocument staged;
+        EXPECT_EQ(OpenFile(file, staged, GetUserSettings()), 0) << file;
+        test::ReportDocument doc;
+        doc.Scans = staged.Scans;
+        const auto rich = Build({{"actReportMeasParameters", "", ""}}, doc.Input("R"), ReportForm::RichText, log_);
+        EXPECT_TRUE(FindBlock(rich.Items.at(0), TReportBlockKind::LabelLine)) << file;
+        for (const TReportBlock& b : rich.Items.at(0).Blocks)
+            if (b.Kind == TReportBlockKind::LabelLine && b.Label == label) return b.Value;
+        return "(none)";
+    };
+    EXPECT_EQ(temperatureLine(test::SharedScan("CORUNDUM.RD")), "(none)");
+    EXPECT_EQ(temperatureLine(test::SharedScan("sample2.udf")), "(none)");
+    EXPECT_EQ(temperatureLine(test::SharedScan("Sample2.rd")), "(none)");  // a blank header field
+
+    std::string bytes = test::ReadFileBytes(test::SharedScan("CORUNDUM.RD"));
+    bytes[208] = static_cast<char>(253);  // 25.3 degrees Celsius, in tenths
+    bytes[209] = 0;
+    const std::string warm = config_.Path("WARM.RD");
+    test::WriteFileBytes(warm, bytes);
+    EXPECT_EQ(temperatureLine(warm), "25.30");
 }
 
 TEST_F(ReportContentsTest, GraphicsHeightsFollowTheRatioAndAMissingSetIsLoggedWhileTheRunGoesOn) {

@@ -1,6 +1,7 @@
 // The scan side of the document window: the Scan Parameters, Creation Parameters and file
 // properties dialogs run offscreen, and the scan list's popup and keys reach their commands.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <QApplication>
@@ -157,6 +158,48 @@ TEST(ScanDialogs, ScanParametersEnterClampsATypedValueBeyondItsLimitsBeforeTakin
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FLOAT_EQ(form.FScanRecord.SCANSTEPTIME, 0.001f);
     EXPECT_EQ(form.FDescription, "Scan step time changed;");
+}
+
+// A scan whose file gives no temperature shows an empty field; leaving it empty keeps the scan
+// without one, a number typed in becomes its temperature, and emptying the field takes it away.
+TEST(ScanDialogs, ScanParametersShowNoTemperatureAsAnEmptyField) {
+    App app;
+    test::WindowEnvironment env;
+    const auto run = [](const TMeasurementParameter& scan, const std::function<void(TRealEdit&)>& edit) {
+        ScanParametersForm form(scan, true);
+        TfrmEditScanParameters dialog(form);
+        dialog.show();
+        dialog.Pages()->setCurrentIndex(1);
+        auto* field = Child<TRealEdit>(dialog, "redMeasTemperature");
+        edit(*field);
+        Child<QLineEdit>(dialog, "redOffset")->setFocus();  // leaving the field reformats it
+        dialog.cmdOKClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        return std::make_pair(form.FScanRecord.TEMPERATURE, form.FDescription);
+    };
+    const TMeasurementParameter none = Scan();
+    ASSERT_FALSE(TemperatureGiven(none.TEMPERATURE));
+    const auto kept = run(none, [](TRealEdit& field) {
+        EXPECT_EQ(field.text(), QString());
+        field.setFocus();
+    });
+    EXPECT_FALSE(TemperatureGiven(kept.first)) << kept.first;
+    EXPECT_EQ(kept.second, "");
+
+    const auto typed = run(none, [](TRealEdit& field) { Type(&field, QStringLiteral("21.5")); });
+    EXPECT_FLOAT_EQ(typed.first, 21.5f);
+    EXPECT_EQ(typed.second, "Measurement temperature changed;");
+
+    TMeasurementParameter warm = Scan();
+    warm.TEMPERATURE = 30;
+    const auto emptied = run(warm, [](TRealEdit& field) {
+        EXPECT_EQ(field.text(), QStringLiteral("30.000"));
+        field.setFocus();
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_Backspace);
+    });
+    EXPECT_FALSE(TemperatureGiven(emptied.first)) << emptied.first;
+    EXPECT_EQ(emptied.second, "Measurement temperature changed;");
 }
 
 TEST(ScanDialogs, CreationParametersShowTheTitleAndBulletedItems) {

@@ -32,6 +32,20 @@ namespace qv {
 
 namespace {
 
+// The measurement temperature: a scan whose file gives none shows an empty field, and a field
+// left or made empty keeps the scan without one; a number typed in is checked and shown like the
+// other values.
+class TemperatureEdit final : public TRealEdit {
+public:
+    using TRealEdit::TRealEdit;
+    bool Empty() const { return text().trimmed().isEmpty(); }
+    void Reformat() override {
+        if (Empty()) clear();
+        else TRealEdit::Reformat();
+    }
+    bool OutOfRange() const override { return !Empty() && TRealEdit::OutOfRange(); }
+};
+
 QColor Bgr(std::uint32_t c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
 
 std::vector<std::string> AxisNames(bool WithNone) {
@@ -170,6 +184,21 @@ TfrmEditScanParameters::TfrmEditScanParameters(ScanParametersForm& Form, QWidget
     pages_->setCurrentIndex(0);
     // Only what the user changes from here on counts.
     form_.ClearChanges();
+}
+
+TRealEdit* TfrmEditScanParameters::TemperatureField() {
+    auto* edit = new TemperatureEdit(this);
+    edit->setObjectName(QStringLiteral("redMeasTemperature"));
+    edit->SetFormatString(QStringLiteral("%1.3f"));
+    edit->SetMinValue(-273);
+    edit->SetMaxValue(5000);
+    // The edit starts with a formatted 0, which is a temperature: no temperature is an empty field.
+    if (TemperatureGiven(form_.Values.TEMPERATURE)) edit->SetValue(form_.Values.TEMPERATURE);
+    else edit->clear();
+    edit->SetValidate(true);
+    connect(edit, &QLineEdit::textEdited, this, [this] { form_.SetChanged(ScanChange::Temperature); });
+    temperature_ = edit;
+    return edit;
 }
 
 TRealEdit* TfrmEditScanParameters::Real(const char* Name, const char* Format, double Min, double Max, float& Field,
@@ -417,8 +446,7 @@ QWidget* TfrmEditScanParameters::SpecialPage() {
                  Real("redGonioRadius", "%1.3f", 100, 999, v.GONIORADIUS, ScanChange::GonioRadius));
     form->addRow(QStringLiteral("Distance focus - div. slit [mm]:"),
                  Real("redDistFocDivSlit", "%1.3f", 10, 300, v.DISTFOCDIVSLIT, ScanChange::FocusDistance));
-    form->addRow(QStringLiteral("Measurement temperature [\u00B0C]:"),
-                 Real("redMeasTemperature", "%1.3f", -273, 5000, v.TEMPERATURE, ScanChange::Temperature));
+    form->addRow(QStringLiteral("Measurement temperature [\u00B0C]:"), TemperatureField());
     form->addRow(QStringLiteral("Sample length [mm]:"),
                  Real("redSampleLength", "%1.3f", 0, 100, v.SAMPLELENGTH, ScanChange::SampleLength));
     form->addRow(QStringLiteral("Offset:"), Real("redOffset", "%1.3f", -178, 178, v.OFFSET, ScanChange::Offset));
@@ -490,6 +518,9 @@ void TfrmEditScanParameters::ShowOperations() {
 
 void TfrmEditScanParameters::ReadControls() {
     for (auto& [edit, field] : reals_) *field = static_cast<float>(edit->Value());
+    form_.Values.TEMPERATURE = static_cast<const TemperatureEdit*>(temperature_)->Empty()
+                                   ? kTemperatureNotGiven
+                                   : static_cast<float>(temperature_->Value());
     ScanParameterEdits& e = form_.Edits;
     e.MinimumIntensity = minimum_->Value();
     e.MaximumCounts = maximum_->Value();

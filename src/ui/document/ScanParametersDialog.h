@@ -62,6 +62,7 @@ private:
     QWidget* SpecialPage();
     QWidget* DistributionPage();
     TRealEdit* Real(const char* Name, const char* Format, double Min, double Max, float& Field, ScanChange Change);
+    TRealEdit* TemperatureField();
     QLineEdit* Text(const char* Name, const std::string& Value, ScanChange Change);
     QComboBox* Combo(const char* Name, const std::vector<std::string>& Items, int Index, ScanChange Change);
     QCheckBox* Check(const char* Name, const char* Caption, bool Value, ScanChange Change);
@@ -81,6 +82,7 @@ private:
            *lblStepAxisValue_ = nullptr;
     TRealEdit *start_ = nullptr, *end_ = nullptr, *shift_ = nullptr, *scale_ = nullptr, *noise_ = nullptr;
     TRealEdit *psdLength_ = nullptr, *recSlit_ = nullptr, *fds_ = nullptr, *ads_ = nullptr, *stepAxisValue_ = nullptr;
+    TRealEdit* temperature_ = nullptr;  // empty: no measurement temperature
     TIntegerEdit *minimum_ = nullptr, *maximum_ = nullptr, *add_ = nullptr;
     QCheckBox *chkShift_ = nullptr, *chkMinimum_ = nullptr, *chkMaximum_ = nullptr, *chkAdd_ = nullptr,
               *chkScale_ = nullptr, *chkNoise_ = nullptr;
