@@ -22,9 +22,9 @@ void InitMeasurementParameter(TMeasurementParameter& scan, const TInstrumentDefa
     scan.DIVSLIT = defaults.DivergenceSlitSizeDegree;
     scan.RECSLIT = defaults.ReceivingSlitSize;
     scan.SCANSTEPTIME = defaults.TimePerStep;
-    // A temperature is what the file says or nothing: the instrument default is no measured value
-    // and would be shown as one.
-    scan.TEMPERATURE = kTemperatureNotGiven;
+    // The temperature the system assumes for a file that gives none; readers replace it by the
+    // file's own.
+    scan.TEMPERATURE = defaults.MeasurementTemperature;
     scan.GONIORADIUS = defaults.GoniometerRadius;
     scan.DISTFOCDIVSLIT = defaults.DistanceFocusDivergenceSlit;
     scan.DIVSLITTYPE = static_cast<std::uint8_t>(defaults.DivergenceSlitType);

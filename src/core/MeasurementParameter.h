@@ -20,10 +20,11 @@ namespace qv {
 struct TInstrumentDefaults;
 class TUserSettings;
 
-// The measurement temperature of a scan whose file gives none. It lies below absolute zero, so it
-// is no temperature any file can hold, and it is a plain number that every reader of a stored
-// document takes (a document keeps it as written). Reports, lists and charts show such a scan
-// without a temperature; nothing computes with it.
+// The measurement temperature of a scan that has none: the user emptied the field in the scan
+// parameters (a scan whose file gives no temperature has the instrument default instead). It lies
+// below absolute zero, so it is no temperature any file can hold, and it is a plain number that
+// every reader of a stored document takes (a document keeps it as written). Reports, lists and
+// charts show such a scan without a temperature; nothing computes with it.
 inline constexpr float kTemperatureNotGiven = -9999.0f;
 inline constexpr float kAbsoluteZeroCelsius = -273.15f;
 // True for a measurement temperature in degrees Celsius; false for kTemperatureNotGiven, for any
@@ -90,7 +91,7 @@ struct TMeasurementParameter {
     text79 SCANTYPE;
     float SCANSTEPTIME = 0;         // seconds per step
     std::int32_t DIFFRNUMBER = 0;   // -1 when the source gives none
-    float TEMPERATURE = kTemperatureNotGiven;  // degrees Celsius; see TemperatureGiven
+    float TEMPERATURE = kTemperatureNotGiven;  // degrees Celsius (InitMeasurementParameter: the default); see TemperatureGiven
     float GONIORADIUS = 0;
     float DISTFOCDIVSLIT = 0;
     std::uint8_t DIVSLITTYPE = 0;  // 0 fixed, 1 automatic
@@ -120,8 +121,8 @@ using TMeasurementParameterarray = std::vector<TMeasurementParameter>;
 
 // Sets the whole record to the defaults of a new scan: everything cleared (no value of a
 // previous scan survives), then NOOFADDITIONALSCANS 0 (a fresh record is a document of one scan),
-// DIFFRNUMBER -1, visible, solid line, no measurement temperature (a reader sets the one its
-// file gives), the instrument defaults of the user settings (slits, time per step, radius,
+// DIFFRNUMBER -1, visible, solid line, the instrument defaults of the user settings (slits, time
+// per step, measurement temperature, which a reader replaces by the one its file gives, radius,
 // lengths, anode from the default Kalpha1, monochromator, scan axis), line colour = wheel colour 0, fill colour aqua, no second axis (12), PSD length 2.0 and PSD mode none, all of
 // settings. The second form takes the instrument defaults and the line colour from its arguments.
 void InitMeasurementParameter(TMeasurementParameter& scan, const TUserSettings& settings);

@@ -512,8 +512,9 @@ void ImportBinaryScan(TMeasurementParameter& Scan, TOptional& Options, const Rea
     }
     // A blank spinner byte is not given: the spinner stays off, as the writers' 0 says.
     Scan.SPINNING = !blanks.Spinning && h.Spinning != 0;
-    // Instruments without a temperature stage leave the word 0 (the same as a blank field): no
-    // temperature, not 0 degrees or 0 kelvin.
+    // Instruments without a temperature stage leave the word 0 (the same as a blank field): the
+    // file holds no temperature, not 0 degrees or 0 kelvin, and the scan keeps the instrument
+    // default it was set up with.
     if (!blanks.Temperature && h.Temperature != 0)
         Scan.TEMPERATURE = static_cast<float>(h.Temperature / 10.0 - (h.TemperatureUnit != 0 ? 273.15 : 0.0));
     Scan.SCANAXIS = BinaryScanAxisToScanAxis(h.ScanAxis);
@@ -601,13 +602,13 @@ void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, T
     h.MaxCount = EncodeBinaryCount(Scan.IMAXORG);
     if (TemperatureGiven(Scan.TEMPERATURE)) {
         h.Temperature = RoundToField<std::int16_t>(Scan.TEMPERATURE * 10.0);
-        // The word 0 reads as no temperature: a temperature that rounds to 0.0 degrees is written in
-        // kelvin, which the word holds to the same tenth.
+        // The word 0 reads as no temperature (the reader's instrument default): a temperature that
+        // rounds to 0.0 degrees is written in kelvin, which the word holds to the same tenth.
         if (h.Temperature == 0) {
             h.TemperatureUnit = 1;
             h.Temperature = RoundToField<std::int16_t>((Scan.TEMPERATURE - kAbsoluteZeroCelsius) * 10.0);
         }
-    }  // else no temperature: the word stays 0
+    }  // else the user took the temperature away: the word stays 0
     h.Spinning = Scan.SPINNING ? 255 : 0;
     h.KAlpha2Stripped = Scan.KALPHASTRIPPED ? 255 : 0;
 

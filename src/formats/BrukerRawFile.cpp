@@ -46,6 +46,8 @@ constexpr std::size_t kCountSize = 4;  // float32
 constexpr double kNotGiven = 9990;
 // Ratios below this mean monochromatised radiation (versions 2 and 3).
 constexpr double kMonochromRatio = 0.01;
+// Temperatures of 0 K or less mean "none", and the range takes room temperature.
+constexpr float kRoomTemperature = 25;
 
 using ByteSpan = std::span<const std::uint8_t>;
 
@@ -312,8 +314,9 @@ bool ReadVersion2Or3(const BinaryInputFile& file, RawVersion version, TMeasureme
             scan.DIVSLITTYPE = range.VariableSlit ? 1 : 0;
             scan.SCANTYPE = range.Continuous ? "CONTINUOUS" : "STEP";
         }
-        // 0 kelvin or less is a range without a temperature: none is assumed.
-        scan.TEMPERATURE = range.Kelvin > 0 ? static_cast<float>(range.Kelvin - 273.15) : kTemperatureNotGiven;
+        // Assigned either way: a further range is a copy of the first and must not keep its
+        // temperature.
+        scan.TEMPERATURE = range.Kelvin > 0 ? static_cast<float>(range.Kelvin - 273.15) : kRoomTemperature;
         scan.SCANSTEPTIME = range.TimePerStep;
         if (!v2 && range.Voltage < kNotGiven && range.Current < kNotGiven)
             scan.GENERATORSET = IntToStr(range.Voltage) + " kV, " + IntToStr(range.Current) + " mA";

@@ -259,7 +259,7 @@ void WriteJcampHeader(std::string& Text, const TMeasurementParameter& Scan, cons
     Line(Text, "##TIME= ", time);
     Line(Text, "##SAMPLE DESCRIPTION= ", Trim(Scan.SAMPLEIDENT.str()));
     Line(Text, "##SOURCE REFERENCE= ", kProductTitleAndVersion);
-    // The label is optional: a scan without a temperature goes without it.
+    // The label is optional: a scan without a temperature (the user took it away) goes without it.
     if (TemperatureGiven(Scan.TEMPERATURE)) Line(Text, "##TEMPERATURE= ", Decimals(2, Scan.TEMPERATURE));
     Line(Text, "##$WAVELENGTH ALPHA1= ", Decimals(5, Options.RADIATION));
     Line(Text, "##$WAVELENGTH ALPHA2= ", Decimals(5, Options.KALPHA2));

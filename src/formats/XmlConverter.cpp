@@ -819,7 +819,8 @@ void TXMLConverter::MPToScan(TMeasurementParameter P, IScan& Scan) {
     Scan.SetScanMode(ScanTypeToXmlScanMode(P.SCANTYPE));
     MPToHeader(P, *Scan.Header(0));
     MPToDataPoints(P, *Scan.DataPoints());
-    // A scan without a temperature is written without non-ambient points, which read back as none.
+    // A scan without a temperature (the user took it away) is written without non-ambient points,
+    // not as a temperature below absolute zero; such a file reads back with the instrument default.
     if (TemperatureGiven(P.TEMPERATURE)) MPToNonAmbientPoints(P, *Scan.NonAmbientPoints(0));
     Scan.SetStatus(1);
 }

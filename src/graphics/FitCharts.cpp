@@ -133,7 +133,8 @@ Scene BuildTemperatureChart(const std::vector<float>& Temperatures, std::int32_t
     Scene scene;
     scene.SetArea(W, H, 0xFFFFFF, false);
     const auto n = static_cast<std::int32_t>(Temperatures.size());
-    // Scans whose files give no temperature keep their place on the scan axis but have no point.
+    // Scans without a temperature (the user took it away) keep their place on the scan axis but
+    // have no point.
     std::vector<float> given;
     for (const float t : Temperatures)
         if (TemperatureGiven(t)) given.push_back(t);

@@ -541,7 +541,7 @@ bool Build3DView(Scene& scene, const TextMetrics& metrics, Document& doc, const 
             scene.AddLine(g.B + dx, y, R(0.01 * W + g.B + dx), y, MakePen(o.BORDERCOLOR, 1), "templabeltick");
             std::string label;
             // A scan has no humidity: label 2 draws the tick alone.
-            // Nor has a scan whose file gives no temperature.
+            // Nor has a scan whose temperature the user took away.
             if (o.SHOWTEMPLABEL == 1) {
                 if (TemperatureGiven(s.TEMPERATURE)) label = FormatFixed(s.TEMPERATURE, 2) + " [\xB0" "C]";
             }

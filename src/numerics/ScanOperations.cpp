@@ -424,7 +424,7 @@ void GetScanInfoText(const TMeasurementParameter& Scan, EnmScanListEntry Entry, 
         Text = Caption(Res::ScanInfoStep, Number(Scan.STEP, 4));
         break;
     case seTemperature:
-        // A scan whose file gives no temperature has none to show.
+        // A scan whose temperature the user took away has none to show.
         Text = TemperatureGiven(Scan.TEMPERATURE)
                    ? Number(Scan.TEMPERATURE, 2) + blank + ResText(Res::ScanInfoDegreeCelsius)
                    : std::string();

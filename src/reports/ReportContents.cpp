@@ -554,8 +554,8 @@ std::vector<ReportLabelValue> MeasurementParameterLines(const TMeasurementParame
     else add(Res::RptDivergenceSlitSize, CellNumberText(Scan.DIVSLIT, 4), ResText(Res::RptDegrees));
     add(Res::RptSpecimenLength, CellNumberText(Scan.SAMPLELENGTH, 2), ResText(Res::RptMillimetres));
     if (Scan.PSDMODE == 2) add(Res::RptReceivingSlitSize, CellNumberText(Scan.RECSLIT, 4), ResText(Res::RptMillimetres));
-    // A temperature the file does not give has an empty value: its line is left out like the
-    // other values a scan does not have.
+    // A temperature the user took away has an empty value: its line is left out like the other
+    // values a scan does not have.
     if (TemperatureGiven(Scan.TEMPERATURE))
         add(Res::RptMeasurementTemperature, CellNumberText(Scan.TEMPERATURE, 2), ResText(Res::RptCelsius));
     add(Res::RptAnodeMaterial, AnodeMeterialToName(Scan.ANODEMATERIAL));

@@ -45,7 +45,7 @@ TEST_F(MeasurementParameterTest, InitGivesDefaultsAndKeepsNothingOfThePreviousSc
     EXPECT_FLOAT_EQ(s.DIVSLIT, 1);
     EXPECT_FLOAT_EQ(s.RECSLIT, 0.1f);
     EXPECT_FLOAT_EQ(s.SCANSTEPTIME, 1);
-    EXPECT_FALSE(TemperatureGiven(s.TEMPERATURE)) << "a temperature only comes from the file";
+    EXPECT_FLOAT_EQ(s.TEMPERATURE, 25);
     EXPECT_FLOAT_EQ(s.GONIORADIUS, 240);
     EXPECT_FLOAT_EQ(s.DISTFOCDIVSLIT, 91);
     EXPECT_EQ(s.DIVSLITTYPE, 0);
@@ -82,10 +82,12 @@ TEST_F(MeasurementParameterTest, InitFollowsTheUserInstrumentDefaults) {
     d.KAlpha1Wavelength = 0.7093187f;  // molybdenum
     d.ScanAxis = saOmegaOnly;
     d.DivergenceSlitType = 1;
+    d.MeasurementTemperature = 30;
     GetUserSettings().SetWheelColor(0, 0x123456);
 
     TMeasurementParameter s;
     InitMeasurementParameter(s, GetUserSettings());
+    EXPECT_FLOAT_EQ(s.TEMPERATURE, 30);
     EXPECT_TRUE(s.PRIMMONOCHROM);
     EXPECT_EQ(s.ANODEMATERIAL, 2);
     EXPECT_EQ(s.SCANAXIS, 4);
@@ -105,10 +107,12 @@ TEST_F(MeasurementParameterTest, RecordSetUpTakesGivenDefaultsOverTheUserSetting
     given.KAlpha2Wavelength = 0.8f;
     given.KBetaWavelength = 0.6f;
     given.TimePerStep = 3.5f;
+    given.MeasurementTemperature = -20.5f;
     given.ScanAxis = saOmegaOnly;
 
     TMeasurementParameter scan;
     InitMeasurementParameter(scan, given, 0x654321);
+    EXPECT_FLOAT_EQ(scan.TEMPERATURE, -20.5f);
     EXPECT_TRUE(scan.PRIMMONOCHROM);
     EXPECT_EQ(scan.ANODEMATERIAL, 2);
     EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 3.5f);

@@ -166,9 +166,11 @@ TEST_F(FileOpenerTest, EveryRealInstrumentFileOpensIntoAWindow) {
 }
 
 // A real instrument file without a measurement temperature (CORUNDUM.RD leaves its temperature
-// word 0) opens without one, shows an empty cell in the scan list, and a saved and reopened
-// document still has none; a temperature the user enters in the scan parameters is kept.
-TEST_F(FileOpenerTest, AScanWithoutATemperatureKeepsNoneThroughSaveAndReopen) {
+// word 0, sample2.udf has no such line) opens with the user's instrument default, which a saved
+// and reopened document keeps; a file with a temperature keeps its own. A temperature the user
+// takes away in the scan parameters stays away through save and reopen.
+TEST_F(FileOpenerTest, AScanWithoutATemperatureTakesTheInstrumentDefault) {
+    GetUserSettings().InstrumentDefaults.MeasurementTemperature = 30;
     const auto reopen = [&](DocumentController& c, const std::string& name) -> const TMeasurementParameter& {
         chooser_.saveAs.push_back(SaveAsChoice{Out(name), 1});
         EXPECT_TRUE(c.SaveAs());
@@ -178,25 +180,38 @@ TEST_F(FileOpenerTest, AScanWithoutATemperatureKeepsNoneThroughSaveAndReopen) {
         EXPECT_EQ(opener_.StagedStatus, 0);
         return host_.windows.back()->Doc().Scans[0];
     };
-    opener_.OpenFile(SharedScan("CORUNDUM.RD"), OpenMode::NewWindow);
-    ASSERT_EQ(opener_.StagedStatus, 0);
-    const TMeasurementParameter& opened = host_.windows.back()->Doc().Scans[0];
-    EXPECT_FALSE(TemperatureGiven(opened.TEMPERATURE)) << opened.TEMPERATURE;
-    EXPECT_EQ(ScanListCellText(opened, seTemperature), "");
+    const auto open = [&](const std::string& file) -> const TMeasurementParameter& {
+        opener_.OpenFile(file, OpenMode::NewWindow);
+        EXPECT_EQ(opener_.StagedStatus, 0) << file;
+        return host_.windows.back()->Doc().Scans[0];
+    };
+    for (const char* file : {"CORUNDUM.RD", "sample2.udf"}) {
+        SCOPED_TRACE(file);
+        const TMeasurementParameter& opened = open(SharedScan(file));
+        EXPECT_FLOAT_EQ(opened.TEMPERATURE, 30);
+        EXPECT_EQ(ScanListCellText(opened, seTemperature), "30.00");
+    }
 
-    const TMeasurementParameter& reopened = reopen(*host_.windows.back(), "none.CAF");
-    ASSERT_EQ(host_.windows.size(), 2u);
-    EXPECT_FALSE(TemperatureGiven(reopened.TEMPERATURE)) << reopened.TEMPERATURE;
-    EXPECT_EQ(ScanListCellText(reopened, seTemperature), "");
+    // A file that holds a temperature keeps it.
+    std::string bytes = ReadFileBytes(SharedScan("CORUNDUM.RD"));
+    bytes[208] = static_cast<char>(253);  // 25.3 degrees Celsius, in tenths
+    bytes[209] = 0;
+    const std::string warm = Out("WARM.RD");
+    WriteFileBytes(warm, bytes);
+    EXPECT_FLOAT_EQ(open(warm).TEMPERATURE, 25.3f);
+
+    const TMeasurementParameter& reopened = reopen(*host_.windows[0], "default.CAF");
+    EXPECT_FLOAT_EQ(reopened.TEMPERATURE, 30);
+    EXPECT_EQ(ScanListCellText(reopened, seTemperature), "30.00");
 
     host_.windows.back()->ScanList().EditScanParameters(0, [](ScanParametersForm& f) {
-        f.Values.TEMPERATURE = -20.5f;
+        f.Values.TEMPERATURE = kTemperatureNotGiven;  // the field emptied
         f.SetChanged(ScanChange::Temperature);
         return f.Accept();
     });
-    const TMeasurementParameter& entered = reopen(*host_.windows.back(), "entered.CAF");
-    EXPECT_FLOAT_EQ(entered.TEMPERATURE, -20.5f);
-    EXPECT_EQ(ScanListCellText(entered, seTemperature), "-20.50");
+    const TMeasurementParameter& emptied = reopen(*host_.windows.back(), "none.CAF");
+    EXPECT_FALSE(TemperatureGiven(emptied.TEMPERATURE)) << emptied.TEMPERATURE;
+    EXPECT_EQ(ScanListCellText(emptied, seTemperature), "");
 }
 
 // A scan above the instrument default "Maximum counts" is scaled down to it, and the log and

@@ -364,15 +364,17 @@ TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
     EXPECT_EQ(back.DATETIME, "");
 }
 
-// The temperature word: 0 (and a blank field) is a scan without a temperature, so such a scan is
-// written with 0 and one of about 0 degrees in kelvin, which reads back to the field's tenth.
-TEST_F(BinaryScanFile, TemperatureWordKeepsNoTemperatureApartFromZeroDegrees) {
+// The temperature word: 0 (and a blank field) means the file holds no temperature, so the scan
+// keeps the user's instrument default; a scan without a temperature is written with 0, and one of
+// about 0 degrees in kelvin, which reads back to the field's tenth (not as the default).
+TEST_F(BinaryScanFile, TemperatureWordZeroKeepsTheInstrumentDefault) {
+    GetUserSettings().InstrumentDefaults.MeasurementTemperature = 30;
     const struct {
         float written;
         int unit, word;  // bytes 206 and 208
-        float read;      // kTemperatureNotGiven: none
+        float read;
     } cases[] = {
-        {kTemperatureNotGiven, 0, 0, kTemperatureNotGiven},
+        {kTemperatureNotGiven, 0, 0, 30},
         {0.0f, 1, 2731, -0.05f},  // 273.15 K lies half-way between two tenths
         {0.04f, 1, 2732, 0.05f},
         {-20.5f, 0, -205, -20.5f},
@@ -395,8 +397,7 @@ TEST_F(BinaryScanFile, TemperatureWordKeepsNoTemperatureApartFromZeroDegrees) {
         TOptional backOptions;
         const TMeasurementParameter back = ReadBack(path, backOptions);
         ASSERT_EQ(status, 0);
-        if (TemperatureGiven(c.read)) EXPECT_NEAR(back.TEMPERATURE, c.read, 1e-4);
-        else EXPECT_FALSE(TemperatureGiven(back.TEMPERATURE)) << back.TEMPERATURE;
+        EXPECT_NEAR(back.TEMPERATURE, c.read, 1e-4);
     }
 }
 

@@ -260,7 +260,7 @@ TEST_F(BrukerRaw, Version3FileHeaderAndRangeFields) {
     // The range header: slit mode "V6", continuous, -1 K, 0.5 s, 45 kV and 40 mA.
     EXPECT_EQ(s.DIVSLITTYPE, 1);
     EXPECT_EQ(s.SCANTYPE, "CONTINUOUS");
-    EXPECT_FALSE(TemperatureGiven(s.TEMPERATURE)) << "-1 K is no temperature";
+    EXPECT_FLOAT_EQ(s.TEMPERATURE, 25.0f);  // -1 K: none, so room temperature
     EXPECT_FLOAT_EQ(s.SCANSTEPTIME, 0.5f);
     EXPECT_EQ(s.GENERATORSET, "45 kV, 40 mA");
 }
@@ -359,7 +359,11 @@ TEST_F(BrukerRaw, Version1UnknownWavelengthTakesTheUserDefaults) {
     EXPECT_FLOAT_EQ(options.KBETA, 1.0f);
 }
 
+// A range of 0 K or less has no temperature of its own and takes room temperature (25 degrees,
+// whatever the instrument default): not the temperature of the first range it was copied from.
 TEST_F(BrukerRaw, Version2RangesAndLongRangeHeaders) {
+    GetUserSettings().InstrumentDefaults.MeasurementTemperature = 30;
+    InitMeasurementParameter(scan, GetUserSettings());
     V2Range first;
     first.counts = {1, 2, 3};
     first.kelvin = 300;
@@ -392,7 +396,7 @@ TEST_F(BrukerRaw, Version2RangesAndLongRangeHeaders) {
     EXPECT_FLOAT_EQ(scans[0].SCANSTEPTIME, 1.5f);
     EXPECT_FLOAT_EQ(scans[0].ENDPOSITION, 10.04f);
     EXPECT_EQ(scans[1].IOBS, (TDynamicIntegerarray{7, 8}));
-    EXPECT_FALSE(TemperatureGiven(scans[1].TEMPERATURE));
+    EXPECT_FLOAT_EQ(scans[1].TEMPERATURE, 25.0f);
     EXPECT_FLOAT_EQ(scans[1].SCANSTEPTIME, 1.0f);
     EXPECT_FLOAT_EQ(scans[1].STARTPOSITION, 30.0f);
     EXPECT_FLOAT_EQ(scans[1].ENDPOSITION, 30.1f);

@@ -694,9 +694,11 @@ TEST_F(XmlExportTest, RoundTripKeepsTheScan) {
     EXPECT_EQ(back.SCANTYPE, "Pre-set time");
 }
 
-// A scan without a temperature is written without non-ambient points and reads back without one
-// (not as -9999 + 273 kelvin).
+// A scan whose temperature the user took away is written without non-ambient points (not as
+// -9999 + 273 kelvin); the file then holds no temperature, so it reads back with the user's
+// instrument default.
 TEST_F(XmlExportTest, AScanWithoutATemperatureWritesNoNonAmbientPoints) {
+    GetUserSettings().InstrumentDefaults.MeasurementTemperature = 30;
     TMeasurementParameter original = Sample();
     original.TEMPERATURE = kTemperatureNotGiven;
     const std::string file = config.Path("none.xrdml");
@@ -708,7 +710,7 @@ TEST_F(XmlExportTest, AScanWithoutATemperatureWritesNoNonAmbientPoints) {
     scans[0].SCANNAME = file;
     ImportXML(scans, options, UserReaderDefaults(GetUserSettings()), status);
     ASSERT_EQ(status, 0);
-    EXPECT_FALSE(TemperatureGiven(scans[0].TEMPERATURE)) << scans[0].TEMPERATURE;
+    EXPECT_FLOAT_EQ(scans[0].TEMPERATURE, 30);
     EXPECT_EQ(scans[0].IOBS, original.IOBS);
 }
 

@@ -207,25 +207,28 @@ TEST_F(ReportContentsTest, MeasurementLinesFollowTheSlitAndDetectorConditions) {
 }
 
 // The measurement temperature of a real instrument file as the report prints it: a file that
-// gives none (CORUNDUM.RD leaves its temperature word 0, the UDF file has no such line) has no
-// temperature line, as every other value a scan lacks; the same scan with 25.3 degrees in its
-// header prints that value.
-TEST_F(ReportContentsTest, AFileWithoutATemperaturePrintsNone) {
+// gives none (CORUNDUM.RD leaves its temperature word 0, the UDF file has no such line, Sample2.rd
+// has a blank header field) prints the user's instrument default; the same scan with 25.3 degrees
+// in its header prints that value; a scan whose temperature the user took away has no line.
+TEST_F(ReportContentsTest, AFileWithoutATemperaturePrintsTheInstrumentDefault) {
+    GetUserSettings().InstrumentDefaults.MeasurementTemperature = 30;
     const std::string label = "Measurement Temperature [\xB0" "C]:";
-    const auto temperatureLine = [&](const std::string& file) -> std::string {
+    const auto temperatureLine = [&](const std::string& file, bool emptied = false) -> std::string {
         StagingDocument staged;
         EXPECT_EQ(OpenFile(file, staged, GetUserSettings()), 0) << file;
         test::ReportDocument doc;
         doc.Scans = staged.Scans;
+        if (emptied) doc.Scans[0].TEMPERATURE = kTemperatureNotGiven;
         const auto rich = Build({{"actReportMeasParameters", "", ""}}, doc.Input("R"), ReportForm::RichText, log_);
         EXPECT_TRUE(FindBlock(rich.Items.at(0), TReportBlockKind::LabelLine)) << file;
         for (const TReportBlock& b : rich.Items.at(0).Blocks)
             if (b.Kind == TReportBlockKind::LabelLine && b.Label == label) return b.Value;
         return "(none)";
     };
-    EXPECT_EQ(temperatureLine(test::SharedScan("CORUNDUM.RD")), "(none)");
-    EXPECT_EQ(temperatureLine(test::SharedScan("sample2.udf")), "(none)");
-    EXPECT_EQ(temperatureLine(test::SharedScan("Sample2.rd")), "(none)");  // a blank header field
+    EXPECT_EQ(temperatureLine(test::SharedScan("CORUNDUM.RD")), "30.00");
+    EXPECT_EQ(temperatureLine(test::SharedScan("sample2.udf")), "30.00");
+    EXPECT_EQ(temperatureLine(test::SharedScan("Sample2.rd")), "30.00");
+    EXPECT_EQ(temperatureLine(test::SharedScan("CORUNDUM.RD"), true), "(none)");
 
     std::string bytes = test::ReadFileBytes(test::SharedScan("CORUNDUM.RD"));
     bytes[208] = static_cast<char>(253);  // 25.3 degrees Celsius, in tenths

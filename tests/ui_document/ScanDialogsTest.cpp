@@ -160,8 +160,9 @@ TEST(ScanDialogs, ScanParametersEnterClampsATypedValueBeyondItsLimitsBeforeTakin
     EXPECT_EQ(form.FDescription, "Scan step time changed;");
 }
 
-// A scan whose file gives no temperature shows an empty field; leaving it empty keeps the scan
-// without one, a number typed in becomes its temperature, and emptying the field takes it away.
+// A scan without a temperature (the user emptied the field before) shows an empty field; leaving
+// it empty keeps the scan without one, a number typed in becomes its temperature, and emptying
+// the field takes it away.
 TEST(ScanDialogs, ScanParametersShowNoTemperatureAsAnEmptyField) {
     App app;
     test::WindowEnvironment env;
@@ -177,8 +178,8 @@ TEST(ScanDialogs, ScanParametersShowNoTemperatureAsAnEmptyField) {
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         return std::make_pair(form.FScanRecord.TEMPERATURE, form.FDescription);
     };
-    const TMeasurementParameter none = Scan();
-    ASSERT_FALSE(TemperatureGiven(none.TEMPERATURE));
+    TMeasurementParameter none = Scan();
+    none.TEMPERATURE = kTemperatureNotGiven;
     const auto kept = run(none, [](TRealEdit& field) {
         EXPECT_EQ(field.text(), QString());
         field.setFocus();

@@ -32,9 +32,9 @@ namespace qv {
 
 namespace {
 
-// The measurement temperature: a scan whose file gives none shows an empty field, and a field
-// left or made empty keeps the scan without one; a number typed in is checked and shown like the
-// other values.
+// The measurement temperature: a scan without one (the user emptied the field before) shows an
+// empty field, and a field left or made empty keeps the scan without one; a number typed in is
+// checked and shown like the other values.
 class TemperatureEdit final : public TRealEdit {
 public:
     using TRealEdit::TRealEdit;
