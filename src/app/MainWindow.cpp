@@ -30,7 +30,6 @@
 #include "params/ColParameterSet.h"
 #include "ui/common/QtText.h"
 #include "ui/reports/PrintPreview.h"
-#include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
 
@@ -150,11 +149,6 @@ void TfrmMain::ActivateDocument(DocumentController& Document) {
         mdi_->setActiveSubWindow(sub);
         return;
     }
-}
-
-std::function<bool(CifBlockSelection&)> TfrmMain::CifBlockChooser() {
-    if (cmdLine_.QuietMode) return {};
-    return TfrmCifSelect::Runner(this);
 }
 
 DocumentController* TfrmMain::ActiveDocument() {

@@ -111,8 +111,6 @@ public:
     void RecentFilesChanged() override {}
     std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override;
     void ActivateDocument(DocumentController& Document) override;
-    // "CIF / CRYSTIN Import Structures"; none in a quiet run, which nobody answers.
-    std::function<bool(CifBlockSelection&)> CifBlockChooser() override;
     std::int32_t NextWindowNumber() override { return ++documentSerial_; }
     std::int32_t DocumentWindowCount() const override;
     void AddRecentFile(const std::string& FileName) override;

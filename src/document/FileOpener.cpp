@@ -169,7 +169,6 @@ bool FileOpener::ReadByExtension(const std::string& FileName, const std::string&
         start = &defaults;
     }
     Staged.Resolver = &resolver_;
-    Staged.ChooseCifBlocks = host_.CifBlockChooser();
     StagedStatus = qv::OpenFile(FileName, Staged, settings_, start);
     // A document brings its file information; any other file starts a new one.
     const bool document = Extension == ".CAF" || Extension == ".IDF";

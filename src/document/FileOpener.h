@@ -48,9 +48,6 @@ public:
     virtual std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() { return {}; }
     // Brings the window of Document (one of DocumentWindowList) to the front as the active one.
     virtual void ActivateDocument(DocumentController& Document) { (void)Document; }
-    // The structure choice shown for a CIF of several data blocks (true: the marks confirmed);
-    // an empty function takes the first seven blocks without asking.
-    virtual std::function<bool(CifBlockSelection&)> CifBlockChooser() { return {}; }
 };
 
 // Whether Window's document is the document file FileName (the same file under any spelling of its

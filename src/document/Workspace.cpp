@@ -170,10 +170,6 @@ void Workspace::ActivateDocument(DocumentController& Document) {
     if (windowHost_) windowHost_->ActivateDocument(Document);
 }
 
-std::function<bool(CifBlockSelection&)> Workspace::CifBlockChooser() {
-    return windowHost_ ? windowHost_->CifBlockChooser() : std::function<bool(CifBlockSelection&)>();
-}
-
 DocumentController* Workspace::Open(const std::string& FileName) {
     FileOpener& opener = Opener();
     if (DocumentController* shown = opener.WindowOfDocumentFile(FileName)) {

@@ -133,7 +133,6 @@ private:
     void RecentFilesChanged() override;
     std::vector<std::pair<std::string, DocumentController*>> DocumentWindowList() override;
     void ActivateDocument(DocumentController& Document) override;
-    std::function<bool(CifBlockSelection&)> CifBlockChooser() override;
 
     TUserSettings& settings_;
     SettingsStore& store_;

@@ -367,20 +367,14 @@ void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t&
 }
 
 namespace {
-// A file of several data blocks shows the structure choice, when the open road has one; a single
-// block, or no choice (headless), takes the first seven blocks as marked. A file may bring a
-// profile, peaks or both.
+// The open takes the first seven data blocks as marked, without showing the structure choice. A
+// file may bring a profile, peaks or both.
 void ReadCifFile(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     bool peaksFound = false;
     bool profileFound = false;
-    CifSelectDialog dialog;
-    if (Doc.ChooseCifBlocks)
-        dialog = [&Doc](CifBlockSelection& Selection) {
-            return Selection.RowCount() - 1 < 2 || Doc.ChooseCifBlocks(Selection);
-        };
     CifRadiation radiation;
-    ImportCIF(*Doc.PeakTable, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/!dialog,
-              /*SkipData=*/false, peaksFound, profileFound, /*Taken=*/0, dialog, &radiation);
+    ImportCIF(*Doc.PeakTable, Doc.Scans[0], Status, Doc.Options.TIPWIDTHTOFWHM, /*NoDialog=*/true,
+              /*SkipData=*/false, peaksFound, profileFound, /*Taken=*/0, {}, &radiation);
     // The file's own wavelength, not the template's: the open road completes the lines of a known
     // anode's tube. A source of one line (neutrons, a Kalpha1 beam) and a wavelength of no anode
     // (a synchrotron) have no Kalpha2 line: it coincides with the one line and weighs nothing.

@@ -44,9 +44,10 @@ struct CifRadiation {
 // SkipData). Status: 0 read; 99 with an error box when the file cannot be opened ("Could not open
 // file: <f> !") or holds no data block ("No data blocks found in file: <f> !"), without a message
 // when the dialog is cancelled or no block is marked; 99 with "Error, while reading file <f>."
-// on any other failure. The open command passes the options' TIPWIDTHTOFWHM, SkipData false and
-// Taken 0, shows the dialog (StagingDocument::ChooseCifBlocks) for a file of several data blocks,
-// and goes on when Status is 0 and peaks or a profile were read.
+// on any other failure. The open command passes the options' TIPWIDTHTOFWHM, NoDialog true,
+// SkipData false and Taken 0, so that the first seven blocks are read without the dialog, and goes
+// on when Status is 0 and peaks or a profile were read. A caller that lets the user choose passes
+// NoDialog false and the window's dialog (TfrmCifSelect::Runner).
 void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t& Status, float TipWidthToFwhm,
                bool NoDialog, bool SkipData, bool& PeaksFound, bool& ProfileFound, std::uint8_t Taken,
                const CifSelectDialog& Dialog = {}, CifRadiation* Radiation = nullptr);

@@ -356,21 +356,7 @@ std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging, con
     const FormatDescriptor* format = nullptr;
     std::int32_t status = kStatusOK;
     {
-        Notifier& outer = GetNotifier();
-        RefusalWords words(outer);
-        // A dialog shown during the read (the structure choice of a CIF) answers the user at
-        // once: its boxes go straight to the outer notifier, not to the refusal's words.
-        const std::function<bool(CifBlockSelection&)> chooser = Staging.ChooseCifBlocks;
-        if (chooser)
-            Staging.ChooseCifBlocks = [&outer, &chooser](CifBlockSelection& Selection) {
-                ScopedNotifier direct(outer);
-                return chooser(Selection);
-            };
-        struct RestoreChooser {
-            StagingDocument& staging;
-            const std::function<bool(CifBlockSelection&)>& chooser;
-            ~RestoreChooser() { staging.ChooseCifBlocks = chooser; }
-        } restoreChooser{Staging, chooser};
+        RefusalWords words(GetNotifier());
         ScopedNotifier scope(words);
         status = ReadFile(FileName, Staging, defaults, reset, bytes, format);
         // A refused or unreadable content (not a file the system could not open: its message names

@@ -13,8 +13,6 @@
 
 namespace qv {
 
-class CifBlockSelection;
-
 // The options of the template "Normal.CLT" as last read, with the file's size and time, so that
 // an unchanged template is not read again at every open.
 struct TemplateCache {
@@ -30,8 +28,8 @@ struct TemplateCache {
 };
 
 // The content a file is read into, with what the reading needs besides: whether the peak table
-// was used, the template cache, the reference lookup and the structure choice of a CIF. The
-// peak table is only cleared again after a read that used it.
+// was used, the template cache and the reference lookup. The peak table is only cleared again
+// after a read that used it.
 struct StagingDocument : DocumentContent {
     // A content whose defaults are the ones of Settings (the factory's without them).
     StagingDocument() = default;
@@ -45,10 +43,6 @@ struct StagingDocument : DocumentContent {
     // Where the reference codes of a document are looked up (not owned); null: no database, so
     // documents open without their accepted patterns and candidates, with a warning.
     ReferenceResolver* Resolver = nullptr;
-    // The structure choice of a CIF that holds several data blocks (the window's dialog): true
-    // when the user confirmed the marked blocks. Unset (headless runs): the first seven blocks
-    // are taken without asking.
-    std::function<bool(CifBlockSelection&)> ChooseCifBlocks;
 };
 
 }  // namespace qv

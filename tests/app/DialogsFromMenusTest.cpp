@@ -34,6 +34,7 @@
 #include "commands/Commands.h"
 #include "core/Anodes.h"
 #include "core/UserSettings.h"
+#include "formats/CifImport.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/document/CifSelectDialog.h"
 #include "ui/document/DocumentSettingsDialog.h"
@@ -364,15 +365,60 @@ TEST_F(DialogsFromMenus, SaveAsOffersTheFurtherScansInTheExportChoice) {
     EXPECT_EQ(written, expected);
 }
 
-TEST_F(DialogsFromMenus, ACifOfSeveralBlocksAsksWhichStructuresToTake) {
+// File > Open takes the first seven data blocks of a CIF without showing the structure choice:
+// of nine blocks, the first six hold no data, the seventh supplies the scan (5 points) and the
+// eighth (6 points) is not read. A caller that asks for the choice gets the dialog: a click
+// unmarks the first structure, so the second one supplies the scan; Cancel reads nothing.
+TEST_F(DialogsFromMenus, ACifOpensItsFirstSevenBlocksWithoutTheStructureChoice) {
     TfrmMain main;
     main.show();
-    const std::string file = config_.Path("two.cif");
-    std::ofstream(file) << "data_first\n_chemical_formula_sum 'Al2 O3'\n_pd_meas_2theta_range_min 5.0\n"
-                           "_pd_meas_2theta_range_max 8.0\n_pd_meas_2theta_range_inc 1.0\nloop_\n"
-                           "_pd_meas_intensity_total\n1\n2\n3\n4\n"
-                           "data_second\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 9.0\n"
-                           "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n5\n";
+    const auto profile = [](int points) {
+        std::string block = "_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max " +
+                            std::to_string(4 + points) + ".0\n_pd_meas_2theta_range_inc 1.0\nloop_\n"
+                            "_pd_meas_intensity_total\n";
+        for (int i = 1; i <= points; ++i) block += std::to_string(i) + "\n";
+        return block;
+    };
+    std::string nine;
+    for (int i = 1; i <= 9; ++i) {
+        nine += "data_b" + std::to_string(i) + "\n_chemical_formula_sum 'Al2 O3'\n";
+        if (i >= 7) nine += profile(i - 2);
+    }
+    const std::string file = config_.Path("nine.cif");
+    std::ofstream(file) << nine;
+    bool choiceShown = false;
+    OnNextModal([&](QWidget* modal) {
+        AnswerFile(modal, file);
+        // Any window after the file dialog is a structure choice the open must not show.
+        OnNextModal([&](QWidget* next) {
+            choiceShown = true;
+            if (auto* d = qobject_cast<QDialog*>(next)) d->accept();
+        });
+    });
+    Trigger(main, "actOpenDoc");
+    EXPECT_FALSE(choiceShown);
+    DocumentWindow* w = main.ActiveDocumentWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Doc().Scans[0].IOBS.size(), 5u);
+    pending_ = std::make_unique<QObject>();  // the watch for a choice ends here
+    pendingAnswers = pending_.get();
+
+    // A caller that asks for the choice.
+    const std::string two = config_.Path("two.cif");
+    std::ofstream(two) << "data_first\n_chemical_formula_sum 'Al2 O3'\n" << profile(4) << "data_second\n"
+                       << profile(5);
+    const auto import = [&](std::size_t& points) {
+        TMeasurementParameter scan;
+        InitMeasurementParameter(scan, GetUserSettings());
+        scan.SCANNAME = two;
+        auto peaks = std::make_unique<TPeakTable>();
+        std::int32_t status = -1;
+        bool peaksFound = false, profileFound = false;
+        ImportCIF(*peaks, scan, status, 2.0f, /*NoDialog=*/false, /*SkipData=*/false, peaksFound, profileFound,
+                  /*Taken=*/0, TfrmCifSelect::Runner(&main));
+        points = scan.IOBS.size();
+        return status;
+    };
     bool shown = false;
     OnNextModal([&](QWidget* modal) {
         auto* dialog = Expect<TfrmCifSelect>(modal);
@@ -382,25 +428,22 @@ TEST_F(DialogsFromMenus, ACifOfSeveralBlocksAsksWhichStructuresToTake) {
         QTableWidget* grid = dialog->Grid();
         ASSERT_EQ(grid->rowCount(), 2);
         EXPECT_EQ(grid->item(0, 3)->text(), "Al2 O3");
-        // A click on the first row unmarks it: only the second structure is taken.
         const QRect cell = grid->visualItemRect(grid->item(0, 2));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         EXPECT_EQ(grid->item(0, 1)->text(), "");
         Shot(dialog, "cifselect");
         dialog->accept();
     });
-    main.OpenFile(file);
-    ASSERT_TRUE(shown);
-    DocumentWindow* w = main.ActiveDocumentWindow();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Doc().Scans[0].IOBS.size(), 5u);
+    std::size_t points = 0;
+    EXPECT_EQ(import(points), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(points, 5u);
 
-    // Cancelled: no document.
     OnNextModal([](QWidget* modal) {
         if (auto* dialog = Expect<TfrmCifSelect>(modal)) dialog->reject();
     });
-    main.OpenFile(file);
-    EXPECT_EQ(main.DocumentWindows().size(), 1u);
+    EXPECT_EQ(import(points), 99);
+    EXPECT_EQ(points, 0u);
 }
 
 TEST_F(DialogsFromMenus, ReportSetupsRunOnTheListPrinterAndStoreOnOkOnly) {

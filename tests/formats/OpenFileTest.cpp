@@ -26,7 +26,6 @@
 #include "formats/AscFile.h"
 #include "formats/BinaryPeakFile.h"
 #include "formats/BinaryScanFile.h"
-#include "formats/CifBlockSelection.h"
 #include "formats/CifImport.h"
 #include "formats/DocumentFile.h"
 #include "formats/FormatTable.h"
@@ -857,76 +856,31 @@ TEST_F(OpenFileTest, CifTakesTheWavelengthItStates) {
     }
 }
 
-TEST_F(OpenFileTest, CifOfSeveralBlocksAsksWhichStructuresToTake) {
-    // Two blocks with profiles of 4 and 5 points: the first block read supplies the scan.
-    std::string two = "data_first\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 8.0\n"
-                      "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n";
-    two += "data_second\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 9.0\n"
-           "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n5\n";
-    const std::string several = WriteText("two.cif", two);
-    std::vector<std::string> shown;
-    const auto answer = [&](bool ok) {
-        return [&shown, ok](CifBlockSelection& s) {
-            shown.push_back(s.BlockName(1) + "," + s.BlockName(2));
-            s.Click(1);  // the first block unmarked
-            return ok;
-        };
-    };
-    doc.ChooseCifBlocks = answer(true);
-    ASSERT_EQ(Open(several), 0);
-    EXPECT_EQ(shown, std::vector<std::string>{"first,second"});
-    EXPECT_EQ(doc.Scans[0].IOBS.size(), 5u);  // only the second block was read
-
-    // Cancelled: nothing opens, and nothing is said.
-    notifier.Clear();
-    doc.ChooseCifBlocks = answer(false);
-    EXPECT_EQ(Open(several), 99);
-    EXPECT_TRUE(notifier.MessageTexts().empty());
-    ExpectResetState(several);
-
-    // One block: nothing to choose.
-    shown.clear();
-    const std::string one = WriteText("one.cif", "data_only\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 8.0\n"
-                                                 "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n");
-    doc.ChooseCifBlocks = answer(true);
-    ASSERT_EQ(Open(one), 0);
-    EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(doc.Scans[0].IOBS.size(), 4u);
-
-    // Without a chooser (headless) the marked blocks are taken as they stand.
-    doc.ChooseCifBlocks = nullptr;
-    ASSERT_EQ(Open(several), 0);
-    EXPECT_EQ(doc.Scans[0].IOBS.size(), 4u);
-}
-
-// The structure choice runs inside the open: a warning it gives is seen when the user clicks, not
-// held until the read ends (and then shown once per click over an empty window).
-TEST_F(OpenFileTest, TheStructureChoiceOfACifWarnsWhenTheEighthBlockIsClicked) {
-    std::string nine;
-    for (int i = 1; i <= 9; ++i)
-        nine += "data_b" + std::to_string(i) + "\n_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 8.0\n"
-                "_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n1\n2\n3\n4\n";
-    const std::string path = WriteText("nine.cif", nine);
-    const std::string maximum = "Maximum number structures (7) reached !";
-    std::vector<std::size_t> seenAfterClick;
-    doc.ChooseCifBlocks = [&](CifBlockSelection& s) {
-        EXPECT_FALSE(s.IsMarked(8));
-        for (int click = 0; click < 2; ++click) {
-            s.Click(8);
-            seenAfterClick.push_back(notifier.MessageTexts().size());
+// The open takes the first seven data blocks of a CIF as they stand, without asking: of nine
+// blocks with profiles of 4 .. 12 points, the first supplies the scan; a block after the seventh
+// is never read, so a file whose first seven blocks hold no data is refused; one block opens
+// the same way.
+TEST_F(OpenFileTest, CifOfSeveralBlocksTakesTheFirstSevenWithoutAChoice) {
+    const auto blocks = [](int first, int count, int dataFrom) {
+        std::string text;
+        for (int i = first; i < first + count; ++i) {
+            text += "data_b" + std::to_string(i) + "\n";
+            if (i < dataFrom) continue;
+            text += "_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max " + std::to_string(i + 4) +
+                    ".0\n_pd_meas_2theta_range_inc 1.0\nloop_\n_pd_meas_intensity_total\n";
+            for (int k = 0; k < i; ++k) text += std::to_string(k + 1) + "\n";
         }
-        EXPECT_FALSE(s.IsMarked(8));
-        return true;
+        return text;
     };
-    ASSERT_EQ(Open(path), 0);
-    EXPECT_EQ(seenAfterClick, (std::vector<std::size_t>{1, 2}));
-    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{maximum, maximum}));
+    ASSERT_EQ(Open(WriteText("nine.cif", blocks(4, 9, 0))), 0);
     EXPECT_EQ(doc.Scans[0].IOBS.size(), 4u);
-    // The chooser the caller gave is the staging document's again.
-    seenAfterClick.clear();
-    notifier.Clear();
-    ASSERT_EQ(Open(path), 0);
-    EXPECT_EQ(seenAfterClick, (std::vector<std::size_t>{1, 2}));
+    EXPECT_TRUE(notifier.MessageTexts().empty());
+
+    // Data only in the eighth and ninth blocks: nothing is read.
+    EXPECT_NE(Open(WriteText("late.cif", blocks(4, 9, 11))), 0);
+
+    ASSERT_EQ(Open(WriteText("one.cif", blocks(5, 1, 0))), 0);
+    EXPECT_EQ(doc.Scans[0].IOBS.size(), 5u);
 }
 
 // ---- File names ----------------------------------------------------------------------------

@@ -35,7 +35,6 @@ struct StagingMembers {
     bool PeaksUsed = false;
     qv::TemplateCache Template;
     qv::ReferenceResolver* Resolver = nullptr;
-    std::function<bool(qv::CifBlockSelection&)> ChooseCifBlocks;
 };
 static_assert(sizeof(StagingMembers) == sizeof(qv::StagingDocument), "RenewStaging misses a member");
 
@@ -57,7 +56,6 @@ void RenewStaging(qv::StagingDocument& Staging, const qv::StagingDocument& Fresh
     Staging.PeaksUsed = Fresh.PeaksUsed;
     Staging.Template = Fresh.Template;
     Staging.Resolver = Fresh.Resolver;
-    Staging.ChooseCifBlocks = Fresh.ChooseCifBlocks;
 }
 
 }  // namespace
