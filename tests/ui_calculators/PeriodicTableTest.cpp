@@ -58,7 +58,8 @@ TEST(PeriodicTable, ButtonsAndModes) {
     EXPECT_EQ(select.CancelButton()->text(), "Cancel");
     EXPECT_EQ(select.CancelButton()->y(), select.OkButton()->y() + 30);
     EXPECT_EQ(select.InstructionLine(0)->text(), "Left to select");
-    EXPECT_EQ(InstructionText(select, select.ErrorLabel()), "Click mouse button: Left to select right for information");
+    // The two lines stand between the bold "Click" and "mouse button:".
+    EXPECT_EQ(InstructionText(select, select.ErrorLabel()), "Click Left to select right for information mouse button:");
     EXPECT_TRUE(select.ElementButton(0)->isEnabled());
     EXPECT_TRUE(select.ErrorLabel()->text().isEmpty());
 
@@ -70,7 +71,7 @@ TEST(PeriodicTable, ButtonsAndModes) {
     EXPECT_EQ(info.CancelButton()->pos(), info.OkButton()->pos());
     EXPECT_EQ(info.InstructionLine(0)->text(), "Left or");
     EXPECT_EQ(info.InstructionLine(1)->text(), "right for information");
-    EXPECT_EQ(InstructionText(info, info.ErrorLabel()), "Click mouse button: Left or right for information");
+    EXPECT_EQ(InstructionText(info, info.ErrorLabel()), "Click Left or right for information mouse button:");
     EXPECT_FALSE(info.ElementButton(0)->isCheckable());
 
     ExpectRaises([] { TfrmPeriodicTable table(nullptr, 5); }, "View mode not supported.");

@@ -92,12 +92,10 @@ TfrmPeriodicTable::TfrmPeriodicTable(QWidget* Owner, int Mode) : QDialog(Owner),
     lblLine1_ = new QLabel(select ? QStringLiteral("Left to select") : QStringLiteral("Left or"), this);
     lblLine2_ = new QLabel(QStringLiteral("right for information"), this);
     auto* mouse = BoldLabel(QStringLiteral("mouse button:"), this);
-    // They read as one sentence: "Click mouse button:" in bold, then what each button does.
-    const int clickWidth = click->fontMetrics().horizontalAdvance(click->text() + QLatin1Char(' '));
-    click->setGeometry(textLeft, kMargin, clickWidth, 17);
-    mouse->setGeometry(textLeft + clickWidth, kMargin, 5 * kButtonSize + 10 - clickWidth, 17);
-    int y = kMargin + 17;
-    for (QLabel* l : {lblLine1_, lblLine2_}) {
+    // One line each, top to bottom: the bold "Click", what each button does, the bold "mouse
+    // button:".
+    int y = kMargin;
+    for (QLabel* l : {click, lblLine1_, lblLine2_, mouse}) {
         l->setGeometry(textLeft, y, 5 * kButtonSize + 10, 17);
         y += 17;
     }
