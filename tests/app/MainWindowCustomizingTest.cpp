@@ -432,9 +432,9 @@ TEST_F(MainWindowCustomizingTest, MenusOpenedByTheMouseSlideOutUnderSlide) {
     popup->Close();
     Flush();
 
-    // Alt+V: the keyboard's menu shows at once. (Last: the offscreen platform hands the
-    // activation of the main window to every window shown, and the bars close their menus when
-    // the program loses it.)
+    // Alt+V: the keyboard's menu shows at once. (Last: on the offscreen platform a menu window
+    // that shows takes the activation from a main window that has it, and the bars close their
+    // menus when the program loses it.)
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
     QTest::keyClick(main_.get(), Qt::Key_V, Qt::AltModifier);
