@@ -218,6 +218,9 @@ public:
     bool Pressed = false;
     // Selected because the mouse moved onto it (not by keyboard or code).
     bool MouseSelected = false;
+    // Set by the bar window while it passes a mouse press to the control, cleared when the
+    // window selects the control by keyboard: a menu the control opens may animate.
+    bool AnimateOpen = false;
     TuxBarItemLink* Link = nullptr;
     BarControlHost* Parent = nullptr;
 

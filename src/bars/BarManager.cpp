@@ -248,7 +248,7 @@ void TuxBarManager::SetSunkenBorder(bool Value) {
     if (sunkenBorder_ == Value) return;
     sunkenBorder_ = Value;
     for (TuxDockControl* site : barsCollection_->DockControls())
-        if (!site->UseOwnSunkenBorder) site->RecalcFrame();
+        if (!site->UseOwnSunkenBorder()) site->RecalcFrame();
 }
 
 void TuxBarManager::SetLockUpdate(bool Value) {

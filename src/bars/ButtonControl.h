@@ -15,8 +15,6 @@ public:
     explicit TuxBarButtonControl(TuxBarItemLink& ALink) : TuxBarItemControl(ALink) {}
 
     bool DroppedDown = false;
-    // Set by the bar window while it passes a mouse press to the control.
-    bool AnimateOpen = false;
 
     // The button shown (nullptr for an edit or combo link shown as a button).
     TuxBarButton* Button() const;

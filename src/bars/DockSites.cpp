@@ -62,9 +62,27 @@ TRect TuxDockControl::GetRowRect(int Row) const {
 }
 
 int TuxDockControl::RowsSize() const {
+    if (!IsEdgeSite() && bars_->Loading) return IsHorizontal() ? ClientHeight() : ClientWidth();
     int size = 0;
     for (int r = 0; r < RowCount(); ++r) size += RowThickness(r);
+    if (size == 0 && !IsEdgeSite()) return EmptySize();
     return size;
+}
+
+int TuxDockControl::EmptySize() const {
+    if (IsEdgeSite()) return 0;
+    return bars_->Manager().Designing && !allowZeroSizeInDesignTime_ ? 3 : 0;
+}
+
+void TuxDockControl::SetAllowZeroSizeInDesignTime(bool Value) {
+    if (Value == allowZeroSizeInDesignTime_) return;
+    allowZeroSizeInDesignTime_ = Value;
+    SizeChanged();
+}
+
+void TuxDockControl::SizeChanged() {
+    if (IsEdgeSite() || bars_->Loading || RowCount() > 0) return;
+    AdjustSize();
 }
 
 int TuxDockControl::TotalSize() const {
@@ -73,34 +91,72 @@ int TuxDockControl::TotalSize() const {
 }
 
 void TuxDockControl::SetSunkenBorder(bool Value) {
-    if (Value == GetSunkenBorder() && UseOwnSunkenBorder) return;
+    if (Value == GetSunkenBorder() && useOwnSunkenBorder_) return;
     const bool changed = Value != GetSunkenBorder();
     ownSunkenBorder_ = Value;
-    UseOwnSunkenBorder = true;
+    useOwnSunkenBorder_ = true;
     if (changed) RecalcFrame();
 }
 
+void TuxDockControl::SetUseOwnSunkenBorder(bool Value) {
+    if (Value == useOwnSunkenBorder_) return;
+    const bool shown = GetSunkenBorder();
+    useOwnSunkenBorder_ = Value;
+    if (Value) ownSunkenBorder_ = shown;
+    else if (bars_->Manager().SunkenBorder() != shown) RecalcFrame();
+}
+
 bool TuxDockControl::GetSunkenBorder() const {
-    return UseOwnSunkenBorder ? ownSunkenBorder_ : bars_->Manager().SunkenBorder();
+    return useOwnSunkenBorder_ ? ownSunkenBorder_ : bars_->Manager().SunkenBorder();
 }
 
 BarRgb TuxDockControl::Colour(BarRgb OwnerColour) const {
-    return useOwnColor_ ? ownColor_ : bars_->Manager().DockColor(OwnerColour);
+    if (!useOwnColor_) return bars_->Manager().DockColor(OwnerColour);
+    return parentColor_ ? OwnerColour : ownColor_;
+}
+
+void TuxDockControl::TakeManagersColour() {
+    const TuxBarManager& m = bars_->Manager();
+    parentColor_ = m.AutoDockColor();
+    if (!parentColor_) ownColor_ = m.DockColor(ownColor_);
 }
 
 void TuxDockControl::SetUseOwnColor(bool Value) {
-    useOwnColor_ = Value;
-    if (!Value) UpdateColor();
+    if (Value == useOwnColor_) return;
+    if (!Value) {
+        useOwnColor_ = false;
+        UpdateColor();
+        return;
+    }
+    // What the site shows becomes its own (values read from a stored form are its own already).
+    if (!bars_->Loading) TakeManagersColour();
+    useOwnColor_ = true;
+}
+
+bool TuxDockControl::ParentColor() const { return useOwnColor_ ? parentColor_ : bars_->Manager().AutoDockColor(); }
+
+void TuxDockControl::SetParentColor(bool Value) {
+    if (!bars_->Loading) {
+        if (!useOwnColor_) TakeManagersColour();
+        // The parent's colour stays what the site shows.
+        if (!Value && parentColor_ && ParentWindowColour) ownColor_ = ParentWindowColour();
+        useOwnColor_ = true;
+    }
+    parentColor_ = Value;
+    Repaint();
 }
 
 void TuxDockControl::SetColor(BarRgb Value) {
     ownColor_ = Value;
+    parentColor_ = false;
     if (!bars_->Loading) useOwnColor_ = true;
     Repaint();
 }
 
 void TuxDockControl::UpdateColor() {
-    if (!useOwnColor_) Repaint();
+    if (useOwnColor_) return;
+    TakeManagersColour();
+    Repaint();
 }
 
 void TuxDockControl::RecalcFrame() {

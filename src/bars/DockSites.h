@@ -62,19 +62,40 @@ public:
     bool CanFocus = true;
     // The sunken border: the site's own while UseOwnSunkenBorder (set by SetSunkenBorder), else
     // the manager's SunkenBorder.
-    bool UseOwnSunkenBorder = false;
+    bool UseOwnSunkenBorder() const { return useOwnSunkenBorder_; }
+    // On: the border the site shows now becomes its own, so nothing changes on the screen. Off:
+    // the manager's border again; the frame is recalculated when that one differs.
+    void SetUseOwnSunkenBorder(bool Value);
     void SetSunkenBorder(bool Value);
     bool GetSunkenBorder() const;
     // The background: the site's own colour while UseOwnColor, else the manager's dock colour
-    // (the owner window's colour, given, while AutoDockColor). Setting the colour (unless the
-    // bars are being loaded) switches UseOwnColor on; switching it off takes the manager's again.
+    // (the owner window's colour, given, while AutoDockColor). The site's own colour is either
+    // its parent's (ParentColor, as at creation) or Color. Setting either (unless the bars are
+    // being loaded) switches UseOwnColor on; switching UseOwnColor on keeps what the site shows,
+    // switching it off takes the manager's again.
     bool UseOwnColor() const { return useOwnColor_; }
     void SetUseOwnColor(bool Value);
+    bool ParentColor() const;
+    // Off keeps the parent's colour as the site's own colour (ParentWindowColour gives it).
+    void SetParentColor(bool Value);
     BarRgb OwnColor() const { return ownColor_; }
+    // Switches ParentColor off.
     void SetColor(BarRgb Value);
     BarRgb Colour(BarRgb OwnerColour) const;
     // The manager's dock colour changed: the site shows it (nothing while it has its own).
     void UpdateColor();
+    // The colour of the window the site lies in, as it is now (set by the site's widget).
+    std::function<BarRgb()> ParentWindowColour;
+
+    // ---- Empty size: the thickness of a site placed anywhere while it holds no bar. In the
+    // designer 3, so that the site can be seen and picked, unless AllowZeroSizeInDesignTime; at
+    // run time 0. An edge site without bars has no thickness.
+    int EmptySize() const;
+    bool AllowZeroSizeInDesignTime() const { return allowZeroSizeInDesignTime_; }
+    void SetAllowZeroSizeInDesignTime(bool Value);
+    // The site's window took a new size: a placed site without rows goes back to its empty size
+    // (not while the bars are loaded).
+    void SizeChanged();
     // The border changed: the docked windows recalculate their frames, the rows are placed again
     // and the site repaints.
     void RecalcFrame();
@@ -116,6 +137,8 @@ public:
     // length. Empty for a row outside the rows. While a drag runs, rows of a far site are placed
     // from the far edge backwards.
     TRect GetRowRect(int Row) const;
+    // The sum of the row thicknesses. A placed site: while the bars are loaded its current
+    // client thickness, and its empty size when it has no rows.
     int RowsSize() const;
     // RowsSize, plus 2 when above 0 with a sunken border.
     int TotalSize() const;
@@ -146,9 +169,15 @@ public:
     std::function<void()> OnBoundsChanged;
 
 private:
+    // The manager's colour as the site's own values (what it shows while it has none of its own).
+    void TakeManagersColour();
+
     TuxBarDockingStyle align_ = dsTop;
     bool ownSunkenBorder_ = false;
+    bool useOwnSunkenBorder_ = false;
     bool useOwnColor_ = false;
+    bool parentColor_ = true;
+    bool allowZeroSizeInDesignTime_ = false;
     BarRgb ownColor_{255, 255, 255};
     void Repaint() const {
         if (OnRepaint) OnRepaint();

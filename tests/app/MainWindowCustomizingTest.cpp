@@ -2,6 +2,7 @@
 // dialog opens from (View > Toolbars, the toolbars popup, a double click on a dock site), what it
 // does to the buttons' descriptions and its help button, a command dragged from it onto a
 // toolbar, and the quick-customise popup behind a toolbar's mark.
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -37,6 +38,7 @@
 #include "ui/bars/CustomizeDialog.h"
 #include "ui/bars/CustomizeLists.h"
 #include "ui/bars/CustomizingWindows.h"
+#include "ui/bars/QtBarConversions.h"
 #include "ui/bars/ToolbarWindow.h"
 
 namespace qv::test {
@@ -360,6 +362,86 @@ TEST_F(MainWindowCustomizingTest, TheAddOrRemoveButtonsSubMenuOpensBesideItsEntr
     ASSERT_NE(quick, nullptr);
     quick->Close();
     Flush();
+}
+
+// With "Slide" chosen under Menu animations on the Options page, every menu the mouse opens
+// slides out of its top edge: a main-menu menu opened by a press, the sub-menu a click cascades
+// from it and the toolbars popup of a right click on a toolbar. A menu opened from the keyboard
+// shows at its full size at once.
+TEST_F(MainWindowCustomizingTest, MenusOpenedByTheMouseSlideOutUnderSlide) {
+    main_->Customizing()->Open();
+    ASSERT_NE(Dialog(), nullptr);
+    auto* animations = Dialog()->findChild<QComboBox*>(Manager().Style() == bmsStandard ? "ComboBoxMenuAnimations"
+                                                                                         : "ComboBoxMenuAnimationsEx");
+    ASSERT_NE(animations, nullptr);
+    animations->setCurrentIndex(animations->findText("Slide"));
+    Dialog()->close();
+    ASSERT_EQ(Manager().MenuAnimations, maSlide);
+    Flush();
+
+    // A menu slides out: it shows one step high first and grows to its full size, its top edge
+    // where it stays.
+    const auto slidesOut = [](TuxBarSubMenuControl* Menu, const char* What) {
+        ASSERT_NE(Menu, nullptr) << What;
+        QPointer<TuxBarSubMenuControl> menu(Menu);
+        const QRect final = ToQRect(Menu->Geometry().Placement.Bounds);
+        ASSERT_TRUE(Menu->AnimationRunning()) << What;
+        EXPECT_GT(Menu->AnimationFrames(), 1) << What;
+        EXPECT_LT(Menu->height(), final.height()) << What;
+        EXPECT_EQ(Menu->geometry().top(), final.top()) << What;
+        ASSERT_TRUE(RunEventLoopUntil([&] { return menu == nullptr || !menu->AnimationRunning(); })) << What;
+        ASSERT_NE(menu, nullptr) << What;
+        EXPECT_EQ(menu->geometry(), final) << What;
+    };
+
+    TuxBarControl* menuBar = MainMenuWindow(*main_);
+    ASSERT_NE(menuBar, nullptr);
+    auto* view = dynamic_cast<TCustomuxBarSubItem*>(Manager().FindItemByName("mniView"));
+    ASSERT_NE(view, nullptr);
+    const auto viewMenu = [&] { return dynamic_cast<TuxBarSubMenuControl*>(view->ItemLinks().BarControl()); };
+
+    // A press on View.
+    TuxBarItemLink* viewLink = nullptr;
+    for (int i = 0; i < menuBar->ItemLinks().VisibleCount(); ++i)
+        if (menuBar->ItemLinks().VisibleItems(i)->Item() == view) viewLink = menuBar->ItemLinks().VisibleItems(i);
+    ASSERT_NE(viewLink, nullptr);
+    QTest::mousePress(menuBar, Qt::LeftButton, {}, Centre(viewLink->ItemRect));
+    slidesOut(viewMenu(), "View");
+    QTest::mouseRelease(menuBar, Qt::LeftButton, {}, Centre(viewLink->ItemRect));
+    ASSERT_NE(viewMenu(), nullptr);
+
+    // A press on Toolbars in it.
+    TuxBarItemLink* toolbars = Row(*viewMenu(), "&Toolbars");
+    ASSERT_NE(toolbars, nullptr);
+    auto* toolbarsItem = dynamic_cast<TCustomuxBarSubItem*>(toolbars->Item());
+    ASSERT_NE(toolbarsItem, nullptr);
+    QTest::mousePress(viewMenu(), Qt::LeftButton, {}, Centre(toolbars->ItemRect));
+    slidesOut(dynamic_cast<TuxBarSubMenuControl*>(toolbarsItem->ItemLinks().BarControl()), "View > Toolbars");
+    QTest::mouseRelease(viewMenu(), Qt::LeftButton, {}, Centre(toolbars->ItemRect));
+    CloseMenus(*main_);
+
+    // A right click on a toolbar.
+    TuxBarControl* standard = Window("Standard Toolbar");
+    ASSERT_NE(standard, nullptr);
+    const QPoint free = standard->mapToGlobal(QPoint(standard->width() - 2, standard->height() / 2));
+    Mouse(standard, QEvent::MouseButtonPress, free, Qt::RightButton, Qt::RightButton);
+    LibraryPopup* popup = main_->Customizing()->Windows().OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    slidesOut(popup->Window(), "toolbars popup");
+    Mouse(standard, QEvent::MouseButtonRelease, free, Qt::RightButton, Qt::NoButton);
+    popup->Close();
+    Flush();
+
+    // Alt+V: the keyboard's menu shows at once. (Last: on the offscreen platform a menu window
+    // that shows takes the activation from a main window that has it, and the bars close their
+    // menus when the program loses it.)
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    QTest::keyClick(main_.get(), Qt::Key_V, Qt::AltModifier);
+    ASSERT_NE(viewMenu(), nullptr);
+    EXPECT_FALSE(viewMenu()->AnimationRunning());
+    EXPECT_EQ(viewMenu()->geometry(), ToQRect(viewMenu()->Geometry().Placement.Bounds));
+    CloseMenus(*main_);
 }
 
 }  // namespace

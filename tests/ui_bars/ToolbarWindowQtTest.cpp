@@ -120,6 +120,24 @@ struct ToolbarWindowQtTest : ::testing::Test {
         bar.SetVisible(true);
         return {bottom, below};
     }
+    // The colour the window shows on the screen in the free part of the top site.
+    QRgb TopSiteColourOnScreen() {
+        Flush();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        const QImage screen = owner->screen()->grabWindow(owner->winId()).toImage();
+        return screen.pixelColor(top->mapTo(owner.get(), QPoint(top->width() - 5, top->height() / 2))).rgb();
+    }
+    // The bar docked on the top site and shown.
+    TuxBarQtWindow* DockedOnTop() {
+        bar.SetDockingStyle(dsTop);
+        bar.SetVisible(true);
+        TuxBarQtWindow* w = ToolbarWindowOf(bar);
+        if (w == nullptr) return nullptr;
+        if (!test::RunEventLoopUntil([&] { return top->height() > 0 && w->Frame()->isVisible(); })) return nullptr;
+        Flush();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        return w;
+    }
 };
 
 TEST_F(ToolbarWindowQtTest, AFloatingBarIsAFramelessToolWindowAroundItsLinks) {
@@ -746,22 +764,11 @@ TEST_F(ToolbarWindowQtTest, CloseButtonSettingsDropTheMainMenuBarsSelection) {
 // without another change making the site paint or lay out: the colours as painted, the border
 // with the site one pixel thicker on each side and the bar moved inside it.
 TEST_F(ToolbarWindowQtTest, DockSettingsShowOnTheSiteAtOnce) {
-    bar.SetDockingStyle(dsTop);
-    bar.SetVisible(true);
-    TuxBarQtWindow* w = ToolbarWindowOf(bar);
+    TuxBarQtWindow* w = DockedOnTop();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(test::RunEventLoopUntil([&] { return top->height() > 0 && w->Frame()->isVisible(); }));
-    Flush();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const int th = top->height();
     TuxDockControl& site = bars.EdgeSite(dsTop);
-    // The colour the window shows on the screen in the free part of the site.
-    const auto shown = [&] {
-        Flush();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        const QImage screen = owner->screen()->grabWindow(owner->winId()).toImage();
-        return screen.pixelColor(top->mapTo(owner.get(), QPoint(top->width() - 5, top->height() / 2))).rgb();
-    };
+    const auto shown = [&] { return TopSiteColourOnScreen(); };
     const QRgb form = owner->palette().color(QPalette::Window).rgb();
     ASSERT_EQ(shown(), form);
     struct Case {
@@ -786,6 +793,91 @@ TEST_F(ToolbarWindowQtTest, DockSettingsShowOnTheSiteAtOnce) {
         EXPECT_EQ(top->height(), c.thickness) << c.what;
         EXPECT_EQ(w->Frame()->pos(), c.barAt) << c.what;
     }
+}
+
+// A site's own border and colour show on it at once. The border it shows, taken as its own, stays
+// when the manager's goes; given up, the manager's shows again, the bar moved with it. The
+// parent's colour, taken as the site's own, stays whatever dock colour the manager gets; no longer
+// followed, it stays what the site shows; the manager's colour, taken as the site's own, stays too.
+TEST_F(ToolbarWindowQtTest, ASitesOwnBorderAndParentColourShowOnItAtOnce) {
+    TuxBarQtWindow* w = DockedOnTop();
+    ASSERT_NE(w, nullptr);
+    const int th = top->height();
+    TuxDockControl& site = bars.EdgeSite(dsTop);
+    m.SetDockColor({12, 34, 56});
+    m.SetSunkenBorder(true);
+    const QRgb form = owner->palette().color(QPalette::Window).rgb();
+    const QRgb dock = qRgb(12, 34, 56), other = qRgb(1, 2, 3);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QRgb colour;
+        bool ownColour;
+        int thickness;
+        QPoint barAt;
+    };
+    const Case cases[] = {
+        {"the border shown taken as the site's own", [&] { site.SetUseOwnSunkenBorder(true); }, dock, false, th + 2,
+         {1, 1}},
+        {"the manager's border gone", [&] { m.SetSunkenBorder(false); }, dock, false, th + 2, {1, 1}},
+        {"the site's own border given up", [&] { site.SetUseOwnSunkenBorder(false); }, dock, false, th, {0, 0}},
+        {"the manager's border back", [&] { m.SetSunkenBorder(true); }, dock, false, th + 2, {1, 1}},
+        {"the parent's colour", [&] { site.SetParentColor(true); }, form, true, th + 2, {1, 1}},
+        {"another dock colour", [&] { m.SetDockColor({1, 2, 3}); }, form, true, th + 2, {1, 1}},
+        {"the parent's colour no longer followed", [&] { site.SetParentColor(false); }, form, true, th + 2, {1, 1}},
+        {"the site's own colour given up", [&] { site.SetUseOwnColor(false); }, other, false, th + 2, {1, 1}},
+        {"the dock colour taken as the site's own", [&] { site.SetUseOwnColor(true); }, other, true, th + 2, {1, 1}},
+        {"the dock colour changed", [&] { m.SetDockColor({12, 34, 56}); }, other, true, th + 2, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(TopSiteColourOnScreen(), c.colour) << c.what;
+        EXPECT_EQ(site.UseOwnColor(), c.ownColour) << c.what;
+        EXPECT_EQ(top->height(), c.thickness) << c.what;
+        EXPECT_EQ(w->Frame()->pos(), c.barAt) << c.what;
+    }
+    EXPECT_FALSE(site.ParentColor());
+}
+
+// A site placed on a form is as thin as its empty size while it holds no bar: 3 pixels in the
+// designer, so that it can be seen there, unless AllowZeroSizeInDesignTime; nothing at run time.
+// A site whose last bar leaves goes back to it, and so does one that is resized.
+TEST_F(ToolbarWindowQtTest, APlacedSiteWithoutBarsTakesItsEmptySize) {
+    m.Designing = true;
+    TuxDockControl site(bars, dsNone);
+    bars.RegisterDockControl(site);
+    auto* layout = static_cast<QVBoxLayout*>(owner->layout());
+    QPointer<BarDockSiteWidget> placed = new BarDockSiteWidget(site, owner.get());
+    layout->insertWidget(1, placed);
+    InstallToolbarWindows(
+        m,
+        [&](TuxDockControl* s) -> QWidget* {
+            if (s == &bars.EdgeSite(dsTop)) return top.data();
+            return s == &site ? placed.data() : nullptr;
+        },
+        owner.get());
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return placed->isVisible() && placed->height() == 3; }))
+        << placed->height();
+    site.SetAllowZeroSizeInDesignTime(true);
+    EXPECT_EQ(placed->height(), 0);
+    site.SetAllowZeroSizeInDesignTime(false);
+    EXPECT_EQ(placed->height(), 3);
+
+    bar.SetDockControl(&site);
+    bar.SetVisible(true);
+    ASSERT_NE(ToolbarWindowOf(bar), nullptr);
+    EXPECT_GT(placed->height(), 3);
+    bar.SetVisible(false);
+    EXPECT_EQ(placed->height(), 3);
+
+    // Out of the designer: nothing, once the form's size changes.
+    m.Designing = false;
+    owner->resize(owner->width() + 40, owner->height());
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return placed->height() == 0; })) << placed->height();
+
+    delete placed;
+    bar.SetDockControl(nullptr);
+    bars.UnregisterDockControl(site);
 }
 
 TEST_F(ToolbarWindowQtTest, ANewStyleReachesDockedAndFloatingBarsAtOnce) {

@@ -351,7 +351,10 @@ void TCustomuxBarControl::SelectControl(TuxBarItemControl* Control) {
     const std::weak_ptr<const char> self = Lifetime();
     if (selected_ != nullptr && selected_->IsDroppedDown()) selected_->Deactivate(true);
     if (!Alive(self)) return;
-    if (Control != nullptr) Control->MouseSelected = false;
+    if (Control != nullptr) {
+        Control->MouseSelected = false;
+        Control->AnimateOpen = false;
+    }
     SetSelectedControl(Control);
 }
 
@@ -632,11 +635,11 @@ void TCustomuxBarControl::HandleLeftDown(BarPoint P) {
     const std::weak_ptr<const char> control = c->Lifetime();
     SelectControl(c);
     if (!Alive(self) || control.expired()) return;
-    auto* button = dynamic_cast<TuxBarButtonControl*>(c);
-    if (button != nullptr) button->AnimateOpen = true;
+    // A menu the press opens (a sub-item's, a button's drop-down) may animate.
+    c->AnimateOpen = true;
     c->ControlEnter(true);
     if (!Alive(self) || control.expired()) return;
-    if (button != nullptr) button->AnimateOpen = false;
+    c->AnimateOpen = false;
     if (IsToolbar() && selected_ == c && c->WantsMouseHeld() && !c->IsDroppedDown()) {
         PressedControl = c;
         PressedControlHot = true;

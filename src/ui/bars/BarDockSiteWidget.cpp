@@ -27,6 +27,10 @@ BarDockSiteWidget::BarDockSiteWidget(TuxDockControl& Site, QWidget* Parent) : QW
         if (site_->IsHorizontal() != horizontal_) Turn();
         update();
     };
+    Site.ParentWindowColour = [this] {
+        const QColor c = ParentWindowColour();
+        return BarRgb{c.red(), c.green(), c.blue()};
+    };
     Site.LiesInside = [this](const TuxBarWindow& W) {
         const auto* q = dynamic_cast<const TuxBarQtWindow*>(&W);
         return q != nullptr && q->Frame() != nullptr && q->Frame()->isAncestorOf(this);
@@ -78,6 +82,7 @@ BarDockSiteWidget::~BarDockSiteWidget() {
     site_->OnBoundsChanged = nullptr;
     site_->OnRepaint = nullptr;
     site_->LiesInside = nullptr;
+    site_->ParentWindowColour = nullptr;
 }
 
 void BarDockSiteWidget::Turn() {
@@ -88,9 +93,13 @@ void BarDockSiteWidget::Turn() {
     FollowSite();
 }
 
-QColor BarDockSiteWidget::BackgroundColour() const {
+QColor BarDockSiteWidget::ParentWindowColour() const {
     const QWidget* parent = parentWidget();
-    const QColor owner = (parent != nullptr ? parent->palette() : palette()).color(QPalette::Window);
+    return (parent != nullptr ? parent->palette() : palette()).color(QPalette::Window);
+}
+
+QColor BarDockSiteWidget::BackgroundColour() const {
+    const QColor owner = ParentWindowColour();
     const BarRgb c = site_->Colour({owner.red(), owner.green(), owner.blue()});
     return QColor(c.R, c.G, c.B);
 }
@@ -133,6 +142,8 @@ void BarDockSiteWidget::moveEvent(QMoveEvent* Event) {
 void BarDockSiteWidget::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     UpdateBounds();
+    // A placed site without bars keeps its empty size, whatever size it was given.
+    if (!following_) site_->SizeChanged();
     ScheduleBottomBarCheck();
 }
 

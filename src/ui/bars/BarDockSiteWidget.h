@@ -20,6 +20,8 @@ public:
     void UpdateBounds();
     // The site's background: its own colour, the manager's dock colour, or the parent's colour.
     QColor BackgroundColour() const;
+    // The colour of the window the site lies in.
+    QColor ParentWindowColour() const;
     // The program's answers to a right click (the toolbars popup) and a left double click (the
     // customising dialog) on the free part of a site; Global: the cursor on the screen.
     static inline std::function<void(BarDockSiteWidget&, QPoint Global)> OnRightClick, OnDoubleClick;

@@ -230,6 +230,7 @@ void LibraryPopup::Show(BarPoint At, std::function<TRect(const TRect&)> Place) {
     window_->RequestedPos = At;
     window_->Place = std::move(Place);
     window_->Images = Images;
+    window_->Animating = Animate;
     connect(window_, &TuxBarSubMenuControl::Closed, this, &LibraryPopup::WindowClosed);
     window_->Popup();
 }
@@ -336,6 +337,7 @@ LibraryPopup* CustomizingWindows::ShowToolbarsPopup(QPoint Screen) {
     }
     if (entries.back().Tag != kCustomizeEntryTag && OnShowToolbarsPopup) OnShowToolbarsPopup(*manager_, p->Links());
     popup_ = p;
+    p->Animate = true;
     p->Show({Screen.x(), Screen.y()});
     return p;
 }

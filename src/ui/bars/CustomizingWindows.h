@@ -65,6 +65,8 @@ public:
     TuxBarEdit& AddEdit(const BarPopupEntry& Entry);
     // The image keys the entries' ImageIndex points into (those of the bar the popup belongs to).
     std::vector<std::string> Images;
+    // Whether the window opens with the manager's menu animation (the toolbars popup does).
+    bool Animate = false;
     // Shows the window with its top left corner at the screen point, or where Place puts it once
     // its size is known (given the bounds at that point).
     void Show(BarPoint At, std::function<TRect(const TRect&)> Place = {});

@@ -20,9 +20,6 @@ public:
     explicit TuxBarSubItemControl(TuxBarItemLink& ALink);
     ~TuxBarSubItemControl() override;
 
-    // Set by the bar window while it passes a mouse press: the menu may animate.
-    bool AnimateOpen = false;
-
     TCustomuxBarSubItem* SubItem() const;
     // The window of the sub-item's links while it is open.
     virtual TuxBarSubMenuControl* GetSubMenu() const;
