@@ -337,6 +337,26 @@ TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
     EXPECT_EQ(s.MatchedPeaks, 8);
 }
 
+// Without a pattern shift, lines that all stand 0.2° off are no candidate, also where a cell a
+// few tenths of a per cent off would put them onto the observed lines: a pattern whose strongest
+// lines lie between 57° and 78° 2θ, where a cell 0.3 % smaller moves each by 0.16° to 0.26°. With
+// a shift, both patterns are candidates.
+TEST(SearchMatchEngine, LinesAllOffByAZeroErrorAreNoCandidateWithoutAShift) {
+    auto d = [](double twoTheta) { return kLambda / (2.0 * std::sin(twoTheta / 2.0 * std::numbers::pi / 180.0)); };
+    const Pattern high = Make(707, {{d(60), 1000}, {d(63), 900}, {d(66), 800}, {d(69), 700}, {d(72), 600},
+                                    {d(57), 500}, {d(75), 400}, {d(78), 300}});
+    for (const Pattern* p : {&kA, &high}) {
+        Peaks peaks;
+        peaks.Add(*p, 1, 0.2);
+        auto e = Engine(peaks);
+        RunSearch(*e, {p});
+        EXPECT_EQ(e->GetCandidateCount(), 0) << p->pdf;
+        e->SetAllowPatternShift(true);
+        RunSearch(*e, {p});
+        EXPECT_EQ(e->GetCandidateCount(), 1) << p->pdf;
+    }
+}
+
 // A sample whose cell is 0.3 % larger than the pattern's shows every line a little lower in 2θ, the
 // more the higher the angle (0.08° at 25°, 0.5° at 89°), which no common shift makes up for. The
 // search phase counts the lines at the pattern's own cell, where these stand beyond their windows:
