@@ -46,7 +46,7 @@
 //  which widen with angle as the cell's offsets do). Survivors are ranked by hit-weight fraction (ties by record
 //  number); at most 1000 reach the match phase. The table from coded d to nearest observed line
 //  is built once per search, so without a shift a record costs eight look-ups in a byte table
-//  (64 KB) and, for the few whose counts pass, its weights; with a shift, eight look-ups in a
+//  (64 KB) and, for a record whose counts pass, its weights; with a shift, eight look-ups in a
 //  table of 64-bit words give the shift bins (of the range of shifts) in which its lines could
 //  meet observed lines, and only records with a bin holding enough of them, and a shift of one
 //  of the two strongest lines, are tried further.
