@@ -171,8 +171,7 @@ public:
         const std::uint8_t* const hitClass = hitClassOfCode_.data();
         std::uint32_t counts = 0;  // lines in range in the low four bits, hit in the next four
         if (LineCount == kEngineStrongestLines) {
-            counts = (std::uint32_t{hitClass[d[0]]} + hitClass[d[1]]) + (std::uint32_t{hitClass[d[2]]} + hitClass[d[3]]) +
-                     ((std::uint32_t{hitClass[d[4]]} + hitClass[d[5]]) + (std::uint32_t{hitClass[d[6]]} + hitClass[d[7]]));
+            counts = PlainCountsOfEight(hitClass, d);
         } else {
             for (int k = 0; k < LineCount; ++k) counts += hitClass[d[k]];
         }
@@ -187,6 +186,24 @@ public:
         constexpr std::size_t kAhead = 4096 / sizeof(TEngineStrongestLines);
         const std::size_t count = Records.size();
         const TEngineStrongestLines* const records = Records.data();
+        if (searchPath_ == kPlainSearch) {
+            // Without a shift, a record of eight lines goes the way AddStrongestLines takes it,
+            // with the table in a register for the whole block.
+            const std::uint8_t* const hitClass = hitClassOfCode_.data();
+            for (std::size_t n = 0; n < count; ++n) {
+                if (n + kAhead < count) __builtin_prefetch(records + n + kAhead);
+                const TEngineStrongestLines& r = records[n];
+                if (r.LineCount != kEngineStrongestLines) [[unlikely]] {
+                    Engine::AddStrongestLines(r.PDFNumber, r.RecordNumber, r.D, r.Intensities, r.LineCount);
+                    continue;
+                }
+                const std::uint16_t* const d = r.D.data();
+                const std::uint32_t counts = PlainCountsOfEight(hitClass, d);
+                if (kPlainCountsPass[counts])
+                    ScoreRecord(r.PDFNumber, r.RecordNumber, d, r.Intensities.data(), r.LineCount, counts, false);
+            }
+            return;
+        }
         for (std::size_t n = 0; n < count; ++n) {
             if (n + kAhead < count) __builtin_prefetch(records + n + kAhead);
             const TEngineStrongestLines& r = records[n];
@@ -520,6 +537,11 @@ private:
         searchPath_ = kTablesFirst;
         if (path == kShiftSearch && !shiftBinsBuilt_) BuildShiftBins();
         searchPath_ = path;
+    }
+    // The hitClassOfCode_ entries of eight lines, summed.
+    static std::uint32_t PlainCountsOfEight(const std::uint8_t* hitClass, const std::uint16_t* d) {
+        return (std::uint32_t{hitClass[d[0]]} + hitClass[d[1]]) + (std::uint32_t{hitClass[d[2]]} + hitClass[d[3]]) +
+               ((std::uint32_t{hitClass[d[4]]} + hitClass[d[5]]) + (std::uint32_t{hitClass[d[6]]} + hitClass[d[7]]));
     }
     // Whether a record whose summed hitClassOfCode_ entries are the index passes the counts:
     // lines in range (low four bits), hits (high four) at least min(3, lines in range).
