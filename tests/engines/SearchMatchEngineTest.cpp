@@ -339,7 +339,7 @@ TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
 
 // Without a pattern shift, lines that all stand 0.2° off are no candidate, also where a cell a
 // few tenths of a per cent off would put them onto the observed lines: a pattern whose strongest
-// lines lie between 57° and 78° 2θ, where a cell 0.3 % smaller moves each by 0.16° to 0.26°. With
+// lines lie between 57° and 78° 2θ, where a cell 0.3 % smaller moves each by 0.18° to 0.27°. With
 // a shift, both patterns are candidates.
 TEST(SearchMatchEngine, LinesAllOffByAZeroErrorAreNoCandidateWithoutAShift) {
     auto d = [](double twoTheta) { return kLambda / (2.0 * std::sin(twoTheta / 2.0 * std::numbers::pi / 180.0)); };
