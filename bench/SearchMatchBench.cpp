@@ -1,7 +1,7 @@
 // Our search-match engine on synthetic reference patterns (tools/SyntheticDatabase): the search
 // phase over 10^6 strongest-lines records, the match phase of 1000 candidates with their full
 // line lists, and the rescoring of 200 candidates after an acceptance. The observed data are 40
-// peaks of one synthetic pattern.
+// peaks of one synthetic pattern (BM_SearchPhasePeaks: up to 370 peaks of several).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -110,6 +110,71 @@ void BM_SearchPhase(benchmark::State& state) {
     state.counters["candidates"] = survivors;
 }
 BENCHMARK(BM_SearchPhase)->ArgNames({"shift", "block"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The search phase without a shift as the observed peaks grow denser: 40, 120, 250 and 370 peaks,
+// the 40 strongest lines of each of several synthetic patterns among the records (the true
+// phases), the last one cut off at the count. Besides the time it shows where the search ranks
+// the true phases among the candidates it hands on (best and worst position counted from 1, and
+// how many of them it hands on at all): the candidates of chance coincidences, which grow with the
+// peaks, must not push them down.
+void BM_SearchPhasePeaks(benchmark::State& state) {
+    const std::vector<qv::TEngineStrongestLines>& records = Records();
+    const auto wanted = static_cast<std::size_t>(state.range(0));
+    std::vector<double> x, y;
+    std::vector<std::int32_t> truePhases;
+    for (std::int64_t source = 777; x.size() < wanted; source += 1531) {
+        const Full f = FullLines(source);
+        std::vector<std::size_t> order(f.d.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return f.i[a] > f.i[b]; });
+        std::size_t taken = 0;
+        for (std::size_t k = 0; k < order.size() && taken < 40 && x.size() < wanted; ++k) {
+            const double q = kLambda * f.d[order[k]] / (2.0 * 16384.0);
+            if (q >= 1) continue;
+            const double at = 2.0 * std::asin(q) * 180.0 / 3.14159265358979323846;
+            ++taken;
+            if (std::any_of(x.begin(), x.end(), [at](double v) { return std::abs(v - at) < 0.01; })) continue;
+            x.push_back(at);
+            y.push_back(f.i[order[k]]);
+        }
+        if (taken == std::min<std::size_t>(40, order.size())) truePhases.push_back(f.pdf);
+    }
+    auto engine = qv::CreateSearchMatchEngine();
+    engine->SetWavelengths(kLambda, -1, 0.5);
+    engine->SetDataSourceKind(2);
+    engine->SetFeatureWidth(0.1);
+    engine->SetPeaks(x, y, static_cast<std::int32_t>(x.size()));
+    engine->SetAllowPatternShift(false);
+    const std::span<const qv::TEngineStrongestLines> all(records);
+    std::vector<std::int32_t> order;
+    for (auto _ : state) {
+        engine->NewSearch();
+        for (std::size_t n = 0; n < all.size(); n += qv::kEngineStrongestLinesBlock)
+            engine->AddStrongestLinesBlock(all.subspan(n, std::min(qv::kEngineStrongestLinesBlock, all.size() - n)));
+        engine->EndSearch();
+        state.PauseTiming();
+        order.clear();
+        std::int32_t pdf = 0, record = 0;
+        while (engine->GetNextCandidate(pdf, record)) order.push_back(pdf);
+        state.ResumeTiming();
+    }
+    std::size_t best = 0, worst = 0, found = 0;
+    for (std::int32_t pdf : truePhases) {
+        const auto at = std::find(order.begin(), order.end(), pdf);
+        if (at == order.end()) continue;
+        const auto rank = static_cast<std::size_t>(at - order.begin()) + 1;
+        best = found == 0 ? rank : std::min(best, rank);
+        worst = std::max(worst, rank);
+        ++found;
+    }
+    state.counters["peaks"] = static_cast<double>(x.size());
+    state.counters["candidates"] = static_cast<double>(order.size());
+    state.counters["true"] = static_cast<double>(truePhases.size());
+    state.counters["true_found"] = static_cast<double>(found);
+    state.counters["rank_best"] = static_cast<double>(best);
+    state.counters["rank_worst"] = static_cast<double>(worst);
+}
+BENCHMARK(BM_SearchPhasePeaks)->ArgName("peaks")->Arg(40)->Arg(120)->Arg(250)->Arg(370)->Unit(benchmark::kMillisecond);
 
 // What the search phase cannot go below: reading every record once (the memory's bandwidth for
 // the same records), to set BM_SearchPhase's figures against on any machine.

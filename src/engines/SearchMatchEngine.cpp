@@ -171,20 +171,11 @@ public:
         const std::uint8_t* const hitClass = hitClassOfCode_.data();
         std::uint32_t counts = 0;  // lines in range in the low four bits, hit in the next four
         if (LineCount == kEngineStrongestLines) {
-            counts = (std::uint32_t{hitClass[d[0]]} + hitClass[d[1]]) + (std::uint32_t{hitClass[d[2]]} + hitClass[d[3]]) +
-                     ((std::uint32_t{hitClass[d[4]]} + hitClass[d[5]]) + (std::uint32_t{hitClass[d[6]]} + hitClass[d[7]]));
+            counts = PlainCountsOfEight(hitClass, d);
         } else {
             for (int k = 0; k < LineCount; ++k) counts += hitClass[d[k]];
         }
-        if (!kPlainCountsPass[counts]) [[likely]] {
-            // A sample whose cell stands a little off the pattern's: its lines may meet observed
-            // lines at some cell.
-            const std::uint8_t* const cellHitClass = cellHitClassOfCode_.data();
-            std::uint32_t cellCounts = 0;
-            for (int k = 0; k < LineCount; ++k) cellCounts += cellHitClass[d[k]];
-            if (!kPlainCountsPass[cellCounts]) return;
-            return ScoreRecordAtCell(PDFNumber, RecordNumber, d, Intensities.data(), LineCount);
-        }
+        if (!kPlainCountsPass[counts]) return;
         return ScoreRecord(PDFNumber, RecordNumber, d, Intensities.data(), LineCount, counts, false);
     }
     // One call for many records: each goes the way of AddStrongestLines above, without a call
@@ -195,6 +186,24 @@ public:
         constexpr std::size_t kAhead = 4096 / sizeof(TEngineStrongestLines);
         const std::size_t count = Records.size();
         const TEngineStrongestLines* const records = Records.data();
+        if (searchPath_ == kPlainSearch) {
+            // Without a shift, a record of eight lines goes the way AddStrongestLines takes it,
+            // with the table in a register for the whole block.
+            const std::uint8_t* const hitClass = hitClassOfCode_.data();
+            for (std::size_t n = 0; n < count; ++n) {
+                if (n + kAhead < count) __builtin_prefetch(records + n + kAhead);
+                const TEngineStrongestLines& r = records[n];
+                if (r.LineCount != kEngineStrongestLines) [[unlikely]] {
+                    Engine::AddStrongestLines(r.PDFNumber, r.RecordNumber, r.D, r.Intensities, r.LineCount);
+                    continue;
+                }
+                const std::uint16_t* const d = r.D.data();
+                const std::uint32_t counts = PlainCountsOfEight(hitClass, d);
+                if (kPlainCountsPass[counts])
+                    ScoreRecord(r.PDFNumber, r.RecordNumber, d, r.Intensities.data(), r.LineCount, counts, false);
+            }
+            return;
+        }
         for (std::size_t n = 0; n < count; ++n) {
             if (n + kAhead < count) __builtin_prefetch(records + n + kAhead);
             const TEngineStrongestLines& r = records[n];
@@ -307,34 +316,8 @@ public:
                 hits = best.hits;
             }
         }
-        if (hits < std::min(3, inRange) || hitWeight < 0.5 * total || total <= 0) {
-            if (searchPath_ == kPlainSearch && total > 0)
-                return ScoreRecordAtCell(PDFNumber, RecordNumber, d, intensities, LineCount);
-            return;
-        }
+        if (hits < std::min(3, inRange) || hitWeight < 0.5 * total || total <= 0) return;
         survivors_.push_back({hitWeight / total, PDFNumber, RecordNumber});
-    }
-    // Without a shift: a record whose lines in range do not pass as they are passes when, at the
-    // sample's cell with the most hit weight (BestCell's candidates: those that put one of the first
-    // two lines in range onto an observed line), they do and its first three lines in range are hit.
-    [[gnu::noinline]] void ScoreRecordAtCell(std::int32_t PDFNumber, std::int32_t RecordNumber, const std::uint16_t* d,
-                                             const std::uint16_t* intensities, std::int32_t LineCount) {
-        std::vector<double> t, w, win;
-        for (int k = 0; k < LineCount; ++k) {
-            if (!(lineClassOfCode_[d[k]] & kInRange)) continue;
-            t.push_back(twoThetaOfCode_[d[k]]);
-            w.push_back(SquareRootsOfIntensities()[intensities[k]]);
-            win.push_back(windowOfCode_[d[k]]);
-        }
-        double total = 0;
-        for (double v : w) total += v;
-        const Shifted best = BestCellTried(t, w, win, t.size(), 2);
-        if (best.hits < std::min<int>(3, static_cast<int>(t.size())) || best.weight < 0.5 * total || total <= 0) return;
-        // At a cell of its own, a phase shows its three strongest lines first of all (the Hanawalt
-        // triple, as the match phase asks of it).
-        for (std::size_t k = 0; k < std::min<std::size_t>(3, t.size()); ++k)
-            if (!HitWithin(WithCell(t[k], best.shift), win[k])) return;
-        survivors_.push_back({best.weight / total, PDFNumber, RecordNumber});
     }
     void MatchPattern(std::int32_t PDFNumber, std::span<const std::uint16_t> D,
                       std::span<const std::uint16_t> Intensities, std::int32_t LineCount) override {
@@ -555,6 +538,11 @@ private:
         if (path == kShiftSearch && !shiftBinsBuilt_) BuildShiftBins();
         searchPath_ = path;
     }
+    // The hitClassOfCode_ entries of eight lines, summed.
+    static std::uint32_t PlainCountsOfEight(const std::uint8_t* hitClass, const std::uint16_t* d) {
+        return (std::uint32_t{hitClass[d[0]]} + hitClass[d[1]]) + (std::uint32_t{hitClass[d[2]]} + hitClass[d[3]]) +
+               ((std::uint32_t{hitClass[d[4]]} + hitClass[d[5]]) + (std::uint32_t{hitClass[d[6]]} + hitClass[d[7]]));
+    }
     // Whether a record whose summed hitClassOfCode_ entries are the index passes the counts:
     // lines in range (low four bits), hits (high four) at least min(3, lines in range).
     static constexpr std::array<bool, 256> kPlainCountsPass = [] {
@@ -671,7 +659,6 @@ private:
         twoThetaOfCode_.assign(65536, std::numeric_limits<double>::quiet_NaN());
         nearestOfCode_.assign(kCodeCount, kOutside);
         lineClassOfCode_.assign(65536, 0);  // every 16-bit code; those of 32768 and above are outside
-        cellHitClassOfCode_.assign(65536, 0);
         windowOfCode_.assign(65536, 0.0);
         for (int c = 1; c < kCodeCount; ++c) {
             const double q = lambda1_ * c / (2.0 * kCodeScale);
@@ -691,9 +678,6 @@ private:
             const double maxShift = MaxShift();
             it = std::lower_bound(observedX_.begin(), observedX_.end(), t - maxShift);
             if (it != observedX_.end() && *it <= t + maxShift) lineClassOfCode_[static_cast<std::size_t>(c)] |= kPivot;
-            // Lines that an observed line could meet at some cell of the sample (ScoreRecordAtCell).
-            if (HitWithin(t, window + CellReach(t))) cellHitClassOfCode_[static_cast<std::size_t>(c)] = kInRange | 16u;
-            else cellHitClassOfCode_[static_cast<std::size_t>(c)] = kInRange;
         }
         shiftBinsBuilt_ = false;
         hitClassOfCode_.assign(65536, 0);
@@ -1591,7 +1575,6 @@ private:
     std::vector<double> twoThetaOfCode_;
     std::vector<int> nearestOfCode_;
     std::vector<std::uint8_t> hitClassOfCode_;    // kInRange and kHit of every 16-bit code, in a byte
-    std::vector<std::uint8_t> cellHitClassOfCode_;  // the same, hit at some cell of the sample
     std::vector<std::uint16_t> lineClassOfCode_;  // kInRange, kHit, kReachable of every 16-bit code
     std::vector<std::uint64_t> shiftCountsOfCode_;  // what the search with a shift counts of every 16-bit code
     std::vector<std::uint64_t> pivotBinsOfCode_;    // the pivot bins of every code below 32768

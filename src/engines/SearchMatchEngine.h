@@ -39,15 +39,17 @@
 //  of the weight. With a pattern shift allowed the best common shift within ±max(0.15°, 3w)
 //  (at most 1°) is tried from the pairings of the two strongest lines with the observed lines
 //  around them, the one with the most hit weight winning (ties: the smaller shift). Without a
-//  shift, a record that fails as it is is tried at the cells ε that put one of its first two lines
-//  in range onto an observed line, the one with the most hit weight winning (ties: the smaller
-//  ε); it survives when it passes there and its first three lines in range are hit. Survivors
-//  are ranked by hit-weight fraction (ties by record number); at most 1000 reach the match
-//  phase. The table from coded d to nearest observed line is built once per search, so a
-//  record costs eight table look-ups without a shift; with a shift, eight more give the shift
-//  bins (of the range of shifts) in which its lines could meet observed lines, and only records
-//  with a bin holding enough of them, and a shift of one of the two strongest lines, are tried
-//  further.
+//  shift the lines are taken where the pattern puts them: a record whose lines all stand off by
+//  a common zero error is no candidate. The lines are counted at the pattern's own cell too: the
+//  sample's cell is fitted in the match phase, for the candidates the search hands on (a cell a
+//  little off passes the search while enough of the strongest lines stay within their windows,
+//  which widen with angle as the cell's offsets do). Survivors are ranked by hit-weight fraction (ties by record
+//  number); at most 1000 reach the match phase. The table from coded d to nearest observed line
+//  is built once per search, so without a shift a record costs eight look-ups in a byte table
+//  (64 KB) and, for a record whose counts pass, its weights; with a shift, eight look-ups in a
+//  table of 64-bit words give the shift bins (of the range of shifts) in which its lines could
+//  meet observed lines, and only records with a bin holding enough of them, and a shift of one
+//  of the two strongest lines, are tried further.
 //
 //  Match phase (the figure of merit of one full pattern against target intensities y: the
 //  observed intensities, or with auto residue what the accepted patterns leave unexplained):

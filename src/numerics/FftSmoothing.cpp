@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "core/Rounding.h"
 
@@ -11,52 +19,148 @@ namespace qv {
 
 namespace {
 
-// The rotations of the transforms advance by the trigonometric recurrence of the reference
-// routines; it runs in extended precision, so that its error does not grow with the length.
-using Real = long double;
+// ---- Arrays ---------------------------------------------------------------------------------------
 
-// The rotation step for angle Theta: wpr = −2·sin²(θ/2), wpi = sin θ.
-std::pair<Real, Real> RotationStep(Real Theta) {
-    const Real wtemp = std::sin(Theta / 2);
-    return {-2 * wtemp * wtemp, std::sin(Theta)};
+struct FftFreeAligned {
+    void operator()(double* p) const { std::free(p); }
+};
+using FftDoubles = std::unique_ptr<double, FftFreeAligned>;
+
+// An array of Count doubles, not set. One of 2 MB or more is asked for on a 2 MB boundary with
+// the advice to back it with huge pages, where the system has them: in 4 KB pages the first
+// writes into the 12 MB of a million-point scan take three thousand page faults, which cost as
+// much as a transform.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+FftDoubles AllocateDoubles(std::size_t Count) {
+    const std::size_t wanted = std::max<std::size_t>(Count, 1) * sizeof(double);
+    const std::size_t alignment = wanted >= kHugePage ? kHugePage : 64;
+    const std::size_t bytes = (wanted + alignment - 1) / alignment * alignment;
+    FftDoubles p(static_cast<double*>(std::aligned_alloc(alignment, bytes)));
+    if (!p) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (alignment == kHugePage) ::madvise(p.get(), bytes, MADV_HUGEPAGE);  // advice only
+#endif
+    return p;
 }
 
-// The work array of a run, one per thread. Up to kKeptLength values it stays with the thread
-// between runs (fresh pages cost more than the transforms of a short scan); a longer one is
-// released when the run ends, so that a thread that once smoothed a scan of a million points
-// does not keep 16 MB.
-constexpr std::size_t kKeptLength = (std::size_t{1} << 17) + 1;
+// ---- Rotations ----------------------------------------------------------------------------------
 
-FftRealArray& ThreadBuffer() {
-    thread_local FftRealArray buffer;
-    return buffer;
-}
-
-// The thread's work array for one run of Length values, all 0, trimmed when the run ends.
-class BufferLease {
-public:
-    explicit BufferLease(std::size_t Length) : buffer_(ThreadBuffer()) { buffer_.assign(Length, 0.0); }
-    ~BufferLease() {
-        if (buffer_.size() > kKeptLength) FftRealArray().swap(buffer_);
-    }
-    BufferLease(const BufferLease&) = delete;
-    BufferLease& operator=(const BufferLease&) = delete;
-    FftRealArray& Data() { return buffer_; }
-
-private:
-    FftRealArray& buffer_;
+// The rotations of the transforms of N complex values: cos and sin of π·t/N for t in [0, N/2),
+// each computed by itself (a recurrence would carry its rounding from one rotation to the next).
+// The complex transform's rotations, angles 2π·k/mmax = π·t/N with t < N, are these or, from
+// N/2 on, the same turned by a quarter; the real pass's are π·t/N for t < N/2.
+// They are held as (cos, sin) pairs, one after the other.
+struct Rotations {
+    std::size_t forN = 0, half = 0, capacity = 0;  // capacity: doubles held
+    FftDoubles values;
+    std::size_t Half() const { return half; }
+    double Cos(std::size_t t) const { return values.get()[2 * t]; }
+    double Sin(std::size_t t) const { return values.get()[2 * t + 1]; }
 };
 
-}  // namespace
+// The rotations of the calling thread, made for the last N asked for.
+Rotations& ThreadRotations() {
+    thread_local Rotations rotations;
+    return rotations;
+}
 
-void ComplexFFT(FftRealArray& Data, std::size_t N, int Direction) {
+const Rotations& RotationsFor(std::size_t N) {
+    Rotations& r = ThreadRotations();
+    const std::size_t half = N / 2;
+    if (r.forN == N && r.values) return r;
+    r.forN = 0;
+    if (r.capacity < 2 * half || !r.values) {
+        r.values = AllocateDoubles(2 * half);
+        r.capacity = 2 * half;
+    }
+    r.half = half;
+    double* const v = r.values.get();
+    for (std::size_t t = 0; t < half; ++t) {
+        if (4 * t <= N) {
+            const double angle = std::numbers::pi * static_cast<double>(t) / static_cast<double>(N);
+            v[2 * t] = std::cos(angle);
+            v[2 * t + 1] = std::sin(angle);
+        } else {  // beyond π/4: the values of π/2 less the angle, exchanged
+            v[2 * t] = v[2 * (half - t) + 1];
+            v[2 * t + 1] = v[2 * (half - t)];
+        }
+    }
+    r.forN = N;
+    return r;
+}
+
+// ---- The transforms on a plain array --------------------------------------------------------------
+
+// A complex value (real, imaginary) as one vector of two doubles: a butterfly takes half the
+// instructions. Loaded and stored unaligned (the arrays are 1-based).
+using FftPair = double __attribute__((vector_size(16)));
+
+inline FftPair LoadPair(const double* p) {
+    FftPair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void StorePair(double* p, FftPair v) { std::memcpy(p, &v, sizeof v); }
+
+// One butterfly of the complex transform at d (the value pair d[0], d[1]) and d + mmax, with the
+// rotation (c, s) given as cc = (c, c) and ss = (−s, s): the classic temp = w·d[k],
+// d[k] = d[i] − temp, d[i] = d[i] + temp, with the same roundings, (c·x − s·y, c·y + s·x) for
+// d[k] = (x, y).
+inline void FftButterfly(double* d, std::size_t mmax, FftPair cc, FftPair ss) {
+    double* const b = d + mmax;
+    const FftPair x = LoadPair(b), y = LoadPair(d);
+    const FftPair temp = cc * x + ss * FftPair{x[1], x[0]};
+    StorePair(b, y - temp);
+    StorePair(d, y + temp);
+}
+
+// The rotation π·t/N (t < N) of the complex transform as FftButterfly takes it; Sign −1 for the
+// inverse transform.
+inline void FftRotation(const Rotations& r, std::size_t t, double Sign, FftPair& cc, FftPair& ss) {
+    const std::size_t half = r.Half();
+    const double c = t < half ? r.Cos(t) : -r.Sin(t - half);
+    const double s = Sign * (t < half ? r.Sin(t) : r.Cos(t - half));
+    cc = FftPair{c, c};
+    ss = FftPair{-s, s};
+}
+
+// The butterflies of one block size mmax (values, twice the complex count) of the complex
+// transform on the values From + 1 .. To (1-based) of d, with the rotations of n = 2N values.
+// Small blocks rotation by rotation, each over all blocks; large ones block by block, each with
+// all its rotations, so that the array is read in two streams, not in one per block.
+inline void FftButterflies(double* d, std::size_t n, std::size_t mmax, std::size_t From, std::size_t To,
+                           const Rotations& r, double Sign) {
+    const std::size_t istep = mmax << 1, stride = n / mmax;
+    FftPair cc, ss;
+    if (mmax < 64) {
+        for (std::size_t m = 1; m < mmax; m += 2) {
+            FftRotation(r, (m - 1) / 2 * stride, Sign, cc, ss);
+            for (std::size_t i = From + m; i <= To; i += istep) FftButterfly(d + i, mmax, cc, ss);
+        }
+        return;
+    }
+    for (std::size_t block = From; block < To; block += istep) {
+        double* const at = d + block;
+        for (std::size_t m = 1; m < mmax; m += 2) {
+            FftRotation(r, (m - 1) / 2 * stride, Sign, cc, ss);
+            FftButterfly(at + m, mmax, cc, ss);
+        }
+    }
+}
+
+// The block sizes up to this many values (512 KB) are done block by block, each block while it
+// stays in the cache; the larger ones pass over the whole array.
+constexpr std::size_t kCacheBlock = std::size_t{1} << 16;
+
+// ComplexFFT on d[1 .. 2N].
+void ComplexTransform(double* d, std::size_t N, int Direction) {
     const std::size_t n = 2 * N;
-    if (N == 0 || Data.size() < n + 1) return;
     std::size_t j = 1;
     for (std::size_t i = 1; i < n; i += 2) {
         if (j > i) {
-            std::swap(Data[j], Data[i]);
-            std::swap(Data[j + 1], Data[i + 1]);
+            std::swap(d[j], d[i]);
+            std::swap(d[j + 1], d[i + 1]);
         }
         std::size_t m = N;
         while (m >= 2 && j > m) {
@@ -65,69 +169,111 @@ void ComplexFFT(FftRealArray& Data, std::size_t N, int Direction) {
         }
         j += m;
     }
-    for (std::size_t mmax = 2; n > mmax; mmax <<= 1) {
-        const std::size_t istep = mmax << 1;
-        const auto [wpr, wpi] = RotationStep(2 * std::numbers::pi_v<Real> / (Direction * static_cast<Real>(mmax)));
-        Real wr = 1, wi = 0;
-        for (std::size_t m = 1; m < mmax; m += 2) {
-            const auto c = static_cast<double>(wr), s = static_cast<double>(wi);
-            for (std::size_t i = m; i <= n; i += istep) {
-                const std::size_t k = i + mmax;
-                const double tempr = c * Data[k] - s * Data[k + 1];
-                const double tempi = c * Data[k + 1] + s * Data[k];
-                Data[k] = Data[i] - tempr;
-                Data[k + 1] = Data[i + 1] - tempi;
-                Data[i] += tempr;
-                Data[i + 1] += tempi;
-            }
-            const Real old = wr;
-            wr = wr + wr * wpr - wi * wpi;
-            wi = wi + wi * wpr + old * wpi;
-        }
+    const Rotations& r = RotationsFor(N);
+    const double sign = Direction < 0 ? -1.0 : 1.0;
+    // The butterflies of one block size are independent of each other: done block by block for
+    // the small sizes, they give the values of the plain order, bit for bit.
+    const std::size_t block = std::min(n, kCacheBlock);
+    for (std::size_t from = 0; from < n; from += block)
+        for (std::size_t size = 2; n > size && (size << 1) <= block; size <<= 1)
+            FftButterflies(d, n, size, from, from + block, r, sign);
+    std::size_t mmax = 2;
+    while (n > mmax && (mmax << 1) <= block) mmax <<= 1;
+    for (; n > mmax; mmax <<= 1) FftButterflies(d, n, mmax, 0, n, r, sign);
+}
+
+// RealFFT on d[1 .. 2N].
+void RealTransform(double* d, std::size_t N, int Direction) {
+    const double c1 = 0.5;
+    double c2, sign;
+    if (Direction > 0) {
+        c2 = -0.5;
+        sign = 1;
+        ComplexTransform(d, N, 1);
+    } else {
+        c2 = 0.5;
+        sign = -1;
     }
+    const Rotations& r = RotationsFor(N);
+    for (std::size_t i = 2; i <= N / 2; ++i) {
+        const std::size_t i1 = 2 * i - 1, i2 = i1 + 1, i3 = 2 * N + 3 - i2, i4 = i3 + 1;
+        const double c = r.Cos(i - 1), s = sign * r.Sin(i - 1);
+        const double h1r = c1 * (d[i1] + d[i3]);
+        const double h1i = c1 * (d[i2] - d[i4]);
+        const double h2r = -c2 * (d[i2] + d[i4]);
+        const double h2i = c2 * (d[i1] - d[i3]);
+        d[i1] = h1r + c * h2r - s * h2i;
+        d[i2] = h1i + c * h2i + s * h2r;
+        d[i3] = h1r - c * h2r + s * h2i;
+        d[i4] = -h1i + c * h2i + s * h2r;
+    }
+    const double a = d[1], b = d[2];
+    if (Direction > 0) {
+        d[1] = a + b;
+        d[2] = a - b;
+    } else {
+        d[1] = c1 * (a + b);
+        d[2] = c1 * (a - b);
+        ComplexTransform(d, N, -1);
+    }
+}
+
+// ---- Work arrays ----------------------------------------------------------------------------------
+
+// The work array of a run. Up to kKeptLength values it is the thread's, kept between runs (fresh
+// pages cost more than the transforms of a short scan), and so are the rotations. A longer one is
+// the run's own (AllocateDoubles) and released when the run ends, with its rotations, so that a
+// thread that once smoothed a scan of a million points does not keep 12 MB.
+constexpr std::size_t kKeptLength = (std::size_t{1} << 17) + 1;
+
+FftRealArray& ThreadBuffer() {
+    thread_local FftRealArray buffer;
+    return buffer;
+}
+
+class FftWorkArray {
+public:
+    // Length values, not set.
+    explicit FftWorkArray(std::size_t Length) {
+        if (Length <= kKeptLength) {
+            FftRealArray& kept = ThreadBuffer();
+            if (kept.size() < Length) kept.resize(Length);
+            data_ = kept.data();
+            return;
+        }
+        own_ = AllocateDoubles(Length);
+        data_ = own_.get();
+    }
+    ~FftWorkArray() {
+        if (!own_) return;
+        Rotations& r = ThreadRotations();
+        if (r.capacity > kKeptLength / 2) r = Rotations{};
+    }
+    FftWorkArray(const FftWorkArray&) = delete;
+    FftWorkArray& operator=(const FftWorkArray&) = delete;
+    double* Data() { return data_; }
+
+private:
+    FftDoubles own_;
+    double* data_ = nullptr;
+};
+
+}  // namespace
+
+void ComplexFFT(FftRealArray& Data, std::size_t N, int Direction) {
+    if (N == 0 || Data.size() < 2 * N + 1) return;
+    ComplexTransform(Data.data(), N, Direction);
 }
 
 void RealFFT(FftRealArray& Data, std::size_t N, int Direction) {
     if (N == 0 || Data.size() < 2 * N + 1) return;
-    Real theta = std::numbers::pi_v<Real> / static_cast<Real>(N);
-    const double c1 = 0.5;
-    double c2;
-    if (Direction > 0) {
-        c2 = -0.5;
-        ComplexFFT(Data, N, 1);
-    } else {
-        c2 = 0.5;
-        theta = -theta;
-    }
-    const auto [wpr, wpi] = RotationStep(theta);
-    Real wr = 1 + wpr, wi = wpi;
-    for (std::size_t i = 2; i <= N / 2; ++i) {
-        const std::size_t i1 = 2 * i - 1, i2 = i1 + 1, i3 = 2 * N + 3 - i2, i4 = i3 + 1;
-        const auto c = static_cast<double>(wr), s = static_cast<double>(wi);
-        const double h1r = c1 * (Data[i1] + Data[i3]);
-        const double h1i = c1 * (Data[i2] - Data[i4]);
-        const double h2r = -c2 * (Data[i2] + Data[i4]);
-        const double h2i = c2 * (Data[i1] - Data[i3]);
-        Data[i1] = h1r + c * h2r - s * h2i;
-        Data[i2] = h1i + c * h2i + s * h2r;
-        Data[i3] = h1r - c * h2r + s * h2i;
-        Data[i4] = -h1i + c * h2i + s * h2r;
-        const Real old = wr;
-        wr = wr + wr * wpr - wi * wpi;
-        wi = wi + wi * wpr + old * wpi;
-    }
-    const double a = Data[1], b = Data[2];
-    if (Direction > 0) {
-        Data[1] = a + b;
-        Data[2] = a - b;
-    } else {
-        Data[1] = c1 * (a + b);
-        Data[2] = c1 * (a - b);
-        ComplexFFT(Data, N, -1);
-    }
+    RealTransform(Data.data(), N, Direction);
 }
 
-std::size_t SmoothingBufferBytesKept() { return ThreadBuffer().capacity() * sizeof(double); }
+std::size_t SmoothingBufferBytesKept() {
+    const Rotations& r = ThreadRotations();
+    return (ThreadBuffer().capacity() + r.capacity) * sizeof(double);
+}
 
 std::size_t FftSmoothingLength(std::size_t n, double Degree) {
     const auto need = static_cast<std::size_t>(std::max<std::int64_t>(0, static_cast<std::int64_t>(n) + RoundToInt64(2 * Degree)));
@@ -149,12 +295,14 @@ void SmoothFFT(TDynamicIntegerarray& Counts, double Degree) {
     };
     const bool nonNegative = std::all_of(Counts.begin(), Counts.end(), [](std::int32_t c) { return c >= 0; });
 
-    // The counts less the trend, padded with zeros.
-    BufferLease lease(m + 1);
-    FftRealArray& y = lease.Data();
+    // The counts less the trend, padded with zeros (element 0 unused).
+    FftWorkArray work(m + 1);
+    double* const y = work.Data();
+    y[0] = 0;
     for (std::size_t j = 1; j <= n; ++j) y[j] = static_cast<double>(Counts[j - 1]) - trend(j);
+    std::fill(y + n + 1, y + m + 1, 0.0);
 
-    RealFFT(y, N, 1);
+    RealTransform(y, N, 1);
     // The spectrum damped by (1 − k·j²)/(m/2) up to the first frequency where that is no longer
     // positive, all higher ones removed; the highest frequency by (1 − s²/4)/(m/2).
     const double half = static_cast<double>(N);
@@ -174,7 +322,7 @@ void SmoothFFT(TDynamicIntegerarray& Counts, double Degree) {
         y[2 * j + 2] *= f;
     }
     y[2] *= std::max(0.0, (1 - 0.25 * Degree * Degree) / half);
-    RealFFT(y, N, -1);
+    RealTransform(y, N, -1);
 
     // The trend restored; the counts rounded once.
     for (std::size_t j = 1; j <= n; ++j) {

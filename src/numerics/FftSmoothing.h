@@ -1,10 +1,13 @@
 #pragma once
 // Fourier low-pass smoothing of integer counts, with the two transforms under it: the classic
 // in-place radix-2 routines (Press et al., Numerical Recipes, "four1" and "realft": forward with
-// exp(+2πi jk/N), 1-based data). The transforms work on floating-point values: only the smoothed
-// counts are rounded (halves to even), once, at the end. Rounding every transformed value as it
-// is written would add about √(m/12) counts of noise after the scaling by m/2, more than the
-// filter takes away.
+// exp(+2πi jk/N), 1-based data). The transforms work on doubles: only the smoothed counts are
+// rounded (halves to even), once, at the end. Rounding every transformed value as it is written
+// would add about √(m/12) counts of noise after the scaling by m/2, more than the filter takes
+// away. The rotations come from a table of sines and cosines, each computed by itself, made once
+// per length and thread: the trigonometric recurrence of the classic routines carries its error
+// from one rotation to the next, which only extended precision, at four times the cost, keeps
+// small over a million points.
 #include <cstddef>
 #include <vector>
 

@@ -888,7 +888,6 @@ void TSearchMatch::Identify() {
                     chosen = v;
                 }
             }
-            if (chosen < 0) chosen = CandidateForStrongestUnexplainedPeak(set, depth);
             if (chosen < 0) break;
             AcceptCandidate(chosen);
             IdentifiedItems.push_back(next++);
@@ -896,51 +895,6 @@ void TSearchMatch::Identify() {
             RetrieveNewScores();
         }
     });
-}
-
-// Identification does not end while the strongest peak of the scan that nothing accepted explains
-// has a candidate that explains it at a plausible scale: a candidate within the depth that passes
-// the score and scale tests (though not the line counts), whose lines, were it accepted, would
-// explain that peak, and whose strongest line at its scale would stand at least half as high as
-// the peak; of several, the one of the largest scale factor. A phase whose strongest lines are
-// the scan's strongest is not left out for its line counts, which lines of other phases in the
-// same places (an unresolved cluster, a line the peak search did not split) can lower.
-std::int32_t TSearchMatch::CandidateForStrongestUnexplainedPeak(const TPSSearchMatch& Set, std::int32_t Depth) {
-    if (!PeakTable) return -1;
-    std::int32_t peak = 0;
-    float top = 0;
-    for (std::int32_t p = 1; p <= PeakTable->NOOFPEAKS; ++p) {
-        if (!PeakTable->INCLUDED[p] || PeakTable->ALPHA2[p] == 2 || !(PeakTable->TWOTHETA[p] > 0)) continue;
-        top = std::max(top, PeakTable->PEAKHEIGHT[p]);
-        if (!PeakTable->MATCHED[p] && (peak == 0 || PeakTable->PEAKHEIGHT[p] > PeakTable->PEAKHEIGHT[peak])) peak = p;
-    }
-    if (peak == 0 || !(top > 0)) return -1;
-    const double share = PeakTable->PEAKHEIGHT[peak] / top;
-    double best = -1;
-    std::int32_t chosen = -1;
-    for (std::int32_t v = 0; v < Depth; ++v) {
-        const TCandidate* c = Candidates.Item(v);
-        if (!c || c->TotalPeaks <= 0) continue;
-        if (c->Score * 100.0 < Set.MinimumScore || c->ScalingFactor < Set.MinimumScaleFactor) continue;
-        if (c->ScalingFactor < 0.5 * share || c->ScalingFactor <= best) continue;
-        if (!CandidateExplains(c->PDFNumber, PeakTable->TWOTHETA[peak])) continue;
-        best = c->ScalingFactor;
-        chosen = v;
-    }
-    return chosen;
-}
-
-// Asked of the engine by accepting the candidate, reading the patterns at the position and taking
-// the acceptance back: the engine holds what it held before.
-bool TSearchMatch::CandidateExplains(std::int32_t PDFNumber, double TwoTheta) {
-    const bool extra = engine_->GetAcceptedCount() >= kEngineMaxFullyAccepted;
-    if (!(extra ? engine_->AcceptExtra(PDFNumber) : engine_->AcceptCandidateByNumber(PDFNumber))) return false;
-    std::vector<std::int32_t> numbers(500);
-    const std::int32_t n = std::clamp(engine_->GetPatternsAtPosition(TwoTheta, numbers, 500), 0, 500);
-    const bool found = std::find(numbers.begin(), numbers.begin() + n, PDFNumber) != numbers.begin() + n;
-    if (extra) engine_->UnacceptExtra(PDFNumber);
-    else engine_->UnacceptPattern(PDFNumber);
-    return found;
 }
 
 }  // namespace qv

@@ -219,11 +219,6 @@ private:
     void AcceptedScoresOf(TAcceptedPattern& Item);
     void NoScoresOf(TAcceptedPattern& Item);
     void StreamStrongestLines(const TRefCodeList* Codes);
-    // Identify's last resort: the visible candidate among the first Depth that explains the
-    // strongest peak nothing accepted explains, or -1.
-    std::int32_t CandidateForStrongestUnexplainedPeak(const TPSSearchMatch& Set, std::int32_t Depth);
-    // Whether the candidate, were it accepted, would explain the position.
-    bool CandidateExplains(std::int32_t PDFNumber, double TwoTheta);
 
     std::unique_ptr<ISM> engine_;
     const TUserSettings& settings_;

@@ -310,11 +310,11 @@ TEST(SearchMatchEngine, LinesOnAnAcceptedPatternsLinesAreNotNew) {
     }
 }
 
-// A common shift beyond what a cell 0.5 % off the pattern's could make up for at the lines'
-// angles (0.28° at 25° and 43° 2θ), within the largest shift the search tries.
+// Lines that all stand 0.2° off (a zero error): without a pattern shift the pattern is no
+// candidate; with one it is, at that shift.
 TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
     Peaks peaks;
-    peaks.Add(kA, 1, 0.28);
+    peaks.Add(kA, 1, 0.2);
     auto e = Engine(peaks);
     RunSearch(*e, {&kA});
     EXPECT_EQ(e->GetCandidateCount(), 0);
@@ -323,24 +323,46 @@ TEST(SearchMatchEngine, CommonShiftAndKnownShift) {
     ASSERT_EQ(e->GetCandidateCount(), 1);
     Load(*e, kA);
     TEngineScores s = e->GetCandidateScores(kA.pdf);
-    EXPECT_NEAR(s.Shift, 0.28, 0.005);
+    EXPECT_NEAR(s.Shift, 0.2, 0.005);
     EXPECT_EQ(s.MatchedPeaks, 8);
 
     // A known shift moves the reference lines by itself; the engine's shift is what is left.
     e->SetTwoThetaShift(0.15);
     s = e->GetCandidateScores(kA.pdf);
-    EXPECT_NEAR(s.Shift, 0.13, 0.005);
+    EXPECT_NEAR(s.Shift, 0.05, 0.005);
     e->SetAllowPatternShift(false);
-    e->SetTwoThetaShift(0.28);
+    e->SetTwoThetaShift(0.2);
     s = e->GetCandidateScores(kA.pdf);
     EXPECT_EQ(s.Shift, 0);
     EXPECT_EQ(s.MatchedPeaks, 8);
 }
 
+// Without a pattern shift, lines that all stand 0.2° off are no candidate, also where a cell a
+// few tenths of a per cent off would put them onto the observed lines: a pattern whose strongest
+// lines lie between 57° and 78° 2θ, where a cell 0.3 % smaller moves each by 0.18° to 0.27°. With
+// a shift, both patterns are candidates.
+TEST(SearchMatchEngine, LinesAllOffByAZeroErrorAreNoCandidateWithoutAShift) {
+    auto d = [](double twoTheta) { return kLambda / (2.0 * std::sin(twoTheta / 2.0 * std::numbers::pi / 180.0)); };
+    const Pattern high = Make(707, {{d(60), 1000}, {d(63), 900}, {d(66), 800}, {d(69), 700}, {d(72), 600},
+                                    {d(57), 500}, {d(75), 400}, {d(78), 300}});
+    for (const Pattern* p : {&kA, &high}) {
+        Peaks peaks;
+        peaks.Add(*p, 1, 0.2);
+        auto e = Engine(peaks);
+        RunSearch(*e, {p});
+        EXPECT_EQ(e->GetCandidateCount(), 0) << p->pdf;
+        e->SetAllowPatternShift(true);
+        RunSearch(*e, {p});
+        EXPECT_EQ(e->GetCandidateCount(), 1) << p->pdf;
+    }
+}
+
 // A sample whose cell is 0.3 % larger than the pattern's shows every line a little lower in 2θ, the
-// more the higher the angle (0.08° at 25°, 0.5° at 89°), which no common shift makes up for: the
-// pattern is a candidate all the same, without a shift, and matches every line. Of two patterns of
-// one structure whose cells differ by that much, the one whose cell the sample has ranks first.
+// more the higher the angle (0.08° at 25°, 0.5° at 89°), which no common shift makes up for. The
+// search phase counts the lines at the pattern's own cell, where these stand beyond their windows:
+// it hands on the pattern of the sample's cell only. The match phase fits the cell: a candidate of
+// the other cell (one the document holds) matches every line without a shift, and of the two
+// patterns the one whose cell the sample has ranks first.
 TEST(SearchMatchEngine, ACellALittleOffThePatternsMatchesAllTheSame) {
     Pattern larger = kA;
     larger.pdf = 102;
@@ -349,7 +371,10 @@ TEST(SearchMatchEngine, ACellALittleOffThePatternsMatchesAllTheSame) {
     peaks.Add(larger, 1);
     auto e = Engine(peaks);
     RunSearch(*e, {&kA, &larger});
-    ASSERT_EQ(e->GetCandidateCount(), 2);
+    std::int32_t pdf = 0, record = 0;
+    ASSERT_TRUE(e->GetNextCandidate(pdf, record));
+    EXPECT_EQ(pdf, larger.pdf);
+    EXPECT_FALSE(e->GetNextCandidate(pdf, record));
     Load(*e, kA);
     Load(*e, larger);
     const TEngineScores s = e->GetCandidateScores(kA.pdf), own = e->GetCandidateScores(larger.pdf);

@@ -9,11 +9,8 @@
 // shift allowed, the shifts that put one of the first two lines in range onto an observed line
 // within the largest shift are tried as well, the one with the most hit weight winning (ties
 // within 1e-12: the smaller shift), taken when it beats no shift. A record survives with at
-// least min(3, lines in range) hits carrying at least half of the weight; without a shift, a record
-// that does not survive as it is is judged again at the sample's cell with the most hit weight
-// among the relative d offsets within 0.5 % that put one of its first two lines in range onto an
-// observed line, and survives when its first three lines in range are hit there. Survivors rank by hit weight fraction, then record number, one per PDF number, at
-// most 1000.
+// least min(3, lines in range) hits carrying at least half of the weight; survivors rank by hit
+// weight fraction, then record number, one per PDF number, at most 1000.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -122,46 +118,9 @@ struct PlainSearch {
                         (std::abs(x.weight - best.weight) <= 1e-12 && std::abs(x.shift) < std::abs(best.shift)))
                         best = x;
                 }
-        Try taken = best.weight > unshifted.weight ? best : unshifted;
+        const Try taken = best.weight > unshifted.weight ? best : unshifted;
         const int needed = std::min<int>(3, static_cast<int>(t.size()));
-        auto passes = [&](const Try& x) { return x.hits >= needed && x.weight >= 0.5 * total && total > 0; };
-        if (!shift && !passes(taken)) {
-            // Without a shift, the sample's cell: the relative d offsets within 0.5 % that put one of
-            // the first two lines onto an observed line, the one with the most hit weight (ties:
-            // the smaller offset), taken against the pattern's own.
-            auto sine = [&](double x) { return std::sin((x - setup.knownShift) / 2.0 / kPlainDeg); };
-            auto moved = [&](std::size_t k, double cell) {
-                const double s = sine(t[k]) / (1.0 + cell);
-                return cell == 0          ? t[k]
-                       : std::abs(s) < 1.0 ? 2.0 * std::asin(s) * kPlainDeg + setup.knownShift
-                                           : std::numeric_limits<double>::infinity();
-            };
-            auto atCell = [&](double cell) {
-                Try x{cell, 0, 0};
-                for (std::size_t k = 0; k < t.size(); ++k) {
-                    if (Hit(moved(k, cell), window[k], 0)) {
-                        x.weight += w[k];
-                        ++x.hits;
-                    }
-                }
-                return x;
-            };
-            Try cellBest = atCell(0);
-            for (std::size_t p = 0; p < std::min<std::size_t>(2, t.size()); ++p)
-                for (double o : peaks) {
-                    const double cell = sine(o) > 0 ? sine(t[p]) / sine(o) - 1.0 : std::numeric_limits<double>::infinity();
-                    if (!(std::abs(cell) <= 5e-3)) continue;
-                    const Try x = atCell(cell);
-                    if (x.weight > cellBest.weight + 1e-12 ||
-                        (std::abs(x.weight - cellBest.weight) <= 1e-12 && std::abs(x.shift) < std::abs(cellBest.shift)))
-                        cellBest = x;
-                }
-            taken = cellBest;
-            // ... and only when its first three lines are hit there.
-            for (std::size_t k = 0; k < std::min<std::size_t>(3, t.size()); ++k)
-                if (!Hit(moved(k, cellBest.shift), window[k], 0)) return -1;
-        }
-        if (!passes(taken)) return -1;
+        if (taken.hits < needed || taken.weight < 0.5 * total || total <= 0) return -1;
         return taken.weight / total;
     }
 };

@@ -44,6 +44,10 @@ public:
     bool acceptByNumberResult = true;
     double engineWidth = -1;
     std::vector<std::int32_t> atPosition;
+    // With heldAtPosition, GetPatternsAtPosition reports as well the patterns accepted by number
+    // and not taken back (held): each explains every position.
+    bool heldAtPosition = false;
+    std::set<std::int32_t> held;
     std::vector<double> scanCounts, scanEsd, peakX, peakY;
 
     void Log(const std::string& call) {
@@ -107,6 +111,7 @@ public:
     }
     bool AcceptCandidateByNumber(std::int32_t pdf) override {
         Log("AcceptCandidateByNumber(" + Num(pdf) + ")");
+        if (acceptByNumberResult) held.insert(pdf);
         return acceptByNumberResult;
     }
     bool AcceptPattern(std::int32_t pdf, std::span<const std::uint16_t>, std::span<const std::uint16_t>,
@@ -116,6 +121,7 @@ public:
     }
     bool UnacceptPattern(std::int32_t pdf) override {
         Log("UnacceptPattern(" + Num(pdf) + ")");
+        held.erase(pdf);
         return unacceptResult;
     }
     void SetScan(double first, double step, std::span<const double> c, std::int32_t n) override {
@@ -165,6 +171,9 @@ public:
         std::int32_t n = 0;
         for (std::int32_t v : atPosition)
             if (n < capacity) numbers[static_cast<std::size_t>(n++)] = v;
+        if (heldAtPosition)
+            for (std::int32_t v : held)
+                if (n < capacity) numbers[static_cast<std::size_t>(n++)] = v;
         return n;
     }
     void LoadCandidate(std::int32_t pdf, std::span<const std::uint16_t>, std::span<const std::uint16_t>,
@@ -733,6 +742,45 @@ TEST_F(Identification, LargestScaleAmongThePassingWins) {
     EXPECT_EQ(accepted.Patterns.size(), 1u);
     Run(5, 1);  // the best now is 4, which fails
     EXPECT_EQ(accepted.Patterns.size(), 1u);
+}
+
+// The four limits of the user's set hold for every acceptance: a candidate that fails one of them
+// is not accepted, not even where it would explain the scan's strongest peak, which nothing
+// accepted explains, at a scale that matches that peak. Each candidate fails one limit of the
+// default set (matched share 60 %, 5 new lines, score 50, scale factor 0.1); raised to the
+// candidate's figure, the limit lets that candidate in.
+TEST_F(Identification, ACandidateFailingOneLimitIsNotAccepted) {
+    AddPeak(30, 0.1f, 1000, 1);
+    engine->heldAtPosition = true;
+    const struct {
+        const char* limit;
+        double score;
+        std::int32_t matched, fresh;
+        double scale;
+        std::function<void(TPSSearchMatch&)> loosen;
+    } cases[] = {
+        {"matched share", 0.9, 5, 10, 2.0, [](TPSSearchMatch& s) { s.MinNewLinesPerTotal = 50; }},
+        {"new lines", 0.9, 10, 2, 2.0, [](TPSSearchMatch& s) { s.MinNewLines = 2; }},
+        {"score", 0.4, 10, 10, 2.0, [](TPSSearchMatch& s) { s.MinimumScore = 40; }},
+        {"scale factor", 0.9, 10, 10, 0.05, [](TPSSearchMatch& s) { s.MinimumScaleFactor = 0.05; }},
+    };
+    for (const auto& c : cases) {
+        for (const bool loosened : {false, true}) {
+            driver->Candidates.Clear();
+            accepted.Patterns.clear();
+            engine->held.clear();
+            peaks.MATCHED[1] = false;
+            Candidate(11, c.score, 10, c.matched, c.fresh, c.scale);
+            auto set = std::make_unique<TPSSearchMatch>();
+            set->Name = "Run";
+            set->MaxAccepted = 1;
+            if (loosened) c.loosen(*set);
+            driver->ParameterSets = TColPSSearchMatch::Create(UserRegistry());
+            driver->ParameterSets->AddParameterSet(std::move(set));
+            driver->Identify();
+            EXPECT_EQ(accepted.Patterns.size(), loosened ? 1u : 0u) << c.limit << (loosened ? " loosened" : "");
+        }
+    }
 }
 
 // ---- End to end: our engine and the example database ------------------------------------------------
