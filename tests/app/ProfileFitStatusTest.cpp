@@ -70,6 +70,7 @@ TEST_F(ProfileFitStatus, TheRValuesOfAFinishedFitStayInTheStatusBar) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
         ++questions;
+        Shot(box, "fit-question");
         QAbstractButton* yes = box->button(QMessageBox::Yes);
         if (yes != nullptr) yes->click();
         else box->reject();
