@@ -400,11 +400,13 @@ void DocumentToolbox::RunFitCycle() {
         }
         peaks = backup;
         run.ListedPositions = run.BackupListedPositions;
+        run.RemovedPeaks = run.BackupRemovedPeaks;
         SetUpFit();
         run.ChiSquare = 0;
     } else {
         *d.PeakTableBackup = peaks;
         run.BackupListedPositions = run.ListedPositions;
+        run.BackupRemovedPeaks = run.RemovedPeaks;
         StoreFittedParameters(false, run.Parameters, *run.Covariance, options.TIPWIDTHTOFWHM, scan, peaks);
     }
     if (options.SHOWCYCLES > 0 && n % options.SHOWCYCLES == 0) view_.Window().DocumentChanged();

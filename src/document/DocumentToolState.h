@@ -68,6 +68,9 @@ struct DocumentFitRun {
     // order: its position before the fit. The cycles move the peaks and may reorder them; a
     // removed peak is named by where the user saw it.
     std::vector<float> ListedPositions, BackupListedPositions;
+    // RemovedPeaks as it was with the table of the last good cycle, which a divergence takes back
+    // (with the peaks removed since).
+    std::vector<float> BackupRemovedPeaks;
     std::unique_ptr<RValueSeries> RValues;
     // The peaks, calculated profile and background at the start.
     std::unique_ptr<TPeakTable> StartPeaks;
