@@ -180,6 +180,7 @@ protected:
     // undo step, not modified, and no read-out of the cycles left in the status bar.
     void ExpectLeftAsItWas(const Document& d) const {
         EXPECT_EQ(d.UndoStack[0].Caption, "Earlier edit");
+        EXPECT_EQ(d.Scans[0].LASTMODACTION.str(), "Earlier edit");  // the scan's record of its last change
         EXPECT_FALSE(d.CanRedo());
         EXPECT_FALSE(d.Modified);
         ASSERT_FALSE(mainWindow_.hints.empty());
