@@ -59,8 +59,13 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
 
 void MainStatusBar::SetStatusText(const std::string& Text) { panel0_->SetText(FromRecordText(Text)); }
 QString MainStatusBar::StatusText() const { return panel0_->Text(); }
-void MainStatusBar::SetHintText(const std::string& Text) { panel1_->setText(FromRecordText(Text)); }
-void MainStatusBar::ShowHint(const QString& Text) { panel1_->setText(Text); }
+void MainStatusBar::SetHintText(const std::string& Text) {
+    programHint_ = FromRecordText(Text);
+    panel1_->setText(programHint_);
+}
+void MainStatusBar::ShowHint(const QString& Text) {
+    panel1_->setText(!Text.isEmpty() || progress_.Visible() ? Text : programHint_);
+}
 QString MainStatusBar::HintText() const { return panel1_->text(); }
 
 void MainStatusBar::SetConversionStatus(const ConversionStatus& Status) {
@@ -72,7 +77,10 @@ void MainStatusBar::SetConversionStatus(const ConversionStatus& Status) {
         conversionPhase_ = *Status.Panel0;
         SetStatusText(*Status.Panel0);
     }
-    if (Status.Panel1) panel1_->setText(QString::fromStdString(*Status.Panel1));
+    if (Status.Panel1) {
+        programHint_ = QString::fromStdString(*Status.Panel1);
+        panel1_->setText(programHint_);
+    }
     if (Status.Repaint) repaint();
 }
 
@@ -99,6 +107,7 @@ void MainStatusBar::EndProgress() {
     progressBar_->hide();
     progressBar_->setValue(0);
     cancelButton_->hide();
+    panel1_->setText(programHint_);  // uncovered again
     repaint();
 }
 

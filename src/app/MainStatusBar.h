@@ -2,7 +2,9 @@
 // The main window's status bar: panel 0 with the text of the running operation (after the
 // open-document image while a file is imported), panel 1 with the hints, and the progress bar
 // with its "Cancel" button, which the notifier shows and steps. A running database conversion
-// keeps its phase in panel 0: a progress that ends inside it gives the phase back.
+// keeps its phase in panel 0: a progress that ends inside it gives the phase back. A text the
+// program puts into panel 1 (a fit's R-values) stays there: the hint of a menu entry covers it
+// while the entry is selected, and a progress while it runs.
 #include <QStatusBar>
 
 #include <optional>
@@ -27,7 +29,8 @@ public:
     // Panel 0 (record text), repainted at once.
     void SetStatusText(const std::string& Text) override;
     QString StatusText() const;
-    // Panel 1.
+    // Panel 1: the program's text, and the hint of the selected entry (empty: the program's
+    // text again).
     void SetHintText(const std::string& Text);
     void ShowHint(const QString& Text);
     QString HintText() const;
@@ -54,6 +57,7 @@ private:
     QPushButton* cancelButton_ = nullptr;
     ProgressState progress_;
     std::optional<std::string> conversionPhase_;
+    QString programHint_;  // what panel 1 shows when no hint or progress covers it
 };
 
 }  // namespace qv

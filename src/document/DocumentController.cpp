@@ -394,6 +394,14 @@ void DocumentController::UndoPeakSearch() {
     });
 }
 
+void DocumentController::DropUndoStep() {
+    Document& d = *doc_;
+    if (d.UndoStack[0].Caption.empty()) return;
+    PopUndoStack(settings_, d.UndoStack, d.WindowNumber);
+    PopExtras(*undoExtras_, BackRedoDepth(settings_));
+    NewUndoCaption();
+}
+
 void DocumentController::ResetRedoSet() {
     mainWindow_.SetRedoAction(ResText(Res::DocCantRedo), false);
     for (TBackRedoSet& slot : doc_->RedoStack) slot = TBackRedoSet{};

@@ -117,6 +117,7 @@ public:
     void ExecuteRedo() { RedoSteps(1); }
     // Undo or redo Count steps at once (fewer when the stack holds fewer).
     void UndoSteps(int Count) override { Steps(true, Count); }
+    void DropUndoStep() override;
     void RedoSteps(int Count) { Steps(false, Count); }
     // The drop-down lists: the steps up to the depth, then "Undo x Actions" (tag 100).
     std::vector<UndoMenuItem> FillUndoPopup() const;

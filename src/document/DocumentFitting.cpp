@@ -147,14 +147,23 @@ std::vector<float> PositionsInRange(const TPeakTable& Peaks) {
     return positions;
 }
 
-// Adds to Removed the positions of Before that After no longer holds (the limits remove entries
-// and move the later ones down, so After is Before without them).
-void NoteRemovedPeaks(const std::vector<float>& Before, const std::vector<float>& After, std::vector<float>& Removed) {
+// Adds to Removed the listed positions of the peaks of Before that After no longer holds (the
+// limits remove entries and move the later ones down, so After is Before without them), and
+// takes them out of Listed, which runs parallel to Before.
+void NoteRemovedPeaks(const std::vector<float>& Before, const std::vector<float>& After, std::vector<float>& Listed,
+                      std::vector<float>& Removed) {
+    if (Listed.size() != Before.size()) Listed = Before;  // cannot happen; the fit's own positions then
+    std::vector<float> kept;
     std::size_t a = 0;
-    for (const float position : Before) {
-        if (a < After.size() && After[a] == position) ++a;
-        else Removed.push_back(position);
+    for (std::size_t b = 0; b < Before.size(); ++b) {
+        if (a < After.size() && After[a] == Before[b]) {
+            ++a;
+            kept.push_back(Listed[b]);
+        } else {
+            Removed.push_back(Listed[b]);
+        }
     }
+    Listed = std::move(kept);
 }
 
 // The question before a result the limits removed peaks from.
@@ -197,8 +206,19 @@ void DocumentToolbox::SetUpFit() {
     Document& d = *doc_;
     TPeakTable& peaks = *d.PeakTable;
     const TMeasurementParameter& scan = d.Scans[0];
+    // The sort moves peaks whose fitted positions have crossed: their listed positions go along.
+    const std::vector<float> current = PositionsInRange(peaks);
+    std::vector<std::pair<float, float>> listed;
+    if (run.ListedPositions.size() == current.size())
+        for (std::size_t k = 0; k < current.size(); ++k) listed.emplace_back(current[k], run.ListedPositions[k]);
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     SortPeakTable(peaks, 1, peaks.NOOFPEAKS);
     CountPeaksInRange(peaks, run.From, run.To);
+    run.ListedPositions.clear();
+    if (listed.size() == static_cast<std::size_t>(std::max(peaks.NOOFPEAKSINRANGE, 0)))
+        for (const auto& pair : listed) run.ListedPositions.push_back(pair.second);
+    else
+        run.ListedPositions = PositionsInRange(peaks);  // the start, or a table taken back
     run.Positions.assign(static_cast<std::size_t>(std::max(0, scan.NOOFDATAPOINTS)), 0.0f);
     for (std::size_t i = 0; i < run.Positions.size(); ++i)
         run.Positions[i] = static_cast<float>(i) * scan.STEP + scan.STARTPOSITION;
@@ -262,6 +282,10 @@ void DocumentToolbox::timStartProfileFittingTimer() {
             return;
         }
         run.ModifiedBefore = d.Modified;
+        run.LastModDateTime = scan.LASTMODDATETIME;
+        run.LastModAction = scan.LASTMODACTION;
+        run.LastEditor = scan.LASTEDITOR;
+        run.LastComputer = scan.LASTCOMPUTER;
         owner_.DoUndoBackUp(ResText(Res::ProfileFitCaption));
         run.Operation = std::make_unique<LongOperation>(ResText(Res::ProfileFitCaption), options.MAXCYCLES + 1);
         // What a fit that does not converge gives back.
@@ -303,6 +327,7 @@ void DocumentToolbox::timStartProfileFittingTimer() {
             view_.Tools().ShowRValues(run.RValues.get());
         }
         *d.PeakTableBackup = *d.PeakTable;
+        run.BackupListedPositions = run.ListedPositions;
         run.Cycle = 1;
         RunFitCycle();
     } catch (const std::exception& e) {
@@ -374,10 +399,14 @@ void DocumentToolbox::RunFitCycle() {
             backup.FWHM[widest] = std::max(backup.FWHM[widest] * 1.3f, 0.01f);
         }
         peaks = backup;
+        run.ListedPositions = run.BackupListedPositions;
+        run.RemovedPeaks = run.BackupRemovedPeaks;
         SetUpFit();
         run.ChiSquare = 0;
     } else {
         *d.PeakTableBackup = peaks;
+        run.BackupListedPositions = run.ListedPositions;
+        run.BackupRemovedPeaks = run.RemovedPeaks;
         StoreFittedParameters(false, run.Parameters, *run.Covariance, options.TIPWIDTHTOFWHM, scan, peaks);
     }
     if (options.SHOWCYCLES > 0 && n % options.SHOWCYCLES == 0) view_.Window().DocumentChanged();
@@ -389,7 +418,7 @@ void DocumentToolbox::RunFitCycle() {
             // A peak was dropped: the vector is built again for the peaks that are left, with the
             // ratio and shape refined so far (the start values would undo them, for good when the
             // drop comes in the last cycle).
-            NoteRemovedPeaks(inRange, PositionsInRange(peaks), run.RemovedPeaks);
+            NoteRemovedPeaks(inRange, PositionsInRange(peaks), run.ListedPositions, run.RemovedPeaks);
             const long double ratio = run.Parameters[kFitRatio];
             const long double shape = run.Parameters[kFitEta];
             SetUpFit();
@@ -418,6 +447,7 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
     TMeasurementParameter& scan = d.Scans[0];
     TOptional& options = d.Options;
     view_.Graphics().Redraw();
+    bool result = false;
     try {
         std::uint8_t error = kFitOK;
         const bool peaksLeft = peaks.NOOFPEAKSINRANGE >= 1 && peaks.NOOFPEAKS >= 1;
@@ -485,8 +515,13 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             PutBackPeaks(peaks, *run.StartPeaks, run.KAlpha2OfLinesBelow);
             view_.Window().DocumentChanged();
         }
+        result = write;
     } catch (const std::exception& e) {
         AbortFit(e.what());
+        return;
+    }
+    if (!result) {
+        DiscardFit();
         return;
     }
     options.USEAVAILBACK = run.UseAvailBack;
@@ -498,6 +533,38 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
     view_.Tools().ShowRValues(nullptr);
     tools_->Fit.reset();
     owner_.NewUndoCaption();
+}
+
+// A fit that ended without a result (it did not converge, lost its peaks, ended further from
+// the counts than it began, or the user kept the peaks as they were): the document is the one
+// before the fit, with no step of the fit to undo, the modified flag it had, and no read-out of
+// the cycles left in the status bar.
+void DocumentToolbox::DiscardFit() {
+    Document& d = *doc_;
+    FitRun& run = *tools_->Fit;
+    TMeasurementParameter& scan = d.Scans[0];
+    if (run.StartPeaks) {
+        *d.PeakTable = *run.StartPeaks;
+        scan.ICALC = run.StartCalc;
+        scan.IBACKGR = run.StartBackground;
+    }
+    scan.LASTMODDATETIME = run.LastModDateTime;
+    scan.LASTMODACTION = run.LastModAction;
+    scan.LASTEDITOR = run.LastEditor;
+    scan.LASTCOMPUTER = run.LastComputer;
+    d.Options.USEAVAILBACK = run.UseAvailBack;
+    d.Options.MONOCHROM = run.Monochrom;
+    d.Options.STARTA2A1 = run.StartA2A1;
+    d.Options.REFA2A1RATIO = run.RefineRatio;
+    d.Modified = run.ModifiedBefore;
+    d.End(DocumentActivity::ProfileFit);
+    view_.Tools().ShowRValues(nullptr);
+    tools_->Fit.reset();
+    owner_.DropUndoStep();
+    owner_.NewUndoCaption();
+    owner_.NewRedoCaption();
+    view_.Window().DocumentChanged();
+    owner_.SharedState().MainWindow.SetHintText({});
 }
 
 void DocumentToolbox::CancelFit(bool Say) {
@@ -518,6 +585,7 @@ void DocumentToolbox::CancelFit(bool Say) {
     owner_.NewRedoCaption();
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.Window().DocumentChanged();
+    owner_.SharedState().MainWindow.SetHintText({});  // no read-out of cycles that gave nothing
     if (Say) GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
 }
 

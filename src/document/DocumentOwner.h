@@ -42,6 +42,9 @@ public:
     virtual void NewUndoCaption() = 0;
     virtual void NewRedoCaption() = 0;
     virtual void UndoSteps(int Count) = 0;
+    // Drops the newest undo step (its snapshot goes) without reading it back: the command that
+    // took it has put the document back as it was itself.
+    virtual void DropUndoStep() = 0;
     virtual void BatchSaveDocumentAs(const std::string& SetName, const BatchSaveContext& Batch) = 0;
     // Asserts that the working scan's ESD, background and calculated profile have its length.
     virtual void CheckWorkingScanLengths(const std::string& Caller) const = 0;

@@ -60,9 +60,17 @@ struct DocumentFitRun {
     long double Lambda = 0, ChiSquare = 0, PreviousChiSquare = 0, TrialChiSquare = 0;
     std::vector<float> Positions;  // of the visible points
     // Chi-square of the start values, against which the result is judged, and the positions of
-    // the peaks the limits removed on the way (the user is asked before such a result is kept).
+    // the peaks the limits removed on the way (the user is asked before such a result is kept),
+    // as the peak list showed them before the fit.
     long double StartChiSquare = -1;
     std::vector<float> RemovedPeaks;
+    // For each peak in range of the table, and of the table of the last good cycle, in table
+    // order: its position before the fit. The cycles move the peaks and may reorder them; a
+    // removed peak is named by where the user saw it.
+    std::vector<float> ListedPositions, BackupListedPositions;
+    // RemovedPeaks as it was with the table of the last good cycle, which a divergence takes back
+    // (with the peaks removed since).
+    std::vector<float> BackupRemovedPeaks;
     std::unique_ptr<RValueSeries> RValues;
     // The peaks, calculated profile and background at the start.
     std::unique_ptr<TPeakTable> StartPeaks;
@@ -74,6 +82,9 @@ struct DocumentFitRun {
     // fit's own undo step, with the modified flag it had before.
     std::unique_ptr<LongOperation> Operation;
     bool ModifiedBefore = false;
+    // The working scan's record of its last change, which the undo step stamps: a fit without a
+    // result drops that step and puts the record back.
+    text79 LastModDateTime, LastModAction, LastEditor, LastComputer;
 };
 
 struct DocumentToolState {

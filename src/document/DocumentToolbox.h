@@ -111,6 +111,7 @@ private:
     // The user stopped the fit (or the window closes, Say false: no word of it): the document
     // as it was before it.
     void CancelFit(bool Say = true);
+    void DiscardFit();
     // The fit's run is over: freed, or, while a turn of the fit is on the stack (the progress
     // lets the window's events through), kept until that turn has returned.
     void ReleaseFit();

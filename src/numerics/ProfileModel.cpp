@@ -84,6 +84,17 @@ inline LineTerms Line(double d, double u2, const ProfilePeakTerms& peak, double 
     return t;
 }
 
+// The top of a fitted line as written to the peak table: area times the line shape at its
+// centre, with the width parameter taken back from the stored full width and shape. That is the
+// height of the line the calculated profile is made of, so that fitted peaks and peaks measured
+// from the counts give comparable heights (the ratio area / FWHM lies 6 to 57 per cent above
+// it, after the shape). Raises DataError when the width cannot be taken back.
+long double LineHeight(float Area, float Fwhm, float Eta) {
+    const long double eta = Eta;
+    const long double width = DivideByShapeWidthFactor(Fwhm, Eta);
+    return Area * (eta * 2.0L / kPi + (1.0L - eta) * kGaussAmplitude) / width;
+}
+
 std::string YesNo(bool value) { return ResText(value ? Res::BoolYes : Res::BoolNo); }
 
 }  // namespace
@@ -457,8 +468,12 @@ void StoreFittedParameters(bool WithSigmas, const ProfileFitVector& Parameters, 
         Peaks.ALPHA2[e] = ksPureKA1;
         const long double tipWidth = static_cast<long double>(Peaks.FWHM[e]) / TipWidthRatio;
         if (Usable(tipWidth)) Peaks.TIPWIDTH[e] = static_cast<float>(tipWidth);
-        const long double height = static_cast<long double>(Peaks.AREA[e]) / Peaks.FWHM[e];
-        if (Usable(height)) Peaks.PEAKHEIGHT[e] = static_cast<float>(height);
+        try {
+            const long double height = LineHeight(Peaks.AREA[e], Peaks.FWHM[e], Peaks.SHAPE[e]);
+            if (Usable(height)) Peaks.PEAKHEIGHT[e] = static_cast<float>(height);
+        } catch (const DataError&) {
+            // the height stays as it was
+        }
         if (Usable(ratio)) Peaks.ALPHA[e] = static_cast<float>(Clamp(ratio, 0.0L, 0.7L));
         if (Usable(b1)) Peaks.B1[e] = static_cast<float>(b1);
         if (Usable(b2)) Peaks.B2[e] = static_cast<float>(b2);

@@ -129,6 +129,17 @@ std::string Number(float value, int decimals) {
     return FormatFixedPrecision(value, 7, decimals, DisplayDecimalSeparator());
 }
 
+// The area of peak k after its height was changed from OldHeight. A peak found in the counts
+// has height times FWHM; a fitted line keeps its area to height ratio, which its shape gives (its
+// height is the top of the fitted line), so its area follows its height.
+void SetAreaAfterHeightChange(TPeakTable& Peaks, std::int32_t k, float OldHeight) {
+    const float ratio = Peaks.PEAKHEIGHT[k] / OldHeight;
+    if (Peaks.SOURCE[k] == kPeakOriginProfileFit && OldHeight > 0 && std::isfinite(ratio))
+        Peaks.AREA[k] *= ratio;
+    else
+        Peaks.AREA[k] = Peaks.PEAKHEIGHT[k] * Peaks.FWHM[k];
+}
+
 }  // namespace
 
 void SubtractBackground(TMeasurementParameter& Scan, TPeakTable& Peaks) {
@@ -287,8 +298,9 @@ void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanP
         const auto top = static_cast<float>(maximum);
         for (std::int32_t k = 1; k <= peakCount; ++k) {
             if (Peaks.PEAKBACKGR[k] > top) Peaks.PEAKBACKGR[k] = top;
-            if (Peaks.PEAKHEIGHT[k] > top) Peaks.PEAKHEIGHT[k] = top;
-            Peaks.AREA[k] = Peaks.PEAKHEIGHT[k] * Peaks.FWHM[k];
+            const float height = Peaks.PEAKHEIGHT[k];
+            if (height > top) Peaks.PEAKHEIGHT[k] = top;
+            SetAreaAfterHeightChange(Peaks, k, height);
         }
     }
     // 3. Set minimum.
@@ -299,8 +311,9 @@ void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanP
         const auto bottom = static_cast<float>(minimum);
         for (std::int32_t k = 1; k <= peakCount; ++k) {
             if (!(Peaks.PEAKBACKGR[k] < bottom)) continue;
-            Peaks.PEAKHEIGHT[k] = std::max(Peaks.PEAKBACKGR[k] - bottom + Peaks.PEAKHEIGHT[k], 0.0f);
-            Peaks.AREA[k] = Peaks.PEAKHEIGHT[k] * Peaks.FWHM[k];
+            const float height = Peaks.PEAKHEIGHT[k];
+            Peaks.PEAKHEIGHT[k] = std::max(Peaks.PEAKBACKGR[k] - bottom + height, 0.0f);
+            SetAreaAfterHeightChange(Peaks, k, height);
             Peaks.PEAKBACKGR[k] = bottom;
         }
     }
@@ -317,8 +330,9 @@ void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanP
         Scan.IMINORG = RoundToInt32(static_cast<double>(factor) * Scan.IMINORG);
         for (std::int32_t k = 1; k <= peakCount; ++k) {
             Peaks.PEAKBACKGR[k] *= factor;
+            const float height = Peaks.PEAKHEIGHT[k];
             Peaks.PEAKHEIGHT[k] *= factor;
-            Peaks.AREA[k] = Peaks.PEAKHEIGHT[k] * Peaks.FWHM[k];
+            SetAreaAfterHeightChange(Peaks, k, height);
         }
     }
     // 5. Add counts; the ESDs keep the statistics of the counts before the addition.

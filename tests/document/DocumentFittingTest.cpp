@@ -1,8 +1,11 @@
 // The profile fit driver: staged refinement one cycle per queued call, stopping, the refusal of
 // unusable start peaks, a fit that never converges, and the R-values of the fit window.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "DocumentFixture.h"
 #include "../common/TestData.h"
@@ -17,6 +20,7 @@
 #include "core/UserSettings.h"
 #include "core/Anodes.h"
 #include "core/EnumTables.h"
+#include "core/NumberText.h"
 #include "document/RValueSeries.h"
 #include "numerics/ProfileFit.h"
 #include "numerics/ProfileModel.h"
@@ -50,6 +54,19 @@ public:
     std::vector<int> rValueCalls;
     float lastRp = 0;
 };
+
+// The largest count of the calculated profile above the background within a full width of
+// Position: the top of the line drawn there.
+float ProfileTopAboveBackground(const TMeasurementParameter& Scan, float Position, float Fwhm) {
+    float top = 0;
+    for (std::size_t j = 0; j < Scan.ICALC.size(); ++j) {
+        const float x = Scan.STARTPOSITIONORG + static_cast<float>(j) * Scan.STEP;
+        if (std::fabs(x - Position) > Fwhm) continue;
+        const float background = j < Scan.IBACKGR.size() ? static_cast<float>(Scan.IBACKGR[j]) : 0.0f;
+        top = std::max(top, static_cast<float>(Scan.ICALC[j]) - background);
+    }
+    return top;
+}
 
 class DocumentFitting : public DocumentTest {
 protected:
@@ -158,6 +175,17 @@ protected:
                 (e.text.rfind("Cycle number: ", 0) == 0 || e.text.rfind("Rp: ", 0) == 0))
                 return true;
         return false;
+    }
+    // A fit without a result leaves the document of EditedFitDocument as it was: its own last
+    // undo step, not modified, and no read-out of the cycles left in the status bar.
+    void ExpectLeftAsItWas(const Document& d) const {
+        EXPECT_EQ(d.UndoStack[0].Caption, "Earlier edit");
+        EXPECT_EQ(d.Scans[0].LASTMODACTION.str(), "Earlier edit");  // the scan's record of its last change
+        EXPECT_FALSE(d.CanRedo());
+        EXPECT_FALSE(d.Modified);
+        ASSERT_FALSE(mainWindow_.hints.empty());
+        EXPECT_EQ(mainWindow_.hints.back(), "");
+        EXPECT_EQ(mainWindow_.undoCaption, "Undo Earlier edit");
     }
     // The refinement switches as letters: B background, A areas, P positions, W widths.
     static std::string Switches(const TPeakTable& p) {
@@ -375,7 +403,7 @@ TEST_F(DocumentFitting, UnusableStartPeaksStartNothing) {
 }
 
 TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
-    auto c = FitDocument(true);
+    auto c = EditedFitDocument();
     Document& d = c->Doc();
     d.Options.DAMPEN = 0;  // every step fails
     d.Options.STARTA2A1 = 0.5f;
@@ -385,7 +413,7 @@ TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Profile fitting did not converge."});
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
     EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
-    EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");  // the snapshot before the fit stays
+    ExpectLeftAsItWas(d);
     EXPECT_FALSE(d.Busy());
     EXPECT_FLOAT_EQ(d.Options.STARTA2A1, 0.5f);
     // The annealing widened peaks on the way; the document has its own peaks back.
@@ -397,7 +425,7 @@ TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
 
 TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {
     // The visible range ends just before the line at 30; its one start peak runs out of the range.
-    auto c = FitDocument(true);
+    auto c = EditedFitDocument();
     Document& d = c->Doc();
     TMeasurementParameter& scan = d.Scans[0];
     scan.NOOFDATAPOINTS = 496;  // 20 .. 29.9
@@ -412,8 +440,9 @@ TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {
     Drain(*c);
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"No Peaks anymore."});
     EXPECT_EQ(*d.PeakTable, before);
-    EXPECT_TRUE(scan.ICALC.empty());
+    EXPECT_TRUE(d.Scans[0].ICALC.empty());
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
+    ExpectLeftAsItWas(d);
     EXPECT_FALSE(d.Busy());
 }
 
@@ -428,7 +457,7 @@ TEST_F(DocumentFitting, PeakDroppedInTheLastCycleLeavesTheKeptPeaksTheirOwnDevia
     c->Toolbox().ToggleProfileFitting();
     Drain(*c);
     ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
-    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Profile fitting removed 1 of the peaks in the range (at 4", 0), 0u)
+    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Profile fitting removed 1 of the peaks in the range (at 39.9000)", 0), 0u)
         << notifier_.MessageTexts()[0];
     const TPeakTable& p = *d.PeakTable;
     ASSERT_EQ(p.NOOFPEAKS, 3);
@@ -494,7 +523,7 @@ TEST_F(DocumentFitting, PeakDroppedInTheLastCycleKeepsTheRefinedShape) {
     c->Toolbox().ToggleProfileFitting();
     Drain(*c);
     ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
-    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Profile fitting removed 1 of the peaks in the range (at 4", 0), 0u)
+    EXPECT_EQ(notifier_.MessageTexts()[0].rfind("Profile fitting removed 1 of the peaks in the range (at 39.9000)", 0), 0u)
         << notifier_.MessageTexts()[0];
     const TPeakTable& p = *d.PeakTable;
     ASSERT_EQ(p.NOOFPEAKS, 3);
@@ -668,7 +697,7 @@ TEST(RValueSeries, ValuesAreStoredWithin0To100) {
 // background, which its start peak describes with a negative area; the limits of the fit keep
 // areas positive and so take the dip out of the model.
 TEST_F(DocumentFitting, AFitEndingWorseThanItStartedKeepsThePeaksAndSaysSo) {
-    auto c = FitDocument(true);
+    auto c = EditedFitDocument();
     Document& d = c->Doc();
     TMeasurementParameter& scan = d.Scans[0];
     for (std::size_t i = 0; i < scan.IOBS.size(); ++i)
@@ -693,7 +722,48 @@ TEST_F(DocumentFitting, AFitEndingWorseThanItStartedKeepsThePeaksAndSaysSo) {
     EXPECT_TRUE(d.FileInfo.PROCESSHISTORY.empty());
     EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
     EXPECT_NE(LastHint().rfind("Rp: ", 0), 0u) << "no agreement of a result is shown";
+    ExpectLeftAsItWas(d);
     EXPECT_FALSE(d.Busy());
+}
+
+// The height written for a fitted line and for its Kalpha2 companion is the top of that line as
+// the calculated profile draws it above the background. One line at 100 degrees, where copper's
+// Kalpha2 line lies a third of a degree higher, clear of the first.
+TEST_F(DocumentFitting, FittedHeightsAreTheTopsOfTheDrawnLines) {
+    auto c = FitDocument(true);
+    Document& d = c->Doc();
+    WithKAlpha2(d);
+    d.Options.STARTA2A1 = 0.5f;
+    TMeasurementParameter& scan = d.Scans[0];
+    constexpr float kLine = 100, kArea = 50, kWidth = 0.1f;
+    const float companion = 2.0f * ArcSinDeg(d.Options.KALPHA2 / d.Options.RADIATION * SinDeg(kLine / 2.0f));
+    scan = MakeScan("/data/fit.CAF", 99, 0.01f, 201);
+    for (std::size_t i = 0; i < scan.IOBS.size(); ++i) {
+        const float x = 99 + static_cast<float>(i) * 0.01f;
+        const float y = 100 + PseudoVoigt(kArea, kWidth, kLine, x, 0.5f, kSqrtPi, kGaussFactor) +
+                        PseudoVoigt(kArea / 2, kWidth, companion, x, 0.5f, kSqrtPi, kGaussFactor);
+        scan.IOBS[i] = static_cast<std::int32_t>(std::lround(y));
+    }
+    scan.IBACKGR.assign(scan.IOBS.size(), 100);
+    ResetVisibleRange(scan);
+    CalculateScanStatistics(scan);
+    TPeakTable& p = *d.PeakTable;
+    p.NOOFPEAKS = 1;
+    p.TWOTHETA[1] = kLine + 0.01f;
+    p.FWHM[1] = 0.12f;
+    p.AREA[1] = 40;
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    ASSERT_TRUE(notifier_.MessageTexts().empty());
+    ASSERT_EQ(p.NOOFPEAKS, 2);
+    EXPECT_EQ(p.ALPHA2[1], ksPureKA1);
+    EXPECT_EQ(p.ALPHA2[2], ksPureKA2);
+    for (std::int32_t i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(p.TWOTHETA[i]);
+        const float top = ProfileTopAboveBackground(d.Scans[0], p.TWOTHETA[i], p.FWHM[i]);
+        ASSERT_GT(top, 0);
+        EXPECT_NEAR(p.PEAKHEIGHT[i], top, 0.03f * top);
+    }
 }
 
 // The shipped corundum scan as a user treats it: background determined and accepted, Kalpha2
@@ -770,16 +840,35 @@ protected:
     OneWindowHost host_{mainWindow_, chooser_, view_};
 };
 
+// The positions a removed-peaks question names, as written between "(at " and ")".
+std::vector<std::string> NamedPositions(const std::string& Question) {
+    std::vector<std::string> named;
+    const std::size_t from = Question.find("(at ");
+    const std::size_t to = Question.find(')', from);
+    if (from == std::string::npos || to == std::string::npos) return named;
+    std::string list = Question.substr(from + 4, to - from - 4);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = list.find("; ", start);
+        named.push_back(list.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    return named;
+}
+
 TEST_F(MeasuredScanFitting, CorundumKeepsItsStrongLineAndAsksBeforeDroppingPeaks) {
     constexpr float k110 = 37.7245f;  // the (110) line as the peak search found it
     for (const MsgButton answer : {mbNo, mbYes}) {
         SCOPED_TRACE(answer == mbYes ? "fitted peaks kept" : "peaks kept as they were");
         notifier_.Clear();
+        mainWindow_.hints.clear();
         host_.windows.clear();
         DocumentController& c = TreatedCorundum();
         Document& d = c.Doc();
         ASSERT_EQ(d.PeakTable->NOOFPEAKS, 66);
         const TPeakTable before = *d.PeakTable;
+        const std::string undoBefore = d.UndoStack[0].Caption;
+        d.Modified = false;  // as just saved
         notifier_.Answer(answer);
         c.Toolbox().ToggleProfileFitting();
         while (c.RunQueuedCalls()) {
@@ -790,12 +879,31 @@ TEST_F(MeasuredScanFitting, CorundumKeepsItsStrongLineAndAsksBeforeDroppingPeaks
         const std::string question = notifier_.MessageTexts()[0];
         EXPECT_EQ(question.rfind("Profile fitting removed ", 0), 0u) << question;
         EXPECT_NE(question.find("Keep the fitted peaks without them?"), std::string::npos) << question;
+        // The question names the peaks where the peak list showed them, not where the fit had
+        // moved them when it let them go.
+        const std::vector<std::string> named = NamedPositions(question);
+        ASSERT_FALSE(named.empty()) << question;
+        EXPECT_NE(question.find("removed " + std::to_string(named.size()) + " of"), std::string::npos) << question;
+        for (const std::string& position : named) {
+            bool listed = false;
+            for (std::int32_t i = 1; i <= before.NOOFPEAKS; ++i)
+                listed |= position == FormatFixedPrecision(before.TWOTHETA[i], 7, 4, DisplayDecimalSeparator());
+            EXPECT_TRUE(listed) << position << " in " << question;
+        }
         const TPeakTable& p = *d.PeakTable;
         if (answer == mbNo) {
+            // No result: the document is the one before the fit, with nothing to undo of it,
+            // not modified, and no read-out of the cycles left in the status bar.
             EXPECT_EQ(p, before);
             EXPECT_NE(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
+            EXPECT_EQ(d.UndoStack[0].Caption, undoBefore);
+            EXPECT_FALSE(d.Modified);
+            ASSERT_FALSE(mainWindow_.hints.empty());
+            EXPECT_EQ(mainWindow_.hints.back(), "");
             continue;
         }
+        EXPECT_TRUE(d.Modified);
+        EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
         EXPECT_LT(p.NOOFPEAKS, 66);
         EXPECT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u);
         // Every strong line of the range is still there, near where it was and about as wide.
@@ -813,8 +921,13 @@ TEST_F(MeasuredScanFitting, CorundumKeepsItsStrongLineAndAsksBeforeDroppingPeaks
             EXPECT_GT(p.AREA[nearest], 0.8f * before.AREA[i]);
         }
         EXPECT_EQ(strong, 4);
-        ASSERT_TRUE(std::any_of(p.TWOTHETA.begin() + 1, p.TWOTHETA.begin() + p.NOOFPEAKS + 1,
-                                [&](float t) { return std::fabs(t - k110) < 0.02f; }));
+        std::int32_t e = 0;  // the fitted (110) line
+        for (std::int32_t i = 1; i <= p.NOOFPEAKS && e == 0; ++i)
+            if (std::fabs(p.TWOTHETA[i] - k110) < 0.02f) e = i;
+        ASSERT_NE(e, 0);
+        // Its height is the top of the calculated profile drawn over it, above the background.
+        const float top = ProfileTopAboveBackground(d.Scans[0], p.TWOTHETA[e], p.FWHM[e]);
+        EXPECT_NEAR(p.PEAKHEIGHT[e], top, 0.03f * top);
         EXPECT_GT(p.RPROFILE, 0);
         EXPECT_LT(p.RPROFILE, 0.2f);
     }

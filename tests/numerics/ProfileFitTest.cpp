@@ -595,7 +595,9 @@ TEST_F(ProfileFitTest, StoreFittedParameters) {
     EXPECT_FLOAT_EQ(t.PROFILEETA[1], 0.5f);
     EXPECT_FLOAT_EQ(t.FWHM[1], 0.1f * (1.5162f - 0.16595f - 0.04565f));
     EXPECT_FLOAT_EQ(t.TIPWIDTH[1], t.FWHM[1] / 1.25f);
-    EXPECT_FLOAT_EQ(t.PEAKHEIGHT[1], 1234 / t.FWHM[1]);
+    // The height is the top of the fitted line (the model's line at its centre), not area / FWHM.
+    const double top = ProfileOld(5, 1234, 0.1, 20.26, 20.26, 1.09732401, 1.204119983, 0.5f);
+    EXPECT_NEAR(t.PEAKHEIGHT[1], top, 1e-5 * top);
     EXPECT_EQ(t.SOURCE[1], 4);
     EXPECT_EQ(t.ALPHA2[1], 1);
     EXPECT_FLOAT_EQ(t.SIGMAAREA[1], 4);

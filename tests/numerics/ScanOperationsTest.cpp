@@ -8,6 +8,7 @@
 
 #include "../common/RecordBuilders.h"
 #include "core/DocumentOptions.h"
+#include "core/EnumTables.h"
 #include "core/MeasurementParameter.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
@@ -493,10 +494,14 @@ TEST_F(ScanOperationsTest, SetMaximumAndMinimumClipCountsESDsAndPeaks) {
     scan.ICALC = {600, 1, 50, 50};
     scan.IBACKGR = {2, 2, 200, 2};
     TPeakTable peaks{};
-    peaks.NOOFPEAKS = 3;
+    peaks.NOOFPEAKS = 5;
     peaks.PEAKBACKGR[1] = 150, peaks.PEAKHEIGHT[1] = 300, peaks.FWHM[1] = 0.1f;
     peaks.PEAKBACKGR[2] = 2, peaks.PEAKHEIGHT[2] = 10, peaks.FWHM[2] = 0.2f;
     peaks.PEAKBACKGR[3] = 1, peaks.PEAKHEIGHT[3] = 1, peaks.FWHM[3] = 1;
+    // Fitted lines: their areas follow their heights (the top of the line is not area / FWHM).
+    peaks.PEAKBACKGR[4] = 50, peaks.PEAKHEIGHT[4] = 400, peaks.FWHM[4] = 0.1f, peaks.AREA[4] = 48;
+    peaks.PEAKBACKGR[5] = 2, peaks.PEAKHEIGHT[5] = 10, peaks.FWHM[5] = 0.2f, peaks.AREA[5] = 2.4f;
+    peaks.SOURCE[4] = peaks.SOURCE[5] = kPeakOriginProfileFit;
     ScanParameterEdits edits = WholeRange(scan);
     edits.SetMaximumChecked = edits.SetMinimumChecked = true;
     edits.MaximumCounts = 100;
@@ -517,6 +522,10 @@ TEST_F(ScanOperationsTest, SetMaximumAndMinimumClipCountsESDsAndPeaks) {
     EXPECT_FLOAT_EQ(peaks.AREA[2], 1.6f);
     EXPECT_FLOAT_EQ(peaks.PEAKHEIGHT[3], 0);  // 1 - 4 + 1 is below 0
     EXPECT_FLOAT_EQ(peaks.AREA[3], 0);
+    EXPECT_FLOAT_EQ(peaks.PEAKHEIGHT[4], 100);
+    EXPECT_FLOAT_EQ(peaks.AREA[4], 12);
+    EXPECT_FLOAT_EQ(peaks.PEAKHEIGHT[5], 8);
+    EXPECT_FLOAT_EQ(peaks.AREA[5], 1.92f);
 }
 
 TEST_F(ScanOperationsTest, ScaleAndAddMakeESDsFromTheCountsBeforeTheChange) {
@@ -524,8 +533,10 @@ TEST_F(ScanOperationsTest, ScaleAndAddMakeESDsFromTheCountsBeforeTheChange) {
     scan.ICALC = {10, 10, 10, 10};
     scan.SCANSTEPTIME = 2;
     TPeakTable peaks{};
-    peaks.NOOFPEAKS = 1;
+    peaks.NOOFPEAKS = 2;
     peaks.PEAKHEIGHT[1] = 10, peaks.PEAKBACKGR[1] = 4, peaks.FWHM[1] = 0.5f;
+    // A fitted line's area scales with its counts.
+    peaks.PEAKHEIGHT[2] = 10, peaks.FWHM[2] = 0.5f, peaks.AREA[2] = 6, peaks.SOURCE[2] = kPeakOriginProfileFit;
     ScanParameterEdits edits = WholeRange(scan);
     edits.ScaleIntensityChecked = true;
     edits.IntensityScaleFactor = 2.5f;
@@ -540,6 +551,8 @@ TEST_F(ScanOperationsTest, ScaleAndAddMakeESDsFromTheCountsBeforeTheChange) {
     EXPECT_FLOAT_EQ(peaks.PEAKHEIGHT[1], 25);
     EXPECT_FLOAT_EQ(peaks.AREA[1], 12.5f);
     EXPECT_FLOAT_EQ(peaks.PEAKBACKGR[1], 20);  // 4 * 2.5 + 10
+    EXPECT_FLOAT_EQ(peaks.PEAKHEIGHT[2], 25);
+    EXPECT_FLOAT_EQ(peaks.AREA[2], 15);
 
     // Adding to a scan without ESDs: the ESDs are those of the counts before the addition.
     scan = MakeOperandScan({4, 9, 2147483640});

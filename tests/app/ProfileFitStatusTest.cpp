@@ -1,0 +1,105 @@
+// Treatment > Fit Profile on CORUNDUM.RD in the program's main window with its real notifier: what
+// the status bar shows when the fit has ended.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "../common/EventLoopWait.h"
+#include "MenuCommands.h"
+#include "ShellFixture.h"
+#include "app/MainStatusBar.h"
+#include "app/MainWindow.h"
+#include "app/QtNotifier.h"
+#include "core/Notifier.h"
+#include "document/Document.h"
+#include "document/DocumentController.h"
+#include "document/DocumentProcessing.h"
+#include "treatments/Treatment.h"
+#include "ui/document/DocumentWindow.h"
+
+namespace qv::test {
+namespace {
+
+class ProfileFitStatus : public ShellFixture {};
+
+// The peaks searched with the dialog's own buttons, the view zoomed to 24-45 degrees, Fit
+// Profile from the menu; the question about the weak peaks the fit let go is answered Yes. The
+// R-values and chi-square of the fit stay in the status bar after the fit's end, which rescores
+// the document's candidates with a progress of its own; the hint of a menu entry covers them
+// only while the entry is selected.
+TEST_F(ProfileFitStatus, TheRValuesOfAFinishedFitStayInTheStatusBar) {
+    GetUserSettings().ShowHints = true;
+    const auto main = ShownMainWindow();
+    QtNotifier notifier(main.get());
+    ScopedNotifier use(notifier);
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* window = main->ActiveDocumentWindow();
+    ASSERT_NE(window, nullptr);
+    DocumentController& c = window->Controller();
+    Document& d = c.Doc();
+    ASSERT_NE(c.SearchMatch(), nullptr) << "the document scores against the reference database";
+
+    c.Processing().StartTreatment("actSearchPeaks");
+    TTreatment* search = c.Processing().RunningTreatment();
+    ASSERT_NE(search, nullptr);
+    auto* dialog = dynamic_cast<QWidget*>(search->FobjTreatmentForm->View.get());
+    ASSERT_NE(dialog, nullptr);
+    auto* run = dialog->findChild<QPushButton*>("cmdAction");
+    auto* accept = dialog->findChild<QPushButton*>("cmdAccept");
+    ASSERT_TRUE(run && accept);
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return accept->isEnabled(); }));
+    QTest::mouseClick(accept, Qt::LeftButton);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !d.Busy() && c.Processing().RunningTreatment() == nullptr; }));
+    ASSERT_GT(d.PeakTable->NOOFPEAKS, 20);
+
+    TMeasurementParameter& scan = d.Scans[0];
+    scan.STARTPOSITION = 24;
+    scan.ENDPOSITION = 45;
+    scan.ADDON = 950;
+    scan.NOOFDATAPOINTS = 1051;
+
+    // Yes to every question while the fit runs (the one that names the peaks it let go).
+    int questions = 0;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        ++questions;
+        Shot(box, "fit-question");
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        if (yes != nullptr) yes->click();
+        else box->reject();
+    });
+    answer.start();
+    Trigger(*main, "actFitProfile");
+    ASSERT_TRUE(d.ProfileFitting());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !d.Busy(); }));
+    answer.stop();
+    EXPECT_LE(questions, 1);
+    ASSERT_FALSE(d.FileInfo.PROCESSLOG.empty());
+    ASSERT_EQ(d.FileInfo.PROCESSLOG.back().rfind("Profile fitting;", 0), 0u) << "the fit has a result";
+
+    MainStatusBar& status = main->Status();
+    const QString shown = status.HintText();
+    EXPECT_TRUE(shown.startsWith("Rp: ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(" Rwp: ") && shown.contains(" Rexp: ") && shown.contains("Chi square: "))
+        << shown.toStdString();
+    Shot(main.get(), "fit-status-bar");
+
+    // A menu entry's hint covers them while it is selected; they come back when it is left.
+    QStatusTipEvent over("Open a Data File");
+    QApplication::sendEvent(main.get(), &over);
+    EXPECT_EQ(status.HintText(), "Open a Data File");
+    QStatusTipEvent left{QString()};
+    QApplication::sendEvent(main.get(), &left);
+    EXPECT_EQ(status.HintText(), shown);
+    d.Modified = false;
+}
+
+}  // namespace
+}  // namespace qv::test
