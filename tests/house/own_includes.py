@@ -49,19 +49,24 @@ def read_marker(root):
     return words[0] if words else None
 
 
-def changed_files(root, base):
+def changed_files(root, base, what="the landed main "):
     """(names, description) of the files changed since base, or (None, why) when base cannot be used."""
+    try:
+        git(root, "rev-parse", "--verify", "HEAD")
+    except (OSError, subprocess.CalledProcessError) as error:
+        reason = getattr(error, "stderr", None) or str(error)
+        return None, f"the history cannot be read ({reason.strip().splitlines()[0] if reason.strip() else error})"
     if base is None:
         return None, f"{MARKER} names no commit"
     try:
         full = git(root, "rev-parse", "--verify", "--quiet", base + "^{commit}").strip()
     except (OSError, subprocess.CalledProcessError):
-        return None, f"the landed main {base} is not a commit of this clone"
+        return None, f"{what}{base} is not a commit of this clone"
     try:
         subprocess.run(["git", "-C", root, "merge-base", "--is-ancestor", full, "HEAD"], check=True,
                        capture_output=True)
     except (OSError, subprocess.CalledProcessError):
-        return None, f"the landed main {base} is no ancestor of HEAD"
+        return None, f"{what}{base} is no ancestor of HEAD"
     try:
         names = git(root, "diff", "--name-only", "--no-renames", full, "HEAD").split("\n")
         # What is changed but not committed, and new files not yet added.
@@ -70,7 +75,7 @@ def changed_files(root, base):
     except (OSError, subprocess.CalledProcessError, ValueError) as error:
         return None, f"the history cannot be read ({error})"
     names = sorted({n.strip('"') for n in names if n})
-    return names, f"the files changed since the landed main {full[:12]} ({commits} commits)"
+    return names, f"the files changed since {what}{full[:12]} ({commits} commits)"
 
 
 def compile_arguments(entry, source):
@@ -202,8 +207,10 @@ def main():
     if check_all:
         names, what = [os.path.relpath(p, root) for p in everything], "every source and header"
     else:
-        base = args[args.index("--since") + 1] if "--since" in args else read_marker(root)
-        names, what = changed_files(root, base)
+        if "--since" in args:
+            names, what = changed_files(root, args[args.index("--since") + 1], "")
+        else:
+            names, what = changed_files(root, read_marker(root))
         if names is None:
             print(f"own includes: {what}: checking every source and header instead")
             names, what = [os.path.relpath(p, root) for p in everything], "every source and header"
