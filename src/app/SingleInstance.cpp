@@ -146,8 +146,8 @@ SingleInstance::~SingleInstance() {
     }
     connections_.clear();
     serverNotifier_.reset();
-    // The socket file goes while the server still holds it, and only while it is still the one
-    // this copy bound: no later start takes a name that answers.
+    // The socket file goes with the copy, and only while it is still the one this copy bound
+    // (never one that a later copy put in its place).
     if (!socketFile_.empty()) {
         struct stat info{};
         if (::lstat(socketFile_.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_dev) == socketDevice_ &&
