@@ -6,17 +6,26 @@
 // The working folder of the second start travels ahead of the text (separated by a zero byte),
 // so that relative file names can be found; the text itself is exactly the forwarded text.
 //
-// The server is a local stream socket with a name in the abstract namespace (ServerAddress): no
-// file in any folder, so that it works whatever the length of the temporary or runtime folder's
-// name (a socket file's name holds at most 107 bytes), and a copy that crashed leaves nothing
-// behind. Every process may reach such a name, so both ends ask the kernel who the other is
-// (SO_PEERCRED) before a byte is exchanged: the running copy reads nothing from another user, and
-// a later start hands nothing to a server of another user. It is written against the system's
-// sockets so that the program does not load Qt's network library and its dependencies at every
-// start.
+// Where the user has a private runtime folder (PrivateRuntimeFolder(): $XDG_RUNTIME_DIR, the
+// user's own, mode 0700) and the name fits a socket's name (107 bytes), the server is a socket
+// file there (SocketFile): no other user can reach it, take its name first or hold it. A copy
+// that crashed leaves the file behind; a later start finds that nobody listens there, removes it
+// and listens in its place (one start at a time, under a lock on a file beside it). A copy that
+// ends removes its file.
+//
+// Elsewhere (no private runtime folder, a name too long, or a socket file that cannot be used)
+// the server has a name in the abstract namespace (ServerAddress): no file in any folder, so
+// that it works whatever the length of the temporary folder's name, and a copy that crashed
+// leaves nothing behind. Every process may reach such a name, so both ends ask the kernel who the
+// other is (SO_PEERCRED) before a byte is exchanged: the running copy reads nothing from another
+// user, and a later start hands nothing to a server of another user. Another user can still
+// take such a name first: that copy then runs without the hand-over and says so. The socket
+// file's ends ask the same. It is written against the system's sockets so that the program does
+// not load Qt's network library and its dependencies at every start.
 #include <QByteArray>
 #include <QObject>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -45,6 +54,11 @@ public:
     static std::string ServerAddress();
     // The same for a copy of the program at Executable (a whole file name).
     static std::string ServerAddressOf(const std::string& Executable);
+    // The socket file of this log-on user, executable and settings folder: ServerName() in the
+    // private runtime folder; empty where there is no such folder or the name does not fit a
+    // socket's name. Where it is not empty, copies meet there and not at ServerAddress().
+    static std::string SocketFile();
+    static std::string SocketFileOf(const std::string& Executable);
 
     // True when another copy runs and has been handed Arguments (this copy then ends). Else
     // this copy becomes the first instance and listens for later starts.
@@ -70,8 +84,15 @@ public:
     std::size_t WaitingTexts() const { return waiting_.size(); }
 
 private:
+    // What came of a start at the socket file: handed over, listening, a copy of this user that
+    // takes no connections (NotListeningReason says why), or a file that cannot serve (the
+    // abstract name is used instead).
+    enum class AtFile { HandedOver, Listening, NotListening, Unusable };
+    AtFile HandOverAtSocketFile(const std::string& File, const std::vector<std::string>& Arguments);
+    void HandOver(int Socket, const std::string& Name, const std::vector<std::string>& Arguments);
     void Deliver();
-    bool Listen(const std::string& Address);
+    // Binds and listens at a socket file's whole name (File) or a name in the abstract namespace.
+    bool Listen(const std::string& Name, bool File);
     void Accept();
     void ReadFrom(int Socket);
 
@@ -81,6 +102,11 @@ private:
         QByteArray Buffer;
     };
     int server_ = -1;
+    // The socket file this copy listens at, and the file's identity, so that its end removes
+    // only that file.
+    std::string socketFile_;
+    std::uint64_t socketDevice_ = 0;
+    std::uint64_t socketInode_ = 0;
     std::string notListening_;
     std::unique_ptr<QSocketNotifier> serverNotifier_;
     std::map<int, Connection> connections_;

@@ -285,7 +285,7 @@ std::string InstanceTempFolder(const std::string& Identity) {
     return folder;
 }
 
-std::string InstanceServerScope() {
+std::string PrivateRuntimeFolder() {
     const std::string runtime = EnvValue("XDG_RUNTIME_DIR");
     if (!runtime.empty() && runtime.front() == '/') {
         struct stat info{};
@@ -293,7 +293,12 @@ std::string InstanceServerScope() {
             info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700)
             return WithTrailingSeparator(runtime);
     }
-    return SystemTempFolder();
+    return std::string();
+}
+
+std::string InstanceServerScope() {
+    const std::string runtime = PrivateRuntimeFolder();
+    return runtime.empty() ? SystemTempFolder() : runtime;
 }
 
 namespace {

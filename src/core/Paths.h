@@ -46,11 +46,15 @@ std::string InstanceIdentity(const std::string& Product, const std::string& User
 // (RemoveFreshTempFolder).
 std::string InstanceTempFolder(const std::string& Identity);
 
+// The user's private runtime folder, with a trailing separator: $XDG_RUNTIME_DIR when it is set
+// to an absolute name of a folder (not a symbolic link) of the user's own with mode 0700, so that
+// no other user can reach what lies in it; else empty.
+std::string PrivateRuntimeFolder();
+
 // The place whose runs meet in the single-instance hand-over: runs of one user, executable and
-// settings folder hand over to each other when this is the same for both. $XDG_RUNTIME_DIR when
-// it is set to an absolute name of a folder (not a symbolic link) of the user's own with mode
-// 0700; else SystemTempFolder() (what $TMPDIR names, whether or not the private folder in it can
-// be used). Only its name counts: nothing is made or written there.
+// settings folder hand over to each other when this is the same for both. PrivateRuntimeFolder()
+// when there is one; else SystemTempFolder() (what $TMPDIR names, whether or not the private
+// folder in it can be used). Only its name counts here: this makes and writes nothing.
 std::string InstanceServerScope();
 
 // The end of a normal run, once its autosaved documents are deleted: a fresh folder that served

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -292,20 +293,22 @@ TEST_F(ShellTest, ALaterStartIsHandedOverWhateverTheLengthOfTheTemporaryFolder) 
     running.waitForFinished();
 }
 
-// Every process can reach a name in the abstract namespace: the running copy reads nothing a
-// process of another user sends, and a start hands nothing to a server of another user; it then
-// runs on its own and says why later starts will not find it.
-TEST_F(ShellTest, NoLineCrossesToOrFromAnotherUser) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user in a child process";
-    const uid_t other = 65534;  // nobody
-    // A child of another user that runs Work and then waits until the parent closes its pipe.
-    const auto asOtherUser = [&](const std::function<bool()>& Work, int& Done, pid_t& Child) {
+// A child process that runs Work as another user (nobody) and then waits, keeping what Work
+// made, until the child is ended (at the latest by the destructor). Needs root.
+class OtherUserChild {
+public:
+    explicit OtherUserChild(const std::function<bool()>& Work) {
+        const uid_t other = 65534;  // nobody
         int ready[2], hold[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(hold), 0);
-        Child = ::fork();
-        ASSERT_GE(Child, 0);
-        if (Child == 0) {
+        if (::pipe(ready) != 0) return;
+        if (::pipe(hold) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return;
+        }
+        child_ = ::fork();
+        if (child_ == 0) {
+            // Only system calls here: the parent may hold locks of the allocator or of Qt.
             ::close(ready[0]);
             ::close(hold[1]);
             const char ok = (::setgid(other) == 0 && ::setuid(other) == 0 && Work()) ? '1' : '0';
@@ -317,39 +320,96 @@ TEST_F(ShellTest, NoLineCrossesToOrFromAnotherUser) {
         ::close(ready[1]);
         ::close(hold[0]);
         char ok = '0';
-        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        worked_ = child_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == '1';
         ::close(ready[0]);
-        ASSERT_EQ(ok, '1');
-        Done = hold[1];
-    };
-    const auto endChild = [](int Hold, pid_t Child) {
-        ::close(Hold);
-        int status = 0;
-        ::waitpid(Child, &status, 0);
-    };
-    // Made before any child starts: a child of this process only makes system calls.
-    const std::string name = SingleInstance::ServerAddress();
+        hold_ = hold[1];
+    }
+    ~OtherUserChild() { End(); }
+    OtherUserChild(const OtherUserChild&) = delete;
+    OtherUserChild& operator=(const OtherUserChild&) = delete;
+    // True when Work returned true as the other user.
+    bool Worked() const { return worked_; }
+    void End() {
+        if (hold_ >= 0) ::close(hold_);
+        hold_ = -1;
+        if (child_ > 0) {
+            int status = 0;
+            ::waitpid(child_, &status, 0);
+        }
+        child_ = -1;
+    }
+
+private:
+    pid_t child_ = -1;
+    int hold_ = -1;
+    bool worked_ = false;
+};
+
+// The address of a name in the abstract namespace, as another program would bind it.
+struct AbstractAddress {
+    explicit AbstractAddress(const std::string& Name) {
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, Name.data(), std::min(Name.size(), sizeof address.sun_path - 1));
+        length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + Name.size());
+    }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address); }
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(name.size() + 1, sizeof address.sun_path);
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    socklen_t length = 0;
+};
+
+// A private runtime folder (the user's own, mode 0700) whose name leaves room for the single
+// instance's socket file: Preferred (in the test's own temporary folder) where it fits, else a
+// fresh folder in /tmp (TMPDIR may name a long folder), removed at the end. Folder() is empty
+// where neither can be made.
+class ShortRuntimeFolder {
+public:
+    explicit ShortRuntimeFolder(const std::string& Preferred) {
+        const std::size_t name = SingleInstance::ServerName().toUtf8().size();
+        std::error_code error;
+        if (Preferred.size() + 1 + name + 1 <= sizeof(sockaddr_un::sun_path) && fs::create_directory(Preferred, error)) {
+            folder_ = Preferred;
+        } else {
+            std::string pattern = "/tmp/qv-run-XXXXXX";
+            if (::mkdtemp(pattern.data())) folder_ = made_ = pattern;
+        }
+        if (!folder_.empty()) fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace, error);
+    }
+    ~ShortRuntimeFolder() {
+        std::error_code error;
+        if (!made_.empty()) fs::remove_all(made_, error);
+    }
+    ShortRuntimeFolder(const ShortRuntimeFolder&) = delete;
+    ShortRuntimeFolder& operator=(const ShortRuntimeFolder&) = delete;
+    const std::string& Folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::string made_;
+};
+
+// Every process can reach a name in the abstract namespace, which serves where there is no
+// private runtime folder: the running copy reads nothing a process of another user sends, and a
+// start hands nothing to a server of another user; it then runs on its own and says why later
+// starts will not find it.
+TEST_F(ShellTest, NoLineCrossesToOrFromAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user in a child process";
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", "");
+    ASSERT_EQ(SingleInstance::SocketFile(), "");
+    // Made before any child starts: a child of this process only makes system calls.
+    const AbstractAddress address(SingleInstance::ServerAddress());
     const std::string payload = std::string("/tmp") + '\0' + "evil.rd;";
     {
         // The running copy is ours; another user connects and sends a line.
         SingleInstance running;
         ASSERT_FALSE(running.HandOverToRunningInstance({}));
-        int hold = -1;
-        pid_t child = -1;
-        asOtherUser(
-            [&] {
-                const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                if (::connect(s, reinterpret_cast<const sockaddr*>(&address), length) != 0) return false;
-                (void)!::send(s, payload.data(), payload.size(), MSG_NOSIGNAL);
-                ::close(s);
-                return true;
-            },
-            hold, child);
+        OtherUserChild sender([&] {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(s, address.Get(), address.length) != 0) return false;
+            (void)!::send(s, payload.data(), payload.size(), MSG_NOSIGNAL);
+            ::close(s);
+            return true;
+        });
+        ASSERT_TRUE(sender.Worked());
         // A line of our own after it arrives; the other user's never does.
         {
             SingleInstance later;
@@ -361,25 +421,116 @@ TEST_F(ShellTest, NoLineCrossesToOrFromAnotherUser) {
         ASSERT_TRUE(RunEventLoopUntil([&] { return !received.empty(); }));
         EXPECT_EQ(received, std::vector<std::string>{"own.rd;"});
         running.SetReceiver(nullptr);
-        endChild(hold, child);
     }
     {
         // Another user's server holds the name: nothing is handed to it, and this start says so.
-        int hold = -1;
-        pid_t child = -1;
         int server = -1;
-        asOtherUser(
-            [&] {
-                server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                return ::bind(server, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(server, 8) == 0;
-            },
-            hold, child);
+        OtherUserChild squatter([&] {
+            server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            return ::bind(server, address.Get(), address.length) == 0 && ::listen(server, 8) == 0;
+        });
+        ASSERT_TRUE(squatter.Worked());
         SingleInstance start;
         EXPECT_FALSE(start.HandOverToRunningInstance({"secret.rd"}));
         EXPECT_EQ(start.NotListeningReason(), ResText(Res::SingleInstanceNameTaken));
         EXPECT_FALSE(start.RunningCopyAnswers());
-        endChild(hold, child);
     }
+}
+
+// With a private runtime folder the copies meet at a socket file in it, which no other user can
+// reach: another user's program that takes the abstract name first (listening there, or only
+// bound, which made every start ask again for a second) neither turns the single instance off
+// nor stands in the way of a start.
+TEST_F(ShellTest, AnotherUsersProgramOnTheNameCannotTurnTheSingleInstanceOff) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user in a child process";
+    const ShortRuntimeFolder runtime(config_.Path("run"));
+    if (runtime.Folder().empty()) GTEST_SKIP() << "no folder with a short name can be made";
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Folder());
+    ASSERT_NE(SingleInstance::SocketFile(), "");
+    const AbstractAddress address(SingleInstance::ServerAddress());
+    for (const bool listens : {true, false}) {
+        SCOPED_TRACE(listens ? "the other user listens" : "the other user only binds");
+        int server = -1;
+        OtherUserChild squatter([&] {
+            server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            return ::bind(server, address.Get(), address.length) == 0 && (!listens || ::listen(server, 8) == 0);
+        });
+        ASSERT_TRUE(squatter.Worked());
+        SingleInstance first;
+        ASSERT_FALSE(first.HandOverToRunningInstance({}));
+        EXPECT_EQ(first.NotListeningReason(), "");
+        {
+            SingleInstance later;
+            EXPECT_TRUE(later.HandOverToRunningInstance({"a.rd"}));
+            EXPECT_EQ(later.NotListeningReason(), "");
+        }
+        EXPECT_TRUE(SingleInstance().RunningCopyAnswers());
+        ASSERT_TRUE(RunEventLoopUntil([&] { return first.WaitingTexts() == 1u; }));
+    }
+}
+
+// The socket file of a copy that crashed stands in nobody's way: the next start takes its place,
+// later starts find that one, and a copy that ends takes its file with it. Anything else at the
+// name (not a socket) is left alone, and the abstract name serves.
+TEST_F(ShellTest, ASocketFileLeftByACrashedCopyIsTakenOver) {
+    const ShortRuntimeFolder runtime(config_.Path("run"));
+    if (runtime.Folder().empty()) GTEST_SKIP() << "no folder with a short name can be made";
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Folder());
+    const std::string file = SingleInstance::SocketFile();
+    ASSERT_NE(file, "");
+    {
+        // Bound, then closed without removing its file: what a crash leaves.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, file.data(), file.size());
+        const int crashed = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(crashed, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(crashed, 8), 0);
+        ::close(crashed);
+    }
+    ASSERT_TRUE(fs::is_socket(file));
+    const auto startTwice = [](const std::string& Text) {
+        SingleInstance first;
+        ASSERT_FALSE(first.HandOverToRunningInstance({}));
+        EXPECT_EQ(first.NotListeningReason(), "");
+        {
+            SingleInstance later;
+            EXPECT_TRUE(later.HandOverToRunningInstance({Text}));
+        }
+        ASSERT_TRUE(RunEventLoopUntil([&] { return first.WaitingTexts() == 1u; }));
+    };
+    startTwice("a.rd");
+    EXPECT_FALSE(fs::exists(file));
+
+    fs::create_directory(file);
+    startTwice("b.rd");
+    EXPECT_TRUE(fs::is_directory(file));
+}
+
+// Without a private runtime folder in which the socket file's name fits, the copies meet at the
+// abstract name: no runtime folder, one with a name too long for a socket's, one others may enter.
+TEST_F(ShellTest, WithoutAUsablePrivateRuntimeFolderTheAbstractNameServes) {
+    std::string deep = config_.Path("long");
+    while (deep.size() < 120) deep += "/deeper-folder";
+    fs::create_directories(deep);
+    fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string shared = config_.Path("shared");
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec, fs::perm_options::replace);
+    for (const std::string& folder : {std::string(), deep, shared}) {
+        SCOPED_TRACE(folder);
+        ScopedEnv runtimeDir("XDG_RUNTIME_DIR", folder);
+        EXPECT_EQ(SingleInstance::SocketFile(), "");
+        SingleInstance first;
+        ASSERT_FALSE(first.HandOverToRunningInstance({}));
+        EXPECT_EQ(first.NotListeningReason(), "");
+        {
+            SingleInstance later;
+            EXPECT_TRUE(later.HandOverToRunningInstance({"a.rd"}));
+        }
+        ASSERT_TRUE(RunEventLoopUntil([&] { return first.WaitingTexts() == 1u; }));
+    }
+    EXPECT_EQ(fs::directory_iterator(deep), fs::directory_iterator());
 }
 
 // Where the usual temporary folder cannot be used, each run works in a fresh one of its own; a
@@ -505,13 +656,18 @@ TEST_F(ShellTest, PrintPreviewIsMadeOnFirstUseAsAChildOfTheMainWindow) {
 }
 
 // Two real processes on one settings folder: the second hands "a.rd;/I=a.rd;" to the first and
-// ends with exit code 0 without a window of its own. (A quiet line is never handed over: the
-// command-line test runs one beside a window.)
+// ends with exit code 0 without a window of its own; they meet at the socket file in the private
+// runtime folder. (A quiet line is never handed over: the command-line test runs one beside a
+// window.)
 TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
     const QString program = QStringLiteral(QV_PROGRAM);
     const QString folder = QString::fromStdString(config_.Folder());
     fs::copy_file(Scan("CORUNDUM.RD"), config_.Path("a.rd"));
+    const ShortRuntimeFolder runtime(config_.Path("run"));
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Folder());
+    const std::string socketFile = SingleInstance::SocketFileOf(fs::canonical(QV_PROGRAM).string());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.Folder()));
     env.insert("QUORVANTA_CONFIG_DIR", folder);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_LOGGING_RULES", "quorvanta.instance.info=true");
@@ -525,6 +681,10 @@ TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
     QByteArray log;
     while (!log.contains("Listening as") && first.waitForReadyRead(60000)) log += first.readAll();
     ASSERT_TRUE(log.contains("Listening as")) << log.toStdString();
+    if (!runtime.Folder().empty()) {
+        EXPECT_NE(socketFile, "");
+        EXPECT_TRUE(log.contains(QByteArray::fromStdString("Listening as " + socketFile + "\n"))) << log.toStdString();
+    }
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -561,8 +721,10 @@ TEST_F(ShellTest, SecondStartLeavesTheRunningCopysAutosaveRecordAlone) {
     };
     const std::map<std::string, std::string> before = listing();
 
+    // Without a private runtime folder the running copy's server has its name in the abstract
+    // namespace.
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", "");
     QLocalServer running;
-    // The running copy's server has its name in the abstract namespace.
     running.setSocketOptions(QLocalServer::AbstractNamespaceOption);
     ASSERT_TRUE(running.listen(QString::fromStdString(SingleInstance::ServerAddressOf(program.string()))))
         << running.errorString().toStdString();
@@ -580,6 +742,7 @@ TEST_F(ShellTest, SecondStartLeavesTheRunningCopysAutosaveRecordAlone) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUORVANTA_CONFIG_DIR", QString::fromStdString(config_.Folder()));
     env.insert("TMPDIR", QString::fromStdString(config_.Folder()));
+    env.insert("XDG_RUNTIME_DIR", "");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess second;
     second.setProcessEnvironment(env);

@@ -1,14 +1,25 @@
 #!/usr/bin/env python3
 """Every source compiles on its own: a unity batch hides an include that a file lacks when an
-earlier file of its batch brings the header in. This compiles (syntax only) each source that the
-recent change touched on its own, with the flags of the batch that holds it, and each header that
-it touched alone in a translation unit of its own.
+earlier file of its batch brings the header in. This compiles (syntax only) each source of the
+change on its own, with the flags of the batch that holds it, and each header of the change alone
+in a translation unit of its own.
 
-    own_includes.py <source root> <build folder> [--all] [--hours N]
+    own_includes.py <source root> <build folder> [--all | --since <commit>] [--dry-run]
 
-The recent change: the files of the commits made within N hours (12) before the newest commit,
-and what is changed but not committed. --all checks every source and header instead. A build
-that compiles each source on its own (QV_UNITY_BUILD=OFF) has nothing to check.
+The change: every file that differs between the last landed main and the checked-out tree (the
+commits since then however they were dated or merged, and what is not committed). The last landed
+main is the commit that tests/house/landed_main names (written at the start of each round of work:
+the commit the round starts from); --since names another. When that commit is unknown to this
+clone or is no ancestor of HEAD, or there is no history at all, every source and header is checked
+instead, and the output says why. --all checks every source and header. --dry-run only lists what
+would be checked.
+
+A header is compiled with the flags of a batch of its own folder, else of a batch whose sources
+include it (directly or through other headers), else of a batch of its nearest parent folder; a
+header for which there is none fails the check. A header that a checked source includes before
+anything else is checked by that source's compile. The output names every file checked and every
+file of the change left out, with the reason. A build that compiles each source on its own
+(QV_UNITY_BUILD=OFF) has nothing to check.
 """
 import concurrent.futures
 import json
@@ -20,20 +31,51 @@ import sys
 import tempfile
 
 FOLDERS = ("src/", "tests/", "bench/", "tools/")
+MARKER = "tests/house/landed_main"
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
-def changed_files(root, hours):
-    def git(*args):
-        return subprocess.run(["git", "-C", root, *args], capture_output=True, text=True, check=True).stdout
+def git(root, *args):
+    return subprocess.run(["git", "-C", root, *args], capture_output=True, text=True, check=True).stdout
 
+
+def read_marker(root):
+    """The commit the marker names, or None."""
     try:
-        newest = int(git("log", "-1", "--format=%ct").strip())
-        names = git("log", f"--since={newest - hours * 3600}", "--name-only", "--format=").split()
-        names += [line[3:].split(" -> ")[-1] for line in git("status", "--porcelain").splitlines()]
-    except (OSError, subprocess.CalledProcessError, ValueError) as error:
-        print(f"own includes: no history to read ({error}); nothing checked")
+        with open(os.path.join(root, MARKER)) as f:
+            words = [line.strip() for line in f if line.strip() and not line.lstrip().startswith("#")]
+    except OSError:
         return None
-    return sorted(set(names))
+    return words[0] if words else None
+
+
+def changed_files(root, base, what="the landed main "):
+    """(names, description) of the files changed since base, or (None, why) when base cannot be used."""
+    try:
+        git(root, "rev-parse", "--verify", "HEAD")
+    except (OSError, subprocess.CalledProcessError) as error:
+        reason = getattr(error, "stderr", None) or str(error)
+        return None, f"the history cannot be read ({reason.strip().splitlines()[0] if reason.strip() else error})"
+    if base is None:
+        return None, f"{MARKER} names no commit"
+    try:
+        full = git(root, "rev-parse", "--verify", "--quiet", base + "^{commit}").strip()
+    except (OSError, subprocess.CalledProcessError):
+        return None, f"{what}{base} is not a commit of this clone"
+    try:
+        subprocess.run(["git", "-C", root, "merge-base", "--is-ancestor", full, "HEAD"], check=True,
+                       capture_output=True)
+    except (OSError, subprocess.CalledProcessError):
+        return None, f"{what}{base} is no ancestor of HEAD"
+    try:
+        names = git(root, "diff", "--name-only", "--no-renames", full, "HEAD").split("\n")
+        # What is changed but not committed, and new files not yet added.
+        names += [line[3:] for line in git(root, "status", "--porcelain", "--no-renames", "-uall").splitlines()]
+        commits = int(git(root, "rev-list", "--count", f"{full}..HEAD").strip())
+    except (OSError, subprocess.CalledProcessError, ValueError) as error:
+        return None, f"the history cannot be read ({error})"
+    names = sorted({n.strip('"') for n in names if n})
+    return names, f"the files changed since {what}{full[:12]} ({commits} commits)"
 
 
 def compile_arguments(entry, source):
@@ -53,6 +95,36 @@ def compile_arguments(entry, source):
     return result + ["-fsyntax-only", source]
 
 
+def include_folders(entries):
+    """Every folder the batches name with -I (the project's own and the generated ones)."""
+    folders = []
+    for entry in entries:
+        words = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+        for k, word in enumerate(words):
+            folder = None
+            if word in ("-I", "-iquote") and k + 1 < len(words):
+                folder = words[k + 1]
+            elif word.startswith("-I") and len(word) > 2:
+                folder = word[2:]
+            if folder:
+                folder = os.path.realpath(os.path.join(entry["directory"], folder))
+                if folder not in folders:
+                    folders.append(folder)
+    return folders
+
+
+def first_include(text):
+    """The name of the include that comes before anything else in Text (comments aside), or None."""
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    for line in text.splitlines():
+        line = line.split("//", 1)[0].strip()
+        if not line:
+            continue
+        found = INCLUDE.match(line)
+        return found.group(1) if found else None
+    return None
+
+
 def main():
     args = sys.argv[1:]
     if len(args) < 2:
@@ -60,18 +132,17 @@ def main():
         return 2
     root, build = os.path.realpath(args[0]), os.path.realpath(args[1])
     check_all = "--all" in args
-    hours = int(args[args.index("--hours") + 1]) if "--hours" in args else 12
+    dry_run = "--dry-run" in args
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
 
     # Which batch compiles each source, and the sources compiled on their own.
     batch_of, alone = {}, set()
-    include = re.compile(r'^#include\s+"([^"]+)"', re.M)
     for entry in entries:
         file = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
         if re.search(r"/Unity/unity_[^/]*\.cxx$", file):
             with open(file) as f:
-                for name in include.findall(f.read()):
+                for name in INCLUDE.findall(f.read()):
                     batch_of.setdefault(os.path.realpath(name), entry)
         else:
             alone.add(file)
@@ -79,37 +150,112 @@ def main():
         print("own includes: no unity batches in this build; every source is compiled on its own")
         return 0
 
-    if check_all:
-        names = [os.path.relpath(p, root) for p in batch_of]
-        for folder in FOLDERS:
-            for base, _, files in os.walk(os.path.join(root, folder)):
-                names += [os.path.relpath(os.path.join(base, f), root) for f in files if f.endswith(".h")]
-    else:
-        names = changed_files(root, hours)
-        if names is None:
-            return 0
+    # Every source and header of the tree, with what each includes.
+    everything = []
+    for folder in FOLDERS:
+        for base, dirs, files in os.walk(os.path.join(root, folder)):
+            dirs.sort()
+            everything += [os.path.join(base, f) for f in sorted(files) if f.endswith((".h", ".cpp"))]
+    # The house checks' fixtures are data, not sources of the program.
+    everything = [p for p in everything if not p.startswith(os.path.join(root, "tests", "data", ""))]
+    folders = include_folders(entries)
+    def resolve(path, name):
+        for place in [os.path.dirname(path)] + folders:
+            candidate = os.path.realpath(os.path.join(place, name))
+            if os.path.isfile(candidate):
+                return candidate
+        return None
 
-    jobs = []
-    for name in sorted(set(names)):
-        path = os.path.realpath(os.path.join(root, name))
-        if not name.startswith(FOLDERS) or not os.path.isfile(path) or path in alone:
+    includes, first_of = {}, {}
+    for path in everything:
+        try:
+            with open(path, errors="replace") as f:
+                text = f.read()
+        except OSError:
             continue
-        if name.endswith(".cpp") and path in batch_of:
-            jobs.append((name, batch_of[path], path))
-        elif name.endswith(".h"):
-            # With the flags of a batch of the header's own folder (else of its nearest parent).
-            folder = os.path.dirname(path)
-            while folder.startswith(root):
-                entry = next((e for p, e in batch_of.items() if os.path.dirname(p) == folder), None)
-                if entry:
-                    jobs.append((name, entry, path))
-                    break
-                folder = os.path.dirname(folder)
+        includes[path] = [found for found in (resolve(path, name) for name in INCLUDE.findall(text)) if found]
+        first = first_include(text)
+        if first is not None:
+            first_of[path] = resolve(path, first)
+
+    # The flag set of each header: a batch of its own folder, else of a file that includes it,
+    # else of its nearest parent folder's batch.
+    batch_in_folder = {}
+    for path, entry in batch_of.items():
+        batch_in_folder.setdefault(os.path.dirname(path), entry)
+    headers = [p for p in everything if p.endswith(".h")]
+    flags_of = {p: batch_in_folder[os.path.dirname(p)] for p in headers if os.path.dirname(p) in batch_in_folder}
+    known = dict(batch_of)
+    known.update(flags_of)
+    changed = True
+    while changed:
+        changed = False
+        for path in everything:
+            if path not in known:
+                continue
+            for header in includes.get(path, []):
+                if header.endswith(".h") and header not in known:
+                    known[header] = flags_of[header] = known[path]
+                    changed = True
+    for header in headers:
+        folder = os.path.dirname(header)
+        while header not in flags_of and folder.startswith(root):
+            if folder in batch_in_folder:
+                flags_of[header] = batch_in_folder[folder]
+            folder = os.path.dirname(folder)
+
+    if check_all:
+        names, what = [os.path.relpath(p, root) for p in everything], "every source and header"
+    else:
+        if "--since" in args:
+            names, what = changed_files(root, args[args.index("--since") + 1], "")
+        else:
+            names, what = changed_files(root, read_marker(root))
+        if names is None:
+            print(f"own includes: {what}: checking every source and header instead")
+            names, what = [os.path.relpath(p, root) for p in everything], "every source and header"
+
+    # The sources to compile alone, then the headers that none of them includes first.
+    jobs, left_out, failed = [], [], []
+    checked_sources = {}
+    paths = [(name, os.path.realpath(os.path.join(root, name))) for name in sorted(set(names))]
+    paths = [(n, p) for n, p in paths if n.startswith(FOLDERS) and not n.startswith("tests/data/")
+             and n.endswith((".cpp", ".h")) and os.path.isfile(p)]
+    for name, path in paths:
+        if not name.endswith(".cpp"):
+            continue
+        if path in alone:
+            left_out.append(f"{name} (compiled on its own by the build)")
+        elif path in batch_of:
+            jobs.append([name, batch_of[path], path, []])
+            checked_sources[path] = jobs[-1]
+        else:
+            left_out.append(f"{name} (not compiled by this build)")
+    for name, path in paths:
+        if not name.endswith(".h"):
+            continue
+        through = next((job for source, job in checked_sources.items() if first_of.get(source) == path), None)
+        if through is not None:
+            through[3].append(name)
+        elif path in flags_of:
+            jobs.append([name, flags_of[path], path, []])
+        else:
+            failed.append(name)
+            print(f"--- {name}: no batch of this build has flags to compile it with")
+
+    print(f"own includes: {what}")
+    for name, _, _, also in jobs:
+        print(f"  {name}" + "".join(f"\n  {header} (first include of {name})" for header in also))
+    for name in left_out:
+        print(f"  left out: {name}")
+    if dry_run:
+        print(f"own includes: {len(jobs)} compiles would check {sum(1 + len(j[3]) for j in jobs)} files")
+        return 1 if failed else 0
 
     scratch = tempfile.mkdtemp(prefix="own-includes-")
 
     def check(job):
-        name, entry, path = job
+        name, entry, path, _ = job
         source = path
         if name.endswith(".h"):
             source = os.path.join(scratch, re.sub(r"[^A-Za-z0-9]", "_", name) + ".cpp")
@@ -118,17 +264,18 @@ def main():
         run = subprocess.run(compile_arguments(entry, source), cwd=entry["directory"], capture_output=True, text=True)
         return name, run.returncode, run.stderr
 
-    failed = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0)) or 2) as pool:
-        for name, code, errors in pool.map(check, jobs):
-            if code != 0:
-                failed.append(name)
-                print(f"--- {name} does not compile on its own:\n" + "\n".join(errors.splitlines()[:40]))
-    for f in os.listdir(scratch):
-        os.remove(os.path.join(scratch, f))
-    os.rmdir(scratch)
-    what = "every source and header" if check_all else f"the files changed within {hours} hours of the newest commit"
-    print(f"own includes: {len(jobs)} files checked ({what}), {len(failed)} failed")
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0)) or 2) as pool:
+            for name, code, errors in pool.map(check, jobs):
+                if code != 0:
+                    failed.append(name)
+                    print(f"--- {name} does not compile on its own:\n" + "\n".join(errors.splitlines()[:40]))
+    finally:
+        for f in os.listdir(scratch):
+            os.remove(os.path.join(scratch, f))
+        os.rmdir(scratch)
+    files = sum(1 + len(j[3]) for j in jobs)
+    print(f"own includes: {files} files checked in {len(jobs)} compiles ({what}), {len(failed)} failed")
     return 1 if failed else 0
 
 

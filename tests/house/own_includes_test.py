@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""The own-includes check over a small repository of its own: a landed main, then a round whose
+commits keep old dates and reach main by a merge (a merge commit lists no files of its own), with
+a source that compiles only inside its unity batch and a header, in a folder that holds no batch,
+that lacks an include. The check must find both, whatever the dates, and must fall back to every
+file when the landed main it is given cannot be used.
+
+    own_includes_test.py <compiler>
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "own_includes.py")
+
+
+def run(args, cwd, env=None):
+    return subprocess.run(args, cwd=cwd, env=env, capture_output=True, text=True)
+
+
+def git(root, *args, date=None):
+    env = dict(os.environ, GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@t", GIT_COMMITTER_NAME="t",
+               GIT_COMMITTER_EMAIL="t@t")
+    if date:
+        env.update(GIT_AUTHOR_DATE=date, GIT_COMMITTER_DATE=date)
+    result = run(["git", *args], root, env)
+    if result.returncode != 0:
+        raise RuntimeError(f"git {' '.join(args)}: {result.stderr}")
+    return result.stdout.strip()
+
+
+def write(root, name, text):
+    path = os.path.join(root, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def make_fixture(scratch, compiler):
+    """The repository and its build folder; returns (root, build, landed main, side commit)."""
+    root, build = os.path.join(scratch, "repo"), os.path.join(scratch, "build")
+    git(scratch, "init", "-q", "-b", "main", root)
+    # The landed main: a batch of two sources that each compile alone.
+    write(root, "src/lib/A.h", "#pragma once\n#include <string>\nstd::string Name();\n")
+    write(root, "src/lib/A.cpp", '#include "lib/A.h"\n#include <vector>\n#include "common/Lonely.h"\n'
+                                 'std::string Name() { return "a"; }\n')
+    write(root, "src/lib/B.cpp", "int Two() { return 2; }\n")
+    write(root, "src/common/Lonely.h", "#pragma once\n#include <vector>\ninline std::vector<int> Lonely;\n")
+    git(root, "add", "-A")
+    git(root, "commit", "-q", "-m", "landed", date="2020-01-01T10:00:00")
+    landed = git(root, "rev-parse", "HEAD")
+    write(root, "tests/house/landed_main", landed + "\n")
+    git(root, "add", "-A")
+    git(root, "commit", "-q", "-m", "round starts", date="2020-01-01T11:00:00")
+    # The round's work on a branch, dated long before the merge: B.cpp now uses std::string,
+    # which only A.cpp before it in the batch brings in; Lonely.h drops the include it needs.
+    git(root, "checkout", "-q", "-b", "work")
+    write(root, "src/lib/B.cpp", 'int Two() { std::string s = "ab"; return static_cast<int>(s.size()); }\n')
+    write(root, "src/common/Lonely.h", "#pragma once\ninline std::vector<int> Lonely;\n")
+    git(root, "commit", "-q", "-am", "work", date="2020-01-02T10:00:00")
+    # A commit that never reaches main.
+    git(root, "checkout", "-q", "-b", "side", landed)
+    write(root, "src/lib/Side.h", "#pragma once\n")
+    git(root, "add", "-A")
+    git(root, "commit", "-q", "-m", "side", date="2020-01-02T10:00:00")
+    side = git(root, "rev-parse", "HEAD")
+    git(root, "checkout", "-q", "main")
+    write(root, "src/lib/A.cpp", '#include "lib/A.h"\n#include <vector>\n#include "common/Lonely.h"\n'
+                                 'std::string Name() { return "b"; }\n')
+    git(root, "commit", "-q", "-am", "main moves on")
+    git(root, "merge", "-q", "--no-ff", "-m", "merge work", "work")
+
+    batch = os.path.join(build, "lib.dir", "Unity", "unity_0_cxx.cxx")
+    write(build, batch, "".join(f'#include "{os.path.join(root, "src/lib", n)}"\n' for n in ("A.cpp", "B.cpp")))
+    command = f"{compiler} -I{os.path.join(root, 'src')} -std=c++20 -o lib.dir/Unity/unity_0_cxx.cxx.o -c {batch}"
+    with open(os.path.join(build, "compile_commands.json"), "w") as f:
+        json.dump([{"directory": build, "command": command, "file": batch}], f)
+    return root, build, landed, side
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    scratch = tempfile.mkdtemp(prefix="own-includes-test-")
+    failures = []
+    try:
+        root, build, landed, side = make_fixture(scratch, sys.argv[1])
+        cases = [
+            # (what, extra arguments, marker text, fails, words the output must hold, words it must not)
+            ("the round since the landed main", [], landed, True,
+             ["changed since the landed main " + landed[:12], "--- src/lib/B.cpp does not compile",
+              "--- src/common/Lonely.h does not compile", "  src/lib/A.cpp\n"], ["src/lib/A.h", "instead"]),
+            ("a landed main unknown to the clone", [], "0123456789abcdef0123456789abcdef01234567", True,
+             ["is not a commit of this clone: checking every source and header instead", "  src/lib/A.h"], []),
+            ("a landed main that is no ancestor", [], side, True,
+             ["is no ancestor of HEAD: checking every source and header instead", "src/common/Lonely.h"], []),
+            ("no landed main named", [], "", True, ["names no commit: checking every source and header"], []),
+            ("--since the round's merge", ["--since", "HEAD"], landed, False, ["0 files checked"], ["instead"]),
+        ]
+        for what, extra, marker, fails, present, absent in cases:
+            write(root, "tests/house/landed_main", marker + "\n")
+            result = run([sys.executable, CHECK, root, build, *extra], build)
+            output = result.stdout + result.stderr
+            problems = [f"exit code {result.returncode}"] if (result.returncode != 0) != fails else []
+            problems += [f"lacks {text!r}" for text in present if text not in output]
+            problems += [f"holds {text!r}" for text in absent if text in output]
+            if problems:
+                failures.append(f"{what}: " + "; ".join(problems) + "\n" + output)
+        # The marker's rewrites leave the tree as the fixture made it.
+        git(root, "checkout", "-q", "--", "tests/house/landed_main")
+        # A header that a checked source includes first is checked by that source's compile.
+        write(root, "src/lib/A.h", "#pragma once\nstd::string Name();\n")
+        result = run([sys.executable, CHECK, root, build], build)
+        if result.returncode == 0 or "src/lib/A.h (first include of src/lib/A.cpp)" not in result.stdout \
+                or "--- src/lib/A.cpp does not compile" not in result.stdout:
+            failures.append("a header checked through its source:\n" + result.stdout + result.stderr)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    for failure in failures:
+        print("FAILED", failure)
+    print(f"own includes test: {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
