@@ -31,6 +31,36 @@ bool CountsFitField(const TDynamicIntegerarray& Counts, std::int32_t Lowest, std
     return false;
 }
 
+bool AtEndOfItems(std::istream& F, bool& NewLine) {
+    using Traits = std::istream::traits_type;
+    NewLine = false;
+    std::streambuf* buffer = F.rdbuf();
+    if (buffer == nullptr) return true;
+    for (int c = buffer->sgetc(); c != Traits::eof(); c = buffer->snextc()) {
+        if (c == '\n') NewLine = true;
+        else if (static_cast<unsigned char>(Traits::to_char_type(c)) > ' ') return false;
+    }
+    return true;
+}
+
+bool CountItemLines::Next() {
+    bool newLine = false;
+    const bool end = AtEndOfItems(f_, newLine);
+    if (end) return false;
+    if (!started_ || newLine) {
+        if (counts_ > 0) check_.Line(f_, lineStart_, counts_);
+        counts_ = 0;
+        started_ = true;
+        lineStart_ = f_.tellg();
+    }
+    return true;
+}
+
+void CountItemLines::End() {
+    if (counts_ > 0) check_.Line(f_, lineStart_, counts_);
+    counts_ = 0;
+}
+
 std::vector<std::string_view> LineItems(std::string_view Line) {
     std::vector<std::string_view> items;
     std::size_t at = 0;
