@@ -36,24 +36,21 @@ bool AtEndOfItems(std::istream& F, bool& NewLine) {
     NewLine = false;
     std::streambuf* buffer = F.rdbuf();
     if (buffer == nullptr) return true;
+    // Blanks first: they are most of what separates the counts.
     for (int c = buffer->sgetc(); c != Traits::eof(); c = buffer->snextc()) {
+        if (c == ' ') continue;
+        if (static_cast<unsigned char>(Traits::to_char_type(c)) > ' ') return false;
         if (c == '\n') NewLine = true;
-        else if (static_cast<unsigned char>(Traits::to_char_type(c)) > ' ') return false;
     }
     return true;
 }
 
-bool CountItemLines::Next() {
-    bool newLine = false;
-    const bool end = AtEndOfItems(f_, newLine);
-    if (end) return false;
-    if (!started_ || newLine) {
-        if (counts_ > 0) check_.Line(f_, lineStart_, counts_);
-        counts_ = 0;
-        started_ = true;
-        lineStart_ = f_.tellg();
-    }
-    return true;
+void CountItemLines::StartLine() {
+    if (counts_ > 0) check_.Line(f_, lineStart_, counts_);
+    counts_ = 0;
+    started_ = true;
+    // The position without a sentry: this runs for every line of the block.
+    lineStart_ = f_.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
 }
 
 void CountItemLines::End() {

@@ -29,11 +29,18 @@ class CountItemLines {
 public:
     explicit CountItemLines(std::istream& F, std::size_t Full = 0) : f_(F), check_(Full) {}
     // Skips to the next item (AtEndOfItems); false at the end of the file.
-    bool Next();
+    bool Next() {
+        bool newLine = false;
+        if (AtEndOfItems(f_, newLine)) return false;
+        if (newLine || !started_) StartLine();
+        return true;
+    }
     void Counted() { ++counts_; }
     void End();
 
 private:
+    void StartLine();
+
     std::istream& f_;
     CountLineCheck check_;
     std::streampos lineStart_{};
