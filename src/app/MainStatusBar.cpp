@@ -13,37 +13,51 @@
 
 namespace qv {
 
+namespace {
+constexpr int kStatusPanelWidth = 250;
+constexpr int kHintPanelWidth = 50;
+}  // namespace
+
 // Panel 0 of the status bar: the text of the running operation, after the open-document image
-// while a file is imported.
+// while a file is imported. It is 250 pixels wide; a longer text (a notice that stays after an
+// operation) widens it as far as the bar leaves room beside the hint panel, and one that still
+// does not fit ends in "..." with the whole text as its tool tip.
 class StatusPanel : public QWidget {
 public:
-    explicit StatusPanel(QWidget* parent) : QWidget(parent) { setFixedWidth(250); }
+    explicit StatusPanel(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("StatusPanel"));
+        setFixedWidth(kStatusPanelWidth);
+    }
     void SetText(const QString& text) {
         text_ = text;
         repaint();
     }
     const QString& Text() const { return text_; }
+    // The width that shows the whole text.
+    int TextWidth() const { return Left() + fontMetrics().horizontalAdvance(text_) + 2 + 2; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().window());
-        int left = 2;
-        if (text_.contains(QString::fromStdString(ResText(Res::MainImport)))) {
-            CommandIcon("open").paint(&p, QRect(2, (height() - 16) / 2, 16, 16));
-            left = 22;
-        }
-        p.drawText(rect().adjusted(left, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, text_);
+        const int left = Left();
+        if (left > 2) CommandIcon("open").paint(&p, QRect(2, (height() - 16) / 2, 16, 16));
+        const QRect area = rect().adjusted(left, 0, -2, 0);
+        const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, area.width());
+        setToolTip(shown == text_ ? QString() : text_);
+        p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
 
 private:
+    int Left() const { return text_.contains(QString::fromStdString(ResText(Res::MainImport))) ? 22 : 2; }
+
     QString text_;
 };
 
 MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     panel0_ = new StatusPanel(this);
     panel1_ = new QLabel(this);
-    panel1_->setMinimumWidth(50);
+    panel1_->setMinimumWidth(kHintPanelWidth);
     addWidget(panel0_);
     addWidget(panel1_, 1);
     progressBar_ = new QProgressBar(this);
@@ -57,7 +71,23 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     PlaceProgressBar();
 }
 
-void MainStatusBar::SetStatusText(const std::string& Text) { panel0_->SetText(FromRecordText(Text)); }
+void MainStatusBar::SetStatusText(const std::string& Text) {
+    panel0_->SetText(FromRecordText(Text));
+    FitStatusPanel();
+}
+
+// Panel 0 keeps its 250 pixels while the progress bar runs beside it; otherwise it takes the
+// width its text needs, leaving the hint panel its own.
+void MainStatusBar::FitStatusPanel() {
+    int wanted = kStatusPanelWidth;
+    if (!progress_.Visible()) {
+        const int room = width() - kHintPanelWidth - 30;
+        wanted = std::max(kStatusPanelWidth, std::min(panel0_->TextWidth(), room));
+    }
+    if (panel0_->width() == wanted) return;
+    panel0_->setFixedWidth(wanted);
+    PlaceProgressBar();
+}
 QString MainStatusBar::StatusText() const { return panel0_->Text(); }
 void MainStatusBar::SetHintText(const std::string& Text) {
     programHint_ = FromRecordText(Text);
@@ -88,6 +118,7 @@ void MainStatusBar::StartProgress(const std::string& Text, int Maximum) {
     panel0_->SetText(FromRecordText(Text));
     panel1_->clear();
     progress_.Start(Maximum);
+    FitStatusPanel();
     PlaceProgressBar();
     progressBar_->setMaximum(progress_.Maximum());
     progressBar_->setValue(0);
@@ -104,6 +135,7 @@ void MainStatusBar::StepProgress() {
 void MainStatusBar::EndProgress() {
     panel0_->SetText(conversionPhase_ ? FromRecordText(*conversionPhase_) : QString());
     progress_.End();
+    FitStatusPanel();
     progressBar_->hide();
     progressBar_->setValue(0);
     cancelButton_->hide();
@@ -113,6 +145,7 @@ void MainStatusBar::EndProgress() {
 
 void MainStatusBar::resizeEvent(QResizeEvent* event) {
     QStatusBar::resizeEvent(event);
+    FitStatusPanel();
     PlaceProgressBar();
 }
 

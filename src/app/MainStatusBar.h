@@ -50,6 +50,7 @@ protected:
 
 private:
     void PlaceProgressBar();
+    void FitStatusPanel();
 
     StatusPanel* panel0_ = nullptr;
     QLabel* panel1_ = nullptr;

@@ -1,9 +1,11 @@
 #include "formats/AscFile.h"
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/FloatChecks.h"
 #include "core/Notifier.h"
@@ -55,10 +57,27 @@ bool ReadSeifertCounts(std::istream& F, TMeasurementParameter& Scan) {
     CheckDocCount(count, F);
     Scan.IOBS.assign(static_cast<std::size_t>(count), 0);
     Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(count);
-    for (std::int32_t& value : Scan.IOBS) {
-        if (DocAtEnd(F)) break;
-        value = RoundToInt32(static_cast<double>(ReadDocReal(F)));
-        SkipDocLine(F);
+    // One count to a line: its first value; the values after it, other columns, must be
+    // numbers too, or the file is refused with the line named ("2x9" is no count). An empty line
+    // among the counts has lost its count: every count after it would move.
+    bool emptyLine = false;
+    std::streampos emptyLineStart{};
+    for (std::size_t i = 0; i < Scan.IOBS.size() && !DocAtEnd(F);) {
+        const std::streampos lineStart = F.tellg();
+        const std::string line = ReadDocLine(F);
+        const std::vector<std::string_view> items = LineItems(line);
+        if (items.empty()) {
+            if (i > 0 && !emptyLine) emptyLineStart = lineStart;
+            emptyLine = emptyLine || i > 0;
+            continue;
+        }
+        if (emptyLine) RefuseDamagedCountLine(F, emptyLineStart, CountLineFault::TooFew);
+        double value = 0;
+        for (const std::string_view item : items)
+            if (!TryStrToFloatPoint(item, value)) RefuseDamagedCountLine(F, lineStart);
+        TryStrToFloatPoint(items[0], value);
+        if (!(std::fabs(value) <= 2147483647.0)) throw ParseError("Seifert ASC: count out of range");
+        Scan.IOBS[i++] = RoundToInt32(value);
     }
     return true;
 }
@@ -94,19 +113,33 @@ void ImportSeifertASC(TMeasurementParameter& Scan, std::int32_t& Status) {
 
 namespace {
 
-// Passes over the lines before the next angle and count that hold no number (each count comes
-// with its angle, so no count moves); the first such line that is not blank is named in Skipped.
-void PassLinesWithoutCounts(std::istream& F, std::string& Skipped) {
-    while (!DocAtEnd(F)) {
-        const std::streampos at = F.tellg();
-        const std::string line = ReadDocLine(F);
-        if (line.find_first_of("0123456789-") != std::string::npos) {
-            F.clear();
-            F.seekg(at);
-            return;
-        }
-        if (Skipped.empty() && !Trim(line).empty()) Skipped = DamagedCountLineText(F, at);
+// The items of a line of the plain listing: blanks, tabs, "," and ";" separate them.
+std::vector<std::string_view> AscItems(std::string_view line) {
+    std::vector<std::string_view> items;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(" \t\r\n,;", at);
+        if (start == std::string_view::npos) break;
+        std::size_t end = line.find_first_of(" \t\r\n,;", start);
+        if (end == std::string_view::npos) end = line.size();
+        items.push_back(line.substr(start, end - start));
+        at = end;
     }
+    return items;
+}
+
+// A line of a position, its count and perhaps further numbers; false when an item is no number
+// or the line holds fewer than two. A count with decimals is cut to its whole part.
+bool AscPoint(const std::vector<std::string_view>& items, float& angle, std::int32_t& count) {
+    double value = 0;
+    for (const std::string_view item : items)
+        if (!TryStrToFloatPoint(item, value)) return false;
+    if (items.size() < 2 || !TryStrToFloatPoint(items[0], value)) return false;
+    angle = ToSingle(value);
+    if (TryStrToInt(items[1], count)) return true;
+    if (!TryStrToFloatPoint(items[1], value) || !(std::fabs(value) <= 2147483647.0)) return false;
+    count = TruncToInt32(value);
+    return true;
 }
 
 }  // namespace
@@ -118,24 +151,45 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
             F.clear();
             F.seekg(0);
         }
-        Scan.IOBS.assign(1, 0);
+        // Lines before the first point are a header. After it every line holds a point with
+        // as many values as the first: a line of text, or one that lost its count, among the
+        // points refuses the file with the line named (the mean step would move every count
+        // after it); lines of text after the last point end the list.
+        Scan.IOBS.clear();
         float start = 0;
-        ReadAngleCountLine(start, Scan.IOBS[0], F);
-        float last = start;
-        std::string skipped;
+        float last = -999;
+        CountLineCheck lines;
+        bool textPending = false;
+        std::streampos textLine{};
         while (!DocAtEnd(F)) {
-            PassLinesWithoutCounts(F, skipped);
-            if (DocAtEnd(F)) break;
+            const std::streampos lineStart = F.tellg();
+            const std::string line = ReadDocLine(F);
+            const std::vector<std::string_view> items = AscItems(line);
+            if (items.empty()) continue;
             float angle = 0;
             std::int32_t count = 0;
-            ReadAngleCountLine(angle, count, F);
-            if (angle > last) {
+            const bool point = AscPoint(items, angle, count);
+            if (Scan.IOBS.empty()) {
+                if (!point) continue;
+                start = last = angle;
+                Scan.IOBS.push_back(count);
+                lines.Line(F, lineStart, items.size());
+                continue;
+            }
+            double value = 0;
+            const bool numbers = point || (items.size() == 1 && TryStrToFloatPoint(items[0], value));
+            if (!numbers) {
+                if (!textPending) textLine = lineStart;
+                textPending = true;
+                continue;
+            }
+            if (textPending) RefuseDamagedCountLine(F, textLine);
+            lines.Line(F, lineStart, items.size());
+            if (point && angle > last) {
                 Scan.IOBS.push_back(count);
                 last = angle;
             }
         }
-        // (A file refused for too few points says only that.)
-        if (!skipped.empty() && Scan.IOBS.size() >= 2) ShowWarning(skipped);
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.STARTPOSITION = start;
         Scan.ENDPOSITION = n > 1 ? last : -999;

@@ -44,6 +44,20 @@ void ReadLstPosition(const std::string& field, double& value) {
     if (!field.empty()) value = static_cast<double>(StrToFloatPoint(field));
 }
 
+// After a short data line (ShortLine): a later line whose first group holds a position and a
+// count is a point the short line would drop, with every one after it; the file is refused,
+// naming the short line. Lines of text after the data end them.
+void RefuseIfLstPointsFollow(std::istream& F, std::streampos ShortLine) {
+    while (!DocAtEnd(F)) {
+        const std::string line = ReadDocLine(F);
+        double position = 0;
+        std::int32_t count = 0;
+        if (TryStrToFloatPoint(DocValue(line, 1, kLstPositionWidth), position) &&
+            TryStrToInt(DocValue(line, 1 + kLstCountOffset, kLstCountWidth), count))
+            RefuseDamagedCountLine(F, ShortLine, CountLineFault::TooFew);
+    }
+}
+
 // Fills start, step and counts. A position of the first data line that is not a number raises
 // the conversion error; a count that is not one refuses the file, naming its line.
 void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
@@ -67,7 +81,11 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
         for (std::size_t group = 0; group < kLstGroupsPerLine; ++group) {
             const std::size_t column = 1 + group * kLstGroupWidth;
             // The first group without a position ends the data, also for the lines after it.
-            if (DocValue(line, column, kLstPositionWidth).empty()) return;
+            if (DocValue(line, column, kLstPositionWidth).empty()) {
+                // A line that lost groups where points follow would drop them all.
+                if (group > 0) RefuseIfLstPointsFollow(F, lineStart);
+                return;
+            }
             std::int32_t count = 0;
             if (!TryStrToInt(DocValue(line, column + kLstCountOffset, kLstCountWidth), count))
                 RefuseDamagedCountLine(F, lineStart);
@@ -160,16 +178,22 @@ std::int32_t ReadCountItem(std::istream& F) {
 
 // Reads the counts after the header, up to the limit. An item that is not a number refuses the
 // file, naming its line; a position without its count at the end of the file is dropped.
+// Every line but the last holds as many items as the first: a short line would move every
+// count after it.
 void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, TMeasurementParameter& scan) {
+    CountItemLines lines(F);
     while (scan.NOOFDATAPOINTS < limit) {
         if (layout == UxdData::PositionCountPairs) {
-            if (AtEndOfItems(F)) break;
+            if (!lines.Next()) break;
             CountItemOrRefuse(F, ReadDocReal);
+            lines.Counted();
         }
-        if (AtEndOfItems(F)) break;
+        if (!lines.Next()) break;
         scan.IOBS.push_back(CountItemOrRefuse(F, ReadCountItem));
+        lines.Counted();
         ++scan.NOOFDATAPOINTS;
     }
+    lines.End();
 }
 
 // Reads the header and the counts. A count that is not a number raises the conversion error.

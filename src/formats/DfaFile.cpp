@@ -1,10 +1,14 @@
 #include "formats/DfaFile.h"
 
 #include <fstream>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/FloatChecks.h"
 #include "core/Errors.h"
+#include "core/NumberText.h"
 #include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
@@ -39,10 +43,28 @@ void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
         if (count < 0) throw ParseError("DFA: no point count for the range");
         // The counts are taken as the file holds them: nothing is sized by the header, and a file
         // that ends early ends the scan there.
+        // One count to a line, its first number (what follows it is skipped, but must be numbers
+        // too): an empty line among the counts has lost its count, and every count after it
+        // would move; the file is refused with the line named.
         Scan.IOBS.clear();
-        while (static_cast<std::int64_t>(Scan.IOBS.size()) < count && !AtEndOfItems(F)) {
-            Scan.IOBS.push_back(CountItemOrRefuse(F, ReadDocInteger));
-            SkipDocLine(F);
+        bool emptyLine = false;
+        std::streampos emptyLineStart{};
+        while (static_cast<std::int64_t>(Scan.IOBS.size()) < count && !DocAtEnd(F)) {
+            const std::streampos lineStart = F.tellg();
+            const std::string line = ReadDocLine(F);
+            const std::vector<std::string_view> items = LineItems(line);
+            if (items.empty()) {
+                if (!Scan.IOBS.empty() && !emptyLine) emptyLineStart = lineStart;
+                emptyLine = emptyLine || !Scan.IOBS.empty();
+                continue;
+            }
+            if (emptyLine) RefuseDamagedCountLine(F, emptyLineStart, CountLineFault::TooFew);
+            std::int32_t value = 0;
+            double other = 0;
+            for (std::size_t k = 1; k < items.size(); ++k)
+                if (!TryStrToFloatPoint(items[k], other)) RefuseDamagedCountLine(F, lineStart);
+            if (!TryStrToInt(items[0], value)) RefuseDamagedCountLine(F, lineStart);
+            Scan.IOBS.push_back(value);
         }
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.NOOFDATAPOINTS = n;

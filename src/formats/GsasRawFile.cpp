@@ -93,17 +93,32 @@ void ReadGsasRaw(TMeasurementParameter& Scan, std::int32_t& Status, const FileBy
 
         Scan.IOBS.clear();
         const auto stated = static_cast<std::size_t>(channels);
+        // Every record but the last holds its full set of counts; a blank field ends the last
+        // one. Text, or a count missing from a record that others follow, would move every later
+        // count.
+        CountLineCheck lines(tenCounts ? kFieldsPerRecord : kFieldsPerRecord / 2);
         while (Scan.IOBS.size() < stated && !DocAtEnd(F)) {
             const std::streampos recordStart = F.tellg();
-            const std::string record = Head(ReadDocLine(F), kRecordLength);
+            const std::string line = ReadDocLine(F);
+            const std::string record = Head(line, kRecordLength);
+            std::size_t counts = 0;
+            bool blank = false;
             for (std::size_t b = 0; b < kFieldsPerRecord && Scan.IOBS.size() < stated; ++b) {
                 if (!tenCounts && b % 2 != 0) continue;
                 const std::string field = DocValue(record, kGsasFieldWidth * b + 1, kGsasFieldWidth);
                 double value = 0;
-                if (TryStrToFloatPoint(field, value)) Scan.IOBS.push_back(RoundToInt32(value));
-                // A blank field ends a short record; text would move every later count.
-                else if (!Trim(field).empty()) RefuseDamagedCountLine(F, recordStart);
+                if (field.empty()) {
+                    blank = true;
+                } else if (!TryStrToFloatPoint(field, value)) {
+                    RefuseDamagedCountLine(F, recordStart);
+                } else if (blank) {
+                    RefuseDamagedCountLine(F, recordStart, CountLineFault::TooFew);
+                } else {
+                    Scan.IOBS.push_back(RoundToInt32(value));
+                    ++counts;
+                }
             }
+            if (counts > 0) lines.Line(F, recordStart, counts);
         }
 
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());

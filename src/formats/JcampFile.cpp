@@ -2,6 +2,7 @@
 #include "formats/FormatTable.h"
 #include "formats/JcampFile.h"
 
+#include <cmath>
 #include <algorithm>
 #include <exception>
 #include <fstream>
@@ -122,7 +123,17 @@ void ReadLabels(LabelReader& r, TMeasurementParameter& Scan, TOptional& Options)
 
 // The counts after the "##XYDATA=" line. Returns false when the data block is missing or not of
 // the dialect's form.
-bool ReadData(LabelReader& r, std::istream& file, double yFactor, TMeasurementParameter& Scan) {
+// Half a unit of the last decimal of a number as written ("10.02": 0.005).
+double HalfLastDecimal(std::string_view number) {
+    const std::size_t point = number.find('.');
+    int decimals = 0;
+    if (point != std::string_view::npos)
+        while (point + 1 + decimals < number.size() && number[point + 1 + decimals] >= '0' && number[point + 1 + decimals] <= '9')
+            ++decimals;
+    return 0.5 * std::pow(10.0, -decimals);
+}
+
+bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor, TMeasurementParameter& Scan) {
     std::string value;
     if (!r.Find("##XYDATA= ", value) || value != (r.spaced() ? kSpacedDataForm : kPlainDataForm)) return false;
     // FindKeyValue leaves the file at the line after the label.
@@ -130,14 +141,28 @@ bool ReadData(LabelReader& r, std::istream& file, double yFactor, TMeasurementPa
     Scan.IOBS.assign(count, 0);
     std::size_t read = 0;
     std::string line;
+    // Lines may hold any number of counts; each starts with the position of its first count. A
+    // line that lost counts, or holds more than its positions leave room for, puts the next
+    // line's position off the count it starts with, and every count after it would move: the
+    // file is refused, naming that line. (Positions written with too few decimals to tell one
+    // count from the next are not compared.)
+    const double start = Scan.STARTPOSITION;
+    const double step = Scan.STEP;
+    std::streampos previousLine{};
     for (std::streampos lineStart = file.tellg(); read < count && std::getline(file, line); lineStart = file.tellg()) {
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        // The position of the line's first count (checked, not used) and the counts are numbers:
-        // a line that is not refuses the file, naming the line.
+        // The position of the line's first count and the counts are numbers: a line that is not
+        // refuses the file, naming the line.
         double value = 0;
         for (std::size_t k = 0; k < items.size(); ++k)
             if (!TryStrToFloatPoint(items[k], value)) RefuseDamagedCountLine(file, lineStart);
+        TryStrToFloatPoint(items[0], value);
+        const double off = value * xFactor - (start + static_cast<double>(read) * step);
+        if (read > 0 && std::fabs(step) > 3 * HalfLastDecimal(items[0]) * std::fabs(xFactor) &&
+            std::fabs(off) > std::fabs(step) / 2)
+            RefuseDamagedCountLine(file, previousLine, off > 0 ? CountLineFault::TooFew : CountLineFault::TooMany);
+        previousLine = lineStart;
         for (std::size_t k = 1; k < items.size() && read < count; ++k)
             Scan.IOBS[read++] = RoundToInt32(static_cast<double>(StrToFloatPoint(items[k])) * yFactor);
     }
@@ -211,7 +236,7 @@ void ImportJCAMP(TMeasurementParameter& Scan, TOptional& Options, std::int32_t& 
             }
             Scan.STEP = CheckedSingle(CheckedDivide(static_cast<long double>(Scan.ENDPOSITION) - Scan.STARTPOSITION,
                                                     Scan.NOOFDATAPOINTS - 1));
-            if (!ReadData(r, file, yFactor, Scan)) Status = kStatusReadFailed;
+            if (!ReadData(r, file, xFactor, yFactor, Scan)) Status = kStatusReadFailed;
         }
         if (Scan.NOOFDATAPOINTS < 3 || Status > 0) ReportTooFewPoints(Status);
     });

@@ -79,19 +79,29 @@ void ReadListingCounts(std::istream& F, TMeasurementParameter& Scan) {
         found = TryStrToInt(CountText(line, kFirstCount), count);
     }
     if (!found) return;
+    // Every line but the last holds as many counts as the first.
+    CountLineCheck lines;
     for (;;) {
         if (!Trim(line).empty()) {
             // A count column that holds something other than a count (a line of text in the
             // listing) would move every later count: the file is refused, naming the line. A
-            // blank further column ends a short line.
+            // blank further column ends a short line; a count after it would move.
             if (!TryStrToInt(CountText(line, kFirstCount), count)) RefuseDamagedCountLine(F, lineStart);
             Scan.IOBS.push_back(count);
+            std::size_t counts = 1;
+            bool blank = false;
             for (const CountColumn c : kFurtherCounts) {
                 const std::string text = CountText(line, c);
-                if (Trim(text).empty()) continue;
+                if (Trim(text).empty()) {
+                    blank = true;
+                    continue;
+                }
                 if (!TryStrToInt(text, count)) RefuseDamagedCountLine(F, lineStart);
+                if (blank) RefuseDamagedCountLine(F, lineStart, CountLineFault::TooFew);
                 Scan.IOBS.push_back(count);
+                ++counts;
             }
+            lines.Line(F, lineStart, counts);
         }
         if (DocAtEnd(F)) break;
         lineStart = F.tellg();

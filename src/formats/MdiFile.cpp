@@ -57,10 +57,14 @@ void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, c
     GetAnodeWavelengths(Scan.ANODEMATERIAL, Defaults, Options.RADIATION, Options.KALPHA2, Options.KBETA);
 
     // Counts up to the announced number or the end of the file; blanks and empty lines after
-    // the last count add nothing.
+    // the last count add nothing. Every line but the last holds as many counts as the first.
     Scan.IOBS.clear();
-    while (static_cast<std::int64_t>(Scan.IOBS.size()) < count && !AtEndOfItems(F))
+    CountItemLines lines(F);
+    while (static_cast<std::int64_t>(Scan.IOBS.size()) < count && lines.Next()) {
         Scan.IOBS.push_back(RoundToInt32(CountItemOrRefuse(F, ReadDocReal)));
+        lines.Counted();
+    }
+    lines.End();
     Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
     Scan.ENDPOSITION = ToSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
 }

@@ -34,6 +34,9 @@ constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold 
 void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
     Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
     std::int64_t read = 0;
+    // Every line but the last holds as many counts as the first (eight as written, nine from
+    // other sources): a short line would move every count after it.
+    CountLineCheck lines;
     while (read < Count && !DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
         const std::string line = ReadDocLine(F);
@@ -42,8 +45,10 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         // The angle and the counts must be numbers ("&END=" too early is not): a line that is
         // not refuses the file, naming the line.
         double value = 0;
-        for (std::size_t k = 0; k < items.size() && k <= kMaxCountsPerLine; ++k)
+        for (std::size_t k = 0; k < items.size(); ++k)
             if (!TryStrToFloatPoint(items[k], value)) RefuseDamagedCountLine(F, lineStart);
+        if (items.size() > kMaxCountsPerLine + 1) RefuseDamagedCountLine(F, lineStart, CountLineFault::TooMany);
+        lines.Line(F, lineStart, items.size() - 1);
         for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
             Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(StrToFloatPoint(items[k]) * YFactor);
     }

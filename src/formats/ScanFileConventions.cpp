@@ -272,12 +272,28 @@ bool StartsWithCount(std::string_view Text) {
     return digit(0) || ((text.starts_with('-') || text.starts_with('+')) && digit(1));
 }
 
-std::string DamagedCountLineText(std::istream& F, std::streampos Position) {
+CountLineFault TextLineFault(std::string_view Line) {
+    std::size_t at = 0;
+    while (at < Line.size()) {
+        const std::size_t start = Line.find_first_not_of(" \t\r\n,;", at);
+        if (start == std::string_view::npos) break;
+        std::size_t end = Line.find_first_of(" \t\r\n,;", start);
+        if (end == std::string_view::npos) end = Line.size();
+        double value = 0;
+        if (TryStrToFloatPoint(Line.substr(start, end - start), value)) return CountLineFault::NotACount;
+        at = end;
+    }
+    return CountLineFault::NoCounts;
+}
+
+std::string DamagedCountLineText(std::istream& F, std::streampos Position, CountLineFault Fault) {
     F.clear();
     const std::streampos here = F.tellg();
-    // The damaged item: the first character at or after Position that is no blank.
+    // The damaged item: the first character at or after Position that is no blank. A line
+    // short of counts is named where it starts, also when it holds none.
+    const bool lineStart = Fault == CountLineFault::TooFew || Fault == CountLineFault::TooMany;
     F.seekg(Position);
-    for (int c = F.peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = F.peek()) F.get();
+    for (int c = F.peek(); c == ' ' || c == '\t' || (!lineStart && (c == '\r' || c == '\n')); c = F.peek()) F.get();
     F.clear();
     std::streampos item = F.tellg();
     if (item == std::streampos(-1)) item = Position;
@@ -295,12 +311,35 @@ std::string DamagedCountLineText(std::istream& F, std::streampos Position) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     F.clear();
     if (here != std::streampos(-1)) F.seekg(here);
-    return ResText(Res::CountLine) + " " + std::to_string(number) + " " + ResText(Res::CountLineHoldsNoCounts) + " " +
-           Trim(line);
+    if (Fault == CountLineFault::FromText) Fault = TextLineFault(line);
+    const Res words = Fault == CountLineFault::NotACount ? Res::CountLineValueNoCount
+                      : Fault == CountLineFault::TooFew  ? Res::CountLineTooFewCounts
+                      : Fault == CountLineFault::TooMany ? Res::CountLineTooManyCounts
+                                                         : Res::CountLineHoldsNoCounts;
+    const std::string text = Trim(line);
+    return ResText(Res::CountLine) + " " + std::to_string(number) + " " + ResText(words) + (text.empty() ? "" : " " + text);
 }
 
-void RefuseDamagedCountLine(std::istream& F, std::streampos Position) {
-    throw ParseError(DamagedCountLineText(F, Position));
+void RefuseDamagedCountLine(std::istream& F, std::streampos Position, CountLineFault Fault) {
+    throw ParseError(DamagedCountLineText(F, Position, Fault));
+}
+
+void CountLineCheck::Line(std::istream& F, std::streampos LineStart, std::size_t Counts) {
+    if (pendingShort_) RefuseDamagedCountLine(F, short_, CountLineFault::TooFew);
+    if (++lines_ == 1) first_ = LineStart;
+    if (full_ == 0) {
+        full_ = Counts;
+        return;
+    }
+    if (Counts > full_) {
+        // A second line longer than the first shows the first one short.
+        if (lines_ == 2 && !fixed_) RefuseDamagedCountLine(F, first_, CountLineFault::TooFew);
+        RefuseDamagedCountLine(F, LineStart, CountLineFault::TooMany);
+    }
+    if (Counts < full_) {
+        pendingShort_ = true;
+        short_ = LineStart;
+    }
 }
 
 bool FindKeyValue(std::istream& F, std::string_view Key, std::string& Value) {

@@ -23,6 +23,7 @@
 // Binary files are opened read-only for reading, so read-only files open; nothing process-wide
 // changes while a reader runs. Every file is written to a temporary file in the target's folder
 // and renamed over the target, so a failed export never leaves half a file.
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iosfwd>
@@ -257,15 +258,27 @@ bool FindKeyValue(std::istream& F, std::string_view Key, std::string& Value);
 
 // Whether Text, trimmed, starts with a count: a digit, or a sign and a digit.
 bool StartsWithCount(std::string_view Text);
-// A line inside a block of counts that holds none (a line of text typed or pasted into the
-// block) refuses the file: counting it as counts, or passing over it, would move every count
-// after it. Raises the read failure (a ParseError) whose words name the line by its number in
-// the file, counted from 1, and its text. Position is where that line starts in F, or where its
-// damaged item starts, or a blank before that item; F must be seekable.
-[[noreturn]] void RefuseDamagedCountLine(std::istream& F, std::streampos Position);
-// The words of that refusal ("Line 22 holds no counts: ..."), for a reader that passes over such
-// a line with a warning; F keeps its position.
-std::string DamagedCountLineText(std::istream& F, std::streampos Position);
+// What is wrong with a damaged line in a block of counts.
+enum class CountLineFault {
+    FromText,    // NoCounts or NotACount, as TextLineFault tells them from the line
+    NoCounts,    // a line of text typed or pasted into the block
+    NotACount,   // a value among the counts that is no number ("2x9")
+    TooFew,      // fewer counts than the block's lines hold, and not the block's last line
+    TooMany,     // more counts than a line of the block holds
+};
+// NoCounts for a line none of whose items (separated by blanks, "," or ";") is a number, else
+// NotACount.
+CountLineFault TextLineFault(std::string_view Line);
+// A damaged line inside a block of counts refuses the file: counting it as counts, or passing
+// over it, would move every count after it. Raises the read failure (a ParseError) whose words
+// name the line by its number in the file, counted from 1, what is wrong with it and its text.
+// Position is where that line starts in F, or where its damaged item starts, or a blank before
+// that item; F must be seekable.
+[[noreturn]] void RefuseDamagedCountLine(std::istream& F, std::streampos Position,
+                                         CountLineFault Fault = CountLineFault::FromText);
+// The words of that refusal ("Line 22 holds no counts: ..."); F keeps its position.
+std::string DamagedCountLineText(std::istream& F, std::streampos Position,
+                                 CountLineFault Fault = CountLineFault::FromText);
 // One count item of a block read by Read(F) (ReadDocInteger, ReadDocReal and the like): an item
 // that is no number refuses the file with its line named.
 template <typename Read>
@@ -277,6 +290,28 @@ auto CountItemOrRefuse(std::istream& F, Read&& ReadItem) {
         RefuseDamagedCountLine(F, at);
     }
 }
+
+// The lines of a block of counts hold its full set of counts each, except the block's last
+// line: a short line anywhere else has lost counts, and every count after it would move. The
+// reader reports each line of the block that holds counts, in order; the check refuses the file
+// (RefuseDamagedCountLine) when a line follows a short one, or when a line holds more counts than
+// a full line.
+class CountLineCheck {
+public:
+    // Full: the counts of a full line where the format fixes them; 0: as many as the block's
+    // first line holds.
+    explicit CountLineCheck(std::size_t Full = 0) : full_(Full), fixed_(Full != 0) {}
+    // The next line of the block, which starts at LineStart in F, holds Counts counts.
+    void Line(std::istream& F, std::streampos LineStart, std::size_t Counts);
+
+private:
+    std::size_t full_;
+    bool fixed_;
+    std::size_t lines_ = 0;
+    std::streampos first_{};
+    std::streampos short_{};
+    bool pendingShort_ = false;
+};
 
 // ---- The opener's checks -------------------------------------------------------------------
 

@@ -31,6 +31,33 @@ bool CountsFitField(const TDynamicIntegerarray& Counts, std::int32_t Lowest, std
     return false;
 }
 
+bool AtEndOfItems(std::istream& F, bool& NewLine) {
+    using Traits = std::istream::traits_type;
+    NewLine = false;
+    std::streambuf* buffer = F.rdbuf();
+    if (buffer == nullptr) return true;
+    // Blanks first: they are most of what separates the counts.
+    for (int c = buffer->sgetc(); c != Traits::eof(); c = buffer->snextc()) {
+        if (c == ' ') continue;
+        if (static_cast<unsigned char>(Traits::to_char_type(c)) > ' ') return false;
+        if (c == '\n') NewLine = true;
+    }
+    return true;
+}
+
+void CountItemLines::StartLine() {
+    if (counts_ > 0) check_.Line(f_, lineStart_, counts_);
+    counts_ = 0;
+    started_ = true;
+    // The position without a sentry: this runs for every line of the block.
+    lineStart_ = f_.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+}
+
+void CountItemLines::End() {
+    if (counts_ > 0) check_.Line(f_, lineStart_, counts_);
+    counts_ = 0;
+}
+
 std::vector<std::string_view> LineItems(std::string_view Line) {
     std::vector<std::string_view> items;
     std::size_t at = 0;

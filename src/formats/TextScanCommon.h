@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/DynamicArrays.h"
+#include "formats/ScanFileConventions.h"
 
 namespace qv {
 
@@ -17,6 +18,35 @@ namespace qv {
 // free-format number list) and tells whether the file ends there. A reader asks it before each
 // item, so a file that ends early ends the list instead of yielding a phantom 0.
 bool AtEndOfItems(std::istream& F);
+// The same, telling in NewLine whether a line end was among what it skipped (the next item
+// starts a line of its own).
+bool AtEndOfItems(std::istream& F, bool& NewLine);
+
+// A free-format block of counts read item by item, whose lines hold the block's full set of
+// counts each but the last (CountLineCheck): the reader asks Next before each item and calls
+// Counted after each count item it took; at the end of the block, End checks the last line.
+class CountItemLines {
+public:
+    explicit CountItemLines(std::istream& F, std::size_t Full = 0) : f_(F), check_(Full) {}
+    // Skips to the next item (AtEndOfItems); false at the end of the file.
+    bool Next() {
+        bool newLine = false;
+        if (AtEndOfItems(f_, newLine)) return false;
+        if (newLine || !started_) StartLine();
+        return true;
+    }
+    void Counted() { ++counts_; }
+    void End();
+
+private:
+    void StartLine();
+
+    std::istream& f_;
+    CountLineCheck check_;
+    std::streampos lineStart_{};
+    std::size_t counts_ = 0;
+    bool started_ = false;
+};
 
 // The items of a line, separated by blanks and other control characters (views of the line).
 std::vector<std::string_view> LineItems(std::string_view Line);

@@ -48,20 +48,17 @@ bool NumericValue(std::string_view text, float& value) {
 // The same where the file must hold a number: a text without one raises Exception.
 float RequiredNumericValue(std::string_view text) { return CheckedSingle(StrToFloatPoint(KeepNumericChars(text))); }
 
-// Whether only blanks and line ends are left in the file; the position is kept.
-bool OnlySeparatorsLeft(std::istream& F) {
-    if (DocAtEnd(F)) return true;
-    F.clear();
-    const std::streampos here = F.tellg();
-    const bool end = AtEndOfItems(F);
-    F.clear();
-    F.seekg(here);
-    return end;
+// A count of a count line: its digits, with a sign, and nothing else ("2x9" is no count).
+bool UdfCount(std::string_view text, std::int32_t& count) {
+    const std::size_t digits = text.find_first_not_of("0123456789", text.starts_with('-') || text.starts_with('+') ? 1 : 0);
+    return digits == std::string_view::npos && TryStrToInt(text, count);
 }
 
 // Reading steps 5 and 6: round((end - start) / step) + 1 counts, eight to a line. Reading stops at
-// the end of the data, so a header that promises more counts than the file holds never makes
-// up counts or sizes anything beyond the file.
+// the end of the data (the closing "/" or the end of the file), so a header that promises more
+// counts than the file holds never makes up counts or sizes anything beyond the file. Every line
+// but the block's last holds eight counts and nothing else: a value that is no count, or a line
+// that lost one, would move every count after it, so the file is refused with the line named.
 void ReadUdfCounts(std::istream& F, TMeasurementParameter& Scan) {
     if (Scan.STEP == 0) throw ParseError(ResText(Res::ScanStepIsZero));
     const double intervals = (static_cast<double>(Scan.ENDPOSITION) - Scan.STARTPOSITION) / Scan.STEP;
@@ -69,36 +66,42 @@ void ReadUdfCounts(std::istream& F, TMeasurementParameter& Scan) {
     const double n = RoundHalfEven(intervals);
     if (n < 0) return;
     if (n + 1 > static_cast<double>(kMaxScanPoints)) throw ParseError("Point count of the header out of range");
-    const auto total = static_cast<std::int64_t>(n);
-    const std::int64_t fullLines = total / kUdfCountsPerLine;
-    const std::int64_t rest = total - kUdfCountsPerLine * fullLines + 1;
+    const auto total = static_cast<std::int64_t>(n) + 1;
 
+    Scan.IOBS.clear();
+    CountLineCheck lines(kUdfCountsPerLine);
     std::string text;
-    std::streampos lineStart;
-    auto readCount = [&]() {
-        if (DocAtEnd(F)) return false;
-        // The integer at the start of the value: a "," or "/" after it is ignored.
-        ReadUntilDelimiter(F, ',', text);
-        text = Trim(text);
-        // A value missing from a short line is 0, unless the data end there: no counts are made
-        // up after the last one of the file or for the closing "/".
-        if (text.empty() ? OnlySeparatorsLeft(F) : text.front() == '/') return false;
-        // A value that is no count (a line of text in the block) would shift every later count
-        // by the line's eight values.
-        if (!text.empty() && !StartsWithCount(text)) RefuseDamagedCountLine(F, lineStart);
-        Scan.IOBS.push_back(LenientStrToInt(text));
-        ++Scan.NOOFDATAPOINTS;
-        return true;
-    };
-    for (std::int64_t line = 0; line < fullLines; ++line) {
-        lineStart = F.tellg();
-        for (int i = 0; i < kUdfCountsPerLine; ++i)
-            if (!readCount()) return;
+    bool closed = false;  // the "/" after the last count was read
+    while (!closed && static_cast<std::int64_t>(Scan.IOBS.size()) < total && !DocAtEnd(F)) {
+        const std::streampos lineStart = F.tellg();
+        std::size_t counts = 0;
+        // The values of the line, each up to its "," or the end of the line.
+        for (;;) {
+            ReadUntilDelimiter(F, ',', text);
+            const int next = F.peek();
+            const bool lineEnd = next == '\r' || next == '\n' || next == std::char_traits<char>::eof();
+            std::string_view value = TrimView(text);
+            if (value.empty()) {
+                if (lineEnd) break;  // after the last value ("...,  266,/" leaves nothing)
+                RefuseDamagedCountLine(F, lineStart, CountLineFault::NotACount);
+            }
+            if (value.ends_with('/')) {
+                closed = true;
+                value = TrimView(value.substr(0, value.size() - 1));
+                if (value.empty()) break;
+            }
+            std::int32_t count = 0;
+            if (!UdfCount(value, count)) RefuseDamagedCountLine(F, lineStart);
+            ++counts;
+            if (static_cast<std::int64_t>(Scan.IOBS.size()) < total) {
+                Scan.IOBS.push_back(count);
+                ++Scan.NOOFDATAPOINTS;
+            }
+            if (closed || lineEnd) break;
+        }
         SkipDocLine(F);
+        if (counts > 0) lines.Line(F, lineStart, counts);
     }
-    lineStart = F.tellg();
-    for (std::int64_t i = 0; i < rest; ++i)
-        if (!readCount()) return;
 }
 
 void ReadUdf(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, const TInstrumentDefaults& Defaults) {

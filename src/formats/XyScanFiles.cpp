@@ -69,18 +69,13 @@ bool ParseCount(std::string_view text, std::int32_t& count) {
 }
 
 
-// The count of one 8-character field; a field that is not an integer stores 0. True when it is one.
-bool FieldCount(std::string_view field, std::int32_t& count) {
-    count = 0;
-    return TryStrToInt(Trim(field), count);
-}
-
 // A line of counts: its whitespace-separated numbers when every item is one (so real counts
 // in fields wider than 8 characters are read whole), else 8-character fields, where counts
-// that fill their field touch their neighbours. False for a line that holds no count at all but
-// text (a field that is no number among counts stores 0 and moves nothing; a line of text would
-// add its fields' zeros and move every later count); the counts read stay as they were then.
-bool ReadLineCounts(std::string_view line, TDynamicIntegerarray& counts) {
+// that fill their field touch their neighbours. Blank fields end a short line. A field that is
+// no number, or a blank one before a count, would move every later count: the file is refused,
+// naming the line (at LineStart in F). Returns the number of counts of the line.
+std::size_t ReadLineCounts(std::istream& F, std::streampos LineStart, std::string_view line,
+                           TDynamicIntegerarray& counts) {
     const std::vector<std::string_view> items = LineItems(line);
     const std::size_t before = counts.size();
     bool allNumbers = !items.empty();
@@ -92,25 +87,35 @@ bool ReadLineCounts(std::string_view line, TDynamicIntegerarray& counts) {
         }
         counts.push_back(count);
     }
-    if (allNumbers) return true;
+    if (allNumbers || items.empty()) return counts.size() - before;
     counts.resize(before);
-    bool anyCount = false;
+    bool blank = false;
     for (std::size_t at = 0; at < line.size(); at += kXyFieldWidth) {
         std::string_view field = line.substr(at, kXyFieldWidth);
         if (field.size() == kXyFieldWidth) field.remove_suffix(1);
+        const std::string_view text = TrimView(field);
         std::int32_t count = 0;
-        anyCount = FieldCount(field, count) || anyCount;
-        counts.push_back(count);
+        if (text.empty()) {
+            blank = true;
+        } else if (!TryStrToInt(text, count)) {
+            RefuseDamagedCountLine(F, LineStart);
+        } else if (blank) {
+            RefuseDamagedCountLine(F, LineStart, CountLineFault::TooFew);
+        } else {
+            counts.push_back(count);
+        }
     }
-    if (anyCount || Trim(line).empty()) return true;
-    counts.resize(before);
-    return false;
+    return counts.size() - before;
 }
 
+// Every line but the last holds as many counts as the first.
 void ReadFieldCounts(std::istream& F, TDynamicIntegerarray& counts) {
+    CountLineCheck lines;
     while (!DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
-        if (!ReadLineCounts(TrimRight(ReadDocLine(F)), counts)) RefuseDamagedCountLine(F, lineStart);
+        const std::string line = ReadDocLine(F);
+        if (const std::size_t n = ReadLineCounts(F, lineStart, TrimRight(line), counts); n > 0)
+            lines.Line(F, lineStart, n);
         if (static_cast<std::int64_t>(counts.size()) > kMaxScanPoints)
             throw ParseError("X-Y file: more counts than a scan holds");
     }
@@ -121,11 +126,15 @@ void ReadFreeFormatCounts(std::istream& F, double start, double step, double end
     if (!std::isfinite(intervals)) throw ParseError("X-Y file: no point count for the range");
     const double expected = std::min(std::trunc(intervals + kIntervalTolerance) + 1, static_cast<double>(kMaxScanPoints));
     // Nothing is sized by the header: a file that ends early ends the scan with its last count.
-    while (static_cast<double>(counts.size()) < expected && !AtEndOfItems(F)) {
+    // Every line but the last holds as many counts as the first.
+    CountItemLines lines(F);
+    while (static_cast<double>(counts.size()) < expected && lines.Next()) {
         const long double value = CountItemOrRefuse(F, ReadDocReal);
         if (!(std::fabs(value) <= 2147483647.0L)) throw ParseError("X-Y file: count out of range");
         counts.push_back(RoundToInt32(static_cast<double>(value)));
+        lines.Counted();
     }
+    lines.End();
 }
 
 // ---- Listings of position and count pairs --------------------------------------------------

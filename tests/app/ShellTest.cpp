@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -111,6 +112,33 @@ TEST_F(ShellTest, PanelZeroNamesTheFileWhileItOpensAndUnsupportedFilesOpenNothin
     EXPECT_EQ(spy.MessageTexts(), std::vector<std::string>{"File format not supported.\r" + unknown});
     EXPECT_EQ(main.DocumentWindows().size(), 1u);
     EXPECT_EQ(RecentFiles(GetUserSettings()).size(), 1u);
+}
+
+// The notice that opening resampled a scan (a detector's step, interpolated by the automatic
+// processing) stays in panel 0 after the open, whole: the panel widens for it beside the hints,
+// and takes its 250 pixels again for the next short text.
+TEST_F(ShellTest, TheNoticeThatOpeningResampledAScanIsReadableWhole) {
+    TfrmMain main({"/Q"});
+    main.resize(1000, 700);
+    main.layout()->activate();  // the status bar takes its width
+    struct Spy : RecordingNotifier {
+        TfrmMain* main = nullptr;
+        void Status(const std::string& text) override { main->SetStatusText(text); }
+    } spy;
+    spy.main = &main;
+    ScopedNotifier scoped(spy);
+    main.OpenFile(Scan("BT86.raw"));
+    const QString notice = main.Status().StatusText();
+    ASSERT_EQ(notice, QString("Automatic step-size interpolation changed the number of points of BT86.raw from 2374 "
+                              "to 2313."));
+    auto* panel = main.Status().findChild<QWidget*>(QStringLiteral("StatusPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(panel->fontMetrics().horizontalAdvance(notice), 250);
+    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(notice) + 4);
+    EXPECT_LE(panel->width() + 50, main.Status().width());
+    EXPECT_TRUE(panel->toolTip().isEmpty());
+    main.SetStatusText("Ready");
+    EXPECT_EQ(panel->width(), 250);
 }
 
 TEST_F(ShellTest, DroppedFilesOpenInDropOrder) {

@@ -12,6 +12,8 @@
 #include "BinaryFixture.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
 #include "core/SystemUtil.h"
 #include "formats/BrukerRawFile.h"
 #include "formats/ScanFileConventions.h"
@@ -158,7 +160,7 @@ TEST_F(BrukerAscii, UxdCountsAreTruncatedInEveryDataLayout) {
         TDynamicIntegerarray counts;
     };
     const Case cases[] = {
-        {"_COUNTS", "  123.9  7\t-3.7\r\n\r\n 8e1   \r\n 999999999 0 2147483647 \r\n  \r\n",
+        {"_COUNTS", "  123.9  7\t-3.7\r\n\r\n 8e1  999999999 0  \r\n 2147483647 \r\n  \r\n",
          {123, 7, -3, 80, 999999999, 0, 2147483647}},
         // The position of each pair is dropped; a position without its count is too.
         {"_2THETACPS", "10.00 44.2\r\n10.02 55.5\r\n10.04", {44, 55}},
@@ -292,16 +294,18 @@ std::string Group(double position, std::int32_t count) {
 
 std::string LstHeader() { return JoinLines({"Listing of scan", "  2-Theta   Counts", "----------------"}); }
 
+// The first empty group ends the data; lines of text after it end the listing. A short line
+// that points follow would drop them all: the listing is refused, naming the line.
 TEST_F(BrukerAscii, LstReadsFourGroupsPerLineUntilTheFirstEmptyGroup) {
     std::string text = LstHeader();
     int count = 100;
     double position = 10;
-    for (int groups : {4, 4, 2, 4}) {  // the line with two groups ends the data
+    for (int groups : {4, 4, 2}) {
         for (int g = 0; g < groups; ++g, position += 0.02) text += Group(position, count++);
         text += "\r\n";
     }
     scan.RAWDATAORG = 0;
-    ReadLst(WriteText("scan.lst", text));
+    ReadLst(WriteText("scan.lst", text + "End of listing\r\n"));
     ASSERT_EQ(status, 0);
     EXPECT_EQ(scan.RAWDATAORG, 10);
     ASSERT_EQ(scan.IOBS.size(), 10u);
@@ -314,6 +318,14 @@ TEST_F(BrukerAscii, LstReadsFourGroupsPerLineUntilTheFirstEmptyGroup) {
     EXPECT_TRUE(notifier.Empty());
     EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(scan.IOBS.size(), 10u);
+
+    const std::string shortLine = Trim(Group(10.16, 108) + Group(10.18, 109));
+    for (int g = 0; g < 4; ++g, position += 0.02) text += Group(position, count++);
+    const std::string path = WriteText("short.lst", text + "\r\n");
+    ReadLst(path);
+    EXPECT_EQ(status, 999);
+    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{"Error, while reading file " + path + ".\rLine 6 " +
+                                                                  ResText(Res::CountLineTooFewCounts) + " " + shortLine}));
 }
 
 TEST_F(BrukerAscii, LstWithLfLineEndsAndShortLastLine) {
@@ -337,7 +349,7 @@ TEST_F(BrukerAscii, LstRefusals) {
         {"count not a number", LstHeader() + Group(10, 1) + FormatFixedWidth(10.02, 8, 3) + "    12x3   \r\n", true},
         {"count field empty", LstHeader() + Group(10, 1) + FormatFixedWidth(10.02, 8, 3) + "\r\n", true},
         {"first position not a number", LstHeader() + "  abc     " + "     1   " + Group(10.02, 2) + "\r\n", true},
-        {"one point", LstHeader() + Group(10, 1) + "\r\n" + Group(10.02, 2) + "\r\n", false},
+        {"one point", LstHeader() + Group(10, 1) + "\r\n", false},
         {"header only", LstHeader(), false},
         {"empty file", "", false},
     };

@@ -23,10 +23,12 @@
 #include "../common/IdfProfile.h"
 #include "../common/TempConfig.h"
 #include "../common/TestData.h"
+#include "TextScanFixture.h"
 #include "core/DocumentRecords.h"
 #include "core/Errors.h"
 #include "params/LabelPeaksSet.h"
 #include "core/Notifier.h"
+#include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "formats/AscFile.h"
 #include "formats/BinaryPeakFile.h"
@@ -35,6 +37,7 @@
 #include "formats/GsasRawFile.h"
 #include "formats/IdfFile.h"
 #include "formats/JcampFile.h"
+#include "formats/ListingKind.h"
 #include "formats/OpenFile.h"
 #include "formats/Pd3File.h"
 #include "formats/ScanFileConventions.h"
@@ -258,10 +261,25 @@ protected:
             samples.push_back({name, test::ReadFileBytes(In(name))});
         }
         // Hand-made text samples of a few readers that have no writer.
+        // Their counts are 100, 200, ... (HandMadeCounts).
         const std::vector<Sample> handMade = {
             {"scan.MDI", "Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.10 6\r\n100 200 300\r\n400 500 600\r\n"},
-            {"scan.UXD", "_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_COUNTS\r\n100 200 300 400 500 600\r\n"},
+            {"scan.UXD", "_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_COUNTS\r\n100 200 300\r\n400 500 600\r\n"},
             {"scan.DFA", "10\r\n10.1\r\n\r\n0.02\r\n\r\n\r\n\r\n\r\n100\r\n200\r\n300\r\n400\r\n500\r\n600\r\n"},
+            {"scan.LIS", " RAW DATA FILE listing\r\n" + test::ListingLabel("Step size", "0.020", 29) + "\r\n" +
+                             test::ListingLabel("File angle range", "   10.000    10.220") + "\r\n\r\n    Angle     Counts\r\n" +
+                             test::LisDataLine("10.000", {"100", "200", "300", "400", "500"}) + "\r\n" +
+                             test::LisDataLine("10.100", {"600", "700", "800", "900", "1000"}) + "\r\n" +
+                             test::LisDataLine("10.200", {"1100", "1200"}) + "\r\n"},
+            {"scan.LST", "1 Listing\r\n  2-Theta   Counts\r\n----\r\n"
+                         "  10.000     100     10.020     200     10.040     300     10.060     400   \r\n"
+                         "  10.080     500     10.100     600     10.120     700     10.140     800   \r\n"
+                         "  10.160     900     10.180    1000   \r\n"},
+            {"seifert.ASC", std::string(kSeifertZeroPageBanner) +
+                             "\r\nTitle       : Quartz\r\n\r\nOperator    : Ann\r\nSample      : SiO2\r\n\r\n"
+                             "DivSlit     : 1\r\nRecSlit     : 0.3 mm\r\nComment     : none\r\n" +
+                             kSeifertPowderDataMarker + "\r\nInterval 1:    10.00 to    10.10 step:     0.02\r\n"
+                             "100\r\n200\r\n300\r\n400\r\n500\r\n600\r\n"},
         };
         for (const Sample& s : handMade) {
             test::WriteFileBytes(In(s.name), s.bytes);
@@ -422,67 +440,123 @@ TEST_F(DamagedFiles, FilesOfOurWritersSurviveDamage) {
 
 // ---- A damaged line in a block of counts ---------------------------------------------------
 
-// Every reader of a block of counts, with a line that holds no counts put into its block (after
-// the line of the second count): the file is refused with status 999 and the damaged line named
-// (its number and text), or read with every count where it was and a warning naming the line.
-// Never are the counts after the line moved.
+// The counts of a hand-made sample: 100, 200, ...
+std::vector<std::int32_t> HandMadeCounts(const std::string& name) {
+    const int n = name.ends_with(".LIS") ? 12 : name.ends_with(".LST") ? 10 : 6;
+    std::vector<std::int32_t> counts;
+    for (int i = 1; i <= n; ++i) counts.push_back(100 * i);
+    return counts;
+}
+
+// What is done to the line of a block of counts that holds the block's second count. Its line
+// never is the block's last.
+enum class LineDamage { TextLine, TextStartingWithADigit, CountThatIsText, CountDeleted };
+
+struct LineDamageCase {
+    const char* name;
+    LineDamage damage;
+};
+
+// Every reader of a block of counts, with a line of its block damaged: a line of text put into
+// the block after the line of the second count, a count turned into text, or the second count
+// deleted from its line. The file is refused with status 999 and the damaged line named (its
+// number and text), or, for a line of text where every count keeps its place, read with every
+// count where it was and a warning naming the line. Never are the counts after the line moved.
 TEST_F(DamagedFiles, ADamagedLineInACountBlockMovesNoCount) {
-    const std::string damaged = "GARBAGE,LINE,HERE";
+    const LineDamageCase cases[] = {
+        {"a line of text", LineDamage::TextLine},
+        {"a line of text that starts with a digit", LineDamage::TextStartingWithADigit},
+        {"a count that is text", LineDamage::CountThatIsText},
+        {"a count deleted from its line", LineDamage::CountDeleted},
+    };
     const TMeasurementParameter original = SampleScan();
     const std::string second = std::to_string(original.IOBS[1]);
-    int checked = 0;
-    for (const Sample& sample : WrittenSamples()) {
-        const std::string ext = fs::path(sample.name).extension().string();
-        // Peak files, XML and CIF hold no lines of counts; the documents write each list on one line.
-        if (ext == ".UDI" || ext == ".DI" || ext == ".XRDML" || ext == ".CIF" || ext == ".CLT" || ext == ".CAF" ||
-            ext == ".IDF")
-            continue;
-        SCOPED_TRACE(sample.name);
-        // The hand-made samples count 100, 200, ...; ours the sample scan's counts.
-        const bool handMade = ext == ".MDI" || ext == ".UXD" || ext == ".DFA";
-        std::vector<std::int32_t> counts = original.IOBS;
-        if (handMade) counts = {100, 200, 300, 400, 500, 600};
-        const std::string key = handMade ? "200" : second;
-        // The line of the key count as a whole number (not a digit run inside another number).
-        std::size_t at = std::string::npos;
-        for (std::size_t from = 0; (from = sample.bytes.find(key, from)) != std::string::npos; ++from) {
-            const auto digit = [&](std::size_t i) {
-                return i < sample.bytes.size() && std::isdigit(static_cast<unsigned char>(sample.bytes[i]));
-            };
-            if ((from == 0 || (!digit(from - 1) && sample.bytes[from - 1] != '.')) && !digit(from + key.size())) {
-                at = from;
-                break;
+    for (const LineDamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int checked = 0;
+        for (const Sample& sample : WrittenSamples()) {
+            const std::string ext = fs::path(sample.name).extension().string();
+            // Peak files, XML and CIF hold no lines of counts; the documents write each list on one line.
+            if (ext == ".UDI" || ext == ".DI" || ext == ".XRDML" || ext == ".CIF" || ext == ".CLT" || ext == ".CAF" ||
+                ext == ".IDF")
+                continue;
+            SCOPED_TRACE(sample.name);
+            // The hand-made samples count 100, 200, ...; ours the sample scan's counts.
+            const bool handMade = ext == ".MDI" || ext == ".UXD" || ext == ".DFA" || ext == ".LIS" ||
+                                  ext == ".LST" || sample.name == "seifert.ASC";
+            const std::vector<std::int32_t> counts = handMade ? HandMadeCounts(sample.name) : original.IOBS;
+            const std::string key = handMade ? "200" : second;
+            // The key count as a whole number (not a digit run inside another number) in the
+            // data (the hand-made header lines hold no such number).
+            std::size_t at = std::string::npos;
+            for (std::size_t from = 0; (from = sample.bytes.find(key, from)) != std::string::npos; ++from) {
+                const auto digit = [&](std::size_t i) {
+                    return i < sample.bytes.size() && std::isdigit(static_cast<unsigned char>(sample.bytes[i]));
+                };
+                if ((from == 0 || (!digit(from - 1) && sample.bytes[from - 1] != '.')) && !digit(from + key.size())) {
+                    at = from;
+                    break;
+                }
             }
+            ASSERT_NE(at, std::string::npos) << sample.bytes;
+            const std::size_t end = sample.bytes.find('\n', at) + 1;
+            const int keyLine = static_cast<int>(std::count(sample.bytes.begin(), sample.bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+            std::string bytes = sample.bytes;
+            int namedLine = keyLine;
+            switch (c.damage) {
+                case LineDamage::TextLine:
+                    bytes.insert(end, "GARBAGE,LINE,HERE\r\n");
+                    namedLine = keyLine + 1;
+                    break;
+                case LineDamage::TextStartingWithADigit:
+                    bytes.insert(end, "2nd run\r\n");
+                    namedLine = keyLine + 1;
+                    break;
+                case LineDamage::CountThatIsText:
+                    bytes.replace(at, key.size(), std::string(key.size() - 3, ' ') + "2x9");
+                    break;
+                case LineDamage::CountDeleted: {
+                    // The count and what separates it from the next, as an editor's deletion leaves it.
+                    std::size_t after = at + key.size();
+                    while (after < bytes.size() && (bytes[after] == ',' || bytes[after] == '.')) ++after;
+                    bytes.erase(at, after - at);
+                    break;
+                }
+            }
+            // The named line as it stands after the damage, trimmed.
+            std::size_t from = 0;
+            for (int l = 1; l < namedLine; ++l) from = bytes.find('\n', from) + 1;
+            const std::string named = Trim(bytes.substr(from, bytes.find('\n', from) - from));
+            const std::string path = config_.Path("out/damaged" + ext);
+            test::WriteFileBytes(path, bytes);
+            notifier_.Clear();
+            std::int32_t status = -1;
+            std::vector<std::int32_t> read;
+            {
+                StagingDocument doc;
+                status = OpenFile(path, doc, GetUserSettings(), &options_);
+                if (status == kStatusOK) read = doc.Scans[0].IOBS;
+            }
+            std::string messages;
+            for (const std::string& m : notifier_.MessageTexts()) messages += m + "\n";
+            const std::string line = "Line " + std::to_string(namedLine) + " ";
+            const std::size_t said = messages.find(line);
+            EXPECT_NE(said, std::string::npos) << messages;
+            if (said != std::string::npos) {
+                const std::size_t lineEnd = messages.find_first_of("\r\n", said);
+                EXPECT_TRUE(messages.substr(0, lineEnd).ends_with(": " + named) || (named.empty() && messages.substr(0, lineEnd).ends_with(":"))) << messages << "named: " << named;
+            }
+            if (c.damage == LineDamage::TextLine && status == kStatusOK) {
+                EXPECT_EQ(read, counts);
+                EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u) << messages;
+            } else {
+                EXPECT_EQ(status, kStatusReadFailed) << ::testing::PrintToString(read);
+                EXPECT_EQ(notifier_.MessageTexts().size(), 1u) << messages;
+            }
+            ++checked;
         }
-        ASSERT_NE(at, std::string::npos) << sample.bytes;
-        const std::size_t end = sample.bytes.find('\n', at) + 1;
-        const int lineNumber = static_cast<int>(std::count(sample.bytes.begin(), sample.bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n')) + 1;
-        std::string bytes = sample.bytes;
-        bytes.insert(end, damaged + "\r\n");
-        const std::string path = config_.Path("out/damaged" + ext);
-        test::WriteFileBytes(path, bytes);
-        notifier_.Clear();
-        std::int32_t status = -1;
-        std::vector<std::int32_t> read;
-        {
-            StagingDocument doc;
-            status = OpenFile(path, doc, GetUserSettings(), &options_);
-            if (status == kStatusOK) read = doc.Scans[0].IOBS;
-        }
-        const std::string named = "Line " + std::to_string(lineNumber) + " holds no counts: " + damaged;
-        std::string messages;
-        for (const std::string& m : notifier_.MessageTexts()) messages += m + "\n";
-        EXPECT_NE(messages.find(named), std::string::npos) << messages;
-        if (status == kStatusOK) {
-            EXPECT_EQ(read, counts);
-            EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u) << messages;
-        } else {
-            EXPECT_EQ(status, kStatusReadFailed);
-            EXPECT_EQ(notifier_.MessageTexts().size(), 1u) << messages;
-        }
-        ++checked;
+        EXPECT_EQ(checked, 13);
     }
-    EXPECT_EQ(checked, 10);
 }
 
 // ---- Damage that once broke a reader, and the empty file -----------------------------------

@@ -80,9 +80,38 @@ TEST_F(DfaFile, FileEndingEarlyEndsTheScanAtItsLastCount) {
 }
 
 TEST_F(DfaFile, CountLineWithTwoNumbersStoresTheFirst) {
-    Read(WriteText("two.dfa", DfaHeader("10", "10.04", "0.02") + JoinLines({"7 8", "9", "  11  x"})));
+    Read(WriteText("two.dfa", DfaHeader("10", "10.04", "0.02") + JoinLines({"7 8", "9", "  11  12"})));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{7, 9, 11}));
+}
+
+// A count line that is not all numbers, or an empty line among the counts (a count lost, every
+// later count one line early), refuses the file with the line named; empty lines after the
+// last count end the file.
+TEST_F(DfaFile, ADamagedCountLineRefusesTheFile) {
+    const struct {
+        std::vector<std::string> lines;
+        Res words;
+        std::string text;
+    } cases[] = {
+        {{"7", "2x9", "11"}, Res::CountLineHoldsNoCounts, "2x9"},
+        {{"7", "9 x", "11"}, Res::CountLineValueNoCount, "9 x"},
+        {{"7", "", "11"}, Res::CountLineTooFewCounts, ""},
+    };
+    for (const auto& c : cases) {
+        notifier.Clear();
+        std::string data;
+        for (const std::string& line : c.lines) data += line + "\r\n";
+        const std::string path = WriteText("bad.dfa", DfaHeader("10", "10.06", "0.02") + data);
+        Read(path);
+        EXPECT_EQ(status, kStatusReadFailed);
+        EXPECT_EQ(notifier.MessageTexts(),
+                  std::vector<std::string>{ReadError(path) + "\rLine 10 " + ResText(c.words) + (c.text.empty() ? "" : " " + c.text)});
+    }
+    notifier.Clear();
+    Read(WriteText("end.dfa", DfaHeader("10", "10.06", "0.02") + JoinLines({"7", "9", "", ""})));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{7, 9}));
 }
 
 TEST_F(DfaFile, OneCountIsTooFew) {

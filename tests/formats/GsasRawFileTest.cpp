@@ -11,6 +11,7 @@
 #include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/NumberText.h"
+#include "core/StringUtil.h"
 #include "core/SystemUtil.h"
 #include "formats/ScanFileConventions.h"
 
@@ -157,12 +158,30 @@ TEST_F(GsasRawFile, PairRecordsGiveFiveCountsEach) {
     }
 }
 
-TEST_F(GsasRawFile, ReadingStopsAtTheStatedCountAndSkipsBlankFields) {
-    // LF line ends; a blank field adds nothing; the counts after the stated 4 are not read.
-    Read(WriteText("extra.raw", JoinLines({"t", Bank("4", "1"), "    12.5    13.5              14", "      99      98"}, "\n")));
+TEST_F(GsasRawFile, ReadingStopsAtTheStatedCountAndBlankFieldsEndTheLastRecord) {
+    // LF line ends; blank fields end the last record; the counts after the stated 4 are not read.
+    Read(WriteText("extra.raw", JoinLines({"t", Bank("11", "2"), "    12.5    13.5      14      15      16      17      18      19      20      21",
+                                           "      99                      "}, "\n")));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{12, 14, 14, 99}));  // halves to even
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{12, 14, 14, 15, 16, 17, 18, 19, 20, 21, 99}));  // halves to even
+    InitMeasurementParameter(scan, GetUserSettings());
+    Read(WriteText("extra.raw", JoinLines({"t", Bank("4", "1"), "    12.5    13.5      14      15", "      99      98"}, "\n")));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{12, 14, 14, 15}));
     EXPECT_EQ(scan.NOOFDATAPOINTS, 4);
+
+    // A blank field before a count, or a record short of counts that others follow, would move
+    // every later count: the file is refused, naming the record.
+    for (const std::string& record : {std::string("    12.5    13.5              14      15      16      17      18      19      20"),
+                                      std::string("    12.5    13.5      14")}) {
+        InitMeasurementParameter(scan, GetUserSettings());
+        notifier.Clear();
+        const std::string path = WriteText("hole.raw", JoinLines({"t", Bank("20", "2"), record, "      99      98"}, "\n"));
+        Read(path);
+        EXPECT_EQ(status, kStatusReadFailed);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path) + "\rLine 3 " +
+                                                                    ResText(Res::CountLineTooFewCounts) + " " + Trim(record)});
+    }
 
     // A header promising far more counts than the file holds sizes nothing: the counts read
     // make the scan.

@@ -361,9 +361,24 @@ TEST_F(JcampPeaks, NothingChosenWarnsAndWritesNothing) {
 // ---- Reader ------------------------------------------------------------------------------------
 
 TEST_F(JcampFile, CountsAreValuesTimesYFactorRoundedHalfToEven) {
-    ReadText("yf.jdx", PlainFile("##YFACTOR= 2\r\n##XFACTOR= 1\r\n", "4", "10.000 10.25 10.75 -3.25\r\n10.06 0.5\r\n"));
+    ReadText("yf.jdx", PlainFile("##YFACTOR= 2\r\n##XFACTOR= 1\r\n", "4", "10.000 10.25 10.75 -3.25\r\n10.20 0.5\r\n"));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{20, 22, -6, 1}));
+}
+
+// Each data line starts with the position of its first count: a line that lost a count, or holds
+// one more than its positions leave room for, is named where the next line's position is off its
+// count (every count after it would move).
+TEST_F(JcampFile, ALineOffTheNextLinesPositionRefusesTheFile) {
+    for (const auto& [line, words] : std::vector<std::pair<std::string, Res>>{
+             {"10.00 1 2 3 4", Res::CountLineTooFewCounts}, {"10.00 1 2 3 4 5 6", Res::CountLineTooManyCounts}}) {
+        notifier.Clear();
+        ReadText("off.jdx", PlainFile("", "11", line + "\r\n10.10 6 7 8 9 10\r\n10.20 11\r\n"));
+        const std::string path = config.Path("off.jdx");
+        EXPECT_EQ(status, kStatusReadFailed);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::ErrorWhileReadingFile) + " " + path +
+                                                                    ".\rLine 9 " + ResText(words) + " " + line});
+    }
 }
 
 TEST_F(JcampFile, XFactorScalesTheRange) {

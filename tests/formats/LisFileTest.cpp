@@ -56,21 +56,22 @@ protected:
 TEST_F(LisFile, ReadsHeaderAndCountColumns) {
     const std::vector<std::string> data = {
         test::LisDataLine("5.000", {"100", "101", "102", "103", "104"}),
-        test::LisDataLine("5.100", {"200", "201", "202", "203"}),
         "",
-        test::LisDataLine("5.180", {"300", "301", "302"}),
+        test::LisDataLine("5.100", {"200", "201", "202", "203", "204"}),
+        // The last line of the block may hold fewer.
+        test::LisDataLine("5.200", {"300", "301", "302", "303"}),
     };
     scan.DIVSLITTYPE = 0;
     Read(WriteText("scan.lis", Listing("Automatic 12 mm", data)));
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(notifier.Empty());
-    EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{100, 101, 102, 103, 104, 200, 201, 202, 203, 300, 301, 302}));
-    EXPECT_EQ(scan.NOOFDATAPOINTS, 12);
+    EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{100, 101, 102, 103, 104, 200, 201, 202, 203, 204, 300, 301, 302, 303}));
+    EXPECT_EQ(scan.NOOFDATAPOINTS, 14);
     EXPECT_EQ(scan.RAWDATAORG, 12);
     EXPECT_FLOAT_EQ(scan.STEP, 0.02f);
     EXPECT_FLOAT_EQ(scan.STARTPOSITION, 5.0f);
     // The end follows from the counts read, not from the listing's range.
-    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 5.22f);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 5.26f);
     EXPECT_EQ(scan.SAMPLEIDENT, "Quartz powder");
     EXPECT_EQ(scan.DATETIME, "14-Mar-2005 10:05");
     EXPECT_EQ(scan.DIFFRTYPE, "KT4500");
@@ -83,20 +84,29 @@ TEST_F(LisFile, ReadsHeaderAndCountColumns) {
 }
 
 // A count column that holds something other than a count would move every later count (a
-// first count read as 0, a further one left out): the listing is refused, the line named.
-TEST_F(LisFile, ACountThatIsNoNumberRefusesTheListingNamingItsLine) {
-    for (const std::vector<std::string>& damaged :
-         std::vector<std::vector<std::string>>{{"abc", "301", "302"}, {"300", "x", "302"}}) {
+// first count read as 0, a further one left out), and so would a line short of counts that
+// others follow: the listing is refused, the line named.
+TEST_F(LisFile, ADamagedCountLineRefusesTheListingNamingIt) {
+    const struct {
+        std::vector<std::string> counts;
+        Res words;
+    } cases[] = {
+        {{"abc", "301", "302", "303", "304"}, Res::CountLineValueNoCount},
+        {{"300", "x", "302", "303", "304"}, Res::CountLineValueNoCount},
+        {{"300", "", "302", "303", "304"}, Res::CountLineTooFewCounts},
+        {{"300", "301", "302", "303"}, Res::CountLineTooFewCounts},
+    };
+    for (const auto& c : cases) {
         notifier.Clear();
         const std::vector<std::string> data = {test::LisDataLine("5.000", {"100", "101", "102", "103", "104"}),
-                                               test::LisDataLine("5.100", damaged),
-                                               test::LisDataLine("5.160", {"400", "401"})};
+                                               test::LisDataLine("5.100", c.counts),
+                                               test::LisDataLine("5.200", {"400", "401"})};
         const std::string path = WriteText("damaged.lis", Listing("1", data));
         Read(path);
         EXPECT_EQ(status, kStatusReadFailed);
         EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::ErrorWhileReadingFile) + " " + path +
-                                                                    ".\rLine 13 holds no counts: " +
-                                                                    Trim(test::LisDataLine("5.100", damaged))});
+                                                                    ".\rLine 13 " + ResText(c.words) + " " +
+                                                                    Trim(test::LisDataLine("5.100", c.counts))});
     }
 }
 

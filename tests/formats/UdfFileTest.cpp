@@ -10,6 +10,8 @@
 #include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/Notifier.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
 #include "core/SystemUtil.h"
 #include "formats/ScanFileConventions.h"
 
@@ -122,19 +124,38 @@ TEST_F(UdfFile, ReadsTheSharedSample) {
     EXPECT_TRUE(notifier.Empty());
 }
 
-TEST_F(UdfFile, CountLinesStopValuesAtTheirEndAndConsumeTheirBreakAfterEight) {
-    // 0..8 by 0.5: 17 counts, two full lines and one more. The second line is short: its
-    // missing values are zeros, and the third line still starts the next value.
+TEST_F(UdfFile, CountLinesHoldEightCountsButTheLastOfTheBlock) {
+    // 0..8 by 0.5: 17 counts, two full lines and one more; the eighth value of a line has no ",".
     for (const std::string eol : {"\r\n", "\n"}) {
         SCOPED_TRACE(eol.size());
-        std::string text = UdfHeader() + JoinLines({"       7,       1,       2,       3,       4,       5,       6,   7",
-                                                 "       9,      10", "      17,/"},
-                                                eol);
+        const std::string full = "       9,      10,      11,      12,      13,      14,      15,      16";
         InitMeasurementParameter(scan, GetUserSettings());
-        Read(WriteText("edges.udf", text));
+        notifier.Clear();
+        Read(WriteText("edges.udf", UdfHeader() + JoinLines({"       7,       1,       2,       3,       4,       5,       6,   7",
+                                                             full, "      17,/"},
+                                                            eol)));
         ASSERT_EQ(status, 0);
-        EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{7, 1, 2, 3, 4, 5, 6, 7, 9, 10, 0, 0, 0, 0, 0, 0, 17}));
+        EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{7, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
         EXPECT_FLOAT_EQ(scan.ENDPOSITION, 8.0f);
+        EXPECT_TRUE(notifier.Empty());
+
+        // A line that lost counts, or holds one too many, with lines after it would move every
+        // count after it: the file is refused, naming the line.
+        const std::size_t line = test::SplitLines(UdfHeader()).size() + 2;
+        for (const auto& [damaged, words] : std::vector<std::pair<std::string, Res>>{
+                 {"       9,      10", Res::CountLineTooFewCounts},
+                 {full + ",      99", Res::CountLineTooManyCounts},
+                 {"       9,,      11,      12,      13,      14,      15,      16", Res::CountLineValueNoCount}}) {
+            notifier.Clear();
+            const std::string path = WriteText("short.udf", UdfHeader() + JoinLines({"       7,       1,       2,       3,       4,       5,       6,   7",
+                                                                                    damaged, "      17,/"},
+                                                                                   eol));
+            Read(path);
+            EXPECT_EQ(status, kStatusReadFailed);
+            EXPECT_EQ(notifier.MessageTexts(),
+                      std::vector<std::string>{ReadError(path) + "\rLine " + std::to_string(line) + " " + ResText(words) +
+                                               " " + Trim(damaged)});
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TextScanFixture.h"
+#include "core/StringUtil.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {
@@ -182,13 +183,25 @@ TEST_F(XyScanFiles, FreeFormatStopsAtTheHeaderCount) {
 }
 
 TEST_F(XyScanFiles, DatFieldsOfEightCharacters) {
-    // A 20-character line holds two fields of 8 characters and one of 4; trailing blanks and a
-    // field that is no number (stored as 0) do not shift the other counts.
-    Read(".DAT", WriteText("a.dat", JoinLines({"10.0 0.02 20.0", "     12.     34.  56", "  ab   .      7.    ", ""})));
+    // A 20-character line holds two fields of 8 characters and one of 4; counts that fill their
+    // field touch their neighbours; trailing blanks end the last line.
+    Read(".DAT", WriteText("a.dat", JoinLines({"10.0 0.02 20.0", "1234567.1234567.  56", "      0.      7.    ", ""})));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{12, 34, 56, 0, 7}));
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{1234567, 1234567, 56, 0, 7}));
     EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgDAT);
     EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.08f);
+
+    // A field that is no number (once stored as 0), or a blank field before a count, would move
+    // the counts after it: the file is refused, naming the line.
+    for (const auto& [line, words] : std::vector<std::pair<std::string, Res>>{
+             {"  ab   .      7.    ", Res::CountLineValueNoCount}, {"              7.    ", Res::CountLineTooFewCounts}}) {
+        notifier.Clear();
+        const std::string path = WriteText("b.dat", JoinLines({"10.0 0.02 20.0", "1234567.1234567.  56", line, "      9."}));
+        Read(".DAT", path);
+        EXPECT_EQ(status, kStatusReadFailed);
+        EXPECT_EQ(notifier.MessageTexts(),
+                  std::vector<std::string>{ReadError(path) + "\rLine 3 " + ResText(words) + " " + Trim(line)});
+    }
 }
 
 TEST_F(XyScanFiles, PairListingsAreReadAsPairs) {

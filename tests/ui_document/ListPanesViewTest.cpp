@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -152,6 +153,66 @@ TEST(ListPanesView, SaveListWritesTheFileNamedInTheTypeOfItsExtension) {
     EXPECT_TRUE(questions[0].contains(QStringLiteral("victim.CSV"))) << questions[0].toStdString();
     EXPECT_EQ(ReadAll(folder + "/victim.CSV").rfind("\xEF\xBB\xBFNo.,", 0), 0u);
     EXPECT_EQ(ReadAll(folder + "/victim.TXT"), "kept");
+}
+
+// "Save List As..." with a name typed into the dialog's name field and Enter pressed, as a user
+// saves: the dialog asks about the file the list goes to (the typed name with the chosen type's
+// extension), No keeps that file, Yes replaces that file and no other.
+TEST(ListPanesView, SaveListByTypingTheNameAndEnterAsksBeforeReplacing) {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    const std::string folder = env.config.Path("lists");
+    std::filesystem::create_directories(folder);
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
+    sub->show();
+    for (const QString typedName : {QStringLiteral("victim"), QStringLiteral("victim.dat")}) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            SCOPED_TRACE(typedName.toStdString() + (answer == QMessageBox::Yes ? " Yes" : " No"));
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder + "/victim.TXT") << "kept";
+            QStringList questions;
+            bool typed = false;
+            bool entered = false;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    questions << box->text();
+                    box->button(answer)->click();
+                } else if (auto* dialog = dynamic_cast<SaveListFileDialog*>(modal)) {
+                    if (typed) {
+                        // Answered No, the dialog stays for another name: the user gives up.
+                        if (entered) dialog->reject();
+                        return;
+                    }
+                    typed = true;
+                    dialog->setDirectory(QString::fromStdString(folder));
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    // From the event loop: the replace question must find this timer free to answer it.
+                    QTimer::singleShot(0, dialog, [name, typedName, &entered] {
+                        name->setFocus();
+                        name->selectAll();
+                        QTest::keyClicks(name, typedName);
+                        QTest::keyClick(name, Qt::Key_Return);
+                        entered = true;
+                    });
+                }
+            });
+            timer.start(0);
+            window->Panes().SaveList(ListKind::Scan);
+            ASSERT_TRUE(typed);
+            ASSERT_EQ(questions.size(), 1);
+            EXPECT_TRUE(questions[0].contains(QStringLiteral("victim.TXT"))) << questions[0].toStdString();
+            const std::string kept = ReadAll(folder + "/victim.TXT");
+            if (answer == QMessageBox::No) EXPECT_EQ(kept, "kept");
+            else EXPECT_EQ(kept.rfind("No.\t", 0), 0u) << kept;
+            // Nothing else was written.
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+        }
+    }
 }
 
 TEST(ListPanesView, CorundumDocumentFillsThePanesAndTheyEditLayoutsAndVisibility) {

@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
@@ -115,7 +116,16 @@ void SaveListFileDialog::accept() {
         const int index = static_cast<int>(filters.indexOf(selectedNameFilter())) + 1;
         const SaveListTarget target = SaveListTargetOf(FileNameOf(files.first()), index);
         if (target.FilterIndex != index) selectNameFilter(filters[target.FilterIndex - 1]);
+        // The dialog leaves its name field as it is while the field has the focus (a name typed
+        // and Enter pressed): the field gives up the focus for the new name, so that the question
+        // and the file written are those of the target, and takes it back while the dialog stays.
+        QWidget* focused = focusWidget();
+        const bool nameFieldFocused = qobject_cast<QLineEdit*>(focused) != nullptr;
+        if (nameFieldFocused) focused->clearFocus();
         selectFile(QFileName(target.FileName));
+        QFileDialog::accept();
+        if (nameFieldFocused && isVisible()) focused->setFocus();
+        return;
     }
     QFileDialog::accept();
 }
