@@ -29,4 +29,45 @@ Notifier& InstalledNotifier() {
     return forwarder;
 }
 
+// (before_ is taken before installed_ installs the guard: the members are made in their order.)
+ScopedContextNotifier::ScopedContextNotifier(Notifier& Target)
+    : target_(Target), before_(GetNotifier()), installed_(*this) {}
+
+ScopedContextNotifier::~ScopedContextNotifier() = default;
+
+template <class Call>
+auto ScopedContextNotifier::Route(Call&& call) {
+    if (inside_) return call(before_);
+    struct Inside {
+        bool& flag;
+        explicit Inside(bool& f) : flag(f) { flag = true; }
+        ~Inside() { flag = false; }
+    } inside{inside_};
+    return call(target_);
+}
+
+MsgButton ScopedContextNotifier::Ask(const Message& message) {
+    return Route([&](Notifier& n) { return n.Ask(message); });
+}
+
+void ScopedContextNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
+    Route([&](Notifier& n) { n.ShowWarnings(caption, lines); });
+}
+
+void ScopedContextNotifier::ShowInfo(const std::string& text, int seconds) {
+    Route([&](Notifier& n) { n.ShowInfo(text, seconds); });
+}
+
+void ScopedContextNotifier::Status(const std::string& text) {
+    Route([&](Notifier& n) { n.Status(text); });
+}
+
+void ScopedContextNotifier::Progress(const std::string& caption, long position, long maximum) {
+    Route([&](Notifier& n) { n.Progress(caption, position, maximum); });
+}
+
+bool ScopedContextNotifier::CancelRequested() {
+    return Route([&](Notifier& n) { return n.CancelRequested(); });
+}
+
 }  // namespace qv

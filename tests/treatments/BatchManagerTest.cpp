@@ -235,6 +235,27 @@ TEST_F(BatchTest, TreatmentThatCannotBeSetUpIsNotExecuted) {
     EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{100, 200, 300}));
 }
 
+// The runner hands its context to each treatment step: a stop the user asks for through the
+// runner's notifier (and not the program's) ends the batch in its first step, and nothing the
+// steps report passes the context.
+TEST_F(BatchTest, AStopAskedThroughTheRunnersNotifierEndsTheBatch) {
+    Register("actSmoothing", TreatmentClassOf<TDoubling>());
+    StoreUserBatch("Two", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});
+    int saves = 0;
+    runner_.FOnSaveDocument = [&saves](const std::string&) { ++saves; };
+    const TMeasurementParameter before = runner_.FudtScans[0];
+    TestContextNotifier().Clear();
+    notifier_.Clear();
+    {
+        const ScopedContextStop stop;
+        EXPECT_THROW(runner_.RunBatch("Two"), OperationStopped);
+    }
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(logs_.empty());
+    EXPECT_EQ(runner_.FudtScans[0], before);
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+}
+
 TEST_F(BatchTest, ADefectInAStepReachesTheCaller) {
     Register("actSmoothing", TreatmentClassOf<TDoubling>());
     const TMeasurementParameter before = runner_.FudtScans[0];
