@@ -37,12 +37,10 @@ ScopedContextNotifier::~ScopedContextNotifier() = default;
 
 template <class Call>
 auto ScopedContextNotifier::Route(Call&& call) {
-    if (inside_) return call(before_);
-    struct Inside {
-        bool& flag;
-        explicit Inside(bool& f) : flag(f) { flag = true; }
-        ~Inside() { flag = false; }
-    } inside{inside_};
+    // While Target has the call, the notifier in force is the one the guard found: what Target
+    // hands on goes there, not back to the guard nor to a notifier installed inside the guard's
+    // scope (one that gathers the messages of a read while it runs).
+    const ScopedNotifier onward(before_);
     return call(target_);
 }
 

@@ -14,9 +14,10 @@ Notifier& InstalledNotifier();
 
 // Code that holds a context and calls code which reports through the installed notifier (the
 // readers of files, the subset files) routes those reports to its context's notifier for the
-// call: while the guard lives, the installed notifier hands every call to Target. A call that
-// comes back to the guard from inside Target (Target is InstalledNotifier(), or hands its calls
-// on to the notifier installed at the moment) goes to the notifier installed before the guard.
+// call: while the guard lives, the installed notifier hands every call to Target. While Target
+// has a call, the notifier installed before the guard is in force again, so that a Target that
+// hands its calls on to the notifier installed at the moment (InstalledNotifier()) reaches that
+// one.
 class ScopedContextNotifier final : public Notifier {
 public:
     explicit ScopedContextNotifier(Notifier& Target);
@@ -32,13 +33,12 @@ public:
     bool CancelRequested() override;
 
 private:
-    // Target, or the notifier installed before the guard when the call came back from Target.
+    // The call to Target, with the notifier installed before the guard in force meanwhile.
     template <class Call>
     auto Route(Call&& call);
 
     Notifier& target_;
     Notifier& before_;
-    bool inside_ = false;
     ScopedNotifier installed_;
 };
 
