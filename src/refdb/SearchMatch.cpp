@@ -359,7 +359,8 @@ void TSearchMatch::RunNewCandidateList() {
             InfoText = ResText(Res::SmDataSource) + " = " + ResText(Res::DataSourceProfile) + ";" +
                        (first == std::string::npos ? std::string() : InfoText.substr(first + 1));
         }
-        if (Interactive && Candidates.GetNoOfCandidates() == 0) ShowMessage(notify_, ResText(Res::SmNoCandidatesFound));
+        if (Interactive && Candidates.GetNoOfCandidates() == 0)
+            ShowMessage(notify_, ResText(Res::SmNoCandidatesFound));
     });
 }
 

@@ -287,7 +287,8 @@ TEST_F(FileOpenerTest, EverythingAnOpenReportsGoesThroughItsContext) {
         EXPECT_EQ(seen.front(), "Status: Import of " + FileNameOnly(c.file) + " in progress...");
         EXPECT_EQ(seen.back(), "Status: ");
         EXPECT_EQ(FirstLines(context.Seen().MessageTexts()), c.messages);
-        EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+        EXPECT_TRUE(ReportsPastTheContext(notifier_).empty())
+            << ::testing::PrintToString(ReportsPastTheContext(notifier_));
     }
     EXPECT_EQ(host.made, 1);
 

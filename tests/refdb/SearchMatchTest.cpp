@@ -847,7 +847,8 @@ TEST_F(SearchMatchRun, ASubsetThatCannotBeReadIsRefusedAndReportedThroughTheCont
     test::ContextNotifier& context = test::TestContextNotifier();
     std::ofstream(config.Path("short.SEA"), std::ios::binary) << "         3\r\n00-005-0586\r\n";
     const std::string seaRefused = "Number of Reference codes found in SEA file not correct.";
-    for (const auto& [name, file] : {std::pair{"Missing", config.Path("missing.SUB")}, std::pair{"Short", config.Path("short.SEA")}})
+    for (const auto& [name, file] :
+         {std::pair{"Missing", config.Path("missing.SUB")}, std::pair{"Short", config.Path("short.SEA")}})
         test::StoreSearchMatchSet(name, [file = file](TPSSearchMatch& set) {
             set.RestrictionType = rtSubset;
             set.SubsetName = file;
