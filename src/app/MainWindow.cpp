@@ -28,6 +28,7 @@
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
 #include "params/ColParameterSet.h"
+#include "treatments/StandardSets.h"
 #include "ui/common/QtText.h"
 #include "ui/reports/PrintPreview.h"
 #include "ui/document/DocumentWindow.h"
@@ -43,11 +44,18 @@ namespace {
 // How long the rest of the start waits for the window's exposure at most.
 constexpr int kLongestExposureWaitMs = 500;
 
-// The soft defaults beside the program go into the settings; a failure is shown and the start
-// goes on.
-void ImportSoftDefaultsShowingErrors(Workspace& Space) {
+// The factory data the work needs from the first start on: the soft defaults beside the program
+// go into the settings, and so do the predefined calibration sets when fewer are stored (the
+// systematic-error correction's "Default" set names one of them, and a batch may run it before
+// its dialog was ever shown). A failure is shown and the start goes on.
+void StoreFactoryDataShowingErrors(Workspace& Space) {
     try {
         ImportSoftDefaults(ProgramFolder(), Space.Store(), Space.Settings());
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+    try {
+        WritePredefinedCalibrationSets(Space.Store());
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -98,7 +106,7 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     status_ = new MainStatusBar(this);
     setStatusBar(status_);
 
-    ImportSoftDefaultsShowingErrors(ProgramWorkspace());
+    StoreFactoryDataShowingErrors(ProgramWorkspace());
     setAcceptDrops(true);
     TUserSettings& settings = GetUserSettings();
     // Autosave, defect copies and undo files find the temporary folder in the settings.

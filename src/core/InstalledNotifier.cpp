@@ -29,4 +29,43 @@ Notifier& InstalledNotifier() {
     return forwarder;
 }
 
+// (before_ is taken before installed_ installs the guard: the members are made in their order.)
+ScopedContextNotifier::ScopedContextNotifier(Notifier& Target)
+    : target_(Target), before_(GetNotifier()), installed_(*this) {}
+
+ScopedContextNotifier::~ScopedContextNotifier() = default;
+
+template <class Call>
+auto ScopedContextNotifier::Route(Call&& call) {
+    // While Target has the call, the notifier in force is the one the guard found: what Target
+    // hands on goes there, not back to the guard nor to a notifier installed inside the guard's
+    // scope (one that gathers the messages of a read while it runs).
+    const ScopedNotifier onward(before_);
+    return call(target_);
+}
+
+MsgButton ScopedContextNotifier::Ask(const Message& message) {
+    return Route([&](Notifier& n) { return n.Ask(message); });
+}
+
+void ScopedContextNotifier::ShowWarnings(const std::string& caption, const std::vector<std::string>& lines) {
+    Route([&](Notifier& n) { n.ShowWarnings(caption, lines); });
+}
+
+void ScopedContextNotifier::ShowInfo(const std::string& text, int seconds) {
+    Route([&](Notifier& n) { n.ShowInfo(text, seconds); });
+}
+
+void ScopedContextNotifier::Status(const std::string& text) {
+    Route([&](Notifier& n) { n.Status(text); });
+}
+
+void ScopedContextNotifier::Progress(const std::string& caption, long position, long maximum) {
+    Route([&](Notifier& n) { n.Progress(caption, position, maximum); });
+}
+
+bool ScopedContextNotifier::CancelRequested() {
+    return Route([&](Notifier& n) { return n.CancelRequested(); });
+}
+
 }  // namespace qv

@@ -55,6 +55,7 @@ ScopedNotifier::~ScopedNotifier() { g_notifier = previous_; }
 void ShowMessage(const std::string& text) { Show(GetNotifier(), MsgKind::Information, text); }
 void ShowWarning(const std::string& text) { Show(GetNotifier(), MsgKind::Warning, text); }
 void ShowError(const std::string& text) { Show(GetNotifier(), MsgKind::Error, text); }
+void ShowMessage(Notifier& notifier, const std::string& text) { Show(notifier, MsgKind::Information, text); }
 void ShowWarning(Notifier& notifier, const std::string& text) { Show(notifier, MsgKind::Warning, text); }
 void ShowError(Notifier& notifier, const std::string& text) { Show(notifier, MsgKind::Error, text); }
 

@@ -87,6 +87,7 @@ MsgButton AskQuestion(const std::string& text, MsgButtons buttons, MsgButton def
 // The same question in a warning box: the answer may cost the user something.
 MsgButton AskWarning(const std::string& text, MsgButtons buttons, MsgButton defaultButton);
 // The same through a given notifier (work that is handed its notifier, as on a worker thread).
+void ShowMessage(Notifier& notifier, const std::string& text);
 void ShowWarning(Notifier& notifier, const std::string& text);
 void ShowError(Notifier& notifier, const std::string& text);
 MsgButton AskQuestion(Notifier& notifier, const std::string& text, MsgButtons buttons, MsgButton defaultButton);

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
+#include "core/StringUtil.h"
 
 namespace qv {
 namespace {
@@ -67,6 +68,15 @@ std::string SpaceAfterCommas(std::string_view text) {
         if (c == ',') result += ' ';
     }
     return result;
+}
+
+std::string NotExecutedStatus(std::string_view Reason) {
+    std::string reason;
+    reason.reserve(Reason.size());
+    for (const char c : Reason) reason.push_back(c == '\r' || c == '\n' ? ' ' : c == ';' ? ',' : c);
+    reason = Trim(reason);
+    const std::string notExecuted = ResText(Res::TreatmentNotExecuted);
+    return reason.empty() ? notExecuted + ";" : notExecuted + ", " + reason + ";";
 }
 
 // ---- Quality marks --------------------------------------------------------------------------

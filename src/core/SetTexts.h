@@ -25,6 +25,11 @@ std::uint8_t FomValueToStatus(double value);
 std::string QuoteParameterValues(std::string_view info);
 // Every "," becomes ", ".
 std::string SpaceAfterCommas(std::string_view text);
+// The status item of a run (a treatment, a batch step) that was not executed because of a
+// refusal whose message is Reason: "not executed, <Reason>;" ("not executed;" without one). The
+// reason stays one item of the status and one line of a process log: its line breaks become
+// blanks and its ";" commas.
+std::string NotExecutedStatus(std::string_view Reason);
 
 // ---- Quality marks (letters " SIBOCMER?") -----------------------------------------------------
 

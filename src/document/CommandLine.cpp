@@ -144,20 +144,28 @@ bool Execute(CommandLineState& State, CommandLineHost& Host, bool MayEnd) {
     Host.ProcessPendingMessages();
     bool newDocumentMade = false;
     bool insertFailed = false;
+    bool insertTaken = false;
     for (const TCmdLineAction& action : actions) {
         if (action.Action != 'I') continue;
         if (d == actions.end() && !newDocumentMade) {
             Host.CreateNewDocument();
             newDocumentMade = true;
         }
-        if (Host.DocumentWindowActive() && !Host.InsertOrOpenFile(action.Parameter)) insertFailed = true;
+        if (!Host.DocumentWindowActive()) continue;
+        if (Host.InsertOrOpenFile(action.Parameter)) insertTaken = true;
+        else insertFailed = true;
     }
     Host.ProcessPendingMessages();
+    // The document made for the inserts holds nothing when none of them was taken: like a
+    // document that could not be read, it is no document to run a batch on (the refusals of the
+    // files have said why; its steps would only fail one by one for want of a scan).
+    const bool nothingToRunOn = newDocumentMade && !insertTaken;
     bool batchFailed = false;
     for (const TCmdLineAction& action : actions) {
         if (action.Action != 'B') continue;
         // A batch with no document to run on (the document could not be read) has done nothing.
-        if (!Host.DocumentWindowActive() || !Host.ExecuteUserBatch(action.Parameter)) batchFailed = true;
+        if (nothingToRunOn || !Host.DocumentWindowActive() || !Host.ExecuteUserBatch(action.Parameter))
+            batchFailed = true;
         Host.ProcessPendingMessages();
     }
     const bool quiet = std::any_of(actions.begin(), actions.end(), [](const TCmdLineAction& a) { return a.Action == 'X'; });

@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/InstalledNotifier.h"
 #include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
@@ -78,12 +79,15 @@ std::string ImportStatusText(const std::string& FileName) {
 
 // ---- Opening -------------------------------------------------------------------------------
 
+// The hourglass while the opener works, and at its end a cleared status bar, through the
+// notifier the opener's status texts go to.
 struct FileOpener::WaitState {
     OpenFileHost& Host;
-    explicit WaitState(OpenFileHost& host) : Host(host) { Host.SetWaitCursor(true); }
+    Notifier& Notify;
+    WaitState(OpenFileHost& host, Notifier& notify) : Host(host), Notify(notify) { Host.SetWaitCursor(true); }
     ~WaitState() {
         Host.SetWaitCursor(false);
-        GetNotifier().Status("");
+        Notify.Status("");
     }
 };
 
@@ -169,7 +173,11 @@ bool FileOpener::ReadByExtension(const std::string& FileName, const std::string&
         start = &defaults;
     }
     Staged.Resolver = &resolver_;
-    StagedStatus = qv::OpenFile(FileName, Staged, settings_, start);
+    {
+        // The readers report through the installed notifier: here, through the opener's.
+        const ScopedContextNotifier readers(context_.Notify);
+        StagedStatus = qv::OpenFile(FileName, Staged, settings_, start);
+    }
     // A document brings its file information; any other file starts a new one.
     const bool document = Extension == ".CAF" || Extension == ".IDF";
     if (!document) StampFileInfo();
@@ -306,7 +314,7 @@ void FileOpener::CopyPeaksToNewDocument(const std::string& Target, TPeakTable& P
     if (Target != ResText(Res::NewDocument)) return;
     TMeasurementParameter scan;
     {
-        WaitState wait(host_);
+        WaitState wait(host_, context_.Notify);
         scan = ScanSimulatedFromPeaks(Peaks, Scan, Target, settings_);
     }
     if (DocumentController* window = host_.NewDocumentWindow()) AdoptPeaksAndScan(*window, Peaks, scan);
@@ -358,10 +366,10 @@ void FileOpener::OpenFile(const std::string& FileName, OpenMode Mode) {
 }
 
 void FileOpener::OpenWaiting(const std::string& FileName, OpenMode Mode) {
-    WaitState wait(host_);
+    WaitState wait(host_, context_.Notify);
     context_.Notify.Status(ImportStatusText(FileName));
     // Escape stops the open between its stages: nothing read reaches a document.
-    LongOperation operation(ImportStatusText(FileName), 0);
+    LongOperation operation(ImportStatusText(FileName), 0, context_.Notify);
     const auto cancelled = [&] {
         if (!operation.Cancelled()) return false;
         historyLines_.reset();

@@ -9,11 +9,13 @@
 #include "core/Anodes.h"
 #include "core/EnumTables.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/InstalledNotifier.h"
 #include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
+#include "core/SetTexts.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "refdb/DatabaseFiles.h"
@@ -357,7 +359,8 @@ void TSearchMatch::RunNewCandidateList() {
             InfoText = ResText(Res::SmDataSource) + " = " + ResText(Res::DataSourceProfile) + ";" +
                        (first == std::string::npos ? std::string() : InfoText.substr(first + 1));
         }
-        if (Interactive && Candidates.GetNoOfCandidates() == 0) ShowMessage(ResText(Res::SmNoCandidatesFound));
+        if (Interactive && Candidates.GetNoOfCandidates() == 0)
+            ShowMessage(notify_, ResText(Res::SmNoCandidatesFound));
     });
 }
 
@@ -454,14 +457,52 @@ bool TSearchMatch::GetSubsetCodeList(TRefCodeList& Codes) {
     if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
     // The subset readers give the codes in the database's form (old numbers, nine digits and
     // .SEA lines included), the form the strongest-line records are looked up in. A file they
-    // refuse has been reported and searches nothing.
+    // refuse has been reported (through the driver's notifier) and searches nothing.
     try {
+        const ScopedContextNotifier readers(notify_);
         if (ReadSubsetFile(file, Codes)) return true;
     } catch (const Exception& e) {
         ShowError(notify_, e.what());
     }
     Codes.clear();
     return false;
+}
+
+namespace {
+
+// Keeps the messages of a subset read as the reason of a batch step instead of showing them.
+class SubsetReadReason final : public Notifier {
+public:
+    MsgButton Ask(const Message& message) override {
+        if (reason.empty()) reason = message.text;
+        return message.defaultButton;
+    }
+    void ShowWarnings(const std::string& caption, const std::vector<std::string>&) override {
+        if (reason.empty()) reason = caption;
+    }
+    void ShowInfo(const std::string&, int) override {}
+    void Status(const std::string&) override {}
+    void Progress(const std::string&, long, long) override {}
+    std::string reason;
+};
+
+}  // namespace
+
+std::string TSearchMatch::SubsetRefusal() {
+    if (CurrentSet().RestrictionType != rtSubset) return {};
+    const std::string file = CurrentSet().SubsetName;
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec))
+        return ResText(Res::SmSubsetFileMissing) + (file.empty() ? std::string() : " " + file);
+    SubsetReadReason read;
+    TRefCodeList codes;
+    try {
+        const ScopedNotifier kept(read);
+        if (ReadSubsetFile(file, codes)) return {};
+    } catch (const Exception& e) {
+        read.reason = e.what();
+    }
+    return read.reason.empty() ? ResText(Res::SmSubsetFileMissing) + " " + file : read.reason;
 }
 
 void TSearchMatch::MatchNewCandidateList() {
@@ -511,11 +552,15 @@ void TSearchMatch::ExecuteBatch(const std::string& SetName) {
     Interactive = false;
     ParameterSets = TColPSSearchMatch::Create(store_);
     try {
-        if (ParameterSets->SelectParameterSet(SetName)) {
+        if (!ParameterSets->SelectParameterSet(SetName)) {
+            InfoText = ResText(Res::TreatmentSetNotFound) + ";";
+        } else if (const std::string refusal = SubsetRefusal(); !refusal.empty()) {
+            // A subset file that is missing or cannot be read searches nothing: the step is not
+            // executed, as the dialog refuses such a search, and says why.
+            InfoText = NotExecutedStatus(refusal);
+        } else {
             SearchMatchNewCandidateList();
             IdentifiedItems.clear();
-        } else {
-            InfoText = ResText(Res::TreatmentSetNotFound) + ";";
         }
     } catch (...) {
         ParameterSets.reset();

@@ -133,8 +133,13 @@ public:
     void FullSearch();
     void RestrictedSearch(const TRefCodeList* Codes);
     TRefCodeList GetRestrictionCodeList();
-    // False (and an empty list) when the subset file does not exist.
+    // False (and an empty list) when the subset file does not exist or cannot be read (its
+    // reader's message has been shown).
     bool GetSubsetCodeList(TRefCodeList& Codes);
+    // Why the current set cannot search its subset file: "Subset file does not exist." with the
+    // file's name, or the reader's message of a file it cannot read; empty when the set searches
+    // no subset or its file can be read. Nothing is shown.
+    std::string SubsetRefusal();
     void MatchNewCandidateList();
     // Batch use: false with InfoText set when the run cannot start.
     bool CheckPreconditions();

@@ -106,10 +106,11 @@ void TBatchManager::RunBatchTreatment(const std::string& ActionName, const std::
         treatment = cls->Create(context_);
         treatment->LoadParameterSets(FParameterStore);
         FillTreatment(*treatment, TreatmentInputs{scan, *FOptions, *FPeakTable, FSubtractBackground, FProfileShape});
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // A treatment that cannot even be set up (a stored set it cannot read, say) is a step
-        // that was not executed; the batch goes on. Other failures reach the error handler.
-        FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + ResText(Res::TreatmentNotExecuted) + ";";
+        // that was not executed, with its reason; the batch goes on. Other failures reach the
+        // error handler.
+        FLogText = GetTreatmentTitle(cls->ClassName()) + ";" + NotExecutedStatus(e.what());
         FStepExecuted = false;
         FStepNotApplicable = false;
         if (FOnAfterTreatment) FOnAfterTreatment(*this);

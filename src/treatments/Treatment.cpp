@@ -31,7 +31,8 @@ TTreatment::OperationScope::OperationScope(TTreatment& Treatment) : treatment_(T
     } catch (const ConvertError&) {
         caption = Treatment.ClassName();
     }
-    treatment_.FOperation = std::make_unique<LongOperation>(caption, 0);
+    // Its progress and the user's stop go through the notifier of whoever runs the treatment.
+    treatment_.FOperation = std::make_unique<LongOperation>(caption, 0, treatment_.FContext.Notify);
 }
 
 TTreatment::OperationScope::~OperationScope() {
@@ -211,11 +212,12 @@ void TTreatment::RunBatchStep(const std::string& SetName, const std::function<vo
             FStatus = StatusItem(ResText(FobjColParameterSet->IsUnreadSet(SetName) ? Res::TreatmentSetUnreadable
                                                                                    : Res::TreatmentSetNotFound));
         }
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // A refusal of the data or of the set (a stored value out of range, a scan the
-        // treatment cannot work on): the step was not executed.
+        // treatment cannot work on, a calibration set that is not stored): the step was not
+        // executed, and the status says why.
         FExecuted = false;
-        FStatus = StatusItem(ResText(Res::TreatmentNotExecuted));
+        FStatus = NotExecutedStatus(e.what());
     }
 }
 

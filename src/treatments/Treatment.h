@@ -41,6 +41,7 @@
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
+#include "core/SetTexts.h"
 #include "core/UserSettings.h"
 #include "core/WorkContext.h"
 #include "params/ActionDescriptor.h"
@@ -265,8 +266,8 @@ protected:
     // The frame of a batch step: the collection must be set; nothing more when CanExecute
     // refuses (FNotApplicable is then set); Step runs when the collection holds SetName (it sets FExecuted and FStatus),
     // otherwise the status says that the set was not found. A refusal (an Exception other than
-    // an AssertionFailure) leaves FExecuted false and the status "not executed;"; every other
-    // failure passes on to the caller's error handler.
+    // an AssertionFailure) leaves FExecuted false and the status "not executed, <its message>;"
+    // (NotExecutedStatus); every other failure passes on to the caller's error handler.
     void RunBatchStep(const std::string& SetName, const std::function<void()>& Step);
 
 private:

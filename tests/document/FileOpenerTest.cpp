@@ -269,6 +269,57 @@ TEST_F(FileOpenerTest, AnOpenerReportsThroughTheNotifierOfItsContext) {
     EXPECT_EQ(importStatus(notifier_), 0);
 }
 
+// Everything an open reports goes through the notifier of the opener's context: the import status
+// and its clearing at the end, what the readers refuse, and the stop the user asks for there.
+// (The document an open goes into reports on its own account: here none is made.)
+TEST_F(FileOpenerTest, EverythingAnOpenReportsGoesThroughItsContext) {
+    struct Windowless : FakeHost {
+        using FakeHost::FakeHost;
+        DocumentController* NewDocumentWindow() override {
+            ++made;
+            return nullptr;
+        }
+        int made = 0;
+    } host{mainWindow_, chooser_};
+    FileOpener opener{host, MainDatabaseReferences(), test::ProgramContext()};
+    ContextNotifier& context = TestContextNotifier();
+    const struct {
+        std::string file;
+        std::int32_t status;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {WriteUdf("good.udf", "10.000", "20.000", "0.020", 501), 0, {}},
+        {WriteText("scan.xyz", "1 2\n"), 99, {"File format not supported."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        context.Clear();
+        notifier_.Clear();
+        opener.OpenFile(c.file, OpenMode::NewWindow);
+        EXPECT_EQ(opener.StagedStatus, c.status);
+        const std::vector<std::string> seen = ReportLines(context.Seen());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), "Status: Import of " + FileNameOnly(c.file) + " in progress...");
+        EXPECT_EQ(seen.back(), "Status: ");
+        EXPECT_EQ(FirstLines(context.Seen().MessageTexts()), c.messages);
+        EXPECT_TRUE(ReportsPastTheContext(notifier_).empty())
+            << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+    }
+    EXPECT_EQ(host.made, 1);
+
+    context.Clear();
+    notifier_.Clear();
+    {
+        const ScopedContextStop stop;
+        opener.OpenFile(cases[0].file, OpenMode::NewWindow);
+    }
+    EXPECT_NE(opener.StagedStatus, 0);
+    EXPECT_EQ(host.made, 1);
+    ASSERT_FALSE(context.Seen().Empty());
+    EXPECT_EQ(ReportLines(context.Seen()).back(), "Status: ");
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+}
+
 TEST_F(FileOpenerTest, HeaderAnnouncingOneMorePointWarnsAndAppendsAZeroCount) {
     // The readers of this build derive the end from the counts, so the scan check is driven with
     // a scan whose header (10 .. 26.24 in steps of 0.02: 813 points) disagrees with 812 counts.

@@ -885,6 +885,46 @@ TEST_F(SearchMatchRun, AFailedRunIsAnnouncedAndASuccessfulOneIsNot) {
     EXPECT_EQ(runEnds(), (std::vector<std::string>{"start search", "failed"}));
 }
 
+// A subset file that is missing or cannot be read searches nothing. A batch run on it is not
+// executed and says why (as the dialog refuses such a search), shows nothing, and leaves the
+// candidates and the accepted patterns as they were. An interactive run on it reports the
+// refusal and that it found nothing, through the notifier of the driver's context.
+TEST_F(SearchMatchRun, ASubsetThatCannotBeReadIsRefusedAndReportedThroughTheContext) {
+    RecordingNotifier program;
+    const ScopedNotifier installed(program);
+    test::ContextNotifier& context = test::TestContextNotifier();
+    std::ofstream(config.Path("short.SEA"), std::ios::binary) << "         3\r\n00-005-0586\r\n";
+    const std::string seaRefused = "Number of Reference codes found in SEA file not correct.";
+    for (const auto& [name, file] :
+         {std::pair{"Missing", config.Path("missing.SUB")}, std::pair{"Short", config.Path("short.SEA")}})
+        test::StoreSearchMatchSet(name, [file = file](TPSSearchMatch& set) {
+            set.RestrictionType = rtSubset;
+            set.SubsetName = file;
+        });
+    driver.ExecuteBatch("Identify");
+    const std::vector<std::string> found = AcceptedCodes();
+    const std::int32_t candidates = driver.Candidates.GetNoOfCandidates();
+    ASSERT_GT(candidates, 0);
+    context.Clear();
+    program.Clear();
+    driver.ExecuteBatch("Missing");
+    EXPECT_EQ(driver.InfoText, "not executed, Subset file does not exist. " + config.Path("missing.SUB") + ";");
+    driver.ExecuteBatch("Short");
+    EXPECT_EQ(driver.InfoText, "not executed, " + seaRefused + ";");
+    EXPECT_EQ(AcceptedCodes(), found);
+    EXPECT_EQ(driver.Candidates.GetNoOfCandidates(), candidates);
+    EXPECT_TRUE(program.Empty()) << ::testing::PrintToString(test::ReportLines(program));
+
+    driver.Execute();
+    ASSERT_TRUE(driver.ParameterSets->SelectParameterSet("Short"));
+    driver.SearchMatchDialogSearch();
+    EXPECT_EQ(driver.Candidates.GetNoOfCandidates(), 0);
+    EXPECT_EQ(context.Seen().MessageTexts(), (std::vector<std::string>{seaRefused, "No candidates found."}));
+    EXPECT_TRUE(test::ReportsPastTheContext(program).empty())
+        << ::testing::PrintToString(test::ReportsPastTheContext(program));
+    driver.SearchMatchDialogClosed(false);
+}
+
 TEST_F(SearchMatchRun, CancelAfterAnIdentifyingRunRestoresTheDocument) {
     // The user accepted corundum before.
     TAcceptedPattern item;

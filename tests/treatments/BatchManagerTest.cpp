@@ -230,9 +230,30 @@ TEST_F(BatchTest, TreatmentThatCannotBeSetUpIsNotExecuted) {
     int saves = 0;
     runner_.FOnSaveDocument = [&saves](const std::string&) { ++saves; };
     EXPECT_NO_THROW(runner_.RunBatch("Two"));
-    EXPECT_EQ(logs_, (std::vector<std::string>{"Convert FDS To ADS;not executed;"}));
+    EXPECT_EQ(logs_, (std::vector<std::string>{"Convert FDS To ADS;not executed, UConversion: Convolution range invalid!!;"}));
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(runner_.FudtScans[0].IOBS, (TDynamicIntegerarray{100, 200, 300}));
+}
+
+// The runner hands its context to each treatment step: a stop the user asks for through the
+// runner's notifier (and not the program's) ends the batch in its first step, and nothing the
+// steps report passes the context.
+TEST_F(BatchTest, AStopAskedThroughTheRunnersNotifierEndsTheBatch) {
+    Register("actSmoothing", TreatmentClassOf<TDoubling>());
+    StoreUserBatch("Two", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});
+    int saves = 0;
+    runner_.FOnSaveDocument = [&saves](const std::string&) { ++saves; };
+    const TMeasurementParameter before = runner_.FudtScans[0];
+    TestContextNotifier().Clear();
+    notifier_.Clear();
+    {
+        const ScopedContextStop stop;
+        EXPECT_THROW(runner_.RunBatch("Two"), OperationStopped);
+    }
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(logs_.empty());
+    EXPECT_EQ(runner_.FudtScans[0], before);
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
 }
 
 TEST_F(BatchTest, ADefectInAStepReachesTheCaller) {
@@ -279,7 +300,7 @@ TEST_F(RealTreatmentsBatchTest, SmoothingAScanShorterThanTheWindowIsNotExecutedW
     const TMeasurementParameter before = scan;
     StoreUserBatch("Tiny", {{"actSmoothing", "Default"}, {"actSaveDoc", "S"}});
     EXPECT_NO_THROW(runner_.RunBatch("Tiny"));
-    EXPECT_EQ(logs_, (std::vector<std::string>{"Smooth;not executed;"}));
+    EXPECT_EQ(logs_, (std::vector<std::string>{"Smooth;not executed, Convolution range > Number of data points.;"}));
     EXPECT_FALSE(MessageShown());
     EXPECT_EQ(saves_, 1);
     EXPECT_EQ(scan, before);
@@ -309,7 +330,9 @@ TEST_F(RealTreatmentsBatchTest, GridTreatmentsRefuseAScanWhoseStepCannotBeResamp
             scan.IOBSESD = {10, 14, 17};
             const TMeasurementParameter before = scan;
             EXPECT_NO_THROW(runner_.RunBatchTreatment(s.action, "Default"));
-            EXPECT_EQ(logs_, std::vector<std::string>{std::string(s.title) + ";not executed;"});
+            const std::string reason =
+                step == 0.0005f ? "Stepsize to small to interpolate." : "The scan has no valid step size.";
+            EXPECT_EQ(logs_, std::vector<std::string>{std::string(s.title) + ";not executed, " + reason + ";"});
             EXPECT_EQ(scan.IOBS, before.IOBS);
             EXPECT_EQ(scan.IBACKGR, before.IBACKGR);
             EXPECT_EQ(scan.IOBSESD, before.IOBSESD);
@@ -330,7 +353,7 @@ TEST_F(RealTreatmentsBatchTest, GridTreatmentsRefuseAScanWhoseStepCannotBeResamp
     logs_.clear();
     runner_.FudtScans[0] = Scan(3, 10, 0.02f);
     EXPECT_NO_THROW(runner_.RunBatchTreatment("actInterpolatePSDStepSize", "Zero"));
-    EXPECT_EQ(logs_, std::vector<std::string>{"Interpolate Step Size;not executed;"});
+    EXPECT_EQ(logs_, std::vector<std::string>{"Interpolate Step Size;not executed, Stepsize to small to interpolate.;"});
 }
 
 TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheScan) {
@@ -363,6 +386,7 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
         const char* title;
         const char* set;
         Change change;
+        const char* reason;  // the refusal the step names
     };
     const auto step = [](float s) { return [s](TMeasurementParameter& scan, TOptional&) { scan.STEP = s; }; };
     const Change empty = [](TMeasurementParameter& scan, TOptional&) {
@@ -374,36 +398,36 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
     };
     const Change none = [](TMeasurementParameter&, TOptional&) {};
     const Case cases[] = {
-        {"step 0", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(0)},
-        {"negative step", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(-0.02f)},
-        {"NaN step", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(nan)},
-        {"infinite step", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(inf)},
-        {"empty scan", "actStripKAlpha2", "Strip K-Alpha2", "Default", empty},
-        {"one point", "actStripKAlpha2", "Strip K-Alpha2", "Default", onePoint},
+        {"step 0", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(0), "The scan has no valid step size."},
+        {"negative step", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(-0.02f), "The scan has no valid step size."},
+        {"NaN step", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(nan), "The scan has no valid step size."},
+        {"infinite step", "actStripKAlpha2", "Strip K-Alpha2", "Default", step(inf), "The scan has no valid step size."},
+        {"empty scan", "actStripKAlpha2", "Strip K-Alpha2", "Default", empty, "Scan Intensities array empty!"},
+        {"one point", "actStripKAlpha2", "Strip K-Alpha2", "Default", onePoint, "StartAngle >= EndAngle!"},
         {"no K-Alpha1", "actStripKAlpha2", "Strip K-Alpha2", "Default",
-         [](TMeasurementParameter&, TOptional& o) { o.RADIATION = 0; }},
+         [](TMeasurementParameter&, TOptional& o) { o.RADIATION = 0; }, "K-Alpha1 must be > 0!"},
         {"no K-Alpha2", "actStripKAlpha2", "Strip K-Alpha2", "Default",
-         [nan](TMeasurementParameter&, TOptional& o) { o.KALPHA2 = nan; }},
+         [nan](TMeasurementParameter&, TOptional& o) { o.KALPHA2 = nan; }, "K-Alpha2 must be > 0!"},
         {"K-Alpha1 above K-Alpha2", "actStripKAlpha2", "Strip K-Alpha2", "Default",
-         [](TMeasurementParameter&, TOptional& o) { o.RADIATION = 1.6f; }},
+         [](TMeasurementParameter&, TOptional& o) { o.RADIATION = 1.6f; }, "K-Alpha1 must be <= K-Alpha2!"},
         {"unknown anode", "actStripKAlpha2", "Strip K-Alpha2", "Default",
-         [](TMeasurementParameter&, TOptional& o) { o.RADIATIONTYPE = 0; }},
-        {"stored ratio 0", "actStripKAlpha2", "Strip K-Alpha2", "NoRatio", none},
-        {"stored ratio below 0", "actStripKAlpha2", "Strip K-Alpha2", "BelowZero", none},
-        {"stored correction 1000 ppm", "actStripKAlpha2", "Strip K-Alpha2", "FarDelta", none},
-        {"step 0", "actSearchPeaks", "Search Peaks", "Default", step(0)},
-        {"negative step", "actSearchPeaks", "Search Peaks", "Default", step(-0.02f)},
-        {"NaN step", "actSearchPeaks", "Search Peaks", "Default", step(nan)},
-        {"empty scan", "actSearchPeaks", "Search Peaks", "Default", empty},
-        {"one point", "actSearchPeaks", "Search Peaks", "Default", onePoint},
+         [](TMeasurementParameter&, TOptional& o) { o.RADIATIONTYPE = 0; }, "AnodeMaterial unknown!"},
+        {"stored ratio 0", "actStripKAlpha2", "Strip K-Alpha2", "NoRatio", none, "Intensity ratio must be > 0!"},
+        {"stored ratio below 0", "actStripKAlpha2", "Strip K-Alpha2", "BelowZero", none, "Intensity ratio must be > 0!"},
+        {"stored correction 1000 ppm", "actStripKAlpha2", "Strip K-Alpha2", "FarDelta", none, "Wavelength Ratio must be > -0.0009 and < 0.0009!"},
+        {"step 0", "actSearchPeaks", "Search Peaks", "Default", step(0), "The scan has no valid step size."},
+        {"negative step", "actSearchPeaks", "Search Peaks", "Default", step(-0.02f), "The scan has no valid step size."},
+        {"NaN step", "actSearchPeaks", "Search Peaks", "Default", step(nan), "The scan has no valid step size."},
+        {"empty scan", "actSearchPeaks", "Search Peaks", "Default", empty, "The scan has too few data points."},
+        {"one point", "actSearchPeaks", "Search Peaks", "Default", onePoint, "The scan has too few data points."},
         {"end below start", "actSearchPeaks", "Search Peaks", "Default",
-         [](TMeasurementParameter& scan, TOptional&) { scan.ENDPOSITIONORG = 5; }},
+         [](TMeasurementParameter& scan, TOptional&) { scan.ENDPOSITIONORG = 5; }, "The scan's start angle is not below its end angle."},
         {"background shorter than the counts", "actSearchPeaks", "Search Peaks", "Default",
-         [](TMeasurementParameter& scan, TOptional&) { scan.IBACKGR.resize(5); }},
+         [](TMeasurementParameter& scan, TOptional&) { scan.IBACKGR.resize(5); }, "The background of the scan does not have one value per data point."},
         {"background longer than the counts", "actSearchPeaks", "Search Peaks", "Default",
-         [](TMeasurementParameter& scan, TOptional&) { scan.IBACKGR.resize(30, 50); }},
-        {"step 0", "actCorrectBackground", "Determine Background", "BySearch", step(0)},
-        {"one point", "actCorrectBackground", "Determine Background", "BySearch", onePoint},
+         [](TMeasurementParameter& scan, TOptional&) { scan.IBACKGR.resize(30, 50); }, "The background of the scan does not have one value per data point."},
+        {"step 0", "actCorrectBackground", "Determine Background", "BySearch", step(0), "The scan has no valid step size."},
+        {"one point", "actCorrectBackground", "Determine Background", "BySearch", onePoint, "The scan has too few data points."},
     };
     const auto fill = [this] {
         TMeasurementParameter& scan = runner_.FudtScans[0] = Scan(21, 10, 0.02f);
@@ -424,7 +448,7 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
         const TMeasurementParameter before = scan;
         const TOptional optionsBefore = options_;
         EXPECT_NO_THROW(runner_.RunBatchTreatment(c.action, c.set));
-        EXPECT_EQ(logs_, std::vector<std::string>{std::string(c.title) + ";not executed;"});
+        EXPECT_EQ(logs_, std::vector<std::string>{std::string(c.title) + ";not executed, " + c.reason + ";"});
         // (field by field: a NaN of the case compares unequal to itself)
         EXPECT_EQ(scan.IOBS, before.IOBS);
         EXPECT_EQ(scan.IBACKGR, before.IBACKGR);

@@ -243,7 +243,7 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     EXPECT_NEAR(table->TWOTHETA[1], DToTwoTheta(3.1355f, kCu1), 2e-4);
     EXPECT_EQ(runner.FudtScans[0].IOBS.size(), 3u);
 
-    // A set that names no stored calibration set is no step at all.
+    // A set that names no stored calibration set is no step at all, and says so.
     auto missing = std::make_unique<TPSCorrectSystematicError>();
     missing->Name = "Gone";
     missing->PolynomialName = "Gone";
@@ -251,7 +251,8 @@ TEST_F(CalibrationTest, CalibrationModeMatchesFitsAndStoresThePolynomials) {
     sets_->Save(UserRegistry());
     const TDynamicIntegerarray counts = runner.FudtScans[0].IOBS;
     runner.RunBatchTreatment("actCorrectSystematicErrors", "Gone");
-    EXPECT_EQ(log, "Correct Systematic Error;not executed;");
+    EXPECT_EQ(log, "Correct Systematic Error;not executed, The calibration set named by the parameter set does not "
+                   "exist: Gone;");
     EXPECT_EQ(runner.FudtScans[0].IOBS, counts);
 }
 
@@ -277,7 +278,9 @@ TEST_F(CalibrationTest, ABatchStepReadsTheCalibrationSetsOfItsRunnersStore) {
         return log;
     };
     EXPECT_TRUE(run(mine).starts_with("Correct Systematic Error;Polynomial name = \"Silicon (Si)\";")) << run(mine);
-    EXPECT_EQ(run(UserRegistry()), "Correct Systematic Error;not executed;");
+    EXPECT_EQ(run(UserRegistry()),
+              "Correct Systematic Error;not executed, The calibration set named by the parameter set does not exist: "
+              "Silicon (Si);");
 }
 
 TEST_F(CalibrationTest, MatchingRules) {

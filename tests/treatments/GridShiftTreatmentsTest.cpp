@@ -222,7 +222,7 @@ TEST_F(GridShiftTest, DisplacementMovesPeaksAndScanAlike) {
     scan.GONIORADIUS = 0;  // no radius: refused, nothing changed
     const TDynamicIntegerarray counts = scan.IOBS;
     runner_.RunBatchTreatment("actCorrectDisplacement", "Above");
-    EXPECT_EQ(log_, "Correct Displacement;not executed;");
+    EXPECT_EQ(log_, "Correct Displacement;not executed, Goniometer radius must be > 0!;");
     EXPECT_EQ(scan.IOBS, counts);
     EXPECT_FLOAT_EQ(table_->TWOTHETA[1], 30);
 }

@@ -58,7 +58,7 @@ TEST_F(SmoothingTest, TooFewPointsForTheWindowChangesNothing) {
     // A batch step is not executed and shows nothing.
     t_.ExecuteBatch("Test");
     EXPECT_FALSE(t_.FExecuted);
-    EXPECT_EQ(t_.FStatus, "not executed;");
+    EXPECT_EQ(t_.FStatus, "not executed, Convolution range > Number of data points.;");
     EXPECT_EQ(t_.FudtIntensities, before);
     EXPECT_EQ(t_.FudtESD, TDynamicSinglearray(20, 5));
     EXPECT_TRUE(notifier_.Events().empty());
@@ -76,9 +76,13 @@ TEST_F(SmoothingTest, FilterCombinationsWithoutCoefficientsAreNotExecuted) {
         EnmPolynomialType type;
         int range;
         bool executed;
+        const char* reason;
     };
     // Quintic needs 7 points or more; the low-pass filter exists for 13 points only.
-    for (const Case& c : {Case{ptQuintic, 0, false}, Case{ptLowPass, 1, false}, Case{ptLowPass, 4, true}}) {
+    for (const Case& c :
+         {Case{ptQuintic, 0, false, "CalcNewIntensities: Combination: Polynomial = Quintic and Convolutionrange = 5 not possible!!"},
+          Case{ptLowPass, 1, false, "Low pass smoothing works with a convolution range of 13 points only."},
+          Case{ptLowPass, 4, true, ""}}) {
         TSmoothing t{test::ProgramContext()};
         auto set = std::make_unique<TPSSmoothing>();
         set->Name = "Test";
@@ -93,7 +97,7 @@ TEST_F(SmoothingTest, FilterCombinationsWithoutCoefficientsAreNotExecuted) {
         t.ExecuteBatch("Test");
         EXPECT_EQ(t.FExecuted, c.executed) << int(c.type) << " " << c.range;
         if (!c.executed) {
-            EXPECT_EQ(t.FStatus, "not executed;");
+            EXPECT_EQ(t.FStatus, std::string("not executed, ") + c.reason + ";");
         }
     }
 }

@@ -140,6 +140,9 @@ TEST(StatusTest, NotExecutedAndAxisTexts) {
     EXPECT_TRUE(StatusNotExecuted("not executed, parameter set not found;"));
     EXPECT_FALSE(StatusNotExecuted("Fixed Slit Size = \"1.00000\";"));
     EXPECT_EQ(AxisNotAllowedStatus(7), "not allowed with scan axis Q-scan;");
+    // A refusal's message stays one item of the status and one line of the log.
+    EXPECT_EQ(NotExecutedStatus(" Not stored: A;B\r\nC "), "not executed, Not stored: A,B  C;");
+    EXPECT_EQ(NotExecutedStatus(""), "not executed;");
 }
 
 // ---- Batch run of one treatment ----------------------------------------------------------------
@@ -174,7 +177,7 @@ TEST_F(ExecuteBatchTest, FailuresLeaveTheArraysAndSayWhy) {
     for (const Case& c : {Case{"unknown set", "NoSuchSet", false, false, "not executed, parameter set not found;"},
                           Case{"damaged set", "damaged", false, false, "not executed, parameter set could not be read;"},
                           Case{"refused", "Default", true, false, "refused for a reason;"},
-                          Case{"throws", "Default", false, true, "not executed;"}}) {
+                          Case{"throws", "Default", false, true, "not executed, boom;"}}) {
         TDoubling t{test::ProgramContext()};
         t.FudtIntensities = {10, 20};
         t.FudtBackIntensities = {1, 2};
@@ -188,6 +191,28 @@ TEST_F(ExecuteBatchTest, FailuresLeaveTheArraysAndSayWhy) {
             EXPECT_EQ(t.FudtBackIntensities, (TDynamicIntegerarray{1, 2})) << c.what;
         }
     }
+}
+
+// A treatment reports through the notifier of whoever runs it: the stop the user asks for there
+// ends a preview and a batch step, and its word that it stopped goes there too; nothing it
+// reports passes its context.
+TEST_F(ExecuteBatchTest, AStopAskedThroughTheRunnersNotifierStopsTheRun) {
+    ContextNotifier& context = TestContextNotifier();
+    context.Clear();
+    notifier_.Clear();
+    std::vector<TDynamicIntegerarray> previews;
+    t_.FOnPreview = [&previews](TTreatment& t) { previews.push_back(t.FudtIntensities); };
+    t_.BackupData();
+    {
+        const ScopedContextStop stop;
+        EXPECT_FALSE(t_.Preview());
+        EXPECT_THROW(t_.ExecuteBatch("Default"), OperationStopped);
+    }
+    EXPECT_TRUE(previews.empty());
+    EXPECT_FALSE(t_.FExecuted);
+    EXPECT_EQ(t_.FudtIntensities, (TDynamicIntegerarray{10, 20}));
+    EXPECT_EQ(ReportLines(context.Seen()), std::vector<std::string>{"Info: Cancelled; the document is unchanged."});
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
 }
 
 TEST_F(ExecuteBatchTest, OnlyRefusalsBecomeNotExecuted) {
