@@ -10,6 +10,7 @@
 #include "core/Anodes.h"
 #include "core/Clock.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/InstalledNotifier.h"
 #include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/RefCode.h"
@@ -613,9 +614,19 @@ bool DocumentMatching::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase
             }
         }
     } finally{*this, progress};
-    if (CombineSubsetsToTarget(Ui, kMaxLoadedPatterns, Codes, current)) {
+    // The subset and pattern-list code reports through the installed notifier: for these calls,
+    // that is the document's context's.
+    bool combined = false;
+    {
+        const ScopedContextNotifier route(Notify());
+        combined = CombineSubsetsToTarget(Ui, kMaxLoadedPatterns, Codes, current);
+    }
+    if (combined) {
         progress(50);
-        LoadPatternsIntoPatternList(Database, current, d.SearchParameter, d.Options.RADIATION, settings_);
+        {
+            const ScopedContextNotifier route(Notify());
+            LoadPatternsIntoPatternList(Database, current, d.SearchParameter, d.Options.RADIATION, settings_);
+        }
         if (searchMatch_) searchMatch_->ReacceptAllAccepted();
         FillSearchMatchLists(false);
         changed = true;
@@ -645,14 +656,20 @@ bool DocumentMatching::LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabase&
         ~Finally() { self.EndProgress(); }
     } finally{*this};
     TRefCodeList codes;
-    if (!ImportSubset(Ui, settings_.LastDirectory, codes)) return false;
+    {
+        const ScopedContextNotifier route(Notify());
+        if (!ImportSubset(Ui, settings_.LastDirectory, codes)) return false;
+    }
     const bool loaded = LoadCodesIntoPatternList(Ui, Database, codes);
     owner_.AddProcessLogLine(ResText(Res::DsmLoadSubset) + ";");
     return loaded;
 }
 
 void DocumentMatching::SavePatternListAsSubset(SubsetUi& Ui) {
-    ExportPatternListAsSubset(Ui, settings_.LastDirectory, doc_->Scans[0].SCANNAME, doc_->SearchParameter);
+    {
+        const ScopedContextNotifier route(Notify());
+        ExportPatternListAsSubset(Ui, settings_.LastDirectory, doc_->Scans[0].SCANNAME, doc_->SearchParameter);
+    }
     owner_.AddProcessLogLine(ResText(Res::DsmSavePatternListAsSubset) + ";");
 }
 

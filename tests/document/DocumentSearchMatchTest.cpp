@@ -1053,6 +1053,30 @@ public:
     int asked = 0;
 };
 
+// Loading patterns into the document, from codes or from a subset file, reports through the
+// document's context, also what the subset reader says about a file it cannot read.
+TEST_F(DocumentSearchMatch, LoadingPatternsReportsThroughTheDocumentsContext) {
+    CorundumDocument();
+    struct OpeningUi : ScriptedSubsetUi {
+        std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return file; }
+        std::string file;
+    } ui;
+    ui.file = Path("codes.txt");
+    test::WriteFileBytes(ui.file, "00-001-0001\n");
+    ContextNotifier& context = TestContextNotifier();
+    context.Clear();
+    notifier_.Clear();
+    EXPECT_FALSE(doc_->Matching().LoadSubsetToPatternList(ui, database_));
+    EXPECT_EQ(context.Seen().MessageTexts().size(), 1u) << ::testing::PrintToString(ReportLines(context.Seen()));
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+
+    context.Clear();
+    notifier_.Clear();
+    EXPECT_TRUE(doc_->Matching().LoadPatternsByCodes(ui, database_, {database_.GetPatternByRecord(1).GetReferenceCode()}));
+    EXPECT_FALSE(context.Seen().Events().empty());
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+}
+
 TEST_F(DocumentSearchMatch, LoadingCodesCombinesThemWithTheListInOneUndoStep) {
     CorundumDocument();
     Document& d = doc_->Doc();
