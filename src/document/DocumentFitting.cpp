@@ -489,7 +489,8 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             // The limits and the rebuilds after dropped peaks are steps the damping does not
             // judge: a fit can end further from the counts than its start values were.
             keepStart();
-            ShowWarning(owner_.Context().Notify, FillRes(Res::FitEndedWorse, {GeneralText(run.ChiSquare), GeneralText(run.StartChiSquare)}));
+            ShowWarning(owner_.Context().Notify,
+                        FillRes(Res::FitEndedWorse, {GeneralText(run.ChiSquare), GeneralText(run.StartChiSquare)}));
         }
         if (write && !run.RemovedPeaks.empty() &&
             AskQuestion(owner_.Context().Notify, RemovedPeaksText(run.RemovedPeaks), mbYes | mbNo, mbNo) != mbYes)

@@ -219,7 +219,9 @@ void TfrmAdjustToAnchor::FormClose() {
 
 
 TAdjustToAnchor::TAdjustToAnchor(const WorkContext& Context)
-    : Form(std::make_unique<TfrmAdjustToAnchor>(Context.Settings, Context.Notify)), context_(Context), settings_(Context.Settings) {
+    : Form(std::make_unique<TfrmAdjustToAnchor>(Context.Settings, Context.Notify)),
+      context_(Context),
+      settings_(Context.Settings) {
     PeakWindow = settings_.AdjustPeakWindow;
     ScaleFactor = 1;
     VerticalShift = 0;
