@@ -64,12 +64,16 @@ MsgButton AskQuestion(const std::string& text, MsgButtons buttons, MsgButton def
 }
 
 MsgButton AskWarning(const std::string& text, MsgButtons buttons, MsgButton defaultButton) {
+    return AskWarning(GetNotifier(), text, buttons, defaultButton);
+}
+
+MsgButton AskWarning(Notifier& notifier, const std::string& text, MsgButtons buttons, MsgButton defaultButton) {
     Message m;
     m.kind = MsgKind::Warning;
     m.text = text;
     m.buttons = buttons;
     m.defaultButton = defaultButton;
-    return GetNotifier().Ask(m);
+    return notifier.Ask(m);
 }
 
 MsgButton AskQuestion(Notifier& notifier, const std::string& text, MsgButtons buttons, MsgButton defaultButton) {

@@ -91,6 +91,7 @@ void ShowMessage(Notifier& notifier, const std::string& text);
 void ShowWarning(Notifier& notifier, const std::string& text);
 void ShowError(Notifier& notifier, const std::string& text);
 MsgButton AskQuestion(Notifier& notifier, const std::string& text, MsgButtons buttons, MsgButton defaultButton);
+MsgButton AskWarning(Notifier& notifier, const std::string& text, MsgButtons buttons, MsgButton defaultButton);
 
 // Writes every message to a stream and answers with the default button.
 class LoggingNotifier : public Notifier {

@@ -104,14 +104,14 @@ void PopExtras(Array& extras, int backRedoDepth) {
 
 // Keeps the file about to be replaced as "<name>.BAK" (an older .BAK is replaced). The file
 // itself stays in place until its writer replaces it, so a failed save loses nothing. A failure
-// is reported and saving goes on.
-void KeepBakCopy(const std::string& fileName) {
+// is reported (through Notify) and saving goes on.
+void KeepBakCopy(const std::string& fileName, Notifier& Notify) {
     std::error_code ec;
     if (!fs::is_regular_file(fileName, ec)) return;
     const std::string bak = ChangeExtension(fileName, ".BAK");
     if (SameText(bak, fileName)) return;
     // The older .BAK stays until the new one is complete; no half copy is left on a full disk.
-    if (KeepCopyOfFile(fileName, bak) != 0) ShowWarning(ResText(Res::BakFileNotGenerated) + ": " + bak);
+    if (KeepCopyOfFile(fileName, bak) != 0) ShowWarning(Notify, ResText(Res::BakFileNotGenerated) + ": " + bak);
 }
 
 // The switches of a new document: the six flags and the 2-theta shift of the search-match
@@ -190,7 +190,7 @@ void DocumentController::CheckWorkingScanLengths(const std::string& Caller) cons
 
 void DocumentController::OpenDocument(StagingDocument& Staged, const std::string& Extension) {
     WaitCursor wait(mainWindow_);
-    Notifier& notifier = GetNotifier();
+    Notifier& notifier = context_.Notify;
     notifier.Status(ResText(Res::DocOpeningDocument));
     Document& d = *doc_;
     const bool isDocument = SameText(Extension, ".CAF");
@@ -266,7 +266,7 @@ bool DocumentController::CloseQuery() {
         question.text = ResText(Res::DocSaveChangesQuestion) + " " + d.Scans[0].SCANNAME.str() + "?";
         question.buttons = mbYes | mbNo | mbCancel;
         question.defaultButton = mbYes;
-        const MsgButton answer = GetNotifier().Ask(question);
+        const MsgButton answer = context_.Notify.Ask(question);
         if (answer == mbCancel) {
             canClose = false;
         } else if (answer == mbYes) {
@@ -293,7 +293,7 @@ bool DocumentController::CloseQuery() {
         }
         if (d.AutoSaveNumber > 0) fs::remove(AutoSaveFileName(settings_, d.AutoSaveNumber), ec);
         if (animate) view_.Graphics().FadeOut(true);
-        GetNotifier().Status("");
+        context_.Notify.Status("");
     } else if (animate) {
         view_.Graphics().Redraw();
     }
@@ -312,7 +312,7 @@ void DocumentController::ApplyTemplate() {
     std::int32_t status = 0;
     ImportCLT(*chosen, options, status);
     if (status != 0) {
-        ShowError(IOErrorMessage(status) + ": " + *chosen);
+        ShowError(context_.Notify, IOErrorMessage(status) + ": " + *chosen);
         return;
     }
     if (d.HasScanData()) CopyRadiationOptions(d.Options, options, true);
@@ -379,10 +379,10 @@ void DocumentController::TakeUndoStep(const std::string& Caption,
 
 void DocumentController::DoUndoBackUp(const std::string& Caption) {
     WaitCursor wait(mainWindow_);
-    GetNotifier().Status(ResText(Res::DocUndoBackupInProgress));
+    context_.Notify.Status(ResText(Res::DocUndoBackupInProgress));
     TakeUndoStep(Caption, [this](const std::string& file, std::int32_t& status) { WriteDocument(file, status, false); });
     NewUndoCaption();
-    GetNotifier().Status("");
+    context_.Notify.Status("");
 }
 
 void DocumentController::UndoPeakSearch() {
@@ -439,7 +439,7 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
     }
     if (status != 0) {
         // The user learns why the step cannot be taken.
-        for (const Message& message : messages) GetNotifier().Ask(message);
+        for (const Message& message : messages) context_.Notify.Ask(message);
         return false;
     }
     *d.PeakTable = *read.PeakTable;
@@ -512,7 +512,7 @@ void DocumentController::Steps(bool undo, int Count) {
     // into it: a step read in underneath it would be overwritten or mixed with the preview.
     if (doc_->Busy() || !possible()) return;
     WaitCursor wait(mainWindow_);
-    GetNotifier().Status(ResText(undo ? Res::DocUndo : Res::DocRedo) + " " + ResText(Res::DocInProgress));
+    context_.Notify.Status(ResText(undo ? Res::DocUndo : Res::DocRedo) + " " + ResText(Res::DocInProgress));
     const std::uint8_t previousView = doc_->Views.MainView;
     bool any = false;
     for (int i = 0; i < Count && possible(); ++i) {
@@ -524,7 +524,7 @@ void DocumentController::Steps(bool undo, int Count) {
         doc_->Modified = true;
         RefreshAfterUndo(previousView);
     }
-    GetNotifier().Status("");
+    context_.Notify.Status("");
     mainWindow_.UpdatePositionCaptions();
 }
 
@@ -597,18 +597,20 @@ void DocumentController::SaveTempFile(std::int32_t Number) {
     try {
         SaveSettingsStore(store);
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        ShowError(context_.Notify, e.what());
     }
 }
 
 void DocumentController::AutoSaveDocuments(const std::vector<DocumentController*>& Windows) {
     // The autosaved documents of the last run, kept for the next start, hold the numbers (and
     // the record) this autosave would write over.
-    if (!Windows.empty() && Windows.front()->settings_.AutoSaveKept()) return;
-    GetNotifier().Status(ResText(Res::DocAutoSaveInProgress));
+    if (Windows.empty() || Windows.front()->settings_.AutoSaveKept()) return;
+    // The windows share the workspace's context: its notifier shows the one status of them all.
+    Notifier& notify = Windows.front()->context_.Notify;
+    notify.Status(ResText(Res::DocAutoSaveInProgress));
     std::int32_t number = 0;
     for (DocumentController* window : Windows) window->SaveTempFile(++number);
-    GetNotifier().Status("");
+    notify.Status("");
 }
 
 // ---- Saving ------------------------------------------------------------------------------------
@@ -682,7 +684,7 @@ bool DocumentController::RefusedAsFileOfAnotherWindow(const SaveAsChoice& Choice
     const auto [fileName, type] = SaveAsTarget(Choice);
     if (!type || type->Kind != WriteKind::Document || !mainWindow_.DocumentFileOpenElsewhere(fileName, *this))
         return false;
-    ShowWarning(ResText(Res::DocCannotSaveFile) + " \"" + FileNameOnly(fileName) + "\". \n" +
+    ShowWarning(context_.Notify, ResText(Res::DocCannotSaveFile) + " \"" + FileNameOnly(fileName) + "\". \n" +
                 ResText(Res::DocFileOpenInOtherWindow));
     return true;
 }
@@ -701,11 +703,11 @@ bool DocumentController::SaveAs() {
 
     // The checks refuse before anything is written or renamed.
     if (!IsFolderWritable(folder)) {
-        ShowWarning(ResText(Res::DocDriveReadOnly));
+        ShowWarning(context_.Notify, ResText(Res::DocDriveReadOnly));
         return false;
     }
     if (FileExists(choice->FileName) && IsFileReadOnly(choice->FileName)) {
-        ShowWarning(ResText(Res::DocCannotSaveFile) + " \"" + FileNameOnly(choice->FileName) + "\". \n" +
+        ShowWarning(context_.Notify, ResText(Res::DocCannotSaveFile) + " \"" + FileNameOnly(choice->FileName) + "\". \n" +
                     ResText(Res::DocFileIsReadOnly));
         return false;
     }
@@ -715,7 +717,7 @@ bool DocumentController::SaveAs() {
     // A name no type writes, or a JCAMP name with neither JCAMP type chosen, is refused before
     // anything is written or the document counts as saved.
     if (!type) {
-        ShowWarning(ResText(Res::DocUnknownSaveType) + " " + fileName);
+        ShowWarning(context_.Notify, ResText(Res::DocUnknownSaveType) + " " + fileName);
         return false;
     }
     // Checked again for a chooser that does not ask.
@@ -724,11 +726,11 @@ bool DocumentController::SaveAs() {
     // another type than the one picked in the dialog is written by that other type.
     const TMeasurementParameter& working = d.Scans[0];
     if (IsDocumentOnlyAxis(working.SCANAXIS) && !type->Has(kWriterAnyScanAxis)) {
-        ShowWarning(ScanTypeWarning(working.SCANNAME, working.SCANAXIS, std::string(type->Extension)));
+        ShowWarning(context_.Notify, ScanTypeWarning(working.SCANNAME, working.SCANAXIS, std::string(type->Extension)));
         return false;
     }
     if (type->Has(kWriterTextScan) && d.HasScanData() && IsPsdScan(working)) {
-        ShowWarning(PsdScanWarning(working.SCANNAME));
+        ShowWarning(context_.Notify, PsdScanWarning(working.SCANNAME));
         return false;
     }
     // A peak list asks which peaks to write before anything is renamed or the document counts
@@ -742,10 +744,10 @@ bool DocumentController::SaveAs() {
     // The document is known by the name it is saved under, which its record holds to 255
     // characters: a longer name would be cut there and the next Save would go to another file.
     if (type->Kind == WriteKind::Document && fileName.size() > text255::kMaxLength) {
-        ShowError(FileErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG), fileName));
+        ShowError(context_.Notify, FileErrorMessage(WindowsErrorFromErrno(ENAMETOOLONG), fileName));
         return false;
     }
-    if (FileExists(fileName) && settings.GenerateBakFiles) KeepBakCopy(fileName);
+    if (FileExists(fileName) && settings.GenerateBakFiles) KeepBakCopy(fileName, context_.Notify);
     // A template holds nothing but the options and a picture nothing but the graphics: the
     // document's scans, peaks and patterns are not saved by them, so the document stays as
     // modified as it was (closing still asks to save it) and keeps the stamps of its own file.
@@ -817,9 +819,9 @@ std::vector<int> DocumentController::ChooseFurtherScans(const std::string& Folde
         if (!(*checked)[i]) continue;
         // Only told here; the writer passes over what its type does not take.
         const TMeasurementParameter& scan = d.Scans[i + 1];
-        if (IsPsdScan(scan)) ShowWarning(PsdScanWarning(scan.SCANNAME));
+        if (IsPsdScan(scan)) ShowWarning(context_.Notify, PsdScanWarning(scan.SCANNAME));
         if (IsDocumentOnlyAxis(scan.SCANAXIS))
-            ShowWarning(ScanTypeWarning(scan.SCANNAME, scan.SCANAXIS, std::string(Type.Extension)));
+            ShowWarning(context_.Notify, ScanTypeWarning(scan.SCANNAME, scan.SCANAXIS, std::string(Type.Extension)));
         further.push_back(static_cast<int>(i + 1));
     }
     return further;
@@ -858,7 +860,7 @@ void DocumentController::WriteWithType(const WriterEntry& Type, const std::strin
             Type.Write(name, source, static_cast<std::size_t>(k), ignored);
         } catch (const Exception& e) {
             // The writer's own refusal (a scan its format cannot hold, a file it cannot write).
-            ShowError(e.what());
+            ShowError(context_.Notify, e.what());
         }
     }
 }
@@ -877,7 +879,7 @@ void DocumentController::SavePictures(const std::string& FileName, const WriterE
         // replaced unasked.
         for (const auto& [name, secondary] : pictures) {
             if (!FileExists(name)) continue;
-            if (AskQuestion(name + " " + ResText(Res::GoPictureExists), mbYes | mbNo, mbNo) != mbYes) {
+            if (AskQuestion(context_.Notify, name + " " + ResText(Res::GoPictureExists), mbYes | mbNo, mbNo) != mbYes) {
                 Status = 99;
                 return;
             }
@@ -890,7 +892,7 @@ void DocumentController::SavePictures(const std::string& FileName, const WriterE
             WaitCursor wait(mainWindow_);
             view_.Pictures().SavePicture(name, secondary, picture);
         } catch (const std::exception& e) {
-            ShowError(e.what());
+            ShowError(context_.Notify, e.what());
             Status = 5;
         }
     }

@@ -20,6 +20,7 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "core/WorkContext.h"
 #include "document/DocumentToolbox.h"
 #include "document/DocumentMatching.h"
 #include "document/DocumentToolState.h"
@@ -276,7 +277,7 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         run.To = scan.ENDPOSITION;
         run.FirstPoint = scan.ADDON;
         run.PointCount = scan.NOOFDATAPOINTS;
-        if (!CheckProfileFitStartPeaks(*d.PeakTable, run.From, run.To)) {
+        if (!CheckProfileFitStartPeaks(*d.PeakTable, run.From, run.To, owner_.Context().Notify)) {
             tools_->Fit.reset();
             d.End(DocumentActivity::ProfileFit);
             return;
@@ -287,7 +288,8 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         run.LastEditor = scan.LASTEDITOR;
         run.LastComputer = scan.LASTCOMPUTER;
         owner_.DoUndoBackUp(ResText(Res::ProfileFitCaption));
-        run.Operation = std::make_unique<LongOperation>(ResText(Res::ProfileFitCaption), options.MAXCYCLES + 1);
+        run.Operation = std::make_unique<LongOperation>(ResText(Res::ProfileFitCaption), options.MAXCYCLES + 1,
+                                                        owner_.Context().Notify);
         // What a fit that does not converge gives back.
         run.StartPeaks = std::make_unique<TPeakTable>(*d.PeakTable);
         run.StartCalc = scan.ICALC;
@@ -364,7 +366,7 @@ void DocumentToolbox::RunFitCycle() {
     const TOptional& options = d.Options;
     const std::int32_t n = run.Cycle;
     if (peaks.NOOFPEAKSINRANGE < 1) {
-        ShowWarning(ResText(Res::FitNoPeaksAnymore));
+        ShowWarning(owner_.Context().Notify, ResText(Res::FitNoPeaksAnymore));
         FinishFit(true);
         return;
     }
@@ -385,7 +387,7 @@ void DocumentToolbox::RunFitCycle() {
     run.LastCycleDiverged = run.Diverged;
     if (run.Diverged) {
         // Start again from the last good table, the least certain width widened.
-        GetNotifier().Status(ResText(Res::FitAnnealing));
+        owner_.Context().Notify.Status(ResText(Res::FitAnnealing));
         TPeakTable& backup = *d.PeakTableBackup;
         CountPeaksInRange(backup, run.From, run.To);
         if (backup.NOOFPEAKSINRANGE > 0) {
@@ -481,16 +483,17 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             // calculated profile and the background are those of before the fit again (the
             // annealing has widened peaks on the way).
             keepStart();
-            ShowWarning(ResText(Res::FitNotConverged));
+            ShowWarning(owner_.Context().Notify, ResText(Res::FitNotConverged));
         }
         if (write && run.StartChiSquare >= 0 && run.ChiSquare > run.StartChiSquare) {
             // The limits and the rebuilds after dropped peaks are steps the damping does not
             // judge: a fit can end further from the counts than its start values were.
             keepStart();
-            ShowWarning(FillRes(Res::FitEndedWorse, {GeneralText(run.ChiSquare), GeneralText(run.StartChiSquare)}));
+            ShowWarning(owner_.Context().Notify,
+                        FillRes(Res::FitEndedWorse, {GeneralText(run.ChiSquare), GeneralText(run.StartChiSquare)}));
         }
         if (write && !run.RemovedPeaks.empty() &&
-            AskQuestion(RemovedPeaksText(run.RemovedPeaks), mbYes | mbNo, mbNo) != mbYes)
+            AskQuestion(owner_.Context().Notify, RemovedPeaksText(run.RemovedPeaks), mbYes | mbNo, mbNo) != mbYes)
             keepStart();
         if (write) {
             CalculateRValues(run.F, peaks, scan, options);
@@ -586,7 +589,7 @@ void DocumentToolbox::CancelFit(bool Say) {
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.Window().DocumentChanged();
     owner_.SharedState().MainWindow.SetHintText({});  // no read-out of cycles that gave nothing
-    if (Say) GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
+    if (Say) owner_.Context().Notify.ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
 }
 
 // A fit that raised: the options of its run are restored, the flags cleared and the error
@@ -609,7 +612,7 @@ void DocumentToolbox::AbortFit(const std::string& Error) {
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.Window().DocumentChanged();
     owner_.Matching().FillSearchMatchLists(false);
-    ShowError(Error);
+    ShowError(owner_.Context().Notify, Error);
 }
 
 }  // namespace qv

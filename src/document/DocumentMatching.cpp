@@ -10,11 +10,13 @@
 #include "core/Anodes.h"
 #include "core/Clock.h"
 #include "core/GraphicsCoordinates.h"
+#include "core/InstalledNotifier.h"
 #include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/RefCode.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "core/WorkContext.h"
 #include "document/ListPanes.h"
 #include "document/ViewSwitch.h"
 #include "document/DocumentMatching.h"
@@ -36,15 +38,17 @@ namespace {
 constexpr double kResidueGaussAmplitude = 1.09732401;
 constexpr double kResidueGaussExponent = 1.204119983;
 
-// Puts the status text back on the way out, also on an exception.
+// Puts the status text back on the way out, also on an exception, through the notifier that
+// showed the text in its place.
 class StatusKeeper {
 public:
-    explicit StatusKeeper(std::string text) : text_(std::move(text)) {}
-    ~StatusKeeper() { GetNotifier().Status(text_); }
+    StatusKeeper(Notifier& notify, std::string text) : notify_(notify), text_(std::move(text)) {}
+    ~StatusKeeper() { notify_.Status(text_); }
     StatusKeeper(const StatusKeeper&) = delete;
     StatusKeeper& operator=(const StatusKeeper&) = delete;
 
 private:
+    Notifier& notify_;
     std::string text_;
 };
 
@@ -166,9 +170,9 @@ void DocumentMatching::StepDone(TSearchMatch&, Step Which) {
 }
 
 void DocumentMatching::Progress(TSearchMatch&, float Percent) {
-    GetNotifier().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
+    Notify().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
     // Escape stops the run; the driver puts back what it had before it.
-    if (GetNotifier().CancelRequested()) throw OperationStopped();
+    if (Notify().CancelRequested()) throw OperationStopped();
 }
 
 void DocumentMatching::RunDone(TSearchMatch&) { SearchMatchFinished(); }
@@ -203,21 +207,23 @@ std::int32_t DocumentMatching::DriverVisibleIndex(std::int32_t CandidateIndex) c
     return driverList.QuasiIndexOf(candidate.PDFNumber);
 }
 
+Notifier& DocumentMatching::Notify() const { return owner_.Context().Notify; }
+
 void DocumentMatching::StartProgress(const std::string& Text, long Maximum) {
     progressCaption_ = Text;
     if (Maximum <= 0) {
         // A step without a measure: the bar of an earlier one goes, the text stays.
-        GetNotifier().Progress("", 0, 0);
-        GetNotifier().Status(Text);
+        Notify().Progress("", 0, 0);
+        Notify().Status(Text);
         return;
     }
-    GetNotifier().Status(Text);
-    GetNotifier().Progress(Text, 0, Maximum);
+    Notify().Status(Text);
+    Notify().Progress(Text, 0, Maximum);
 }
 
 void DocumentMatching::EndProgress() {
     progressCaption_.clear();
-    GetNotifier().Progress("", 0, 0);
+    Notify().Progress("", 0, 0);
 }
 
 // ---- The interactive run ------------------------------------------------------------------------------
@@ -271,7 +277,7 @@ void DocumentMatching::SearchMatchClosed() {
         DocumentMatching& self;
         ~Finally() {
             Document& doc = *self.doc_;
-            GetNotifier().Status(doc.SavedStatusText);
+            self.Notify().Status(doc.SavedStatusText);
             doc.End(DocumentActivity::SearchMatchDialog);
             self.view_.Graphics().RepaintViewTabs();
         }
@@ -317,16 +323,16 @@ void DocumentMatching::RecalculateWith(const std::function<void()>& Change) {
 
 void DocumentMatching::SetDataSource(std::uint8_t Value) {
     Hourglass wait(mainWindow_);
-    StatusKeeper keep(mainWindow_.StatusPanelText());
-    GetNotifier().Status(ResText(Res::DsmRecalculatingScores));
+    StatusKeeper keep(Notify(), mainWindow_.StatusPanelText());
+    Notify().Status(ResText(Res::DsmRecalculatingScores));
     if (searchMatch_) searchMatch_->SetDataSource(Value);
     FillSearchMatchLists(false);
 }
 
 void DocumentMatching::ToggleDataSource() {
     Hourglass wait(mainWindow_);
-    StatusKeeper keep(mainWindow_.StatusPanelText());
-    GetNotifier().Status(ResText(Res::DsmRecalculatingScores));
+    StatusKeeper keep(Notify(), mainWindow_.StatusPanelText());
+    Notify().Status(ResText(Res::DsmRecalculatingScores));
     if (searchMatch_) searchMatch_->NextDataSource();
     FillSearchMatchLists(false);
 }
@@ -390,7 +396,7 @@ void DocumentMatching::SetFillMatchedScan(bool Value) {
 void DocumentMatching::FillSearchMatchLists(bool UpdateRange) {
     Document& d = *doc_;
     Hourglass wait(mainWindow_);
-    StatusKeeper keep(mainWindow_.StatusPanelText());
+    StatusKeeper keep(Notify(), mainWindow_.StatusPanelText());
     if (searchMatch_) {
         if (UpdateRange) {
             const TMeasurementParameter& scan = d.Scans[0];
@@ -527,7 +533,7 @@ void DocumentMatching::RemoveSelectedPatterns(const std::vector<std::int32_t>& S
     std::int32_t b = 0;
     for (std::int32_t k = count - 1; k >= 0; --k) {
         ++b;
-        if (b % step == 0) GetNotifier().Progress(progressCaption_, static_cast<long>(b * 100 / count), 100);
+        if (b % step == 0) Notify().Progress(progressCaption_, static_cast<long>(b * 100 / count), 100);
         if (std::find(SelectedRows.begin(), SelectedRows.end(), k + 1) == SelectedRows.end()) continue;
         if (searchMatch_) searchMatch_->UnacceptAccepted(k);
         else items.erase(items.begin() + k);
@@ -585,7 +591,7 @@ namespace qv {
 bool DocumentMatching::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase& Database, const TRefCodeList& Codes) {
     Document& d = *doc_;
     Hourglass wait(mainWindow_);
-    auto progress = [&](long Percent) { GetNotifier().Progress(progressCaption_, Percent, 100); };
+    auto progress = [&](long Percent) { Notify().Progress(progressCaption_, Percent, 100); };
     progress(5);
     progress(10);
     owner_.DoUndoBackUp(ResText(Res::DsmLoadPatterns));
@@ -608,9 +614,19 @@ bool DocumentMatching::LoadCodesIntoPatternList(SubsetUi& Ui, TReferenceDatabase
             }
         }
     } finally{*this, progress};
-    if (CombineSubsetsToTarget(Ui, kMaxLoadedPatterns, Codes, current)) {
+    // The subset and pattern-list code reports through the installed notifier: for these calls,
+    // that is the document's context's.
+    bool combined = false;
+    {
+        const ScopedContextNotifier route(Notify());
+        combined = CombineSubsetsToTarget(Ui, kMaxLoadedPatterns, Codes, current);
+    }
+    if (combined) {
         progress(50);
-        LoadPatternsIntoPatternList(Database, current, d.SearchParameter, d.Options.RADIATION, settings_);
+        {
+            const ScopedContextNotifier route(Notify());
+            LoadPatternsIntoPatternList(Database, current, d.SearchParameter, d.Options.RADIATION, settings_);
+        }
         if (searchMatch_) searchMatch_->ReacceptAllAccepted();
         FillSearchMatchLists(false);
         changed = true;
@@ -640,14 +656,20 @@ bool DocumentMatching::LoadSubsetToPatternList(SubsetUi& Ui, TReferenceDatabase&
         ~Finally() { self.EndProgress(); }
     } finally{*this};
     TRefCodeList codes;
-    if (!ImportSubset(Ui, settings_.LastDirectory, codes)) return false;
+    {
+        const ScopedContextNotifier route(Notify());
+        if (!ImportSubset(Ui, settings_.LastDirectory, codes)) return false;
+    }
     const bool loaded = LoadCodesIntoPatternList(Ui, Database, codes);
     owner_.AddProcessLogLine(ResText(Res::DsmLoadSubset) + ";");
     return loaded;
 }
 
 void DocumentMatching::SavePatternListAsSubset(SubsetUi& Ui) {
-    ExportPatternListAsSubset(Ui, settings_.LastDirectory, doc_->Scans[0].SCANNAME, doc_->SearchParameter);
+    {
+        const ScopedContextNotifier route(Notify());
+        ExportPatternListAsSubset(Ui, settings_.LastDirectory, doc_->Scans[0].SCANNAME, doc_->SearchParameter);
+    }
     owner_.AddProcessLogLine(ResText(Res::DsmSavePatternListAsSubset) + ";");
 }
 
@@ -660,7 +682,7 @@ void DocumentMatching::PDBToRfl(const std::vector<std::int32_t>& SelectedRows) {
     const double points = step > 0 ? std::nearbyint((end - start) / step) + 1 : 0;
     // A range or step that makes no grid (or one beyond any memory) simulates nothing.
     if (!(points >= 2 && points <= kMaxSimulatedPoints)) {
-        ShowError(ResText(Res::DsmSimulationRangeInvalid));
+        ShowError(Notify(), ResText(Res::DsmSimulationRangeInvalid));
         return;
     }
     const auto n = static_cast<std::int32_t>(points);
@@ -686,7 +708,7 @@ void DocumentMatching::PDBToRfl(const std::vector<std::int32_t>& SelectedRows) {
             CopyMeasurementParameter(d.Scans[0], scan);
             scan.IOBS.assign(static_cast<std::size_t>(n), 0);
         } catch (const std::bad_alloc&) {
-            ShowError(ResText(Res::DsmNotEnoughMemory));
+            ShowError(Notify(), ResText(Res::DsmNotEnoughMemory));
             return;
         }
         scan.IOBSESD.clear();
@@ -771,7 +793,7 @@ void DocumentMatching::PDBToRfl(const std::vector<std::int32_t>& SelectedRows) {
                 d.Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(d.Scans.size()) - 1;
             }
         } catch (const std::bad_alloc&) {
-            ShowError(ResText(Res::DsmNotEnoughMemory));
+            ShowError(Notify(), ResText(Res::DsmNotEnoughMemory));
             return;
         }
         owner_.AddProcessLogLine(ResText(Res::DsmConvertPatternToScan) + ";");
@@ -805,12 +827,12 @@ bool DocumentMatching::RestrictionsLoad(SubsetUi& Ui, TReferenceDatabase& Databa
     StartProgress(ResText(Res::DsmCreatingRestrictions), 100);
     TRestriction restriction(Database, Sets);
     restriction.OnProgress = [this](TRestriction&, std::int32_t, float Percent) {
-        GetNotifier().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
+        Notify().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
     };
     restriction.Execute(Sets.GetCurrentSet().Name);
     const TRefCodeList codes = restriction.GetResult();
     if (codes.empty()) {
-        ShowMessage(ResText(Res::DsmNoPatternFound));
+        ShowMessage(Notify(), ResText(Res::DsmNoPatternFound));
         return false;
     }
     owner_.AddProcessLogLine(ResText(Res::DsmLoadPatternsByRestrictions) + ";");
@@ -820,7 +842,7 @@ bool DocumentMatching::RestrictionsLoad(SubsetUi& Ui, TReferenceDatabase& Databa
 
 bool DocumentMatching::AddUserPattern(TReferenceDatabase& Database, TReferencePattern& NewPattern) {
     if (Database.HasReadOnlyFiles()) {
-        ShowWarning(ResText(Res::DsmDatabaseReadOnly));
+        ShowWarning(Notify(), ResText(Res::DsmDatabaseReadOnly));
         return false;
     }
     Hourglass wait(mainWindow_);
@@ -830,7 +852,7 @@ bool DocumentMatching::AddUserPattern(TReferenceDatabase& Database, TReferencePa
         Database.AddUserPattern(NewPattern);
         added = true;
     } catch (const Exception& e) {
-        ShowError(e.what());
+        ShowError(Notify(), e.what());
     }
     Database.SetOpenReadOnly(true);
     return added;
@@ -838,7 +860,7 @@ bool DocumentMatching::AddUserPattern(TReferenceDatabase& Database, TReferencePa
 
 bool DocumentMatching::CanModifyRIR(const TReferenceDatabase& Database, const TReferencePattern* Pattern) const {
     if (Database.HasReadOnlyFiles()) {
-        ShowWarning(ResText(Res::DsmDatabaseReadOnly));
+        ShowWarning(Notify(), ResText(Res::DsmDatabaseReadOnly));
         return false;
     }
     return !Pattern || RIRCanBeStored(*Pattern);
@@ -887,7 +909,7 @@ TRefCodeList DocumentMatching::SearchPatternsByText(TReferenceDatabase& Database
     } finally{*this, Database, !Database.OnSearchProgress};
     if (!Database.OnSearchProgress)
         Database.OnSearchProgress = [this](float Percent) {
-            GetNotifier().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
+            Notify().Progress(progressCaption_, static_cast<long>(std::nearbyint(Percent)), 100);
         };
     TRefCodeList codes;
     try {
@@ -918,7 +940,7 @@ TRefCodeList DocumentMatching::SearchPatternsByText(TReferenceDatabase& Database
         while (Database.FindNext()) codes.push_back(Database.GetCurrentPattern().GetReferenceCode());
     } catch (const Exception& e) {
         codes.clear();
-        ShowError(e.what());
+        ShowError(Notify(), e.what());
     }
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());

@@ -19,6 +19,7 @@
 namespace qv {
 
 class ISM;
+class Notifier;
 class SubsetUi;
 class TColPSRestrictions;
 class TReferenceDatabase;
@@ -197,6 +198,8 @@ private:
     void StartProgress(const std::string& Text, long Maximum);
     void EndProgress();
     void RecalculateWith(const std::function<void()>& Change);
+    // The document's context's notifier: every report of this side goes there.
+    Notifier& Notify() const;
 
     DocumentOwner& owner_;
     // The controller's state this side works on.

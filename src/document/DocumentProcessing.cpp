@@ -21,6 +21,7 @@
 #include "core/SettingsStore.h"
 #include "core/StringUtil.h"
 #include "core/UserStamps.h"
+#include "core/WorkContext.h"
 #include "document/ListPanes.h"
 #include "document/DocumentMatching.h"
 #include "document/DocumentProcessing.h"
@@ -465,7 +466,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     run->ModifiedBefore = d.Modified;
     try {
         owner_.DoUndoBackUp(ResText(Res::DocBatch) + " " + Name);
-        GetNotifier().Status(ResText(Res::DocExecutingUserBatch) + " " + Name);
+        owner_.Context().Notify.Status(ResText(Res::DocExecutingUserBatch) + " " + Name);
 
         TBatchManager& runner = run->Runner;
         runner.SetScanCount(static_cast<int>(d.Scans.size()));
@@ -495,7 +496,8 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
         owner_.AddProcessLogLine(ResText(Res::DocStartBatch) + Name + ResText(Res::DocBatchLineEnd) + ";");
         runner.BeginBatch(Name);
         run->Operation = std::make_unique<LongOperation>(ResText(Res::DocExecutingUserBatch) + " " + Name,
-                                                         static_cast<long>(runner.StepCount()));
+                                                         static_cast<long>(runner.StepCount()),
+                                                         owner_.Context().Notify);
     } catch (...) {  // boundary: the batch ends here; EndBatch carries its error on
         EndBatch(std::current_exception());
         return true;
@@ -553,7 +555,7 @@ void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
     run->Ended = true;
     run->Operation.reset();
     d.End(DocumentActivity::Batch);
-    Notifier& notifier = GetNotifier();
+    Notifier& notifier = owner_.Context().Notify;
     if (run->Cancelled) {
         // Stopped by the user: the document as it was before the batch, from the batch's undo step.
         owner_.UndoSteps(1);
@@ -711,14 +713,14 @@ void DocumentProcessing::RunReport(ReportKind Kind, const std::string& SettingsN
     input.BatchName = BatchName;
     const std::string caption = ResText(Kind == ReportKind::Word ? Res::DocWordReport : Res::DocRichTextReport);
     {
-        LongOperation operation(caption, 0);
+        LongOperation operation(caption, 0, owner_.Context().Notify);
         input.StopRequested = [&operation] { return operation.Cancelled(); };
         try {
             report->CreateReport(input);
         } catch (const OperationStopped&) {
             // Nothing was written or logged; a batch ends as a whole (the batch says it).
             if (BatchMode) throw;
-            GetNotifier().ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
+            owner_.Context().Notify.ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
             return;
         }
     }

@@ -12,6 +12,7 @@
 #include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
 #include "core/UserStamps.h"
+#include "core/WorkContext.h"
 #include "document/ViewSwitch.h"
 #include "document/DocumentMatching.h"
 #include "document/DocumentToolbox.h"
@@ -110,7 +111,7 @@ void DocumentToolbox::WMLabelPeaksFinished() {
     try {
         if (tool->StoreParameterSets(owner_.Store())) SaveSettingsStore(owner_.Store());
     } catch (const IOError& e) {
-        ShowError(e.what());  // the tool has ended all the same
+        ShowError(owner_.Context().Notify, e.what());  // the tool has ended all the same
     }
     if (tool->Accepted) {
         // The snapshot holds the settings from before the tool.
@@ -123,7 +124,7 @@ void DocumentToolbox::WMLabelPeaksFinished() {
             d.LabelPeaksSetBackup.reset();
             d.End(DocumentActivity::LabelPeaks);
             view_.Graphics().Redraw();
-            ShowError(e.what());
+            ShowError(owner_.Context().Notify, e.what());
             return;
         }
         std::swap(d.LabelPeaksSet, d.LabelPeaksSetBackup);
@@ -175,7 +176,7 @@ void DocumentToolbox::FinishAnchorTool(const std::function<void()>& WriteBack) {
         // the error itself.
         EndAnchorTool();
         view_.Window().DocumentChanged();
-        ShowError(e.what());
+        ShowError(owner_.Context().Notify, e.what());
         return;
     }
     EndAnchorTool();
@@ -219,7 +220,7 @@ void DocumentToolbox::StartCombineWithAnchor(const TRect& AnimationRect) {
     StartAnchorTool([&] {
         const Document& d = *doc_;
         auto& tool = tools_->Combine;
-        tool = std::make_unique<TCombineWithAnchor>();
+        tool = std::make_unique<TCombineWithAnchor>(owner_.Context().Notify);
         tool->AnimationRect = AnimationRect;
         tool->OnCombined = [this](TCombineWithAnchor&) { CombinePreview(); };
         tool->OnGetScan = [this](TCombineWithAnchor&) { CombineScanChosen(); };
@@ -355,7 +356,7 @@ bool DocumentToolbox::ConfirmClearPeaksAndCandidates() {
     if (peaks && candidates) text += ResText(Res::DocClearAnd);
     if (candidates) text += ResText(Res::DocClearDeleteAllCandidates);
     text += ResText(Res::DocClearInTheDocument) + "\r" + ResText(Res::DocClearAreYouSure);
-    return AskWarning(text, mbYes | mbCancel, mbYes) == mbYes;
+    return AskWarning(owner_.Context().Notify, text, mbYes | mbCancel, mbYes) == mbYes;
 }
 
 void DocumentToolbox::WMCombineWithAnchorFinished() {

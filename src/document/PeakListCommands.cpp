@@ -135,7 +135,7 @@ std::optional<AddPeakProposal> PeakListCommands::ProposeAddPeak() {
     } else {
         // The flat scan made for the peak must be one the pattern simulation could make.
         if (SettingsGridPoints(settings) == 0) {
-            ShowError(ResText(Res::DsmSimulationRangeInvalid));
+            ShowError(controller_.Context().Notify, ResText(Res::DsmSimulationRangeInvalid));
             return std::nullopt;
         }
         p.Height = static_cast<float>(settings.MaxCounts);

@@ -69,7 +69,7 @@ bool DocumentScanList::InsertMeasurement(FileOpener& Opener, const std::string& 
     TMeasurementParameter& staged = Opener.Staged.Scans[0];
     const TMeasurementParameter& work = d.Scans[0];
     if (d.HasScanData() && staged.SCANAXIS != work.SCANAXIS) {
-        ShowWarning(ResText(Res::ScanAxesDiffer));
+        ShowWarning(owner_.Context().Notify, ResText(Res::ScanAxesDiffer));
         return false;
     }
     if (staged.ANODEMATERIAL != work.ANODEMATERIAL) {
@@ -81,10 +81,10 @@ bool DocumentScanList::InsertMeasurement(FileOpener& Opener, const std::string& 
             // refused in plain words before anything is resampled.
             CheckGridSteps(staged.STEP, work.STEP);
             CombineScansOnGrid(work, staged, staged, false, true, TCalibrationSet{}, kGridWavelength, 0.0f,
-                               d.Options.RADIATION, owner_.Settings().InstrumentDefaults, GetNotifier());
+                               d.Options.RADIATION, owner_.Settings().InstrumentDefaults, owner_.Context().Notify);
         } catch (const std::exception& e) {
             // A scan that cannot be converted is not appended half-converted.
-            ShowError(e.what());
+            ShowError(owner_.Context().Notify, e.what());
             return false;
         }
         staged.CREATEPARAMS = AppendModificationStamp(params, true, owner_.Settings());
@@ -242,7 +242,7 @@ void DocumentScanList::TakeAsAnchorScan(std::int32_t Row) {
     if (index < 1 || index > d.LastScanIndex() || d.Busy()) return;
     TMeasurementParameter& chosen = d.Scans[static_cast<std::size_t>(index)];
     if (chosen.CREATEPARAMS.find(ResText(Res::GridWavelengthConversion)) != std::string::npos) {
-        ShowWarning(ResText(Res::SlConvertedScanNotAnchor));
+        ShowWarning(owner_.Context().Notify, ResText(Res::SlConvertedScanNotAnchor));
         return;
     }
     // The user may keep the peaks and candidates by cancelling: then nothing changes.
@@ -297,11 +297,11 @@ void DocumentScanList::TakeAsBackground(std::int32_t Row) {
     const TMeasurementParameter& chosen = d.Scans[static_cast<std::size_t>(index)];
     TMeasurementParameter& work = d.Scans[0];
     if (std::fabs(chosen.STEP - work.STEP) > 0.00001f) {
-        ShowWarning(ResText(Res::SlSameStepSize));
+        ShowWarning(owner_.Context().Notify, ResText(Res::SlSameStepSize));
         return;
     }
     if (std::fabs(chosen.STARTPOSITIONORG - work.STARTPOSITIONORG) > 0.00001f) {
-        ShowWarning(ResText(Res::SlSameStartAngle));
+        ShowWarning(owner_.Context().Notify, ResText(Res::SlSameStartAngle));
         return;
     }
     const std::string caption = ResText(Res::SlTakeAsBackground);
@@ -418,7 +418,7 @@ void DocumentScanList::ConvertDifferenceToScan() {
         positive = positive || v > 0;
     }
     if (!positive) {
-        ShowError(ResText(Res::SlAllPointsZero));
+        ShowError(owner_.Context().Notify, ResText(Res::SlAllPointsZero));
         return;
     }
     AppendDerivedScan(difference, ResText(Res::SlDifferencesPrefix), kOriginDifference,
@@ -433,7 +433,7 @@ void DocumentScanList::SimulateScanFromPeaks(SimulatedPeaks Which) {
     const double points = step > 0 ? std::nearbyint((e - s) / step) + 1 : 0;
     // A step of 0 or below, an end not beyond the start or a grid beyond any memory gives no scan.
     if (!(points >= 2 && points <= DocumentMatching::kMaxSimulatedPoints)) {
-        ShowError(ResText(Res::DsmSimulationRangeInvalid));
+        ShowError(owner_.Context().Notify, ResText(Res::DsmSimulationRangeInvalid));
         return;
     }
     const auto n = static_cast<std::int32_t>(points);
@@ -449,7 +449,7 @@ void DocumentScanList::SimulateScanFromPeaks(SimulatedPeaks Which) {
         sums.assign(static_cast<std::size_t>(n), 0);
         scan.IOBS.assign(static_cast<std::size_t>(n), 0);
     } catch (const std::bad_alloc&) {
-        ShowError(ResText(Res::DsmNotEnoughMemory));
+        ShowError(owner_.Context().Notify, ResText(Res::DsmNotEnoughMemory));
         return;
     }
     scan.NOOFADDITIONALSCANS = 0;

@@ -42,7 +42,7 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
     const TMeasurementParameter& work = doc.Scans[0];
     const bool empty = work.IOBS.empty();
     if (!empty && work.SCANAXIS != Scan.SCANAXIS) {
-        ShowWarning(ResText(Res::ScanAxesDiffer));
+        ShowWarning(Controller.Context().Notify, ResText(Res::ScanAxesDiffer));
         return false;
     }
     TMeasurementParameter s;
@@ -57,10 +57,10 @@ bool AppendScan(DocumentController& Controller, const TMeasurementParameter& Sca
             // refused in plain words before anything is resampled.
             CheckGridSteps(s.STEP, work.STEP);
             CombineScansOnGrid(work, s, s, false, true, TCalibrationSet{}, kGridWavelength, 0.0f, doc.Options.RADIATION,
-                               Controller.Settings().InstrumentDefaults, GetNotifier());
+                               Controller.Settings().InstrumentDefaults, Controller.Context().Notify);
             s.CREATEPARAMS = AppendModificationStamp(params, true, Controller.Settings());
         } catch (const std::exception& e) {
-            ShowError(e.what());
+            ShowError(Controller.Context().Notify, e.what());
             return false;
         }
         conversionLog = conversion + ";";

@@ -78,7 +78,7 @@ void TfrmAdjustToAnchor::cmbAdjustToClick(int Index) {
         message.text = ResText(Res::AdjustNoOverlap);
         message.buttons = mbOK;
         message.defaultButton = mbOK;
-        GetNotifier().Ask(message);
+        notify_.Ask(message);
     }
 }
 
@@ -92,7 +92,7 @@ void TfrmAdjustToAnchor::Fit() {
         });
         if (OnFit) OnFit();
     } catch (const Exception& e) {
-        ShowError(e.what());
+        ShowError(notify_, e.what());
     }
     Refresh();
 }
@@ -219,7 +219,9 @@ void TfrmAdjustToAnchor::FormClose() {
 
 
 TAdjustToAnchor::TAdjustToAnchor(const WorkContext& Context)
-    : Form(std::make_unique<TfrmAdjustToAnchor>(Context.Settings)), context_(Context), settings_(Context.Settings) {
+    : Form(std::make_unique<TfrmAdjustToAnchor>(Context.Settings, Context.Notify)),
+      context_(Context),
+      settings_(Context.Settings) {
     PeakWindow = settings_.AdjustPeakWindow;
     ScaleFactor = 1;
     VerticalShift = 0;
@@ -284,7 +286,7 @@ void TAdjustToAnchor::CalculateFit() {
             const float anchorEnd = AnchorEnd;
             const float shift = MeanPeakShift(search, AnchorCounts, UnadjustedCounts, AnchorStep, AnchorStart,
                                               anchorEnd, UnadjustedStep, UnadjustedStart, UnadjustedEnd, lo, hi,
-                                              Form->PeakWindow);
+                                              Form->PeakWindow, context_.Notify);
             AngleShift = std::clamp(shift, -1.0f, 1.0f);
             Form->AngleShift = AngleShift;
             break;

@@ -48,9 +48,9 @@ class TfrmAdjustToAnchor {
 public:
     using Event = std::function<void()>;
 
-    // Settings: the settings the dialog's page comes from and goes back to (the document's; they
-    // must outlive the dialog).
-    explicit TfrmAdjustToAnchor(TUserSettings& Settings) : settings_(Settings) {}
+    // Settings: the settings the dialog's page comes from and goes back to; Notify: where the
+    // dialog's messages go (both the document's context's; they must outlive the dialog).
+    TfrmAdjustToAnchor(TUserSettings& Settings, Notifier& Notify) : settings_(Settings), notify_(Notify) {}
 
     static constexpr float kPeakWindowMin = 0, kPeakWindowMax = 0.5f;
     static constexpr float kAngleShiftMin = -1, kAngleShiftMax = 1;
@@ -115,6 +115,7 @@ private:
     static float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
     void Refresh();
     TUserSettings& settings_;
+    Notifier& notify_;
     bool closed_ = false;
 };
 

@@ -153,7 +153,8 @@ void TfrmCombineWithAnchor::FormClose() {
 
 // ---- Worker ------------------------------------------------------------------------------------
 
-TCombineWithAnchor::TCombineWithAnchor() : Form(std::make_unique<TfrmCombineWithAnchor>()) {
+TCombineWithAnchor::TCombineWithAnchor(Notifier& Notify)
+    : Form(std::make_unique<TfrmCombineWithAnchor>()), notify_(Notify) {
     Form->FormCreate();
     Form->OnCombine = [this] { Combine(); };
     Form->OnFormClosed = [this] { FormClosed(); };
@@ -252,7 +253,7 @@ void TCombineWithAnchor::CombineOnGrid(bool Subtract) {
     // grid's subtracting mode gives plain interpolated sums (it divides by nothing); the other
     // scan goes in negated to be added. Every pass has the same two geometries, so the same grid.
     const std::string label = ResText(Subtract ? Res::GridSubtracting : Res::GridAdding);
-    GetNotifier().Status(label + ": " + ShortenWithTilde(20, FileNameOnly(other({}, {}).SCANNAME)));
+    notify_.Status(label + ": " + ShortenWithTilde(20, FileNameOnly(other({}, {}).SCANNAME)));
     SilentNotifier quiet;
     const TCalibrationSet noCorrection{};
     const TInstrumentDefaults defaults{};  // every record has its time per step

@@ -23,6 +23,8 @@
 
 namespace qv {
 
+class Notifier;
+
 class CombineWithAnchorView {
 public:
     virtual ~CombineWithAnchorView() = default;
@@ -87,7 +89,8 @@ class TCombineWithAnchor {
 public:
     using NotifyEvent = std::function<void(TCombineWithAnchor& Sender)>;
 
-    TCombineWithAnchor();
+    // Notify: where the tool's status texts go (the document's context's; it must outlive the tool).
+    explicit TCombineWithAnchor(Notifier& Notify);
     TCombineWithAnchor(const TCombineWithAnchor&) = delete;
     TCombineWithAnchor& operator=(const TCombineWithAnchor&) = delete;
 
@@ -150,6 +153,7 @@ public:
 
 private:
     void GetScan(std::int32_t index);
+    Notifier& notify_;
     // The number of scans at each point of the result on the grid, in thousandths; empty when
     // the result is not on the grid.
     TDynamicIntegerarray coverage_;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempConfig.h"
+#include "../common/WorkContexts.h"
 #include "core/SettingsStore.h"
 #include "core/Clock.h"
 #include "core/Notifier.h"
@@ -117,13 +118,13 @@ inline RandomSource& TestRandom() {
     return source;
 }
 
-// A document controller shown by View (all its parts attached), with the notifier installed now.
+// A document controller shown by View (all its parts attached), with the test contexts' notifier.
 inline std::unique_ptr<DocumentController> MakeController(MainWindowServices& MainWindow, DocumentFileChooser& Chooser,
                                                           FakeView& View, TUserSettings& Settings, SettingsStore& Store,
                                                           TGridSettingsContainer& ListLayouts,
                                                           RandomSource& Random = TestRandom()) {
     auto controller = std::make_unique<DocumentController>(
-        MainWindow, Chooser, View, WorkContext{Settings, Store, GetNotifier(), Random}, ListLayouts);
+        MainWindow, Chooser, View, WorkContext{Settings, Store, TestContextNotifier(), Random}, ListLayouts);
     View.AttachTo(*controller);
     return controller;
 }

@@ -32,6 +32,11 @@ namespace {
 
 using test::DocumentTest;
 using test::MakeScan;
+using test::ContextNotifier;
+using test::ReportLines;
+using test::ReportsPastTheContext;
+using test::ScopedContextStop;
+using test::TestContextNotifier;
 
 constexpr float kLambda = 1.540598f;
 
@@ -453,6 +458,57 @@ TEST_F(DocumentSearchMatch, AStoppedSearchLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(d.CanUndo());
     EXPECT_FALSE(d.Modified);
     EXPECT_EQ(d.Candidates.GetNoOfCandidates(), 0);
+}
+
+// What a search-match run through the document reports reaches the document's context: each
+// step's status and progress, the end of the progress, the status from before the dialog when it
+// closes, a recalculation's status and the one it puts back; the user stops a search through the
+// context alone.
+TEST_F(DocumentSearchMatch, EverythingARunReportsGoesThroughTheDocumentsContext) {
+    CorundumDocument();
+    ContextNotifier& context = TestContextNotifier();
+    const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    mainWindow_.statusText = "Ready";
+    context.Clear();
+    notifier_.Clear();
+    RunSearch(true);
+    std::vector<std::string> seen = ReportLines(context.Seen());
+    EXPECT_TRUE(has(seen, "Status: Initializing search-match...")) << ::testing::PrintToString(seen);
+    EXPECT_TRUE(has(seen, "Status: Searching in progress...")) << ::testing::PrintToString(seen);
+    EXPECT_TRUE(has(seen, "Progress: Searching in progress... 0/100")) << ::testing::PrintToString(seen);
+    EXPECT_TRUE(has(seen, "Progress:  0/0")) << ::testing::PrintToString(seen);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "Status: Ready");
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+
+    mainWindow_.statusText = "ready again";
+    context.Clear();
+    notifier_.Clear();
+    doc_->Matching().ToggleDataSource();
+    seen = ReportLines(context.Seen());
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front().rfind("Status: Recalculating", 0), 0u) << seen.front();
+    EXPECT_EQ(seen.back(), "Status: ready again");
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+
+    Document& d = doc_->Doc();
+    const std::int32_t found = d.Candidates.GetNoOfCandidates();
+    ASSERT_GT(found, 0);
+    OpenDialog();
+    ASSERT_NE(dialog_, nullptr);
+    context.Clear();
+    notifier_.Clear();
+    {
+        const ScopedContextStop stop;
+        EXPECT_NO_THROW(dialog_->search());
+    }
+    EXPECT_TRUE(has(ReportLines(context.Seen()), "Info: Cancelled; the document is unchanged."))
+        << ::testing::PrintToString(ReportLines(context.Seen()));
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+    dialog_->closed(false);
+    EXPECT_EQ(d.Candidates.GetNoOfCandidates(), found);
 }
 
 // A dialog that cannot open leaves the document free; a busy document opens none.
@@ -996,6 +1052,30 @@ public:
     std::optional<TCombineOperator> answer = TCombineOperator::Add;
     int asked = 0;
 };
+
+// Loading patterns into the document, from codes or from a subset file, reports through the
+// document's context, also what the subset reader says about a file it cannot read.
+TEST_F(DocumentSearchMatch, LoadingPatternsReportsThroughTheDocumentsContext) {
+    CorundumDocument();
+    struct OpeningUi : ScriptedSubsetUi {
+        std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return file; }
+        std::string file;
+    } ui;
+    ui.file = Path("codes.txt");
+    test::WriteFileBytes(ui.file, "00-001-0001\n");
+    ContextNotifier& context = TestContextNotifier();
+    context.Clear();
+    notifier_.Clear();
+    EXPECT_FALSE(doc_->Matching().LoadSubsetToPatternList(ui, database_));
+    EXPECT_EQ(context.Seen().MessageTexts().size(), 1u) << ::testing::PrintToString(ReportLines(context.Seen()));
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+
+    context.Clear();
+    notifier_.Clear();
+    EXPECT_TRUE(doc_->Matching().LoadPatternsByCodes(ui, database_, {database_.GetPatternByRecord(1).GetReferenceCode()}));
+    EXPECT_FALSE(context.Seen().Events().empty());
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+}
 
 TEST_F(DocumentSearchMatch, LoadingCodesCombinesThemWithTheListInOneUndoStep) {
     CorundumDocument();

@@ -37,6 +37,11 @@ namespace {
 
 using test::DocumentTest;
 using test::MakeScan;
+using test::ContextNotifier;
+using test::ReportLines;
+using test::ReportsPastTheContext;
+using test::ScopedContextStop;
+using test::TestContextNotifier;
 
 // The event loop of the tests: posted calls wait until the test runs them.
 class QueuedCalls final : public CompletionDispatcher {
@@ -325,6 +330,53 @@ TEST_F(DocumentTreatments, StepsThatCannotRunAreLoggedAsNotExecutedAndRaiseTheNo
     EXPECT_EQ(outcome.ProcessLog, d.FileInfo.PROCESSLOG);
     ASSERT_FALSE(notifier_.Events().empty());
     EXPECT_EQ(notifier_.Events().back().text, "Ready") << "the status text before the batch comes back";
+}
+
+// What a user batch run through the document reports reaches the document's context: the
+// "Executing user batch" status, the notice of the steps that did not run, the
+// status from before the batch at the end; and the user stops it through the context alone.
+TEST_F(DocumentTreatments, EverythingAUserBatchReportsGoesThroughTheDocumentsContext) {
+    test::StoreUserBatch("B1", {{"actSmoothing", "Default"}, {"actLabelPeaks", "NoSuchSet"}});
+    test::StoreUserBatch("SM", {{"actSmoothing", "Default"}, {"actPrintGraphics", "P"}});
+    ContextNotifier& context = TestContextNotifier();
+    const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    for (const char* batch : {"B1", "SM"}) {
+        SCOPED_TRACE(batch);
+        auto c = NewScanDocument();
+        mainWindow_.statusText = "Ready";
+        context.Clear();
+        notifier_.Clear();
+        ASSERT_TRUE(c->Processing().ExecuteUserBatch(batch));
+        loop_.RunAll();
+        EXPECT_FALSE(c->Doc().Busy());
+        const std::vector<std::string> seen = ReportLines(context.Seen());
+        EXPECT_TRUE(has(seen, std::string("Status: Executing user batch... ") + batch))
+            << ::testing::PrintToString(seen);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), "Status: Ready");
+        EXPECT_EQ(has(seen, "Warnings: Batch step not executed."), std::string(batch) == "SM");
+        EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+    }
+
+    auto c = NewScanDocument();
+    Document& d = c->Doc();
+    d.LabelPeaksSet.reset();
+    const TDynamicIntegerarray before = d.Scans[0].IOBS;
+    context.Clear();
+    notifier_.Clear();
+    ASSERT_TRUE(c->Processing().ExecuteUserBatch("B1"));
+    ASSERT_TRUE(loop_.RunOne());  // the smoothing
+    {
+        const ScopedContextStop stop;
+        loop_.RunAll();
+    }
+    EXPECT_FALSE(d.LabelPeaksSet) << "the step after the stop did not run";
+    EXPECT_EQ(d.Scans[0].IOBS, before);
+    EXPECT_TRUE(has(ReportLines(context.Seen()), "Info: Cancelled; the document is unchanged."))
+        << ::testing::PrintToString(ReportLines(context.Seen()));
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
 }
 
 // A step whose treatment does not apply to the scan (its own check refused it: a slit

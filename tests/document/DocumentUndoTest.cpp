@@ -222,6 +222,44 @@ TEST_F(DocumentUndo, AStepWhoseSnapshotCannotBeReadChangesNothing) {
     EXPECT_FALSE(notifier_.MessageTexts().empty());  // the reader's refusal is shown
 }
 
+// The status texts of an undo step taken, undone and redone, and of an autosave, with their
+// clearing, and the refusal of a damaged snapshot, reach the document's context and nothing else.
+TEST_F(DocumentUndo, EverythingTheStepsReportGoesThroughTheDocumentsContext) {
+    mainWindow_.windowCount = 1;
+    auto c = NewDocument();
+    test::ContextNotifier& context = test::TestContextNotifier();
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> statuses;
+        bool message;
+    } cases[] = {
+        {"backup", [&] { c->DoUndoBackUp("edit"); }, {"Undo backup in progress...", ""}, false},
+        {"undo", [&] { c->ExecuteUndo(); }, {"Undo in progress...", ""}, false},
+        {"redo", [&] { c->ExecuteRedo(); }, {"Redo in progress...", ""}, false},
+        {"autosave", [&] { DocumentController::AutoSaveDocuments({c.get()}); }, {"Auto save in progress...", ""}, false},
+        {"damaged snapshot",
+         [&] {
+             test::WriteFileBytes(c->Doc().UndoStack[0].FileName, "damaged");
+             c->ExecuteUndo();
+         },
+         {"Undo in progress...", ""}, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        context.Clear();
+        notifier_.Clear();
+        k.run();
+        std::vector<std::string> statuses;
+        for (const auto& e : context.Seen().Events())
+            if (e.kind == RecordingNotifier::Kind::Status) statuses.push_back(e.text);
+        EXPECT_EQ(statuses, k.statuses);
+        EXPECT_EQ(context.Seen().MessageTexts().empty(), !k.message);
+        EXPECT_TRUE(test::ReportsPastTheContext(notifier_).empty())
+            << ::testing::PrintToString(test::ReportsPastTheContext(notifier_));
+    }
+}
+
 TEST_F(DocumentUndo, AutosaveWritesOnlyModifiedDocumentsAndClosingDeletesTheFile) {
     mainWindow_.windowCount = 3;
     auto first = NewDocument();

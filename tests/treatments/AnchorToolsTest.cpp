@@ -1,5 +1,6 @@
 // The two anchor tools: adjusting one additional scan to the anchor, and combining scans with it.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -94,6 +95,36 @@ TEST_F(AdjustToAnchorTest, AScanWithoutOverlapCannotBeAdjusted) {
     EXPECT_EQ(selections, 1);  // the scan is not loaded
     ASSERT_FALSE(notifier_.MessageTexts().empty());
     EXPECT_EQ(notifier_.MessageTexts().back(), "The selected scan has no overlap with anchor, adjust not possible");
+}
+
+// The dialog's messages (a scan without overlap, a failing fit) go to the tool's context only.
+TEST_F(AdjustToAnchorTest, ItsMessagesGoThroughItsContext) {
+    const struct {
+        const char* name;
+        std::function<void(TAdjustToAnchor&)> act;
+        std::string message;
+    } cases[] = {
+        {"no overlap", [](TAdjustToAnchor& w) { w.Form->cmbAdjustToClick(1); },
+         "The selected scan has no overlap with anchor, adjust not possible"},
+        {"failing fit",
+         [](TAdjustToAnchor& w) {
+             w.UnadjustedCounts.assign(11, 0);
+             w.Form->cmbScaleFactorClick(1);
+         },
+         ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TAdjustToAnchor w(ContextOf(GetUserSettings(), store_));
+        Fill(w);
+        TestContextNotifier().Clear();
+        notifier_.Clear();
+        k.act(w);
+        const std::vector<std::string> messages = TestContextNotifier().Seen().MessageTexts();
+        ASSERT_EQ(messages.size(), 1u);
+        if (!k.message.empty()) EXPECT_EQ(messages[0], k.message);
+        EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+    }
 }
 
 TEST_F(AdjustToAnchorTest, FitsOfScaleFactorAndVerticalShift) {
@@ -345,7 +376,7 @@ protected:
 };
 
 TEST_F(CombineWithAnchorTest, ScansOnTheAnchorGridAreSummedPointByPoint) {
-    TCombineWithAnchor w;
+    TCombineWithAnchor w(TestContextNotifier());
     Fill(w);
     w.Form->cmdAddAllClick();
     ASSERT_TRUE(w.CanAddDirectly());  // the step differing by 0.00005 counts as equal
@@ -365,7 +396,7 @@ TEST_F(CombineWithAnchorTest, ScansOnTheAnchorGridAreSummedPointByPoint) {
 }
 
 TEST_F(CombineWithAnchorTest, AScaleFactorScalesCountsAndDeviations) {
-    TCombineWithAnchor w;
+    TCombineWithAnchor w(TestContextNotifier());
     Fill(w);
     w.Form->ScanIndex = 1;
     w.Form->ScaleFactor = 2;
@@ -377,7 +408,7 @@ TEST_F(CombineWithAnchorTest, AScaleFactorScalesCountsAndDeviations) {
 }
 
 TEST_F(CombineWithAnchorTest, SubtractGoesOverTheGridInCountsPer100Seconds) {
-    TCombineWithAnchor w;
+    TCombineWithAnchor w(TestContextNotifier());
     Fill(w);
     w.Form->cmdAddToListClick();  // s0 added
     w.Form->ScanIndex = 1;
@@ -396,13 +427,29 @@ TEST_F(CombineWithAnchorTest, SubtractGoesOverTheGridInCountsPer100Seconds) {
                                   "s1.rd;Action = \"Subtracted\";Scale factor = \"1.000\";");
 }
 
+// The status of each scan combined on the grid goes to the tool's notifier only.
+TEST_F(CombineWithAnchorTest, ItsStatusGoesThroughItsNotifier) {
+    TCombineWithAnchor w(TestContextNotifier());
+    Fill(w);
+    w.Form->cmdAddToListClick();  // s0 added
+    w.Form->ScanIndex = 1;
+    w.Form->ActionIndex = 1;
+    w.Form->cmdAddToListClick();  // s1 subtracted
+    TestContextNotifier().Clear();
+    notifier_.Clear();
+    w.Form->cmdCombineClick();
+    EXPECT_EQ(ReportLines(TestContextNotifier().Seen()),
+              (std::vector<std::string>{"Status: Adding: s0.rd", "Status: Subtracting: s1.rd"}));
+    EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
+}
+
 TEST_F(CombineWithAnchorTest, ScansAddedOnTheGridAllWeighTheSameWhateverTheirOrder) {
     // Per 100 s: the anchor 5000 at 10°, a scan to 15° of 1000 and one of 4000 to 14°. Each
     // point is the mean of the scans that reach it: (5000 + 1000 + 4000) / 3 at 10°, and the
     // one scan that reaches 15° there.
     scans = {{10, 1, 15, 100, {1000, 1000, 1000, 1000, 1000, 1000}, {}}, {10, 1, 14, 100, {4000, 4000, 4000, 4000, 4000}, {}}};
     for (const std::vector<int>& order : {std::vector<int>{0, 1}, std::vector<int>{1, 0}}) {
-        TCombineWithAnchor w;
+        TCombineWithAnchor w(TestContextNotifier());
         Fill(w);
         for (const int scan : order) {
             w.Form->ScanIndex = scan;
@@ -421,7 +468,7 @@ TEST_F(CombineWithAnchorTest, ScansAddedOnTheGridAllWeighTheSameWhateverTheirOrd
 }
 
 TEST_F(CombineWithAnchorTest, WithoutGetScanOnlyTheAnchorIsNormalised) {
-    TCombineWithAnchor w;
+    TCombineWithAnchor w(TestContextNotifier());
     Fill(w);
     w.OnGetScan = nullptr;
     w.Form->cmdAddAllClick();
@@ -434,7 +481,7 @@ TEST_F(CombineWithAnchorTest, AScanWithoutCountingTimeIsRefused) {
     // Counts per 100 seconds need a counting time; without one the result would be nonsense
     // labelled 100 s per step.
     for (const int which : {0, 1, -1}) {  // the first or second other scan, or the anchor
-        TCombineWithAnchor w;
+        TCombineWithAnchor w(TestContextNotifier());
         Fill(w);
         scans = {{10, 1, 14, 3, {16, 16, 16, 16, 16}, {}}, {10, 1, 14, 5, {9, 9, 9, 9, 9}, {}}};
         w.Form->cmdAddToListClick();  // s0 added
@@ -468,7 +515,7 @@ TEST_F(CombineWithAnchorTest, AScanWithoutCountingTimeIsRefused) {
 TEST_F(CombineWithAnchorTest, AScanWithoutAUsableStepIsRefusedInPlainWords) {
     // A scan of another step goes through the grid, which cannot take a scan without a step.
     for (const float step : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        TCombineWithAnchor w;
+        TCombineWithAnchor w(TestContextNotifier());
         Fill(w);
         scans = {{10, step, 14, 3, {16, 16, 16, 16, 16}, {}}};
         w.Form->cmdAddToListClick();
@@ -489,7 +536,7 @@ TEST_F(CombineWithAnchorTest, ACountingTimeOfZeroLeavesTheCounts) {
 }
 
 TEST_F(CombineWithAnchorTest, ListEditing) {
-    TCombineWithAnchor w;
+    TCombineWithAnchor w(TestContextNotifier());
     Fill(w);
     auto& f = *w.Form;
     EXPECT_FALSE(f.CombineEnabled);
@@ -523,7 +570,7 @@ TEST_F(CombineWithAnchorTest, AChangedListMustBeCombinedAgainBeforeAccept) {
     // The result on show is that of the list as it was combined: once the list changes, Accept
     // waits for "Combine" so that what is accepted is what the list says.
     for (int change = 0; change < 3; ++change) {
-        TCombineWithAnchor w;
+        TCombineWithAnchor w(TestContextNotifier());
         Fill(w);
         auto& f = *w.Form;
         f.cmdAddToListClick();
@@ -541,7 +588,7 @@ TEST_F(CombineWithAnchorTest, AChangedListMustBeCombinedAgainBeforeAccept) {
 }
 
 TEST_F(CombineWithAnchorTest, AcceptAndCloseComplete) {
-    TCombineWithAnchor w;
+    TCombineWithAnchor w(TestContextNotifier());
     Fill(w);
     w.Form->cmdAcceptClick();
     w.Form->FormKeyUp(27);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
@@ -59,7 +60,7 @@ TEST_F(FallbackErrorsTest, DamagedValuesFallBackAndBrokenInvariantsPassThrough) 
         std::function<void()> checkFallback;
     };
     std::string storedSetName;
-    TfrmAdjustToAnchor form(GetUserSettings());
+    TfrmAdjustToAnchor form(GetUserSettings(), test::TestContextNotifier());
     const Row rows[] = {
         {"guarded loader of a stored set",
          [&](Failure f) {

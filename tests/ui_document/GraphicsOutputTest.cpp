@@ -31,6 +31,7 @@
 
 #include "../common/FullDisk.h"
 #include "WindowEnvironment.h"
+#include "../common/WorkContexts.h"
 #include "core/Notifier.h"
 #include "core/GraphicsCoordinates.h"
 #include "core/UserSettings.h"
@@ -330,6 +331,21 @@ TEST_F(GraphicsOutputTest, CopyPutsImageAndSvgOfTheLayoutSize) {
     const AreaSize frame = MetafileSize(screen.width(), screen.height(), 1, false);
     EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(frame.W, frame.H));
     EXPECT_TRUE(mime->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+}
+
+// The status of a copy, and the one it puts back, go through the window's document context.
+TEST_F(GraphicsOutputTest, TheStatusOfACopyGoesThroughTheDocumentsContext) {
+    Workspace workspace(GetUserSettings(), UserRegistry(), test::TestContextNotifier());
+    auto* window = new DocumentWindow(workspace, env_->mainWindow, env_->chooser);
+    test::TestContextNotifier().Clear();
+    env_->notifier.Clear();
+    window->Output().CopyGraphicsToClipboard();
+    const std::vector<std::string> seen = test::ReportLines(test::TestContextNotifier().Seen());
+    ASSERT_EQ(seen.size(), 2u) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[0], "Status: Copying data to clipboard...");
+    EXPECT_TRUE(test::ReportsPastTheContext(env_->notifier).empty())
+        << ::testing::PrintToString(test::ReportsPastTheContext(env_->notifier));
+    delete window;
 }
 
 // In the raster pictures (BMP and the clipboard's image) the zoom overview's grips are inverted

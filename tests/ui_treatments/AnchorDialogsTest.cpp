@@ -108,7 +108,7 @@ TEST_F(AnchorDialogsTest, AdjustShowsTheFitRangeAsTheScanHoldsIt) {
 }
 
 TEST_F(AnchorDialogsTest, CombineGridShowsEveryColumnTitleWhole) {
-    TCombineWithAnchor w;
+    TCombineWithAnchor w(TestContextNotifier());
     w.Form->View = std::make_unique<CombineWithAnchorDialog>(*w.Form);
     auto& dialog = dynamic_cast<CombineWithAnchorDialog&>(*w.Form->View);
     w.FileNames = {"/data/first.rd"};
@@ -127,7 +127,7 @@ TEST_F(AnchorDialogsTest, CombineGridShowsEveryColumnTitleWhole) {
 }
 
 TEST_F(AnchorDialogsTest, CombineWithAnchorRendersAndForwards) {
-    TCombineWithAnchor w;
+    TCombineWithAnchor w(TestContextNotifier());
     w.Form->View = std::make_unique<CombineWithAnchorDialog>(*w.Form);
     auto& dialog = dynamic_cast<CombineWithAnchorDialog&>(*w.Form->View);
     w.ResultStart = 10;

@@ -50,15 +50,17 @@ struct DocumentGraphicsOutput::Devices {
 
 namespace {
 
-// The status text and hourglass of an output, restored at its end (also when it fails).
+// The status text (through the document's notifier) and hourglass of an output, restored at its
+// end (also when it fails).
 class OutputStatus {
 public:
-    OutputStatus(MainWindowServices& services, const std::string& Text) : services_(services), old_(services.StatusPanelText()) {
+    OutputStatus(MainWindowServices& services, Notifier& notify, const std::string& Text)
+        : services_(services), notify_(notify), old_(services.StatusPanelText()) {
         services_.SetWaitCursor(true);
-        if (!Text.empty()) GetNotifier().Status(Text);
+        if (!Text.empty()) notify_.Status(Text);
     }
     ~OutputStatus() {
-        GetNotifier().Status(old_);
+        notify_.Status(old_);
         services_.SetWaitCursor(false);
     }
     OutputStatus(const OutputStatus&) = delete;
@@ -66,6 +68,7 @@ public:
 
 private:
     MainWindowServices& services_;
+    Notifier& notify_;
     std::string old_;
 };
 
@@ -247,7 +250,7 @@ SecondGraphRequest DocumentGraphicsOutput::SecondGraphSelection() const {
 }
 
 void DocumentGraphicsOutput::CopyGraphicsToClipboard() {
-    OutputStatus status(mainWindow_, ResText(Res::GoCopying));
+    OutputStatus status(mainWindow_, controller_.Context().Notify, ResText(Res::GoCopying));
     Document& doc = controller_.Doc();
     const TUserSettings& settings = GetUserSettings();
     auto mime = std::make_unique<QMimeData>();
@@ -326,7 +329,7 @@ void DocumentGraphicsOutput::PreviewMetafile() {
 void DocumentGraphicsOutput::PrintGraphics(bool Direct) {
     Document& doc = controller_.Doc();
     if (!CanPrintDocumentGraphics(doc)) return;
-    OutputStatus status(mainWindow_, ResText(Res::GoPrinting));
+    OutputStatus status(mainWindow_, controller_.Context().Notify, ResText(Res::GoPrinting));
     PreviewMetafile();
     TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
     preview.InitPercentMainGraphics();
