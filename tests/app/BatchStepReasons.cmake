@@ -58,21 +58,24 @@ function(expect name pattern)
   endif()
 endfunction()
 
+# expect_not(<name> <regular expression> <what it would mean>): the error output of the last run
+# does not match it.
+function(expect_not name pattern meaning)
+  if(last_errors MATCHES "${pattern}")
+    message(SEND_ERROR "${name}: ${meaning}:\n${last_errors}")
+    set(failures 1 PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The factory "Default" set of the systematic-error correction runs on a fresh installation: the
 # calibration set it names is there from the first start, before its dialog was ever shown.
 run(factory_calibration 0 /Q CORUNDUM.RD /B=Calibrate)
-if(last_errors MATCHES "not executed")
-  message(SEND_ERROR "factory_calibration: the step was not executed:\n${last_errors}")
-  set(failures 1)
-endif()
+expect_not(factory_calibration "not executed" "the step was not executed")
 
 # A treatment step that raises a refusal names its reason; the later steps still run.
 run(treatment_reason 1006 /Q CORUNDUM.RD /B=Uncalibrated)
 expect(treatment_reason "Warning: Batch step not executed\\.\n  Correct Systematic Error \\(The calibration set named by the parameter set does not exist: Nowhere \\(Nw\\)\\)\n")
-if(last_errors MATCHES "Search Peaks")
-  message(SEND_ERROR "treatment_reason: the step after the failed one failed too:\n${last_errors}")
-  set(failures 1)
-endif()
+expect_not(treatment_reason "Search Peaks" "the step after the failed one failed too")
 
 # A search-match restricted to a subset file that does not exist, or that cannot be read, has
 # searched nothing: the step fails with its reason, and nothing is shown besides.
@@ -80,10 +83,7 @@ run(missing_subset 1006 /Q CORUNDUM.RD /B=NoSubset)
 expect(missing_subset "Warning: Batch step not executed\\.\n  Search-Match \\(Subset file does not exist\\. [^\n]*/missing_subset/missing\\.SUB\\)\n")
 run(damaged_subset 1006 /Q CORUNDUM.RD /B=BadSubset)
 expect(damaged_subset "Warning: Batch step not executed\\.\n  Search-Match \\(Number of Reference codes found in SEA file not correct\\.\\)\n")
-if(last_errors MATCHES "Error:")
-  message(SEND_ERROR "damaged_subset: the reason was shown as well as named:\n${last_errors}")
-  set(failures 1)
-endif()
+expect_not(damaged_subset "Error:" "the reason was shown as well as named")
 
 # A batch with no document to run on says so once, whether the file was named as the document or
 # inserted: the read error, and no step fails for want of a scan.

@@ -122,7 +122,9 @@ TEST_F(AdjustToAnchorTest, ItsMessagesGoThroughItsContext) {
         k.act(w);
         const std::vector<std::string> messages = TestContextNotifier().Seen().MessageTexts();
         ASSERT_EQ(messages.size(), 1u);
-        if (!k.message.empty()) EXPECT_EQ(messages[0], k.message);
+        if (!k.message.empty()) {
+            EXPECT_EQ(messages[0], k.message);
+        }
         EXPECT_TRUE(ReportsPastTheContext(notifier_).empty()) << ::testing::PrintToString(ReportsPastTheContext(notifier_));
     }
 }
@@ -345,6 +347,13 @@ struct OtherScan {
 
 class CombineWithAnchorTest : public TreatmentsTest {
 protected:
+    // The list: scan 0 added, scan 1 subtracted.
+    static void AddFirstSubtractSecond(TCombineWithAnchor& w) {
+        w.Form->cmdAddToListClick();
+        w.Form->ScanIndex = 1;
+        w.Form->ActionIndex = 1;
+        w.Form->cmdAddToListClick();
+    }
     // Anchor 10..14 step 1, counts 100 .. 500, time per step 2, no deviations.
     void Fill(TCombineWithAnchor& w) {
         w.ResultStart = 10;
@@ -410,10 +419,7 @@ TEST_F(CombineWithAnchorTest, AScaleFactorScalesCountsAndDeviations) {
 TEST_F(CombineWithAnchorTest, SubtractGoesOverTheGridInCountsPer100Seconds) {
     TCombineWithAnchor w(TestContextNotifier());
     Fill(w);
-    w.Form->cmdAddToListClick();  // s0 added
-    w.Form->ScanIndex = 1;
-    w.Form->ActionIndex = 1;
-    w.Form->cmdAddToListClick();  // s1 subtracted
+    AddFirstSubtractSecond(w);
     EXPECT_FALSE(w.CanAddDirectly());
     w.Form->cmdCombineClick();
     EXPECT_FLOAT_EQ(w.ResultTimePerStep, 100);
@@ -431,10 +437,7 @@ TEST_F(CombineWithAnchorTest, SubtractGoesOverTheGridInCountsPer100Seconds) {
 TEST_F(CombineWithAnchorTest, ItsStatusGoesThroughItsNotifier) {
     TCombineWithAnchor w(TestContextNotifier());
     Fill(w);
-    w.Form->cmdAddToListClick();  // s0 added
-    w.Form->ScanIndex = 1;
-    w.Form->ActionIndex = 1;
-    w.Form->cmdAddToListClick();  // s1 subtracted
+    AddFirstSubtractSecond(w);
     TestContextNotifier().Clear();
     notifier_.Clear();
     w.Form->cmdCombineClick();
@@ -484,10 +487,7 @@ TEST_F(CombineWithAnchorTest, AScanWithoutCountingTimeIsRefused) {
         TCombineWithAnchor w(TestContextNotifier());
         Fill(w);
         scans = {{10, 1, 14, 3, {16, 16, 16, 16, 16}, {}}, {10, 1, 14, 5, {9, 9, 9, 9, 9}, {}}};
-        w.Form->cmdAddToListClick();  // s0 added
-        w.Form->ScanIndex = 1;
-        w.Form->ActionIndex = 1;
-        w.Form->cmdAddToListClick();  // s1 subtracted
+        AddFirstSubtractSecond(w);
         w.Form->cmdCombineClick();
         ASSERT_TRUE(w.Form->AcceptEnabled);
         combined = 0;

@@ -166,7 +166,7 @@ TEST(ListPanesView, SaveListByTypingTheNameAndEnterAsksBeforeReplacing) {
     auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
     QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
     sub->show();
-    for (const QString typedName : {QStringLiteral("victim"), QStringLiteral("victim.dat")}) {
+    for (const QString& typedName : {QStringLiteral("victim"), QStringLiteral("victim.dat")}) {
         for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
             SCOPED_TRACE(typedName.toStdString() + (answer == QMessageBox::Yes ? " Yes" : " No"));
             std::filesystem::remove_all(folder);
