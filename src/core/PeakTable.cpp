@@ -1,6 +1,7 @@
 #include "core/PeakTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/UserSettings.h"
@@ -142,6 +143,17 @@ std::int32_t RemovePeaks(TPeakTable& Peaks, const std::function<bool(std::int32_
         Peaks.PEAKHEIGHTMAX = largest;
     }
     return removed;
+}
+
+double AreaRatio(float Area, float Height, float Fwhm) {
+    const double product = static_cast<double>(Height) * Fwhm;
+    const double ratio = Area / product;
+    if (!(Area > 0) || !(product > 0) || !std::isfinite(ratio)) return 1.0;
+    return ratio;
+}
+
+float AreaAfterHeightOrWidthChange(float Area, float Height, float Fwhm, float NewHeight, float NewFwhm) {
+    return static_cast<float>(AreaRatio(Area, Height, Fwhm) * NewHeight * NewFwhm);
 }
 
 }  // namespace qv

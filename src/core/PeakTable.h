@@ -99,6 +99,19 @@ struct TPeakTable {
     bool operator==(const TPeakTable&) const = default;
 };
 
+// The area of a peak follows its height times its FWHM in proportion: a change of either keeps
+// the ratio area / (height x FWHM). A peak measured from the counts has area = height x FWHM
+// (ratio 1); a fitted line's height is the top of the line, and its ratio is set by its shape
+// (1.07 for a Gaussian line up to 1.57 for a Lorentzian one), which a change of its counts or
+// width keeps. AreaRatio gives that ratio; a peak without a positive area, height and FWHM (or
+// whose ratio is no finite number) has none to keep, and gets 1: its area becomes
+// height x FWHM.
+double AreaRatio(float Area, float Height, float Fwhm);
+// The area of a peak of Area, Height and Fwhm after its height and FWHM became NewHeight and
+// NewFwhm: Area * (NewHeight * NewFwhm) / (Height * Fwhm), or NewHeight * NewFwhm by the rule of
+// AreaRatio.
+float AreaAfterHeightOrWidthChange(float Area, float Height, float Fwhm, float NewHeight, float NewFwhm);
+
 // Clears the table: header, maxima, REFINEHWB and REFINEASYM to 0/false (the other refinement
 // switches keep their values) and every one of the 4096 entries to its cleared values (SHAPE
 // the "ETA Parameter" setting, ALPHA2 1 with monochromatic radiation else 3, H/K/L 100,

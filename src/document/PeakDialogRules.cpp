@@ -168,6 +168,7 @@ void TEditPeakParametersRules::Show() {
     Background = p.PEAKBACKGR[i];
     Significance = p.SIGNIFICANCE[i];
     TipWidth = p.TIPWIDTH[i];
+    shownArea_ = Area, shownHeight_ = Height, shownFwhm_ = Fwhm;
     // The base of the relative intensity is the one of the peak list: the stored maximum raised
     // to the strongest peak of the table. The stored value alone may be the strongest peak of a
     // zoomed graphics window, which would make the shown intensity depend on the zoom.
@@ -225,14 +226,22 @@ void TEditPeakParametersRules::SetFwhm(float Value, From Source) {
     flags_[fFwhm] = true;
     const float factor = TipWidthToFwhm > 0 ? TipWidthToFwhm : 1;
     if (Source != From::TipWidth) TipWidth = Fwhm / factor;
-    if (Source != From::Area) SetArea(Fwhm * Height, From::Fwhm);
+    if (Source != From::Area) SetArea(AreaOfShownPeak(), From::Fwhm);
 }
 
 void TEditPeakParametersRules::SetArea(float Value, From Source) {
     Area = Value;
     flags_[fArea] = true;
-    if (Source != From::Height && Fwhm > 0) Height = Area / Fwhm;
+    if (Source != From::Height && Fwhm > 0)
+        Height = static_cast<float>(Area / (AreaRatio(shownArea_, shownHeight_, shownFwhm_) * Fwhm));
     UpdateRelativeIntensity();
+}
+
+// The area of the shown peak at the height and FWHM in the edits. The ratio of its area to its
+// height times its FWHM is the one the peak had when shown, whatever the user has typed on the
+// way: a value passing through 0 digit by digit does not reset it.
+float TEditPeakParametersRules::AreaOfShownPeak() const {
+    return AreaAfterHeightOrWidthChange(shownArea_, shownHeight_, shownFwhm_, Height, Fwhm);
 }
 
 void TEditPeakParametersRules::FwhmChanged(float Value) { SetFwhm(Value, From::User); }
@@ -246,7 +255,7 @@ void TEditPeakParametersRules::AreaChanged(float Value) { SetArea(Value, From::U
 
 void TEditPeakParametersRules::HeightChanged(float Value) {
     Height = Value;
-    SetArea(Height * Fwhm, From::Height);
+    SetArea(AreaOfShownPeak(), From::Height);
 }
 
 void TEditPeakParametersRules::StatusChanged(bool IsIncluded) {

@@ -1,8 +1,8 @@
 #pragma once
 // The rules of the two peak dialogs. "Set Peak Status" marks the peaks included or excluded by a
 // comparison on one peak property; "Edit Peak Parameters" shows one peak with the statistics of
-// the whole table, couples the width, tip width, area and height edits, and writes the changed
-// values back with a change list. Both work on a copy of the peak table that the command takes
+// the whole table, couples the width, tip width, area and height edits (the area follows height
+// times FWHM in proportion, AreaRatio), and writes the changed values back with a change list. Both work on a copy of the peak table that the command takes
 // back on OK (PeakListCommands.h).
 #include <array>
 #include <cstdint>
@@ -117,10 +117,12 @@ private:
     enum class From { User, Fwhm, TipWidth, Area, Height };
     void SetFwhm(float Value, From Source);
     void SetArea(float Value, From Source);
+    float AreaOfShownPeak() const;
     void UpdateRelativeIntensity();
     void UpdateAngles();
     std::array<bool, fCount> flags_{};
     float heightBase_ = 0;  // the height that is 100 % (see Show)
+    float shownArea_ = 0, shownHeight_ = 0, shownFwhm_ = 0;  // the peak as Show found it
 };
 
 }  // namespace qv

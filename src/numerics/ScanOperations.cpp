@@ -129,15 +129,10 @@ std::string Number(float value, int decimals) {
     return FormatFixedPrecision(value, 7, decimals, DisplayDecimalSeparator());
 }
 
-// The area of peak k after its height was changed from OldHeight. A peak found in the counts
-// has height times FWHM; a fitted line keeps its area to height ratio, which its shape gives (its
-// height is the top of the fitted line), so its area follows its height.
+// The area of peak k after its height was changed from OldHeight: it follows the height in
+// proportion (AreaAfterHeightOrWidthChange).
 void SetAreaAfterHeightChange(TPeakTable& Peaks, std::int32_t k, float OldHeight) {
-    const float ratio = Peaks.PEAKHEIGHT[k] / OldHeight;
-    if (Peaks.SOURCE[k] == kPeakOriginProfileFit && OldHeight > 0 && std::isfinite(ratio))
-        Peaks.AREA[k] *= ratio;
-    else
-        Peaks.AREA[k] = Peaks.PEAKHEIGHT[k] * Peaks.FWHM[k];
+    Peaks.AREA[k] = AreaAfterHeightOrWidthChange(Peaks.AREA[k], OldHeight, Peaks.FWHM[k], Peaks.PEAKHEIGHT[k], Peaks.FWHM[k]);
 }
 
 }  // namespace

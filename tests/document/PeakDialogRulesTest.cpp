@@ -1,5 +1,6 @@
 // The rules of the peak-status, peak-parameter and legend-items dialogs.
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,38 @@ TEST(EditPeakParametersRulesTest, HeightAndAreaFollowEachOtherAndFlagsKeepTheirO
     unchanged.Ok();
     EXPECT_EQ(unchanged.Description, "");
     EXPECT_EQ(unchanged.Peaks, PeakRules(0).Peaks);
+}
+
+// A fitted peak's height is the top of its line, 1.393 times below area / FWHM at shape 0.8: the
+// area follows height x FWHM in proportion, also while a value is typed digit by digit through 0.
+// A peak without a width has no proportion to keep: its area becomes height x FWHM.
+TEST(EditPeakParametersRulesTest, TheAreaFollowsHeightTimesWidthInProportion) {
+    using Typing = void (TEditPeakParametersRules::*)(float);
+    const struct {
+        const char* name;
+        float fwhm;
+        Typing edit;
+        std::vector<float> keys;  // the edit's value after each key
+        float area, height;
+    } cases[] = {
+        {"FWHM 0.1001", 0.1f, &TEditPeakParametersRules::FwhmChanged, {0, 0, 0.1f, 0.1f, 0.1f, 0.1001f}, 1001, 7178.4f},
+        {"tip width 0.1", 0.1f, &TEditPeakParametersRules::TipWidthChanged, {0, 0, 0.1f}, 2000, 7178.4f},
+        {"height 3589.2", 0.1f, &TEditPeakParametersRules::HeightChanged, {3, 35, 358, 3589, 3589.2f}, 500, 3589.2f},
+        {"area 500", 0.1f, &TEditPeakParametersRules::AreaChanged, {5, 50, 500}, 500, 3589.2f},
+        {"FWHM 0.2 of a peak without width", 0, &TEditPeakParametersRules::FwhmChanged, {0, 0, 0.2f}, 7178.4f * 0.2f,
+         7178.4f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TEditPeakParametersRules r = PeakRules(0);
+        r.Peaks.AREA[3] = 1000, r.Peaks.FWHM[3] = k.fwhm, r.Peaks.TIPWIDTH[3] = k.fwhm / 2;
+        r.Peaks.PEAKHEIGHT[3] = 7178.4f, r.Peaks.SHAPE[3] = 0.8f, r.Peaks.SOURCE[3] = kPeakOriginProfileFit;
+        r.Show();
+        for (const float value : k.keys) (r.*k.edit)(value);
+        r.Ok();
+        EXPECT_NEAR(r.Peaks.AREA[3], k.area, 0.05f);
+        EXPECT_NEAR(r.Peaks.PEAKHEIGHT[3], k.height, 0.05f);
+    }
 }
 
 TEST(EditPeakParametersRulesTest, DSpacingFollowsTheAssignmentOnTwoThetaAxesOnly) {

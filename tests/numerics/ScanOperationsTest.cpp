@@ -528,6 +528,23 @@ TEST_F(ScanOperationsTest, SetMaximumAndMinimumClipCountsESDsAndPeaks) {
     EXPECT_FLOAT_EQ(peaks.AREA[5], 1.92f);
 }
 
+// Whatever made a peak, its area follows its height: a peak search gives area 1.6 x height x tip
+// width, which is not height x FWHM unless the tip-width-to-FWHM factor is 1.6; doubling the
+// counts doubles it.
+TEST_F(ScanOperationsTest, ScalingKeepsTheAreaToHeightRatioOfEveryPeak) {
+    TMeasurementParameter scan = MakeOperandScan({100, 3, 0, 16});
+    TPeakTable peaks{};
+    peaks.NOOFPEAKS = 1;
+    peaks.PEAKHEIGHT[1] = 100, peaks.TIPWIDTH[1] = 0.1f, peaks.FWHM[1] = 0.12f, peaks.AREA[1] = 16;
+    peaks.SOURCE[1] = kPeakOriginPeakSearch;
+    ScanParameterEdits edits = WholeRange(scan);
+    edits.ScaleIntensityChecked = true;
+    edits.IntensityScaleFactor = 2;
+    CropScanToRange(scan, peaks, edits, true, ProcessRandomSource());
+    EXPECT_FLOAT_EQ(peaks.PEAKHEIGHT[1], 200);
+    EXPECT_FLOAT_EQ(peaks.AREA[1], 32);
+}
+
 TEST_F(ScanOperationsTest, ScaleAndAddMakeESDsFromTheCountsBeforeTheChange) {
     TMeasurementParameter scan = MakeOperandScan({100, 3, 0, 16});
     scan.ICALC = {10, 10, 10, 10};

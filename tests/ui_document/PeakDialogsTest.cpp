@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetHelpers.h"
+#include "core/EnumTables.h"
 #include "core/UserSettings.h"
 #include "WindowEnvironment.h"
 #include "ui/controls/NumEdit.h"
@@ -314,6 +315,57 @@ TEST(PeakDialogs, ThePeakListReachesTheCommandsByPopupKeysAndTheMainWindow) {
     QTest::keyClick(&grid, Qt::Key_Delete);
     EXPECT_EQ(doc.PeakTable->NOOFPEAKS, 2);
     doc.End(DocumentActivity::Treatment);
+}
+
+// A fitted peak (area 1000, FWHM 0.1, shape 0.8; its height the top of the fitted line) edited
+// from the peak list: the typed FWHM 0.1001 gives area 1001, and the peak keeps its height.
+TEST(PeakDialogs, AWidthTypedForAFittedPeakKeepsItsAreaInProportion) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QMdiArea area;
+    area.show();
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    DocumentWindow::AddToArea(area, window)->show();
+    Document& doc = window->Controller().Doc();
+    {
+        TMeasurementParameter& scan = doc.Scans[0];
+        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.1f;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
+        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
+        scan.IOBS.assign(100, 50);
+        TPeakTable& t = *doc.PeakTable;
+        t.NOOFPEAKS = 1;
+        t.TWOTHETA[1] = 15, t.AREA[1] = 1000, t.FWHM[1] = 0.1f, t.PEAKHEIGHT[1] = 7178.4f, t.SHAPE[1] = 0.8f;
+        t.SOURCE[1] = kPeakOriginProfileFit, t.ALPHA2[1] = 1;
+    }
+    window->DocumentChanged();
+    TSortGrid& grid = window->Panes().Grid(ListKind::Peak);
+    QString areaShown;
+    bool accepted = false;
+    WhenModal([&](QDialog& d) {
+        auto& dialog = static_cast<EditPeakParametersDialog&>(d);
+        TRealEdit* fwhm = dialog.Edit(EditPeakParametersDialog::fFwhm);
+        fwhm->setFocus();
+        fwhm->selectAll();
+        QTest::keyClicks(fwhm, "0.1001");
+        areaShown = dialog.Edit(EditPeakParametersDialog::fArea)->text();
+        Shot(dialog, "editpeakparameters-fitted");
+        QTest::keyClick(fwhm, Qt::Key_Return);  // the default button, OK
+        accepted = d.result() == QDialog::Accepted;
+    });
+    grid.setFocus();
+    grid.selectRow(0);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(areaShown, QStringLiteral("1001.00"));
+    EXPECT_NEAR(doc.PeakTable->AREA[1], 1001, 0.01);
+    EXPECT_FLOAT_EQ(doc.PeakTable->FWHM[1], 0.1001f);
+    EXPECT_FLOAT_EQ(doc.PeakTable->PEAKHEIGHT[1], 7178.4f);
+    EXPECT_EQ(doc.UndoStack[0].Caption, "Edit Peak Parameters");
 }
 
 }  // namespace
