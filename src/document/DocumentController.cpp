@@ -355,7 +355,7 @@ void StampModification(TMeasurementParameter& scan, const std::string& caption, 
 
 }  // namespace
 
-void DocumentController::TakeUndoStep(const std::string& Caption,
+bool DocumentController::TakeUndoStep(const std::string& Caption,
                                       const std::function<void(const std::string&, std::int32_t&)>& Write) {
     Document& d = *doc_;
     PushUndoStack(settings_, d.UndoStack, d.WindowNumber);
@@ -375,14 +375,17 @@ void DocumentController::TakeUndoStep(const std::string& Caption,
     ResetRedoSet();
     StampModification(d.Scans[0], text25(Caption).str(), settings_);
     d.Modified = true;
+    return status == 0;
 }
 
-void DocumentController::DoUndoBackUp(const std::string& Caption) {
+bool DocumentController::DoUndoBackUp(const std::string& Caption) {
     WaitCursor wait(mainWindow_);
     context_.Notify.Status(ResText(Res::DocUndoBackupInProgress));
-    TakeUndoStep(Caption, [this](const std::string& file, std::int32_t& status) { WriteDocument(file, status, false); });
+    const bool taken =
+        TakeUndoStep(Caption, [this](const std::string& file, std::int32_t& status) { WriteDocument(file, status, false); });
     NewUndoCaption();
     context_.Notify.Status("");
+    return taken;
 }
 
 void DocumentController::UndoPeakSearch() {

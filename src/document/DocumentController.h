@@ -106,8 +106,9 @@ public:
     void AddProcessLogLine(const std::string& Text) override;
 
     // --- Undo and redo ------------------------------------------------------------------------
-    // Takes the snapshot of the current state before an edit captioned Caption.
-    void DoUndoBackUp(const std::string& Caption) override;
+    // Takes the snapshot of the current state before an edit captioned Caption; false when it
+    // could not be written (no step was added).
+    bool DoUndoBackUp(const std::string& Caption) override;
     // The snapshot of an accepted peak search, written from the backup fields.
     void UndoPeakSearch() override;
     void ResetRedoSet() override;
@@ -186,8 +187,8 @@ private:
 
     void WriteDocument(const std::string& FileName, std::int32_t& Status, bool AllowBakFile);
     // Pushes an undo step whose snapshot Write makes; a snapshot that cannot be written adds no
-    // step. Then the redo steps end, the scan is stamped and the document is modified.
-    void TakeUndoStep(const std::string& Caption, const std::function<void(const std::string&, std::int32_t&)>& Write);
+    // step (false). Then the redo steps end, the scan is stamped and the document is modified.
+    bool TakeUndoStep(const std::string& Caption, const std::function<void(const std::string&, std::int32_t&)>& Write);
     // Reads a snapshot into the document; false (document unchanged) when it cannot be read.
     bool ReadSnapshot(const std::string& FileName, const SnapshotExtras& Extras);
     bool StepBack(bool undo);

@@ -184,6 +184,21 @@ std::string Percent(float fraction) {
     return FormatFixedPrecision(static_cast<long double>(fraction) * 100.0L, 7, 2, DisplayDecimalSeparator());
 }
 
+// The peaks, calculated profile, background and last-change record of the working scan as they
+// were before the fit.
+void PutBackDocumentBeforeFit(Document& d, const DocumentFitRun& run) {
+    TMeasurementParameter& scan = d.Scans[0];
+    if (run.StartPeaks) {
+        *d.PeakTable = *run.StartPeaks;
+        scan.ICALC = run.StartCalc;
+        scan.IBACKGR = run.StartBackground;
+    }
+    scan.LASTMODDATETIME = run.LastModDateTime;
+    scan.LASTMODACTION = run.LastModAction;
+    scan.LASTEDITOR = run.LastEditor;
+    scan.LASTCOMPUTER = run.LastComputer;
+}
+
 }  // namespace
 
 const RValueSeries* DocumentToolbox::RValues() const {
@@ -287,7 +302,7 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         run.LastModAction = scan.LASTMODACTION;
         run.LastEditor = scan.LASTEDITOR;
         run.LastComputer = scan.LASTCOMPUTER;
-        owner_.DoUndoBackUp(ResText(Res::ProfileFitCaption));
+        run.TookUndoStep = owner_.DoUndoBackUp(ResText(Res::ProfileFitCaption));
         run.Operation = std::make_unique<LongOperation>(ResText(Res::ProfileFitCaption), options.MAXCYCLES + 1,
                                                         owner_.Context().Notify);
         // What a fit that does not converge gives back.
@@ -545,16 +560,8 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
 void DocumentToolbox::DiscardFit() {
     Document& d = *doc_;
     FitRun& run = *tools_->Fit;
-    TMeasurementParameter& scan = d.Scans[0];
-    if (run.StartPeaks) {
-        *d.PeakTable = *run.StartPeaks;
-        scan.ICALC = run.StartCalc;
-        scan.IBACKGR = run.StartBackground;
-    }
-    scan.LASTMODDATETIME = run.LastModDateTime;
-    scan.LASTMODACTION = run.LastModAction;
-    scan.LASTEDITOR = run.LastEditor;
-    scan.LASTCOMPUTER = run.LastComputer;
+    PutBackDocumentBeforeFit(d, run);
+    const bool ownStep = run.TookUndoStep;
     d.Options.USEAVAILBACK = run.UseAvailBack;
     d.Options.MONOCHROM = run.Monochrom;
     d.Options.STARTA2A1 = run.StartA2A1;
@@ -563,7 +570,7 @@ void DocumentToolbox::DiscardFit() {
     d.End(DocumentActivity::ProfileFit);
     view_.Tools().ShowRValues(nullptr);
     tools_->Fit.reset();
-    owner_.DropUndoStep();
+    if (ownStep) owner_.DropUndoStep();
     owner_.NewUndoCaption();
     owner_.NewRedoCaption();
     view_.Window().DocumentChanged();
@@ -578,10 +585,13 @@ void DocumentToolbox::CancelFit(bool Say) {
     d.Options.STARTA2A1 = run.StartA2A1;
     d.Options.REFA2A1RATIO = run.RefineRatio;
     const bool modified = run.ModifiedBefore;
+    // Without a step of its own the fit puts back what it changed itself.
+    const bool ownStep = run.TookUndoStep;
+    if (!ownStep) PutBackDocumentBeforeFit(d, run);
     d.End(DocumentActivity::ProfileFit);
     view_.Tools().ShowRValues(nullptr);
     ReleaseFit();
-    owner_.UndoSteps(1);
+    if (ownStep) owner_.UndoSteps(1);
     owner_.ResetRedoSet();
     d.Modified = modified;
     owner_.NewUndoCaption();

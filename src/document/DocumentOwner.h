@@ -36,7 +36,9 @@ public:
 
     virtual void AddHistoryLine(const std::string& Text) = 0;
     virtual void AddProcessLogLine(const std::string& Text) = 0;
-    virtual void DoUndoBackUp(const std::string& Caption) = 0;
+    // True when the step was taken; a snapshot that cannot be written adds none (the writer has
+    // said why) and the edit goes on.
+    virtual bool DoUndoBackUp(const std::string& Caption) = 0;
     virtual void UndoPeakSearch() = 0;
     virtual void ResetRedoSet() = 0;
     virtual void NewUndoCaption() = 0;

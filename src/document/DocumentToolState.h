@@ -82,6 +82,10 @@ struct DocumentFitRun {
     // fit's own undo step, with the modified flag it had before.
     std::unique_ptr<LongOperation> Operation;
     bool ModifiedBefore = false;
+    // The fit took its undo step (its snapshot was written). Only then is the newest step the
+    // fit's own, for a fit without a result to drop or a stopped fit to go back to; without it
+    // the newest step is the user's previous edit, which stays.
+    bool TookUndoStep = false;
     // The working scan's record of its last change, which the undo step stamps: a fit without a
     // result drops that step and puts the record back.
     text79 LastModDateTime, LastModAction, LastEditor, LastComputer;

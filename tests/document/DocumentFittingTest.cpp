@@ -307,6 +307,48 @@ TEST_F(DocumentFitting, AStoppedFitLeavesTheDocumentAsItWas) {
     EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
 }
 
+// A fit whose undo step cannot be written (the snapshot folder cannot be made) runs without one;
+// when it then gives no result, or the user stops it, the newest undo step is still the user's
+// earlier edit, and the document is the one before the fit.
+TEST_F(DocumentFitting, AFitWithoutItsOwnUndoStepLeavesTheEarlierStepAlone) {
+    const struct {
+        const char* name;
+        std::function<void(DocumentController&)> run;
+    } cases[] = {
+        {"never converges",
+         [this](DocumentController& c) {
+             c.Doc().Options.DAMPEN = 0;  // every step fails
+             c.Toolbox().ToggleProfileFitting();
+             Drain(c);
+         }},
+        {"stopped by the user",
+         [this](DocumentController& c) {
+             c.Toolbox().ToggleProfileFitting();
+             for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.RunQueuedCalls());
+             notifier_.SetCancelRequested(true);
+             Drain(c);
+             notifier_.SetCancelRequested(false);
+         }},
+    };
+    const std::string folder = GetUserSettings().TempFolder;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        GetUserSettings().TempFolder = folder;
+        auto c = EditedFitDocument();
+        Document& d = c->Doc();
+        d.PeakTable->PEAKHEIGHT[2] = 77;  // what the earlier edit changed
+        const TPeakTable peaks = *d.PeakTable;
+        GetUserSettings().TempFolder = Path("missing/folder/");
+        k.run(*c);
+        EXPECT_FALSE(d.Busy());
+        EXPECT_EQ(*d.PeakTable, peaks);
+        EXPECT_TRUE(d.Scans[0].ICALC.empty());
+        EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+        EXPECT_TRUE(d.UndoStack[1].Caption.empty());
+        ExpectLeftAsItWas(d);
+    }
+}
+
 // Closing the window (the program's end closes each window too) while the fit runs stops the fit
 // at once: nothing is written back, the document is the one before the fit, and the window
 // closes; the turns still queued do nothing. So does a close that the progress lets through in
