@@ -235,25 +235,36 @@ TEST(PeakDialogs, EachDialogTakesTheUsersEdits) {
     }
 }
 
-TEST(PeakDialogs, ThePeakListReachesTheCommandsByPopupKeysAndTheMainWindow) {
-    test::WindowEnvironment env;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QMdiArea area;
-    area.show();
-    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
-    DocumentWindow::AddToArea(area, window)->show();
-    Document& doc = window->Controller().Doc();
-    {
-        TMeasurementParameter& scan = doc.Scans[0];
+// A document window in an MDI area over a flat scan of 50 counts from 10 to 19.9 degrees; the
+// caller fills the peak table.
+struct PeakListWindow {
+    PeakListWindow() {
+        area.show();
+        window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+        DocumentWindow::AddToArea(area, window)->show();
+        TMeasurementParameter& scan = Doc().Scans[0];
         scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
         scan.STEP = 0.1f;
         scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
         scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
         scan.IOBS.assign(100, 50);
         scan.IMINORG = scan.IMAXORG = 50;
+    }
+    Document& Doc() { return window->Controller().Doc(); }
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    QMdiArea area;
+    DocumentWindow* window = nullptr;
+};
+
+TEST(PeakDialogs, ThePeakListReachesTheCommandsByPopupKeysAndTheMainWindow) {
+    PeakListWindow w;
+    DocumentWindow* window = w.window;
+    Document& doc = w.Doc();
+    {
         TPeakTable& t = *doc.PeakTable;
         for (float p : {11.0f, 13.0f, 15.0f}) {
             const std::int32_t i = ++t.NOOFPEAKS;
@@ -320,30 +331,14 @@ TEST(PeakDialogs, ThePeakListReachesTheCommandsByPopupKeysAndTheMainWindow) {
 // A fitted peak (area 1000, FWHM 0.1, shape 0.8; its height the top of the fitted line) edited
 // from the peak list: the typed FWHM 0.1001 gives area 1001, and the peak keeps its height.
 TEST(PeakDialogs, AWidthTypedForAFittedPeakKeepsItsAreaInProportion) {
-    test::WindowEnvironment env;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QMdiArea area;
-    area.show();
-    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
-    DocumentWindow::AddToArea(area, window)->show();
-    Document& doc = window->Controller().Doc();
-    {
-        TMeasurementParameter& scan = doc.Scans[0];
-        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
-        scan.STEP = 0.1f;
-        scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
-        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
-        scan.IOBS.assign(100, 50);
-        TPeakTable& t = *doc.PeakTable;
-        t.NOOFPEAKS = 1;
-        t.TWOTHETA[1] = 15, t.AREA[1] = 1000, t.FWHM[1] = 0.1f, t.PEAKHEIGHT[1] = 7178.4f, t.SHAPE[1] = 0.8f;
-        t.SOURCE[1] = kPeakOriginProfileFit, t.ALPHA2[1] = 1;
-    }
-    window->DocumentChanged();
-    TSortGrid& grid = window->Panes().Grid(ListKind::Peak);
+    PeakListWindow w;
+    Document& doc = w.Doc();
+    TPeakTable& t = *doc.PeakTable;
+    t.NOOFPEAKS = 1;
+    t.TWOTHETA[1] = 15, t.AREA[1] = 1000, t.FWHM[1] = 0.1f, t.PEAKHEIGHT[1] = 7178.4f, t.SHAPE[1] = 0.8f;
+    t.SOURCE[1] = kPeakOriginProfileFit, t.ALPHA2[1] = 1;
+    w.window->DocumentChanged();
+    TSortGrid& grid = w.window->Panes().Grid(ListKind::Peak);
     QString areaShown;
     bool accepted = false;
     WhenModal([&](QDialog& d) {
