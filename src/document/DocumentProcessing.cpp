@@ -54,6 +54,8 @@ struct DocumentProcessing::BatchRun {
     std::unique_ptr<LongOperation> Operation;
     bool Cancelled = false;
     bool ModifiedBefore = false;
+    // False when the snapshot could not be written: a stop then has no step of its own to go back to.
+    bool TookUndoStep = false;
 };
 
 // What the treatments and batches of the document keep while they run. Calls queued on the event
@@ -465,7 +467,7 @@ bool DocumentProcessing::ExecuteUserBatch(const std::string& Name, std::function
     work.Batch = run;
     run->ModifiedBefore = d.Modified;
     try {
-        owner_.DoUndoBackUp(ResText(Res::DocBatch) + " " + Name);
+        run->TookUndoStep = owner_.DoUndoBackUp(ResText(Res::DocBatch) + " " + Name);
         owner_.Context().Notify.Status(ResText(Res::DocExecutingUserBatch) + " " + Name);
 
         TBatchManager& runner = run->Runner;
@@ -558,14 +560,19 @@ void DocumentProcessing::EndBatch(std::exception_ptr Failure) {
     Notifier& notifier = owner_.Context().Notify;
     if (run->Cancelled) {
         // Stopped by the user: the document as it was before the batch, from the batch's undo step.
-        owner_.UndoSteps(1);
-        owner_.ResetRedoSet();
-        d.Modified = run->ModifiedBefore;
+        // Without a step of its own (its snapshot could not be written) the newest step is the
+        // user's earlier one and stays: the steps done so far stay in the document, and the notice
+        // says so.
+        if (run->TookUndoStep) {
+            owner_.UndoSteps(1);
+            owner_.ResetRedoSet();
+            d.Modified = run->ModifiedBefore;
+        }
         d.StepNotExecuted = false;
         d.StepsNotExecuted.clear();
         lastBatch_ = BatchOutcome{};
         lastBatch_.Ok = false;
-        lastBatch_.Message = ResText(Res::OperationCancelled);
+        lastBatch_.Message = ResText(run->TookUndoStep ? Res::OperationCancelled : Res::BatchCancelledStepsKept);
         lastBatch_.ProcessLog = d.FileInfo.PROCESSLOG;
         notifier.ShowInfo(lastBatch_.Message, kInfoPanelSeconds);
         notifier.Status(run->StatusBefore);

@@ -211,6 +211,36 @@ TEST_F(DocumentTreatments, ACancelledBatchLeavesTheDocumentAsItWas) {
     EXPECT_NE(std::find(infos.begin(), infos.end(), "Cancelled; the document is unchanged."), infos.end());
 }
 
+// A batch whose undo snapshot cannot be written (the temporary folder is gone) runs without a
+// step of its own: stopped, it leaves the user's earlier step on top and the smoothing it did in
+// the document, and says so instead of claiming the document is unchanged.
+TEST_F(DocumentTreatments, ACancelledBatchWithoutItsOwnUndoStepKeepsTheEarlierStep) {
+    test::StoreUserBatch("B1", {{"actSmoothing", "Default"}, {"actLabelPeaks", "NoSuchSet"}});
+    auto c = NewScanDocument();
+    Document& d = c->Doc();
+    c->DoUndoBackUp("Earlier edit");
+    d.LabelPeaksSet.reset();
+    const TMeasurementParameterarray scans = d.Scans;
+    const std::string folder = GetUserSettings().TempFolder;
+    GetUserSettings().TempFolder = Path("missing/folder/");
+
+    ASSERT_TRUE(c->Processing().ExecuteUserBatch("B1"));
+    GetUserSettings().TempFolder = folder;  // the earlier step's snapshot can be read again
+    ASSERT_TRUE(loop_.RunOne());  // the smoothing
+    const TMeasurementParameterarray smoothed = d.Scans;
+    ASSERT_NE(smoothed[0].IOBS, scans[0].IOBS);
+    notifier_.SetCancelRequested(true);
+    loop_.RunAll();
+    EXPECT_FALSE(d.Busy());
+    EXPECT_EQ(d.Scans[0].IOBS, smoothed[0].IOBS) << "the smoothing stays";
+    EXPECT_FALSE(d.LabelPeaksSet) << "the step after the stop did not run";
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(UndoSteps(*c), 1);
+    EXPECT_EQ(d.UndoStack[0].Caption, "Earlier edit");
+    EXPECT_FALSE(c->Processing().LastBatchOutcome().Ok);
+    EXPECT_EQ(c->Processing().LastBatchOutcome().Message, "Cancelled; the steps done so far stay in the document.");
+}
+
 // Escape in the middle of a batch step (the smoothing's computation) stops the batch there; the
 // document is as before the batch.
 TEST_F(DocumentTreatments, ABatchStoppedInsideAStepLeavesTheDocumentAsItWas) {
