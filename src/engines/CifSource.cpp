@@ -311,7 +311,6 @@ public:
                     if (value.Kind != TokenKind::Value)
                         throw CifSyntaxError(tok.Line, "no value for " + std::string(tok.Text));
                     block->Items.push_back({tok.Text, value.Value, 0});
-                    block->Items.back().Value.Line = static_cast<std::uint32_t>(value.Line);
                     break;
                 }
                 case TokenKind::Loop: {
@@ -354,7 +353,6 @@ private:
         if (loop.Tags.empty()) throw CifSyntaxError(loopLine, "a loop without data names");
         while (tok.Kind == TokenKind::Value) {
             loop.Values.push_back(tok.Value);
-            loop.Values.back().Line = static_cast<std::uint32_t>(tok.Line);
             // A long loop is most of the file: once its values show their size, room for the
             // rest of the file's bytes at that size is made at once.
             if (loop.Values.size() == kValuesBeforeEstimate) {
@@ -466,7 +464,7 @@ private:
                 if (t_[close] == c && (close + 1 == t_.size() || IsBlank(t_[close + 1]))) break;
             }
             tok.Kind = TokenKind::Value;
-            tok.Value = {t_.substr(at_ + 1, close - at_ - 1), 'q'};
+            tok.Value = {t_.substr(at_ + 1, close - at_ - 1), 'q', static_cast<std::uint32_t>(tok.Line)};
             at_ = close + 1;
             return tok;
         }
@@ -496,7 +494,7 @@ private:
                 tok.Kind = TokenKind::Stop;
             }
         }
-        if (tok.Kind == TokenKind::Value) tok.Value = {tok.Text, 'u'};
+        if (tok.Kind == TokenKind::Value) tok.Value = {tok.Text, 'u', static_cast<std::uint32_t>(tok.Line)};
         return tok;
     }
 
@@ -514,7 +512,7 @@ private:
         std::size_t end = close;
         if (end > at_ + 1 && t_[end - 1] == '\r') --end;
         tok.Kind = TokenKind::Value;
-        tok.Value = {t_.substr(at_ + 1, end - at_ - 1), 't'};
+        tok.Value = {t_.substr(at_ + 1, end - at_ - 1), 't', static_cast<std::uint32_t>(tok.Line)};
         at_ = close + 2;
         return tok;
     }

@@ -87,7 +87,9 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
             scan.STARTPOSITION = CheckedSingle(first);
             scan.ENDPOSITION = CheckedSingle(second);
             scan.STEP = CheckedSingle(static_cast<long double>(second) - first);
-            groups = PositionedCountLines(second - first);
+            // A first line of one group gives no step (the opener refuses the scan): then the
+            // positions are not compared.
+            groups = PositionedCountLines(second > first ? second - first : std::numeric_limits<double>::quiet_NaN());
         }
         for (std::size_t group = 0; group < kLstGroupsPerLine; ++group) {
             const std::size_t column = 1 + group * kLstGroupWidth;

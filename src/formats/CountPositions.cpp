@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qv {
 
 double HalfLastDecimal(std::string_view Number) {
+    // Asked for every line or group of a block: the usual decimals from a table.
+    static constexpr double kHalves[] = {0.5,    0.05,   0.005,   5e-4,    5e-5,    5e-6,    5e-7,    5e-8,
+                                         5e-9,   5e-10,  5e-11,   5e-12,   5e-13,   5e-14,   5e-15,   5e-16};
     const std::size_t point = Number.find('.');
-    int decimals = 0;
+    std::size_t decimals = 0;
     if (point != std::string_view::npos)
         while (point + 1 + decimals < Number.size() && Number[point + 1 + decimals] >= '0' &&
                Number[point + 1 + decimals] <= '9')
             ++decimals;
-    return 0.5 * std::pow(10.0, -decimals);
+    if (decimals < std::size(kHalves)) return kHalves[decimals];
+    return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
 }
 
 void PositionedCountLines::Next(std::istream& F, std::streampos LineStart, double Position, double Half,
