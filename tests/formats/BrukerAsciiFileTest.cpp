@@ -323,7 +323,8 @@ TEST_F(BrukerAscii, LstReadsFourGroupsPerLineAndShortLinesBetween) {
     InitMeasurementParameter(scan, GetUserSettings());
     ReadLst(WriteText("short.lst", text + "\r\n"));
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(scan.IOBS, test::CountRamp(14, 100));
+    ASSERT_EQ(scan.IOBS.size(), 14u);
+    for (std::size_t i = 0; i < scan.IOBS.size(); ++i) EXPECT_EQ(scan.IOBS[i], 100 + static_cast<std::int32_t>(i));
     EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.26f);
     EXPECT_TRUE(notifier.Empty());
 }
