@@ -2,7 +2,8 @@
 // instrument file read by its reader directly, and through OpenFile into one staging document
 // that is reused as the main window reuses it (template options cached, peak table cleared only
 // after a file that used it). The two figures of a file should lie within a few microseconds.
-// A GSAS .RAW scan and an x-y .DAT listing, which the shared test data lack, are written first.
+// A GSAS .RAW scan, an x-y .DAT listing, an ICDD .PD3 scan, a JCAMP-DX scan and a .LST listing,
+// which the shared test data lack, are written first.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -19,7 +20,9 @@
 #include "formats/BrukerRawFile.h"
 #include "formats/CifImport.h"
 #include "formats/GsasRawFile.h"
+#include "formats/JcampFile.h"
 #include "formats/OpenFile.h"
+#include "formats/Pd3File.h"
 #include "formats/UdfFile.h"
 #include "formats/XmlConverter.h"
 #include "formats/XyScanFiles.h"
@@ -42,9 +45,13 @@ qv::TPeakTable g_peaks;
 constexpr std::size_t kGeneratedPoints = 876;
 constexpr const char* kGeneratedGsas = "generated-gsas.raw";
 constexpr const char* kGeneratedListing = "generated-listing.dat";
+constexpr const char* kGeneratedPd3 = "generated.pd3";
+constexpr const char* kGeneratedJcamp = "generated.jdx";
+constexpr const char* kGeneratedLst = "generated.lst";
 
 // The generated files: a GSAS scan of 876 points and the same counts as a listing of position
-// and count pairs, as an x-y export writes them.
+// and count pairs, as an x-y export writes them, as .PD3 and JCAMP-DX scans of our writers and
+// as a .LST listing of four position and count groups a line.
 const qv::bench::TempFolder& GeneratedFiles() {
     static const qv::bench::TempFolder folder;
     static const bool written = [] {
@@ -56,12 +63,27 @@ const qv::bench::TempFolder& GeneratedFiles() {
         for (std::size_t i = 0; i < kGeneratedPoints; ++i) scan.IOBS[i] = 180 + static_cast<int>((i * 7919) % 6700);
         std::int32_t status = 0;
         qv::ExportGSASRAW(folder.File(kGeneratedGsas), scan, qv::TOptional{}, status);
+        bool ok = status == 0;
+        scan.STARTPOSITION = scan.STARTPOSITIONORG;
+        scan.ENDPOSITION = scan.ENDPOSITIONORG = 5.0f + 0.04f * static_cast<float>(kGeneratedPoints - 1);
+        qv::ExportPD3(folder.File(kGeneratedPd3), scan, qv::TOptional{}, status);
+        ok = ok && status == 0;
+        qv::ExportJCAMPScan(folder.File(kGeneratedJcamp), scan, qv::TOptional{}, "bench", status);
+        ok = ok && status == 0;
         if (std::FILE* f = std::fopen(folder.File(kGeneratedListing).c_str(), "wb")) {
             for (std::size_t i = 0; i < kGeneratedPoints; ++i)
                 std::fprintf(f, "%.2f %d\r\n", 5.0 + 0.04 * static_cast<double>(i), scan.IOBS[i]);
             std::fclose(f);
         }
-        return status == 0;
+        if (std::FILE* f = std::fopen(folder.File(kGeneratedLst).c_str(), "wb")) {
+            std::fprintf(f, "generated\r\n  2-Theta   Counts\r\n----\r\n");
+            for (std::size_t i = 0; i < kGeneratedPoints; ++i) {
+                std::fprintf(f, "%8.3f  %6d   ", 5.0 + 0.04 * static_cast<double>(i), scan.IOBS[i]);
+                if (i % 4 == 3 || i + 1 == kGeneratedPoints) std::fprintf(f, "\r\n");
+            }
+            std::fclose(f);
+        }
+        return ok;
     }();
     (void)written;
     return folder;
@@ -84,6 +106,9 @@ const std::vector<RealFile>& RealFiles() {
         {"format1.raw", 101, [](auto& s, auto& st) { qv::ImportBrukerRAW(s, g_options, qv::ReaderDefaults{}, st); }},
         {kGeneratedGsas, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportGSASRAW(s[0], st); }},
         {kGeneratedListing, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportXYFile(".DAT", s[0], st); }},
+        {kGeneratedPd3, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportPD3(s[0], g_options, qv::ReaderDefaults{}, st); }},
+        {kGeneratedJcamp, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportJCAMP(s[0], g_options, st); }},
+        {kGeneratedLst, kGeneratedPoints, [](auto& s, auto& st) { qv::ImportLST(s[0], st); }},
         {"BT86_.UXD", 2374, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
         {"sample2.uxd", 876, [](auto& s, auto& st) { qv::ImportUXD(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
         {"sample2.udf", 876, [](auto& s, auto& st) { qv::ImportUDF(s[0], g_options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},

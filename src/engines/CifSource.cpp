@@ -193,6 +193,7 @@ constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
 struct CifValue {
     std::string_view Text;
     char Kind = 'u';  // 'u' unquoted, 'q' quoted, 't' text field
+    std::uint32_t Line = 0;  // where it starts in the file, from 1
     bool IsNull() const { return Kind == 'u' && Text.size() == 1 && (Text[0] == '?' || Text[0] == '.'); }
 };
 
@@ -266,6 +267,18 @@ constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
 
 inline unsigned char ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
 inline bool IsBlank(char c) { return (ClassOf(c) & kSeparator) != 0; }
+
+// The line of Text around Offset, without blanks at either end.
+std::string_view LineAround(std::string_view Text, std::size_t Offset) {
+    Offset = std::min(Offset, Text.size());
+    const std::size_t before = Offset == 0 ? std::string_view::npos : Text.rfind('\n', Offset - 1);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t end = std::min(Text.find('\n', Offset), Text.size());
+    std::string_view line = Text.substr(start, end - start);
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    return line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+}
 
 class CifSyntaxError {
 public:
@@ -349,13 +362,61 @@ private:
             }
             tok = Next();
         }
-        if (loop.Values.size() % loop.Tags.size() != 0)
-            throw CifSyntaxError(loopLine, "Wrong number of values in the loop");
+        if (loop.Values.size() % loop.Tags.size() != 0) {
+            bool fewer = false;
+            const std::size_t damaged = DamagedRowLine(loop, fewer);
+            if (damaged == 0) throw CifSyntaxError(loopLine, "Wrong number of values in the loop");
+            throw CifSyntaxError(damaged, std::string("a row of the loop holds ") + (fewer ? "fewer" : "more") +
+                                              " values than the loop has data names: " +
+                                              std::string(LineAround(t_, LineStartOf(loop, damaged))));
+        }
         loop.RowCount = loop.Values.size() / loop.Tags.size();
         pending_ = tok;  // the token after the loop belongs to what follows
         hasPending_ = true;
         block.Items.push_back({std::string_view(), CifValue{}, block.Loops.size()});
         block.Loops.push_back(std::move(loop));
+    }
+
+    // The line of the row that lost or gained a value in a loop whose values do not fill its
+    // rows, told by the lines of the loop: where most lines hold the same whole rows, the first
+    // other line (a last line of fewer whole rows aside). 0 where the lines do not tell it (rows
+    // that run across lines, or no line count that most lines share). Fewer: the line holds
+    // fewer values than the others.
+    static std::size_t DamagedRowLine(const CifLoop& loop, bool& fewer) {
+        std::vector<std::pair<std::uint32_t, std::size_t>> lines;  // line, values on it
+        for (const CifValue& value : loop.Values) {
+            if (lines.empty() || lines.back().first != value.Line) lines.emplace_back(value.Line, 0);
+            ++lines.back().second;
+        }
+        std::vector<std::size_t> counts;
+        for (const auto& line : lines) counts.push_back(line.second);
+        std::sort(counts.begin(), counts.end());
+        std::size_t usual = 0, most = 0;
+        for (std::size_t i = 0; i < counts.size();) {
+            std::size_t j = i;
+            while (j < counts.size() && counts[j] == counts[i]) ++j;
+            if (j - i > most) {
+                most = j - i;
+                usual = counts[i];
+            }
+            i = j;
+        }
+        const std::size_t width = loop.Width();
+        if (usual == 0 || usual % width != 0 || most * 2 <= lines.size()) return 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::size_t n = lines[i].second;
+            if (n == usual || (i + 1 == lines.size() && n < usual && n % width == 0)) continue;
+            fewer = n < usual;
+            return lines[i].first;
+        }
+        return 0;
+    }
+
+    // Where the first value of the loop on line Line starts in the text.
+    std::size_t LineStartOf(const CifLoop& loop, std::size_t Line) const {
+        for (const CifValue& value : loop.Values)
+            if (value.Line == Line) return static_cast<std::size_t>(value.Text.data() - t_.data());
+        return 0;
     }
 
     void SkipFrame(std::size_t frameLine) {
@@ -403,7 +464,7 @@ private:
                 if (t_[close] == c && (close + 1 == t_.size() || IsBlank(t_[close + 1]))) break;
             }
             tok.Kind = TokenKind::Value;
-            tok.Value = {t_.substr(at_ + 1, close - at_ - 1), 'q'};
+            tok.Value = {t_.substr(at_ + 1, close - at_ - 1), 'q', static_cast<std::uint32_t>(tok.Line)};
             at_ = close + 1;
             return tok;
         }
@@ -433,7 +494,7 @@ private:
                 tok.Kind = TokenKind::Stop;
             }
         }
-        if (tok.Kind == TokenKind::Value) tok.Value = {tok.Text, 'u'};
+        if (tok.Kind == TokenKind::Value) tok.Value = {tok.Text, 'u', static_cast<std::uint32_t>(tok.Line)};
         return tok;
     }
 
@@ -451,7 +512,7 @@ private:
         std::size_t end = close;
         if (end > at_ + 1 && t_[end - 1] == '\r') --end;
         tok.Kind = TokenKind::Value;
-        tok.Value = {t_.substr(at_ + 1, end - at_ - 1), 't'};
+        tok.Value = {t_.substr(at_ + 1, end - at_ - 1), 't', static_cast<std::uint32_t>(tok.Line)};
         at_ = close + 2;
         return tok;
     }
@@ -638,6 +699,7 @@ public:
             if (next == kNoRow) return 0;
         }
         block_ = next;
+        bad_ = nullptr;
         IndexBlock();
         moreRows_ = false;
         ForgetText();
@@ -677,11 +739,15 @@ public:
 
     std::int32_t numb_(const std::string& Item, float& Value, float& Uncertainty) override {
         ForgetText();
+        bad_ = nullptr;
         const CifValue* raw = Lookup(Item);
         if (raw == nullptr || raw->IsNull()) return 0;
         float value = 0;
         float uncertainty = 0;
-        if (!ParseCifNumber(raw->Text, value, uncertainty)) return 0;
+        if (!ParseCifNumber(raw->Text, value, uncertainty)) {
+            bad_ = raw;
+            return 0;
+        }
         Value = value;
         Uncertainty = uncertainty;
         return 1;
@@ -689,6 +755,7 @@ public:
 
     std::int64_t numbcols(std::span<const std::string> Items, std::vector<std::vector<float>>& Columns) override {
         ForgetText();
+        bad_ = nullptr;
         Columns.assign(Items.size(), {});
         if (!open_ || block_ == kNoRow) return -1;
         std::vector<const TagPlace*> places(Items.size(), nullptr);
@@ -703,6 +770,7 @@ public:
         if (loopIndex == kNoRow || cursors_[loopIndex].Row != kNoRow) return -1;
         const CifLoop& loop = document_.Blocks[block_].Loops[loopIndex];
         const std::size_t rows = loop.Rows();
+        std::size_t badRow = rows;
         for (std::size_t k = 0; k < Items.size(); ++k) {
             if (places[k] == nullptr) continue;
             std::vector<float>& column = Columns[k];
@@ -711,12 +779,30 @@ public:
                 const CifValue& raw = loop.Values[r * loop.Width() + places[k]->Column];
                 float value = 0;
                 std::size_t length = 0;
-                column[r] = !raw.IsNull() && ParseValue(CifNumberText(raw.Text), value, length)
-                                ? value
-                                : std::numeric_limits<float>::quiet_NaN();
+                if (!raw.IsNull() && ParseValue(CifNumberText(raw.Text), value, length)) {
+                    column[r] = value;
+                    continue;
+                }
+                column[r] = std::numeric_limits<float>::quiet_NaN();
+                if (!raw.IsNull() && r < badRow) {
+                    badRow = r;
+                    bad_ = &raw;
+                }
             }
         }
         return static_cast<std::int64_t>(rows);
+    }
+
+    std::int32_t badnumb(std::size_t& Line, std::string& Text) override {
+        if (bad_ == nullptr) {
+            Line = 0;
+            Text.clear();
+            return 0;
+        }
+        Line = bad_->Line;
+        const std::string_view text = document_.Text;
+        Text = std::string(LineAround(text, static_cast<std::size_t>(bad_->Text.data() - text.data())));
+        return 1;
     }
 
     std::int32_t mtext() override { return moreText_ ? 1 : 0; }
@@ -739,6 +825,7 @@ public:
         cursors_.clear();
         recent_.clear();
         moreRows_ = false;
+        bad_ = nullptr;
         ForgetText();
     }
 
@@ -890,6 +977,7 @@ private:
     std::vector<RecentName> recent_;
     std::size_t lastHit_ = 0;
     bool moreRows_ = false;
+    const CifValue* bad_ = nullptr;  // the value badnumb names
     bool moreText_ = false;
     std::string textItem_;
     std::vector<std::string> textLines_;

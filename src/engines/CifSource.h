@@ -20,7 +20,10 @@
 //   read by char_ goes on in another line, which the next char_ of the same item returns.
 // - The CIF values "?" and "." (unknown, inapplicable) count as not found; numb_ also does not
 //   find a value that is not a number. Entering a block starts every loop of it from the top.
-// - geterr() hands over (once) the message of a failure to open or parse the file.
+// - geterr() hands over (once) the message of a failure to open or parse the file; that of a
+//   loop whose values do not fill its rows names the line of the row that lost or gained a
+//   value, where the loop's lines show it (each line holding the same whole rows).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -57,6 +60,11 @@ public:
     // for a name not in the block) and the result is the loop's row count. Otherwise -1: read
     // the items one by one. The cursor does not move.
     virtual std::int64_t numbcols(std::span<const std::string> Items, std::vector<std::vector<float>>& Columns) = 0;
+    // Where the value that numb_ just found to be no number stands, or the first such value (row
+    // by row) of the columns numbcols just gave: its line in the file, counted from 1, and that
+    // line's text; above 0 when there is one ("?" and "." are values not given, not values that
+    // are no number).
+    virtual std::int32_t badnumb(std::size_t& Line, std::string& Text) = 0;
     // Non-zero while the text just read by char_ goes on in another line.
     virtual std::int32_t mtext() = 0;
     // Non-zero while the loop of the item just read has another row.

@@ -21,6 +21,7 @@
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "formats/CountPositions.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
@@ -44,28 +45,37 @@ void ReadLstPosition(const std::string& field, double& value) {
     if (!field.empty()) value = static_cast<double>(StrToFloatPoint(field));
 }
 
-// After a short data line (ShortLine): a later line whose first group holds a position and a
-// count is a point the short line would drop, with every one after it; the file is refused,
-// naming the short line. Lines of text after the data end them.
-void RefuseIfLstPointsFollow(std::istream& F, std::streampos ShortLine) {
-    while (!DocAtEnd(F)) {
+// Whether a line after the one just read holds a group (a position and a count) where a data
+// line's first group stands. F keeps its position.
+bool LstGroupsFollow(std::istream& F) {
+    const std::streampos here = F.tellg();
+    bool found = false;
+    while (!found && !DocAtEnd(F)) {
         const std::string line = ReadDocLine(F);
         double position = 0;
         std::int32_t count = 0;
-        if (TryStrToFloatPoint(DocValue(line, 1, kLstPositionWidth), position) &&
-            TryStrToInt(DocValue(line, 1 + kLstCountOffset, kLstCountWidth), count))
-            RefuseDamagedCountLine(F, ShortLine, CountLineFault::TooFew);
+        found = TryStrToFloatPoint(DocValue(line, 1, kLstPositionWidth), position) &&
+                TryStrToInt(DocValue(line, 1 + kLstCountOffset, kLstCountWidth), count);
     }
+    F.clear();
+    F.seekg(here);
+    return found;
 }
 
 // Fills start, step and counts. A position of the first data line that is not a number raises
-// the conversion error; a count that is not one refuses the file, naming its line.
+// the conversion error. Every group carries its own position, so a line may hold fewer groups
+// than four and the data read on: a group is placed by its position, and a position that is not
+// the one after the group before it (a group lost, or one too many) refuses the file, naming
+// the line that lost or gained the group (PositionedCountLines). So does a position or count
+// that is not a number, or a count without its position. Blank lines pass; a line of text ends
+// the data when no group follows it (text after the data), else it refuses the file.
 void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
     scan.NOOFDATAPOINTS = 0;
     scan.IOBS.clear();
     for (int i = 0; i < kLstHeaderLines; ++i) SkipDocLine(F);
 
     bool firstDataLine = true;
+    PositionedCountLines groups(0);
     while (!DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
         const std::string line = ReadDocLine(F);
@@ -77,18 +87,26 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
             scan.STARTPOSITION = CheckedSingle(first);
             scan.ENDPOSITION = CheckedSingle(second);
             scan.STEP = CheckedSingle(static_cast<long double>(second) - first);
+            // A first line of one group gives no step (the opener refuses the scan): then the
+            // positions are not compared.
+            groups = PositionedCountLines(second > first ? second - first : std::numeric_limits<double>::quiet_NaN());
         }
         for (std::size_t group = 0; group < kLstGroupsPerLine; ++group) {
             const std::size_t column = 1 + group * kLstGroupWidth;
-            // The first group without a position ends the data, also for the lines after it.
-            if (DocValue(line, column, kLstPositionWidth).empty()) {
-                // A line that lost groups where points follow would drop them all.
-                if (group > 0) RefuseIfLstPointsFollow(F, lineStart);
-                return;
+            const std::string positionText = DocValue(line, column, kLstPositionWidth);
+            const std::string countText = DocValue(line, column + kLstCountOffset, kLstCountWidth);
+            if (positionText.empty()) {
+                if (countText.empty()) continue;  // no group here; the next position tells a lost one
+                RefuseDamagedCountLine(F, lineStart, CountLineFault::NoPosition);
             }
+            double position = 0;
             std::int32_t count = 0;
-            if (!TryStrToInt(DocValue(line, column + kLstCountOffset, kLstCountWidth), count))
+            if (!TryStrToFloatPoint(positionText, position)) {
+                if (group == 0 && !LstGroupsFollow(F)) return;
                 RefuseDamagedCountLine(F, lineStart);
+            }
+            if (!TryStrToInt(countText, count)) RefuseDamagedCountLine(F, lineStart);
+            groups.Next(F, lineStart, position, HalfLastDecimal(positionText), 1);
             scan.IOBS.push_back(count);
             ++scan.NOOFDATAPOINTS;
         }

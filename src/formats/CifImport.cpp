@@ -139,6 +139,15 @@ void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& pea
     }
 }
 
+// A value of the profile that is there but no number ("2x9") refuses the file, naming its line:
+// read as 0, or as the end of the profile, it would lose the counts without a word.
+void RefuseValueThatIsNoCount(CifSource& source) {
+    std::size_t line = 0;
+    std::string text;
+    if (source.badnumb(line, text) > 0)
+        throw ParseError(CountLineText(static_cast<std::int64_t>(line), CountLineFault::NotACount, text));
+}
+
 // A count of the profile, rounded; the array grows to hold row `row` (0-based), with 0 in rows
 // it skipped. Rows come in order, so the usual call appends.
 void StoreCount(TDynamicIntegerarray& counts, std::size_t row, float value) {
@@ -194,6 +203,7 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
     std::vector<std::vector<float>> columns;
     const std::int64_t loopRows = source.numbcols(kProfileItems, columns);
     CheckCifError(source);
+    if (loopRows >= 0) RefuseValueThatIsNoCount(source);
     if (loopRows >= 0) {
         const auto present = [&](std::size_t k, std::size_t row) {
             return !columns[k].empty() && !std::isnan(columns[k][row]);
@@ -223,17 +233,23 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
             rows = row + 1;
         }
     }
+    // Each value read: one that is there but no number refuses the file.
+    const auto profileValue = [&](const std::string& item) {
+        if (Numb(source, item, value)) return true;
+        RefuseValueThatIsNoCount(source);
+        return false;
+    };
     for (std::size_t row = 0; loopRows < 0; ++row) {
         bool any = false;
-        if (Numb(source, kObserved, value)) {
+        if (profileValue(kObserved)) {
             StoreCount(observed, row, value);
             any = true;
         }
-        if (Numb(source, kCalculated, value)) {
+        if (profileValue(kCalculated)) {
             StoreCount(calculated, row, value);
             any = true;
         }
-        if (Numb(source, kBackgroundMisspelt, value) || Numb(source, kBackground, value)) {
+        if (profileValue(kBackgroundMisspelt) || profileValue(kBackground)) {
             StoreCount(background, row, value);
             backgroundRows.push_back(row);
             any = true;
@@ -360,8 +376,8 @@ void ImportCIF(TPeakTable& PeakTable, TMeasurementParameter& Scan, std::int32_t&
     try {
         ImportCIFStructures(*source, PeakTable, Scan, Status, TipWidthToFwhm, NoDialog, SkipData, PeaksFound,
                             ProfileFound, Taken, Dialog, Radiation);
-    } catch (const DataError&) {
-        ReportReadError(Scan.SCANNAME, kStatusRefused, Status);
+    } catch (const DataError& e) {
+        ReportReadError(Scan.SCANNAME, kStatusRefused, Status, e.what());
     }
     source->purge_();
 }

@@ -118,6 +118,16 @@ int Family(const FormatDescriptor* F) {
     return 0;
 }
 
+// The text formats whose files are lines of numbers under a few header lines, and which no head
+// tells apart: a head of number columns is what a file of theirs looks like, so saying so after
+// a refusal of one (a damaged line of its counts) says nothing.
+bool HoldsNumberColumns(const FormatDescriptor* F) {
+    for (const FormatDescriptor* format : {&kPd3Format, &kLstFormat, &kUxdFormat, &kMdiFormat, &kAscFormat, &kDfaFormat,
+                                           &kUdsFormat, &kDatFormat, &kLhpFormat, &kRflFormat, &kProFormat, &kLisFormat})
+        if (F == format) return true;
+    return false;
+}
+
 // Whether a head recognised as A says nothing new about a file read as B.
 bool SameKind(const FormatDescriptor* A, const FormatDescriptor* B) {
     if (A == nullptr || B == nullptr) return false;
@@ -131,6 +141,7 @@ std::string DescribeFileContent(std::string_view Head, const FormatDescriptor* E
     Recognized found{nullptr, Res::FileKindText};
     Recognize(Head, found);
     if (SameKind(found.Format, Expected)) return {};
+    if (found.Format == nullptr && found.Text == Res::FileKindNumberColumns && HoldsNumberColumns(Expected)) return {};
     // Text of no kind the program tells apart says nothing worth adding.
     if (found.Format == nullptr && found.Text == Res::FileKindText) return {};
     return ResText(found.Text);

@@ -22,6 +22,7 @@
 #include "core/Rounding.h"
 #include "core/StringUtil.h"
 #include "formats/BinaryScanFile.h"
+#include "formats/CountPositions.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
 
@@ -123,16 +124,6 @@ void ReadLabels(LabelReader& r, TMeasurementParameter& Scan, TOptional& Options)
 
 // The counts after the "##XYDATA=" line. Returns false when the data block is missing or not of
 // the dialect's form.
-// Half a unit of the last decimal of a number as written ("10.02": 0.005).
-double HalfLastDecimal(std::string_view number) {
-    const std::size_t point = number.find('.');
-    int decimals = 0;
-    if (point != std::string_view::npos)
-        while (point + 1 + decimals < number.size() && number[point + 1 + decimals] >= '0' && number[point + 1 + decimals] <= '9')
-            ++decimals;
-    return 0.5 * std::pow(10.0, -decimals);
-}
-
 bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor, TMeasurementParameter& Scan) {
     std::string value;
     if (!r.Find("##XYDATA= ", value) || value != (r.spaced() ? kSpacedDataForm : kPlainDataForm)) return false;
@@ -145,26 +136,31 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
     // line that lost counts, or holds more than its positions leave room for, puts the next
     // line's position off the count it starts with, and every count after it would move: the
     // file is refused, naming that line. (Positions written with too few decimals to tell one
-    // count from the next are not compared.)
-    const double start = Scan.STARTPOSITION;
-    const double step = Scan.STEP;
-    std::streampos previousLine{};
+    // count from the next are not compared.) A label ("##END=") ends the data.
+    PositionedCountLines lines(Scan.STEP);
+    std::streampos label(-1);
     for (std::streampos lineStart = file.tellg(); read < count && std::getline(file, line); lineStart = file.tellg()) {
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
+        if (items[0].starts_with("##")) {
+            label = lineStart;
+            break;
+        }
         // The position of the line's first count and the counts are numbers: a line that is not
         // refuses the file, naming the line.
-        double value = 0;
+        double position = 0;
         for (std::size_t k = 0; k < items.size(); ++k)
-            if (!TryStrToFloatPoint(items[k], value)) RefuseDamagedCountLine(file, lineStart);
-        TryStrToFloatPoint(items[0], value);
-        const double off = value * xFactor - (start + static_cast<double>(read) * step);
-        if (read > 0 && std::fabs(step) > 3 * HalfLastDecimal(items[0]) * std::fabs(xFactor) &&
-            std::fabs(off) > std::fabs(step) / 2)
-            RefuseDamagedCountLine(file, previousLine, off > 0 ? CountLineFault::TooFew : CountLineFault::TooMany);
-        previousLine = lineStart;
+            if (!TryStrToFloatPoint(items[k], position)) RefuseDamagedCountLine(file, lineStart);
+        TryStrToFloatPoint(items[0], position);
+        lines.Next(file, lineStart, position * xFactor, HalfLastDecimal(items[0]) * std::fabs(xFactor),
+                   items.size() - 1);
         for (std::size_t k = 1; k < items.size() && read < count; ++k)
             Scan.IOBS[read++] = RoundToInt32(static_cast<double>(StrToFloatPoint(items[k])) * yFactor);
+    }
+    if (read < count) {
+        lines.EndedEarly(file);
+        // Whole lines missing before the end label: the label is where the counts ran out.
+        if (label != std::streampos(-1)) RefuseDamagedCountLine(file, label);
     }
     return true;
 }

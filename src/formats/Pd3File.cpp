@@ -16,6 +16,7 @@
 #include "core/StringUtil.h"
 #include "formats/FormatTable.h"
 #include "formats/BinaryScanFile.h"
+#include "formats/CountPositions.h"
 #include "formats/DocumentText.h"
 #include "formats/ScanFileConventions.h"
 #include "formats/TextScanCommon.h"
@@ -30,28 +31,41 @@ constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold 
 
 
 // The data lines after the marker: each line's first item is its angle (not kept), then up to
-// nine counts, until Count counts were read or the file ends.
+// nine counts, until Count counts were read or the file ends. Lines may hold fewer counts than
+// others: each angle tells where its counts belong, and a line whose counts put the next angle
+// off the count it starts with, or that ends the data before Count counts, refuses the file,
+// naming the line (PositionedCountLines). A key line ("&END=") ends the data.
 void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
     Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
     std::int64_t read = 0;
-    // Every line but the last holds as many counts as the first (eight as written, nine from
-    // other sources): a short line would move every count after it.
-    CountLineCheck lines;
+    // Angles written with too few decimals to tell one count from the next: every line but the
+    // last holds as many counts as the first (eight as written, nine from other sources).
+    PositionedCountLines lines(Scan.STEP, /*AlikeWithoutPositions=*/true);
+    std::streampos keyLine(-1);
     while (read < Count && !DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
         const std::string line = ReadDocLine(F);
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        // The angle and the counts must be numbers ("&END=" too early is not): a line that is
-        // not refuses the file, naming the line.
+        if (items[0].starts_with('&')) {
+            keyLine = lineStart;
+            break;
+        }
+        // The angle and the counts must be numbers: a line that is not refuses the file, naming
+        // the line.
         double value = 0;
         for (std::size_t k = 0; k < items.size(); ++k)
             if (!TryStrToFloatPoint(items[k], value)) RefuseDamagedCountLine(F, lineStart);
         if (items.size() > kMaxCountsPerLine + 1) RefuseDamagedCountLine(F, lineStart, CountLineFault::TooMany);
-        lines.Line(F, lineStart, items.size() - 1);
+        TryStrToFloatPoint(items[0], value);
+        lines.Next(F, lineStart, value, HalfLastDecimal(items[0]), items.size() - 1);
         for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
             Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(StrToFloatPoint(items[k]) * YFactor);
     }
+    if (read == Count) return;
+    lines.EndedEarly(F);
+    // Whole lines missing before the end label: the label is where the counts ran out.
+    if (keyLine != std::streampos(-1)) RefuseDamagedCountLine(F, keyLine);
 }
 
 // False when the file lacks what the points need (range, count and step, data marker).

@@ -291,7 +291,8 @@ std::string DamagedCountLineText(std::istream& F, std::streampos Position, Count
     const std::streampos here = F.tellg();
     // The damaged item: the first character at or after Position that is no blank. A line
     // short of counts is named where it starts, also when it holds none.
-    const bool lineStart = Fault == CountLineFault::TooFew || Fault == CountLineFault::TooMany;
+    const bool lineStart =
+        Fault == CountLineFault::TooFew || Fault == CountLineFault::TooMany || Fault == CountLineFault::NoPosition;
     F.seekg(Position);
     for (int c = F.peek(); c == ' ' || c == '\t' || (!lineStart && (c == '\r' || c == '\n')); c = F.peek()) F.get();
     F.clear();
@@ -311,13 +312,24 @@ std::string DamagedCountLineText(std::istream& F, std::streampos Position, Count
     if (!line.empty() && line.back() == '\r') line.pop_back();
     F.clear();
     if (here != std::streampos(-1)) F.seekg(here);
-    if (Fault == CountLineFault::FromText) Fault = TextLineFault(line);
-    const Res words = Fault == CountLineFault::NotACount ? Res::CountLineValueNoCount
-                      : Fault == CountLineFault::TooFew  ? Res::CountLineTooFewCounts
-                      : Fault == CountLineFault::TooMany ? Res::CountLineTooManyCounts
-                                                         : Res::CountLineHoldsNoCounts;
-    const std::string text = Trim(line);
-    return ResText(Res::CountLine) + " " + std::to_string(number) + " " + ResText(words) + (text.empty() ? "" : " " + text);
+    return CountLineText(number, Fault, line);
+}
+
+std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string_view Line) {
+    if (Fault == CountLineFault::FromText) Fault = TextLineFault(Line);
+    const Res words = Fault == CountLineFault::NotACount    ? Res::CountLineValueNoCount
+                      : Fault == CountLineFault::TooFew     ? Res::CountLineTooFewCounts
+                      : Fault == CountLineFault::TooMany    ? Res::CountLineTooManyCounts
+                      : Fault == CountLineFault::NoPosition ? Res::CountLineCountWithoutPosition
+                                                            : Res::CountLineHoldsNoCounts;
+    const std::string text = Trim(Line);
+    std::string said = ResText(Res::CountLine) + " " + std::to_string(Number) + " " + ResText(words);
+    // An empty line has no text to follow the colon: the words end the sentence.
+    if (text.empty()) {
+        if (said.ends_with(':')) said.pop_back();
+        return said + ".";
+    }
+    return said + " " + text;
 }
 
 void RefuseDamagedCountLine(std::istream& F, std::streampos Position, CountLineFault Fault) {

@@ -265,6 +265,7 @@ enum class CountLineFault {
     NotACount,   // a value among the counts that is no number ("2x9")
     TooFew,      // fewer counts than the block's lines hold, and not the block's last line
     TooMany,     // more counts than a line of the block holds
+    NoPosition,  // a count where the block's layout puts the position it belongs to
 };
 // NoCounts for a line none of whose items (separated by blanks, "," or ";") is a number, else
 // NotACount.
@@ -279,6 +280,10 @@ CountLineFault TextLineFault(std::string_view Line);
 // The words of that refusal ("Line 22 holds no counts: ..."); F keeps its position.
 std::string DamagedCountLineText(std::istream& F, std::streampos Position,
                                  CountLineFault Fault = CountLineFault::FromText);
+// The same words for line Number of a file, whose text is Line: "Line <n> <what is wrong>: <its
+// text, trimmed>", or, for an empty line, "Line <n> <what is wrong>." (FromText: as
+// TextLineFault tells it from the line).
+std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string_view Line);
 // One count item of a block read by Read(F) (ReadDocInteger, ReadDocReal and the like): an item
 // that is no number refuses the file with its line named.
 template <typename Read>

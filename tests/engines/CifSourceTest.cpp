@@ -277,6 +277,56 @@ TEST_F(CifSourceTest, SyntaxErrorsNameTheirLine) {
     EXPECT_EQ(Char("_s"), "<not found>");
 }
 
+// A loop whose values do not fill its rows is named by the line of the row that lost or gained
+// a value, where its lines hold whole rows; where they do not tell it, by its "loop_" line.
+TEST_F(CifSourceTest, ALoopThatLostAValueNamesTheLineOfItsRow) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string said;  // after "<file>, "
+    } cases[] = {
+        {"one row a line", "data_x\nloop_\n_a\n_b\n1 2\n# a comment\n3\n5 6\n7 8\n",
+         "line 7: a row of the loop holds fewer values than the loop has data names: 3"},
+        {"two rows a line, the last of one", "data_x\nloop_\n_a\n_b\n1 2 3 4\n5 6 7 8 9\n10 11 12 13\n14 15 16 17\n18 19\n",
+         "line 6: a row of the loop holds more values than the loop has data names: 5 6 7 8 9"},
+        {"rows across lines", "data_x\nloop_\n_a\n_b\n_c\n_d\n1 2\n3 4\n5 6\n7\n",
+         "line 2: Wrong number of values in the loop"},
+    };
+    const std::string path = config_.Path("rows.cif");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteFileBytes(path, c.text);
+        EXPECT_EQ(source_->ocif_(path), -1);
+        std::string message;
+        EXPECT_EQ(source_->geterr(message), 1);
+        EXPECT_EQ(message, path + ", " + c.said);
+    }
+}
+
+// A value that is there but no number is named by its line, by numb_ and by numbcols (the first
+// row that holds one); values not given are none.
+TEST_F(CifSourceTest, AValueThatIsNoNumberIsNamedByItsLine) {
+    Open("data_x\n_n abc\n_m ?\nloop_\n_a\n_b\n1 ?\n. 2\n# the top\n2x9 3\n4 5x\n");
+    ASSERT_GT(source_->data_("x"), 0);
+    float value = 0, uncertainty = 0;
+    std::size_t line = 0;
+    std::string text;
+    EXPECT_EQ(source_->numb_("_n", value, uncertainty), 0);
+    EXPECT_EQ(source_->badnumb(line, text), 1);
+    EXPECT_EQ(line, 2u);
+    EXPECT_EQ(text, "_n abc");
+    EXPECT_EQ(source_->numb_("_m", value, uncertainty), 0);
+    EXPECT_EQ(source_->badnumb(line, text), 0);
+
+    const std::vector<std::string> items = {"_a", "_b"};
+    std::vector<std::vector<float>> columns;
+    ASSERT_EQ(source_->numbcols(items, columns), 4);
+    EXPECT_EQ(source_->badnumb(line, text), 1);
+    EXPECT_EQ(line, 10u);
+    EXPECT_EQ(text, "2x9 3");
+    EXPECT_TRUE(std::isnan(columns[1][0]));  // "?" is not given, no damage
+}
+
 TEST_F(CifSourceTest, FilesThatDoNotOpenLeaveAMessage) {
     for (const std::string& path : {config_.Path("missing.cif"), config_.Folder()}) {
         SCOPED_TRACE(path);

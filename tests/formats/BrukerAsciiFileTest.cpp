@@ -294,9 +294,9 @@ std::string Group(double position, std::int32_t count) {
 
 std::string LstHeader() { return JoinLines({"Listing of scan", "  2-Theta   Counts", "----------------"}); }
 
-// The first empty group ends the data; lines of text after it end the listing. A short line
-// that points follow would drop them all: the listing is refused, naming the line.
-TEST_F(BrukerAscii, LstReadsFourGroupsPerLineUntilTheFirstEmptyGroup) {
+// Four groups a line, fewer on the last; lines of text after the data end the listing. Each
+// group carries its position, so a short line between full ones drops nothing: the data read on.
+TEST_F(BrukerAscii, LstReadsFourGroupsPerLineAndShortLinesBetween) {
     std::string text = LstHeader();
     int count = 100;
     double position = 10;
@@ -319,13 +319,14 @@ TEST_F(BrukerAscii, LstReadsFourGroupsPerLineUntilTheFirstEmptyGroup) {
     EXPECT_TRUE(CheckReadScan(scan, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(scan.IOBS.size(), 10u);
 
-    const std::string shortLine = Trim(Group(10.16, 108) + Group(10.18, 109));
     for (int g = 0; g < 4; ++g, position += 0.02) text += Group(position, count++);
-    const std::string path = WriteText("short.lst", text + "\r\n");
-    ReadLst(path);
-    EXPECT_EQ(status, 999);
-    EXPECT_EQ(notifier.MessageTexts(), (std::vector<std::string>{"Error, while reading file " + path + ".\rLine 6 " +
-                                                                  ResText(Res::CountLineTooFewCounts) + " " + shortLine}));
+    InitMeasurementParameter(scan, GetUserSettings());
+    ReadLst(WriteText("short.lst", text + "\r\n"));
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(scan.IOBS.size(), 14u);
+    for (std::size_t i = 0; i < scan.IOBS.size(); ++i) EXPECT_EQ(scan.IOBS[i], 100 + static_cast<std::int32_t>(i));
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.26f);
+    EXPECT_TRUE(notifier.Empty());
 }
 
 TEST_F(BrukerAscii, LstWithLfLineEndsAndShortLastLine) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "../common/TempConfig.h"
 #include "../common/TestData.h"
 #include "core/Notifier.h"
@@ -346,7 +347,9 @@ TEST_F(CifImportTest, ErrorsWhileReadingGiveTheReadErrorMessage) {
     const std::string path = Write(Block("p", PeakLoop(3)));
     Result r = Import(path, 0.0f);
     EXPECT_EQ(r.Status, 99);
-    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Error, while reading file " + path + "."});
+    // What was wrong follows on a line of its own.
+    EXPECT_EQ(test::FirstLines(notifier_.MessageTexts()),
+              std::vector<std::string>{"Error, while reading file " + path + "."});
 }
 
 TEST(CifBlockSelection, MarksAtMostSevenRows) {

@@ -544,7 +544,7 @@ TEST_F(DamagedFiles, ADamagedLineInACountBlockMovesNoCount) {
             EXPECT_NE(said, std::string::npos) << messages;
             if (said != std::string::npos) {
                 const std::size_t lineEnd = messages.find_first_of("\r\n", said);
-                EXPECT_TRUE(messages.substr(0, lineEnd).ends_with(": " + named) || (named.empty() && messages.substr(0, lineEnd).ends_with(":"))) << messages << "named: " << named;
+                EXPECT_TRUE(messages.substr(0, lineEnd).ends_with(": " + named) || (named.empty() && messages.substr(0, lineEnd).ends_with("."))) << messages << "named: " << named;
             }
             if (c.damage == LineDamage::TextLine && status == kStatusOK) {
                 EXPECT_EQ(read, counts);

@@ -105,8 +105,12 @@ TEST_F(DfaFile, ADamagedCountLineRefusesTheFile) {
         const std::string path = WriteText("bad.dfa", DfaHeader("10", "10.06", "0.02") + data);
         Read(path);
         EXPECT_EQ(status, kStatusReadFailed);
+        // The words end with the line's text; an empty line ends them with a full stop.
+        std::string said = ResText(c.words);
+        if (c.text.empty()) said.back() = '.';
+        else said += " " + c.text;
         EXPECT_EQ(notifier.MessageTexts(),
-                  std::vector<std::string>{ReadError(path) + "\rLine 10 " + ResText(c.words) + (c.text.empty() ? "" : " " + c.text)});
+                  std::vector<std::string>{ReadError(path) + "\rLine 10 " + said});
     }
     notifier.Clear();
     Read(WriteText("end.dfa", DfaHeader("10", "10.06", "0.02") + JoinLines({"7", "9", "", ""})));

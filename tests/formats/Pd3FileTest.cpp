@@ -11,6 +11,7 @@
 #include "TextScanFixture.h"
 #include "core/Anodes.h"
 #include "core/Notifier.h"
+#include "core/NumberText.h"
 #include "core/SystemUtil.h"
 #include "formats/ScanFileConventions.h"
 
@@ -40,11 +41,13 @@ std::string Pd3Header(const std::string& key = "", const std::string& replacemen
     return text;
 }
 
-// 101 counts 0.5, 1.5, ... as data lines of nine, "&END=" after them.
+// 101 counts 0.5, 1.5, ... as data lines of nine, each line beginning with the angle of its first
+// count (from 10 in steps of 0.2), "&END=" after them.
 std::string Data() {
     std::string text;
     for (int i = 0; i < 101; ++i) {
-        if (i % 9 == 0) text += (i > 0 ? "\r\n" : "") + std::string(" 10.000");
+        if (i % 9 == 0)
+            text += (i > 0 ? "\r\n " : " ") + FloatToStrDecimals(3, static_cast<float>(10 + 0.2 * i));
         text += " " + std::to_string(i) + ".25";
     }
     return text + "\r\n&END=\r\n";

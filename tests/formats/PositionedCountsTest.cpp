@@ -1,0 +1,258 @@
+// Blocks of counts whose lines carry positions (.PD3, JCAMP-DX, .LST), the fixed records of GSAS
+// and the profile loop of a powder CIF, opened as the main window opens them: every layout the
+// formats allow opens with every count where it belongs, and damage that would lose or move
+// counts refuses the file, naming the line it is in.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../common/TestData.h"
+#include "TextScanFixture.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
+#include "formats/GsasRawFile.h"
+#include "formats/OpenFile.h"
+#include "formats/TemplateFile.h"
+
+namespace qv {
+namespace {
+
+class PositionedCounts : public test::TextScanFileTest {
+protected:
+    void SetUp() override {
+        TextScanFileTest::SetUp();
+        GetUserSettings().TemplateDirectory = config.Folder();
+        TOptional normal;
+        InitOptional(normal, GetUserSettings());
+        ApplyNormalTemplate(normal, GetUserSettings());
+    }
+
+    // Opens Text as a file of that name; the status, with the counts of the working scan and the
+    // messages shown.
+    std::int32_t Open(const std::string& name, const std::string& text) {
+        notifier.Clear();
+        path = WriteText(name, text);
+        StagingDocument doc;
+        const std::int32_t opened = OpenFile(path, doc, GetUserSettings());
+        counts = opened == 0 ? doc.Scans[0].IOBS : TDynamicIntegerarray();
+        return opened;
+    }
+
+    std::string path;
+    TDynamicIntegerarray counts;
+};
+
+// One .LST group: position (8), two unread, count (6), three unread.
+std::string LstGroupText(double position, std::int32_t count) {
+    return FormatFixedWidth(position, 8, 3) + "  " + FormatIntWidth(count, 6) + "   ";
+}
+
+// A .LST listing of the counts 100, 101, ... from 10 in steps of 0.02, with the given number of
+// groups on each data line; Between is put after each data line.
+std::string LstListing(const std::vector<int>& groups, const std::string& between = "") {
+    std::string text = "1 Listing\r\n  2-Theta   Counts\r\n----------------\r\n";
+    int n = 0;
+    for (int g : groups) {
+        for (int i = 0; i < g; ++i, ++n) text += LstGroupText(10 + 0.02 * n, 100 + n);
+        text += "\r\n" + between;
+    }
+    return text;
+}
+
+// A .PD3 file of Count counts 100, 101, ... from 10 in steps of 0.02, with the given number of
+// counts on each data line (each line beginning with the angle of its first count).
+std::string Pd3Scan(int count, const std::vector<int>& perLine) {
+    std::string text = "&SAMPLE IDENT=quartz\r\n&WAVELENGTH=1.540598\r\n&STEP SIZE=0.02\r\n&FIRSTX=10.000\r\n"
+                       "&LASTX=" + FloatToStrDecimals(3, static_cast<float>(10 + 0.02 * (count - 1))) +
+                       "\r\n&NPOINTS=" + std::to_string(count) + "\r\n&ANODE=Cu\r\n&XYDATA=(X++(Y..Y))\r\n";
+    int n = 0;
+    for (int k : perLine) {
+        text += FormatFixedWidth(10 + 0.02 * n, 7, 3);
+        for (int i = 0; i < k; ++i, ++n) text += FormatIntWidth(100 + n, 7) + ".";
+        text += "\r\n";
+    }
+    return text + "&END=\r\n";
+}
+
+// A JCAMP-DX scan of Count counts 100, 101, ... from 10 in steps of 0.02, as Pd3Scan lays them out.
+std::string JcampScan(int count, const std::vector<int>& perLine) {
+    std::string text = "##TITLE= t\r\n##XUNITS= 2Theta\r\n##YUNITS= Counts\r\n##FIRSTX= 10.0000\r\n##LASTX= " +
+                       FloatToStrDecimals(4, static_cast<float>(10 + 0.02 * (count - 1))) + "\r\n##NPOINTS= " +
+                       std::to_string(count) + "\r\n##XYDATA= (X++(Y..Y))\r\n";
+    int n = 0;
+    for (int k : perLine) {
+        text += FloatToStrDecimals(3, static_cast<float>(10 + 0.02 * n));
+        for (int i = 0; i < k; ++i, ++n) text += " " + std::to_string(100 + n);
+        text += "\r\n";
+    }
+    return text + "##END=\r\n";
+}
+
+// A powder CIF block whose profile loop has the given data names and values (lines as given).
+std::string CifProfile(const std::string& names, const std::string& values) {
+    return "data_profile\r\n_pd_meas_2theta_range_min 10\r\n_pd_meas_2theta_range_max 10.08\r\n"
+           "_pd_meas_2theta_range_inc 0.02\r\nloop_\r\n" + names + values;
+}
+
+const std::string kCifObservedAndCalculated = " _pd_meas_intensity_total\r\n _pd_calc_intensity_total\r\n";
+
+TDynamicIntegerarray CountsFrom100(int n) {
+    TDynamicIntegerarray ramp;
+    for (int i = 0; i < n; ++i) ramp.push_back(100 + i);
+    return ramp;
+}
+
+struct LayoutVariant {
+    const char* what;
+    const char* name;
+    std::string text;
+    TDynamicIntegerarray counts;
+};
+
+// Layouts the formats allow: each opens without a word, with every count where it belongs.
+TEST_F(PositionedCounts, LegitimateVariantsOpenWithEveryCount) {
+    const TDynamicIntegerarray five = {100, 200, 300, 400, 500};
+    const LayoutVariant variants[] = {
+        {"a .LST line of two groups between full ones", "a.LST", LstListing({4, 2, 4}), CountsFrom100(10)},
+        {"a .LST line of one group and blank lines", "b.LST",
+         LstListing({4, 1}, "\r\n") + LstGroupText(10.1, 105) + LstGroupText(10.12, 106) + "\r\n", CountsFrom100(7)},
+        {"text after a .LST listing", "c.LST", LstListing({4, 4, 3}) + "\r\nEnd of listing\r\n", CountsFrom100(11)},
+        {".PD3 lines of 8, 3, 8 and 1 counts", "a.PD3", Pd3Scan(20, {8, 3, 8, 1}), CountsFrom100(20)},
+        {".PD3 lines of 9, then 4 and 2", "b.PD3", Pd3Scan(15, {9, 4, 2}), CountsFrom100(15)},
+        {"JCAMP-DX lines of 5, 2 and 5 counts", "a.JDX", JcampScan(12, {5, 2, 5}), CountsFrom100(12)},
+        {"CIF rows across lines in any grouping", "a.CIF",
+         CifProfile(kCifObservedAndCalculated, "100 90\r\n200\r\n190 300 290\r\n400 390 500 490\r\n"), five},
+        {"CIF values not given", "b.CIF",
+         CifProfile(kCifObservedAndCalculated, "100 ?\r\n200 .\r\n300 290\r\n400 ?\r\n500 490\r\n"), five},
+        {"CIF comment lines inside the loop", "c.CIF",
+         CifProfile(kCifObservedAndCalculated, "# measured, calculated\r\n100 90\r\n200 190\r\n# the peak\r\n300 290\r\n"
+                                     "400 390 # its flank\r\n500 490\r\n"),
+         five},
+        {"CIF standard uncertainties", "d.CIF",
+         CifProfile(" _pd_meas_intensity_total\r\n", "100(10)\r\n200(14)\r\n300(17)\r\n400(20)\r\n500(22)\r\n"), five},
+    };
+    for (const LayoutVariant& v : variants) {
+        SCOPED_TRACE(v.what);
+        EXPECT_EQ(Open(v.name, v.text), 0) << ::testing::PrintToString(notifier.MessageTexts());
+        EXPECT_EQ(counts, v.counts);
+        EXPECT_TRUE(notifier.MessageTexts().empty()) << ::testing::PrintToString(notifier.MessageTexts());
+    }
+}
+
+struct LayoutDamage {
+    const char* what;
+    const char* name;
+    std::string text;
+    std::string said;  // the reason the refusal gives after its first line
+};
+
+// The text of line Number (from 1) of Text, trimmed.
+std::string TextOfLine(const std::string& text, int number) {
+    std::size_t at = 0;
+    for (int l = 1; l < number; ++l) at = text.find('\n', at) + 1;
+    return Trim(text.substr(at, text.find('\n', at) - at));
+}
+
+std::string NamedLine(int number, Res words, const std::string& text) {
+    return "Line " + std::to_string(number) + " " + ResText(words) + " " + TextOfLine(text, number);
+}
+
+// Damage that lost, added or spoilt a count: the file is refused with one message that names the
+// damaged line and says no more (no guess at what the file looks like: it was read as what it
+// is, a listing of number columns).
+TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
+    std::string gsas;
+    {
+        TMeasurementParameter scan25 = scan;
+        scan25.STARTPOSITIONORG = 10;
+        scan25.STEP = 0.02f;
+        scan25.IOBS = CountsFrom100(25);
+        std::int32_t written = -1;
+        ExportGSASRAW(config.Path("g.RAW"), scan25, options, written);
+        ASSERT_EQ(written, 0);
+        gsas = test::ReadFileBytes(config.Path("g.RAW"));
+    }
+    // The first record (line 3) with a count too many: a line of 88 characters.
+    std::string gsasExtra = gsas;
+    gsasExtra.insert(gsasExtra.find("\r\n", gsasExtra.find("\r\n", gsasExtra.find("\r\n") + 2) + 2), "     777");
+
+    std::string pd3Lost = Pd3Scan(20, {8, 8, 4});
+    pd3Lost.erase(pd3Lost.find("    101."), 8);  // the first line holds 7 counts
+    std::string pd3LastLost = Pd3Scan(20, {8, 8, 4});
+    pd3LastLost.erase(pd3LastLost.find("    119."), 8);
+    std::string pd3Split = Pd3Scan(20, {8, 8, 4});
+    pd3Split.replace(pd3Split.find("    109."), 8, "  1  09.");  // one count read as two
+    std::string jcampLastLost = JcampScan(12, {5, 5, 2});
+    jcampLastLost.erase(jcampLastLost.find(" 111"), 4);
+    std::string lstLost = LstListing({4, 4, 4, 4});
+    lstLost.erase(lstLost.find(LstGroupText(10.1, 105)), 19);  // a group lost in the middle of line 5
+    std::string lstLostAtEnd = LstListing({4, 4, 4, 4});
+    lstLostAtEnd.erase(lstLostAtEnd.find(LstGroupText(10.14, 107)), 19);  // the last group of line 5
+    std::string lstNoPosition = LstListing({4, 4, 4, 4});
+    lstNoPosition.replace(lstNoPosition.find(LstGroupText(10.1, 105)), 8, std::string(8, ' '));
+
+    const std::string cifTwoColumns =
+        CifProfile(kCifObservedAndCalculated, "100 90\r\n200 190\r\n2x9 290\r\n400 390\r\n500 490\r\n");
+    const std::string cifOneColumn = CifProfile(" _pd_meas_intensity_total\r\n", "100\r\n200\r\n2x9\r\n400\r\n500\r\n");
+    const std::string cifRowLost = CifProfile(kCifObservedAndCalculated, "100 90\r\n200 190\r\n300\r\n400 390\r\n500 490\r\n");
+
+    const LayoutDamage cases[] = {
+        {"a GSAS record of eleven counts", "g.RAW", gsasExtra, NamedLine(3, Res::CountLineTooManyCounts, gsasExtra)},
+        {"a .PD3 line that lost a count", "a.PD3", pd3Lost, NamedLine(9, Res::CountLineTooFewCounts, pd3Lost)},
+        {"a .PD3 last line that lost a count", "b.PD3", pd3LastLost, NamedLine(11, Res::CountLineTooFewCounts, pd3LastLost)},
+        {"a .PD3 count split in two", "c.PD3", pd3Split, NamedLine(10, Res::CountLineTooManyCounts, pd3Split)},
+        {"a JCAMP-DX last line that lost a count", "a.JDX", jcampLastLost,
+         NamedLine(10, Res::CountLineTooFewCounts, jcampLastLost)},
+        {"a .LST group lost inside a line", "a.LST", lstLost, NamedLine(5, Res::CountLineTooFewCounts, lstLost)},
+        {"a .LST group lost at the end of a line", "b.LST", lstLostAtEnd,
+         NamedLine(5, Res::CountLineTooFewCounts, lstLostAtEnd)},
+        {"a .LST count without its position", "c.LST", lstNoPosition,
+         NamedLine(5, Res::CountLineCountWithoutPosition, lstNoPosition)},
+        {"a CIF count that is no number beside a calculated one", "a.CIF", cifTwoColumns,
+         NamedLine(10, Res::CountLineValueNoCount, cifTwoColumns)},
+        {"a CIF count that is no number in a loop of counts", "b.CIF", cifOneColumn,
+         NamedLine(9, Res::CountLineValueNoCount, cifOneColumn)},
+    };
+    for (const LayoutDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(Open(c.name, c.text), 0);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path) + kCR + c.said});
+    }
+
+    // A CIF row that lost a value is named by the line of the row.
+    SCOPED_TRACE("a CIF row that lost a value");
+    EXPECT_NE(Open("c.CIF", cifRowLost), 0);
+    const std::vector<std::string> texts = notifier.MessageTexts();
+    ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[0].rfind(ResText(Res::CifCouldNotParseFile) + ": " + path + ", line 10: ", 0), 0u) << texts[0];
+    EXPECT_TRUE(texts[0].ends_with(": 300")) << texts[0];
+}
+
+// The peak top of a real powder CIF spoilt: refused naming its line, not read as 0.
+TEST_F(PositionedCounts, ARealCifWithASpoiltPeakTopIsRefused) {
+    std::string text = test::ReadFileBytes(test::SharedScan("ALUMINA.cif"));
+    ASSERT_EQ(Open("alumina.cif", text), 0);
+    std::size_t top = 0;
+    for (std::size_t i = 1; i < counts.size(); ++i)
+        if (counts[i] > counts[top]) top = i;
+    // The row of the top: the loop's rows follow its four data names, one row a line.
+    const std::size_t names = text.find("_pd_calc_intensity_total", text.find("_pd_meas_intensity_total"));
+    std::size_t at = text.find('\n', names) + 1;
+    for (std::size_t i = 0; i < top; ++i) at = text.find('\n', at) + 1;
+    const std::size_t value = text.find_first_not_of(' ', at);
+    ASSERT_EQ(text.substr(value, std::to_string(counts[top]).size()), std::to_string(counts[top]));
+    text.replace(value, 3, "2x9");
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+
+    EXPECT_NE(Open("alumina.cif", text), 0);
+    const std::vector<std::string> texts = notifier.MessageTexts();
+    ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[0], ReadError(path) + kCR + NamedLine(line, Res::CountLineValueNoCount, text));
+}
+
+}  // namespace
+}  // namespace qv
