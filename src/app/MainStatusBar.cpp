@@ -1,6 +1,7 @@
 #include "app/MainStatusBar.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,14 +20,15 @@ constexpr int kHintPanelWidth = 50;
 }  // namespace
 
 // Panel 0 of the status bar: the text of the running operation, after the open-document image
-// while a file is imported. It is 250 pixels wide; a longer text (a notice that stays after an
-// operation) widens it as far as the bar leaves room beside the hint panel, and one that still
-// does not fit ends in "..." with the whole text as its tool tip.
+// while a file is imported. It asks for 250 pixels; a longer text (a notice that stays after an
+// operation) asks for more, as far as the bar leaves room beside the hint panel. It never holds
+// the bar (nor the window) at its width: where the window is narrower, the panel gets less, and
+// a text that does not fit ends in "..." with the whole text as its tool tip.
 class StatusPanel : public QWidget {
 public:
     explicit StatusPanel(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("StatusPanel"));
-        setFixedWidth(kStatusPanelWidth);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     void SetText(const QString& text) {
         text_ = text;
@@ -35,6 +37,20 @@ public:
     const QString& Text() const { return text_; }
     // The width that shows the whole text.
     int TextWidth() const { return Left() + fontMetrics().horizontalAdvance(text_) + 2 + 2; }
+    // The width the panel asks of the bar's layout; true when it changed.
+    bool SetWantedWidth(int width) {
+        if (width == wanted_) return false;
+        wanted_ = width;
+        updateGeometry();
+        return true;
+    }
+    QSize sizeHint() const override { return {wanted_, -1}; }
+    QSize minimumSizeHint() const override { return {0, -1}; }
+    // The whole text as the tool tip where the panel shows it cut.
+    void UpdateToolTip() {
+        const QString tip = Shown() == text_ ? QString() : text_;
+        if (toolTip() != tip) setToolTip(tip);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -42,22 +58,25 @@ protected:
         p.fillRect(rect(), palette().window());
         const int left = Left();
         if (left > 2) CommandIcon("open").paint(&p, QRect(2, (height() - 16) / 2, 16, 16));
-        const QRect area = rect().adjusted(left, 0, -2, 0);
-        const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, area.width());
-        setToolTip(shown == text_ ? QString() : text_);
-        p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        p.drawText(TextArea(), Qt::AlignVCenter | Qt::AlignLeft, Shown());
     }
+    void resizeEvent(QResizeEvent*) override { UpdateToolTip(); }
 
 private:
     int Left() const { return text_.contains(QString::fromStdString(ResText(Res::MainImport))) ? 22 : 2; }
+    QRect TextArea() const { return rect().adjusted(Left(), 0, -2, 0); }
+    QString Shown() const { return fontMetrics().elidedText(text_, Qt::ElideRight, TextArea().width()); }
 
     QString text_;
+    int wanted_ = kStatusPanelWidth;
 };
 
 MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     panel0_ = new StatusPanel(this);
     panel1_ = new QLabel(this);
     panel1_->setMinimumWidth(kHintPanelWidth);
+    // The hint panel takes what panel 0 leaves (at least its 50 pixels), however long its text.
+    panel1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addWidget(panel0_);
     addWidget(panel1_, 1);
     progressBar_ = new QProgressBar(this);
@@ -76,17 +95,19 @@ void MainStatusBar::SetStatusText(const std::string& Text) {
     FitStatusPanel();
 }
 
-// Panel 0 keeps its 250 pixels while the progress bar runs beside it; otherwise it takes the
-// width its text needs, leaving the hint panel its own.
+// Panel 0 asks for its 250 pixels while the progress bar runs beside it; otherwise for the width
+// its text needs, leaving the hint panel its own. The bar's layout gives it that width at once.
 void MainStatusBar::FitStatusPanel() {
     int wanted = kStatusPanelWidth;
     if (!progress_.Visible()) {
         const int room = width() - kHintPanelWidth - 30;
         wanted = std::max(kStatusPanelWidth, std::min(panel0_->TextWidth(), room));
     }
-    if (panel0_->width() == wanted) return;
-    panel0_->setFixedWidth(wanted);
-    PlaceProgressBar();
+    if (panel0_->SetWantedWidth(wanted)) {
+        if (layout() != nullptr) layout()->activate();
+        PlaceProgressBar();
+    }
+    panel0_->UpdateToolTip();
 }
 QString MainStatusBar::StatusText() const { return panel0_->Text(); }
 void MainStatusBar::SetHintText(const std::string& Text) {

@@ -3,8 +3,9 @@
 // open-document image while a file is imported), panel 1 with the hints, and the progress bar
 // with its "Cancel" button, which the notifier shows and steps. A running database conversion
 // keeps its phase in panel 0: a progress that ends inside it gives the phase back. A text the
-// program puts into panel 1 (a fit's R-values) stays there: the hint of a menu entry covers it
-// while the entry is selected, and a progress while it runs.
+// program puts into panel 1 (the active document's read-out, a fit's R-values) stays there: the
+// hint of a menu entry covers it while the entry is selected, and a progress while it runs.
+// Neither panel holds the bar, and with it the window, at the width of its text.
 #include <QStatusBar>
 
 #include <optional>

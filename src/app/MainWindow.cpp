@@ -81,6 +81,10 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     TfrmPrintPreview::SetOwnerWindow(this);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub && sub->isVisible()) UpdatePositionCaptions();
+        // The hint panel shows the read-out of the document that is active now (a fit's R-values
+        // are their document's), and nothing once no document is open.
+        DocumentWindow* active = ActiveDocumentWindow();
+        if (status_ != nullptr) SetHintText(active != nullptr ? active->Controller().HintText() : std::string());
     });
 
     // The actions of every command, the menus and the toolbars; their idle update also runs the
@@ -330,6 +334,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TfrmMain::SetStatusText(const std::string& Text) { status_->SetStatusText(Text); }
 std::string TfrmMain::StatusPanelText() const { return ToRecordText(status_->StatusText()); }
 void TfrmMain::SetHintText(const std::string& Text) { status_->SetHintText(Text); }
+
+// A document's read-out (a fit's R-values) is its own: it shows while its window is the active
+// one (the window that becomes active shows its own).
+void TfrmMain::SetDocumentHintText(const DocumentController& Document, const std::string& Text) {
+    if (ActiveDocument() == &Document) SetHintText(Text);
+}
 
 void TfrmMain::SetPositionText(const std::string& Value) {
     if (bars_) bars_->SetReadout(MainWindowBars::Readout::Position, Value);

@@ -73,6 +73,7 @@ public:
     ConversionServices& DatabaseConversionServices();
     std::string StatusPanelText() const override;
     void SetHintText(const std::string& Text) override;
+    void SetDocumentHintText(const DocumentController& Document, const std::string& Text) override;
     // The read-outs of the display bar.
     void SetPositionText(const std::string& Value) override;
     void SetPosition2Text(const std::string& Value) override;

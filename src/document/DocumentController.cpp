@@ -334,6 +334,13 @@ void DocumentController::AddProcessLogLine(const std::string& Text) {
     doc_->FileInfo.PROCESSLOG.push_back(AppendModificationStamp(WithoutStamp(Text), false, settings_));
 }
 
+// ---- Hint panel --------------------------------------------------------------------------------
+
+void DocumentController::SetHintText(const std::string& Text) {
+    hintText_ = Text;
+    mainWindow_.SetDocumentHintText(*this, Text);
+}
+
 // ---- Undo and redo -----------------------------------------------------------------------------
 
 void DocumentController::WriteDocument(const std::string& FileName, std::int32_t& Status, bool AllowBakFile) {

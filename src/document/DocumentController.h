@@ -105,6 +105,12 @@ public:
     void AddHistoryLine(const std::string& Text) override;
     void AddProcessLogLine(const std::string& Text) override;
 
+    // --- Hint panel ---------------------------------------------------------------------------
+    // The document's read-out in the main window's hint panel (empty: none), kept with the
+    // document: the main window shows it while this window is the active one.
+    void SetHintText(const std::string& Text) override;
+    const std::string& HintText() const { return hintText_; }
+
     // --- Undo and redo ------------------------------------------------------------------------
     // Takes the snapshot of the current state before an edit captioned Caption; false when it
     // could not be written (no step was added).
@@ -222,6 +228,7 @@ private:
     SettingsStore& store_;
     TGridSettingsContainer& listLayouts_;
     std::unique_ptr<Document> doc_;
+    std::string hintText_;
     // The accepted patterns and candidates of each snapshot, kept beside its file so that a
     // snapshot reads back whole whatever the reference database holds; index = stack slot.
     std::unique_ptr<std::array<SnapshotExtras, kBackRedoStackSize>> undoExtras_;

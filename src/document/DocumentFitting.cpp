@@ -362,7 +362,7 @@ void DocumentToolbox::FitStatus(std::int32_t Cycle) {
                        FormatFixedPrecision(run.Parameters[kFitEta], 7, 3, separator) + ";" + "   ";
     if (Cycle >= 2) text += " " + ChiSquareText(run.ChiSquare);
     // The cycle read-out goes to the hint panel, which takes the rest of the status bar's width.
-    owner_.SharedState().MainWindow.SetHintText(text);
+    owner_.SetHintText(text);
     if (run.RValues) {
         TPeakTable& peaks = *d.PeakTable;
         CalculateRValues(run.F, peaks, d.Scans[0], d.Options);
@@ -516,10 +516,9 @@ void DocumentToolbox::FinishFit(bool WriteBack) {
             if (!options.MONOCHROM)
                 AddKAlpha2Peaks(peaks, scan.IBACKGR, options.RADIATION, options.KALPHA2, scan.STARTPOSITIONORG, scan.STEP);
             PutBackPeaks(peaks, *run.StartPeaks, run.KAlpha2OfLinesBelow);
-            owner_.SharedState().MainWindow.SetHintText(ResText(Res::FitRp) + Percent(peaks.RPROFILE) + ";" +
-                                           ResText(Res::FitRwp) + Percent(peaks.RWPROFILE) + ";" +
-                                           ResText(Res::FitRexp) + Percent(peaks.REXP) + ";" + " " +
-                                           ChiSquareText(run.ChiSquare));
+            owner_.SetHintText(ResText(Res::FitRp) + Percent(peaks.RPROFILE) + ";" + ResText(Res::FitRwp) +
+                               Percent(peaks.RWPROFILE) + ";" + ResText(Res::FitRexp) + Percent(peaks.REXP) + ";" +
+                               " " + ChiSquareText(run.ChiSquare));
             if (searchMatch_) searchMatch_->ScanOrPeaksChanged(scan);
             view_.Window().DocumentChanged();
             // The scores of the candidates and accepted patterns follow the fitted peaks, as
@@ -574,7 +573,7 @@ void DocumentToolbox::DiscardFit() {
     owner_.NewUndoCaption();
     owner_.NewRedoCaption();
     view_.Window().DocumentChanged();
-    owner_.SharedState().MainWindow.SetHintText({});
+    owner_.SetHintText({});
 }
 
 void DocumentToolbox::CancelFit(bool Say) {
@@ -598,7 +597,7 @@ void DocumentToolbox::CancelFit(bool Say) {
     owner_.NewRedoCaption();
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.Window().DocumentChanged();
-    owner_.SharedState().MainWindow.SetHintText({});  // no read-out of cycles that gave nothing
+    owner_.SetHintText({});  // no read-out of cycles that gave nothing
     if (Say) owner_.Context().Notify.ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
 }
 

@@ -36,6 +36,9 @@ public:
 
     virtual void AddHistoryLine(const std::string& Text) = 0;
     virtual void AddProcessLogLine(const std::string& Text) = 0;
+    // The document's read-out in the main window's hint panel (a fit's cycles, its R-values): it
+    // stays with the document and shows while the document's window is the active one.
+    virtual void SetHintText(const std::string& Text) = 0;
     // True when the step was taken; a snapshot that cannot be written adds none (the writer has
     // said why) and the edit goes on.
     virtual bool DoUndoBackUp(const std::string& Caption) = 0;

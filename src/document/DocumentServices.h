@@ -109,6 +109,12 @@ public:
     // and intensity read-outs, as the mouse over the graphics sets them (an empty text clears).
     virtual void SetStatusText(const std::string& Text) { (void)Text; }
     virtual void SetHintText(const std::string& Text) { (void)Text; }
+    // The hint-panel text of Document changed (DocumentController::SetHintText): shown now when its
+    // window is the active one; another window shows its own when it becomes the active one.
+    virtual void SetDocumentHintText(const DocumentController& Document, const std::string& Text) {
+        (void)Document;
+        SetHintText(Text);
+    }
     virtual void SetPositionText(const std::string& Value) { (void)Value; }
     virtual void SetPosition2Text(const std::string& Value) { (void)Value; }
     virtual void SetIntensityText(const std::string& Value) { (void)Value; }

@@ -141,6 +141,43 @@ TEST_F(ShellTest, TheNoticeThatOpeningResampledAScanIsReadableWhole) {
     EXPECT_EQ(panel->width(), 250);
 }
 
+// A notice longer than the window is wide (a file with a long name) never widens the window: the
+// panel ends it in "..." with the whole text as its tool tip, and the window narrows as asked,
+// its minimum width what it was without the notice.
+TEST_F(ShellTest, ALongNoticeNeverWidensTheWindow) {
+    const auto main = ShownMainWindow(1200);
+    const int minimumBefore = main->minimumSizeHint().width();
+    ASSERT_LT(minimumBefore, 800);
+    const std::string longName = config_.Path(std::string(200, 'b') + "_scan.raw");
+    fs::copy_file(Scan("BT86.raw"), longName);
+    struct Spy : RecordingNotifier {
+        TfrmMain* main = nullptr;
+        void Status(const std::string& text) override { main->SetStatusText(text); }
+    } spy;
+    spy.main = main.get();
+    ScopedNotifier scoped(spy);
+    main->OpenFile(longName);
+    ASSERT_EQ(main->DocumentWindows().size(), 1u);
+    const QString notice = main->Status().StatusText();
+    ASSERT_TRUE(notice.startsWith("Automatic step-size interpolation")) << notice.toStdString();
+    auto* panel = main->Status().findChild<QWidget*>(QStringLiteral("StatusPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->fontMetrics().horizontalAdvance(notice), 1200);
+
+    for (const int width : {1000, 800, 1100, 700}) {
+        main->resize(width, 800);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return main->width() == width; }))
+            << "asked for " << width << ", has " << main->width();
+        main->layout()->activate();
+        EXPECT_EQ(main->minimumSizeHint().width(), minimumBefore);
+        EXPECT_LE(panel->width() + 50, main->Status().width()) << width;
+        EXPECT_EQ(panel->toolTip(), notice) << width;
+    }
+    main->SetStatusText("Ready");
+    EXPECT_EQ(panel->width(), 250);
+    EXPECT_TRUE(panel->toolTip().isEmpty());
+}
+
 TEST_F(ShellTest, DroppedFilesOpenInDropOrder) {
     TfrmMain main({"/Q"});
     QMimeData data;
