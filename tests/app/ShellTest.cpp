@@ -287,6 +287,20 @@ TEST_F(ShellTest, LinesForwardedBeforeTheFirstShowWaitForIt) {
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
 }
 
+// Once the first show has queued the program's own command line, a line handed over before
+// that line has run waits for it: the program's own file opens first.
+TEST_F(ShellTest, ALineHandedOverBeforeTheProgramsOwnLineHasRunWaitsForIt) {
+    TfrmMain main({Scan("CORUNDUM.RD")});
+    main.FirstShow();
+    ASSERT_FALSE(main.FirstShowPending());
+    main.ReceiveForwardedText("BT86.raw;", std::string(QV_SHARED_TESTDATA_DIR) + "/scans");
+    EXPECT_EQ(main.ReceivedCommandLines(), QStringList{"BT86.raw;"});
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main.DocumentWindows().size() == 2u; }));
+    EXPECT_TRUE(main.DocumentWindows()[0]->windowTitle().endsWith("CORUNDUM.RD"));
+    EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("BT86.raw"));
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
+}
+
 // The hand-over's name does not lie in the temporary folder: a temporary folder with a long
 // name (longer than a socket file's name may be) still makes one running copy, and a later
 // start of the program hands its line over to it.
