@@ -216,11 +216,12 @@ void TfrmMain::OpenFile(const std::string& FileName, OpenMode Mode) {
 void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& Folder) {
     // Decided before the window comes to the front, whose first show starts the start-up: before
     // the first show the program's own command line has not run, and the text waits for it;
-    // while the active document is busy it waits too; and behind a text that waits, every later
-    // one waits, so that the texts run in the order they arrived.
+    // while the active document is busy it waits too, and while another line runs (it may have
+    // handed this one over from inside an open or a batch that runs the event loop); and behind
+    // a text that waits, every later one waits, so that the texts run in the order they arrived.
     const DocumentWindow* active = ActiveDocumentWindow();
-    const bool waits = !Text.empty() && (firstShowPending_ || !receivedCommandLines_.isEmpty() ||
-                                         (active && active->Doc().Busy()));
+    const bool waits = !Text.empty() && (firstShowPending_ || commandLineRunning_ ||
+                                         !receivedCommandLines_.isEmpty() || (active && active->Doc().Busy()));
     if (waits) {
         receivedCommandLines_.append(QString::fromStdString(Text));
         receivedFolders_.append(QString::fromStdString(Folder));
@@ -235,7 +236,8 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
 }
 
 void TfrmMain::IdleCheck() {
-    if (receivedCommandLines_.isEmpty() || firstShowPending_) return;
+    // Also called from the event loop that a running line runs (an open, a batch, a box).
+    if (receivedCommandLines_.isEmpty() || firstShowPending_ || commandLineRunning_) return;
     for (const DocumentWindow* w : DocumentWindows())
         if (w->Doc().Busy()) return;
     const std::string text = receivedCommandLines_.takeFirst().toStdString();

@@ -57,8 +57,8 @@ public:
     std::vector<DocumentWindow*> DocumentWindows() const override;
 
     // A text handed over by a second start: run at once, or queued while the active document is
-    // busy and run by the idle check in arrival order. Folder: the working folder of the start
-    // that forwarded it, against which relative file names are taken.
+    // busy or another command line runs, and run by the idle check in arrival order. Folder: the
+    // working folder of the start that forwarded it, against which relative file names are taken.
     void ReceiveForwardedText(const std::string& Text, const std::string& Folder = {});
     // Whether a drop of Data opens anything: local files, while the active document is not busy.
     bool DropAccepted(const QMimeData& Data) const;
@@ -184,6 +184,10 @@ private:
     int waitDepth_ = 0;
     std::int32_t documentSerial_ = 0;
     bool firstShowPending_ = true;
+    // A command line runs (or the program's own waits to run from the event loop): a forwarded
+    // line that arrives meanwhile waits until it has ended. A line may run the event loop (an
+    // open, a batch, a message box), and a second line run there would take over its actions.
+    bool commandLineRunning_ = false;
     // The product registry and the services of the conversions (DatabaseConversion.cpp).
     struct ConversionParts;
     std::shared_ptr<ConversionParts> conversion_;

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -19,6 +20,8 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ErrorHandler.h"
@@ -33,6 +36,7 @@
 #include "core/UserSettings.h"
 #include "document/Recovery.h"
 #include "document/ScanTransfer.h"
+#include "document/ShellRules.h"
 #include "ui/controls/TextPrinting.h"
 #include "ui/document/DockSite.h"
 #include "ui/document/DocumentWindow.h"
@@ -45,6 +49,35 @@ namespace {
 std::string ProgramBaseName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
 }
+
+// Diagnostics of the command lines (QT_LOGGING_RULES="quorvanta.commandline.info=true"): each
+// line when it starts, and the documents the window holds when it has ended.
+Q_LOGGING_CATEGORY(lcCommandLine, "quorvanta.commandline", QtWarningMsg)
+
+// Marks a command line as running for as long as it runs, also when an error leaves it, and
+// says what it left.
+class CommandLineRun {
+public:
+    CommandLineRun(bool& Running, const TfrmMain& Main, std::string Text)
+        : running_(Running), main_(Main), text_(std::move(Text)) {
+        running_ = true;
+        qCInfo(lcCommandLine, "Running \"%s\"", text_.c_str());
+    }
+    ~CommandLineRun() {
+        running_ = false;
+        if (!lcCommandLine().isInfoEnabled()) return;
+        std::string documents;
+        for (const DocumentWindow* w : main_.DocumentWindows()) documents += " \"" + w->Doc().Caption + "\"";
+        qCInfo(lcCommandLine, "Ran \"%s\"; documents:%s", text_.c_str(), documents.c_str());
+    }
+    CommandLineRun(const CommandLineRun&) = delete;
+    CommandLineRun& operator=(const CommandLineRun&) = delete;
+
+private:
+    bool& running_;
+    const TfrmMain& main_;
+    std::string text_;
+};
 
 }  // namespace
 
@@ -114,13 +147,18 @@ void TfrmMain::FirstShow() {
         CheckOlderDatabase(quiet || withoutScreen_ || platform == QLatin1String("offscreen") ||
                            platform == QLatin1String("minimal"));
     }
-    // The command line runs from the event loop, after the window has been shown and painted.
-    if (!arguments_.empty()) QTimer::singleShot(0, this, [this] { ProcessCommandLineOptions(); });
+    // The command line runs from the event loop, after the window has been shown and painted;
+    // a line handed over meanwhile waits for it.
+    if (!arguments_.empty()) {
+        commandLineRunning_ = true;
+        QTimer::singleShot(0, this, [this] { ProcessCommandLineOptions(); });
+    }
     firstShowPending_ = false;
 }
 
 void TfrmMain::ProcessCommandLineOptions() {
     if (!cmdLineHost_) cmdLineHost_.reset(new CommandLineWindowHost(*this));
+    const CommandLineRun run(commandLineRunning_, *this, ForwardedCommandLine(arguments_));
     // Relative names are taken in the working folder, so that the documents carry whole paths.
     try {
         qv::ProcessCommandLineOptions(cmdLine_, *cmdLineHost_, arguments_, ProgramBaseName(),
@@ -140,6 +178,7 @@ void TfrmMain::ProcessCommandLineOptions() {
 
 void TfrmMain::ProcessReceivedCmdLineOptions(const std::string& Text, const std::string& Folder) {
     if (!cmdLineHost_) cmdLineHost_.reset(new CommandLineWindowHost(*this));
+    const CommandLineRun run(commandLineRunning_, *this, Text);
     qv::ProcessReceivedCmdLineOptions(cmdLine_, *cmdLineHost_, Text, Folder, !receivedCommandLines_.isEmpty(),
                                       ProgramBaseName());
 }

@@ -732,9 +732,14 @@ void FinaliseUserSettings(SettingsStore& Store) {
     // The autosaved documents are gone: a fresh folder that served the run goes too. A defect
     // copy stays where the error box said it is.
     if (settings->Loaded()) RemoveFreshTempFolder([](const std::string& name) { return IsDefectFileName(name); });
-    // A copy beside the running one leaves no empty folder of its own behind.
-    if (settings->Loaded() && BesideRunningCopy())
-        ::rmdir(WithoutTrailingSeparator(TempFolderOf(*settings)).c_str());
+    // The copy's own folder goes when nothing is left in it (no autosaved, recovered or defect
+    // document): a quiet run, a run beside the running copy or a plain one leaves no empty folder
+    // behind. The folder all copies share is left alone, and a later copy of the same identity
+    // makes its folder again when it needs one.
+    if (settings->Loaded() && !settings->TempFolder.empty()) {
+        const std::string own = WithoutTrailingSeparator(settings->TempFolder);
+        if (FileNameOnly(own).starts_with(RunningCopyIdentity()) && IsPrivateFolder(own)) ::rmdir(own.c_str());
+    }
     FreeUserSettings();
 }
 

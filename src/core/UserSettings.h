@@ -335,8 +335,8 @@ void InitialiseUserSettings(SettingsStore& Store);
 // unreadable settings file is left alone unless a setting was changed during the run (or the
 // store was changed otherwise); the autosaved documents of the run are deleted in any case, and
 // then a fresh temporary folder that served the run in place of the usual one goes, unless it
-// holds a defect copy (RemoveFreshTempFolder of Paths.h). Failures are reported through the
-// Notifier.
+// holds a defect copy (RemoveFreshTempFolder of Paths.h), and the copy's own folder goes when it
+// is empty. Failures are reported through the Notifier.
 void FinaliseUserSettings(SettingsStore& Store);
 
 // The default "Toolbar draw style": tdFlat, the modern style.

@@ -44,11 +44,14 @@ struct RunCursor {
     CommandLineHost& host_;
 };
 
-// One validation box (or, quiet, the exit code instead); the usage text closes every box.
+// One validation box; the usage text closes every box. Quiet: the exit code instead, and the
+// box's text, without the usage, in the information panel (written out where nobody looks at a
+// screen), so that a script's log says what was refused.
 void RefuseLine(CommandLineState& State, bool Quiet, int ExitCode, MsgKind Kind, const std::string& Text,
                 const std::string& Usage) {
     if (Quiet) {
         State.ExitCode = ExitCode;
+        GetNotifier().ShowInfo(Text);
         return;
     }
     Message box;
@@ -89,7 +92,10 @@ bool Validate(CommandLineState& State, CommandLineHost& Host, CommandLineSource 
             break;
         case 'D':
             if (documentSeen) {
-                RefuseLine(State, quiet, kExitDuplicateDocument, MsgKind::Error, ResText(Res::CmdDuplicateDocuments),
+                // Quiet, the log names the document that was one too many.
+                RefuseLine(State, quiet, kExitDuplicateDocument, MsgKind::Error,
+                           quiet ? ResText(Res::CmdDuplicateDocuments) + ": " + action.Parameter
+                                 : ResText(Res::CmdDuplicateDocuments),
                            Usage);
                 return false;
             }
@@ -187,11 +193,15 @@ bool HasQuietSwitch(const std::vector<std::string>& Items) {
                        [](const std::string& i) { return i.size() == 2 && i[0] == '/' && (i[1] == 'Q' || i[1] == 'q'); });
 }
 
-// Whether an item of the line names a document file that does not exist.
-bool NamesMissingFile(const std::vector<std::string>& Items, const CommandLineHost& Host, const std::string& Folder) {
-    return std::any_of(Items.begin(), Items.end(), [&](const std::string& item) {
-        return IsDocumentItem(item) && !Host.FileExists(ResolveForwardedArgument(item, Folder));
-    });
+// The first document file an item of the line names that does not exist (empty: none).
+std::string MissingDocumentFile(const std::vector<std::string>& Items, const CommandLineHost& Host,
+                                const std::string& Folder) {
+    for (const std::string& item : Items) {
+        if (!IsDocumentItem(item)) continue;
+        const std::string file = ResolveForwardedArgument(item, Folder);
+        if (!Host.FileExists(file)) return file;
+    }
+    return {};
 }
 
 void Run(CommandLineState& State, CommandLineHost& Host, CommandLineSource Source,
@@ -206,9 +216,14 @@ void Run(CommandLineState& State, CommandLineHost& Host, CommandLineSource Sourc
     if (!ok && !forwarded && HasQuietSwitch(Items)) {
         // A script's quiet line that does not parse (a document that does not exist, an item
         // that is no switch) has nobody to answer a box: it ends with a code of its own, the
-        // message goes to the information panel (written out where there is no screen).
-        State.ExitCode = NamesMissingFile(Items, Host, Folder) ? kExitFileMissing : kExitNotCorrect;
-        GetNotifier().ShowInfo(ResText(Res::CmdParameterNotCorrect));
+        // message, with the file that does not exist, goes to the information panel (written
+        // out where there is no screen).
+        const std::string missing = MissingDocumentFile(Items, Host, Folder);
+        State.ExitCode = missing.empty() ? kExitNotCorrect : kExitFileMissing;
+        std::string text = ResText(Res::CmdParameterNotCorrect);
+        if (!missing.empty())
+            text += kCR + ResText(Res::CmdFile) + ": " + missing + " " + ResText(Res::CmdDoesNotExist);
+        GetNotifier().ShowInfo(text);
     } else if (!ok) {
         Message box;
         box.kind = MsgKind::Warning;

@@ -5,6 +5,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(failures 0)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 # prepare(<name>): a fresh settings folder (also the working and the temporary folder).
 function(prepare name)
@@ -84,14 +85,42 @@ function(expect_saved name message)
   endforeach()
 endfunction()
 
+# expect_said(<name> <pattern>): the error output of the last run matches the pattern.
+function(expect_said name pattern)
+  if(NOT last_errors MATCHES "${pattern}")
+    message(SEND_ERROR "${name}: the error output does not say what was refused (\"${pattern}\"):\n${last_errors}")
+    set(failures 1 PARENT_SCOPE)
+  endif()
+endfunction()
+
+# expect_no_copy_folder(<name>): the run left no folder of its own (16 hex digits, with
+# "-<process id>" beside a window) in the user's folder inside the temporary folder.
+function(expect_no_copy_folder name)
+  file(GLOB entries LIST_DIRECTORIES true "${WORK}/${name}/quorvanta-${uid}/*")
+  list(FILTER entries INCLUDE REGEX "/[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f](-[0-9]+)?$")
+  if(entries)
+    message(SEND_ERROR "${name}: the run left its folder: ${entries}")
+    set(failures 1 PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A quiet line shows no box; its error output names what was refused, and it leaves no empty
+# folder of its own behind.
 run(missing_insert 1001 /Q /I=missing.rd)
 if(last_errors MATCHES "Warning:|Error:|Information:")
   message(SEND_ERROR "missing_insert: a quiet line showed a message:\n${last_errors}")
   set(failures 1)
 endif()
+expect_said(missing_insert "File: [^\n]*/missing_insert/missing.rd does not exist.")
+expect_no_copy_folder(missing_insert)
 run(two_documents 1002 /Q "${SCANS}/CORUNDUM.RD" "${SCANS}/BT86.raw")
+expect_said(two_documents "Duplicate documents not allowed: [^\n]*/BT86.raw")
+expect_no_copy_folder(two_documents)
 run(insert_document 1003 /q /i=doc.CAF)
+expect_said(insert_document "Can not insert document [^\n]*doc.CAF into a document.")
 run(missing_batch 1004 /Q /B=NoSuch)
+expect_said(missing_batch "Batch: NoSuch does not exist.")
+expect_no_copy_folder(missing_batch)
 # The usage asked for is written out on a quiet line too, /R among the switches.
 run(usage 1005 /? /Q)
 if(NOT last_errors MATCHES "\n/\\?\tCommand line help\n" OR NOT last_errors MATCHES "\n/R\t")
@@ -118,6 +147,7 @@ if(NOT last_errors MATCHES "Command line parameter not correct")
   message(SEND_ERROR "missing_document: no parse-failure message:\n${last_errors}")
   set(failures 1)
 endif()
+expect_said(missing_document "File: [^\n]*/missing_document/missing.rd does not exist.")
 # An unknown switch is reported; a quiet line then ends the program with the code of a line that
 # is not correct instead of leaving it running.
 run(unknown_switch 1007 /Q /X=BATCH)
@@ -155,6 +185,7 @@ if(last_errors MATCHES "save the changes")
   message(SEND_ERROR "headless_job: a save question was asked:\n${last_errors}")
   set(failures 1)
 endif()
+expect_no_copy_folder(headless_job)
 
 # The batch runs on the opened document: its save step writes the document with the batch's log.
 run(batch_runs 0 /Q CORUNDUM.RD /B=Save)
@@ -228,7 +259,6 @@ endif()
 # prepare_recovery(<name>): a fresh settings folder with that document and its record.
 # The autosaved documents lie in the user's own folder inside the temporary folder (TMPDIR is the
 # settings folder here), which only its owner may open.
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 function(prepare_recovery name)
   prepare(${name})
   set(own "${WORK}/${name}/quorvanta-${uid}")

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -29,6 +30,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
@@ -314,6 +318,20 @@ TEST_F(ShellTest, LinesForwardedBeforeTheFirstShowWaitForIt) {
     main.ReceiveForwardedText("BT86.raw;", folder);
     EXPECT_EQ(main.ReceivedCommandLines(), (QStringList{"CORUNDUM.RD;", "BT86.raw;"}));
     EXPECT_TRUE(main.DocumentWindows().empty());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main.DocumentWindows().size() == 2u; }));
+    EXPECT_TRUE(main.DocumentWindows()[0]->windowTitle().endsWith("CORUNDUM.RD"));
+    EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("BT86.raw"));
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{});
+}
+
+// Once the first show has queued the program's own command line, a line handed over before
+// that line has run waits for it: the program's own file opens first.
+TEST_F(ShellTest, ALineHandedOverBeforeTheProgramsOwnLineHasRunWaitsForIt) {
+    TfrmMain main({Scan("CORUNDUM.RD")});
+    main.FirstShow();
+    ASSERT_FALSE(main.FirstShowPending());
+    main.ReceiveForwardedText("BT86.raw;", std::string(QV_SHARED_TESTDATA_DIR) + "/scans");
+    EXPECT_EQ(main.ReceivedCommandLines(), QStringList{"BT86.raw;"});
     ASSERT_TRUE(RunEventLoopUntil([&] { return main.DocumentWindows().size() == 2u; }));
     EXPECT_TRUE(main.DocumentWindows()[0]->windowTitle().endsWith("CORUNDUM.RD"));
     EXPECT_TRUE(main.DocumentWindows()[1]->windowTitle().endsWith("BT86.raw"));
@@ -766,6 +784,101 @@ TEST_F(ShellTest, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
         << log.toStdString();
     first.kill();
     first.waitForFinished(60000);
+}
+
+// The file names (without folder) in the quoted texts of a log line after Marker, each text
+// closed by ";" where it is a forwarded line.
+std::vector<std::string> QuotedFileNames(const QByteArray& Line, const QByteArray& Marker) {
+    std::vector<std::string> names;
+    qsizetype at = Line.indexOf(Marker);
+    if (at < 0) return names;
+    at += Marker.size();
+    for (;;) {
+        const qsizetype open = Line.indexOf('"', at);
+        const qsizetype close = open < 0 ? -1 : Line.indexOf('"', open + 1);
+        if (close < 0) return names;
+        std::string text = Line.mid(open + 1, close - open - 1).toStdString();
+        if (!text.empty() && text.back() == ';') text.pop_back();
+        names.push_back(fs::path(text).filename().string());
+        at = close + 1;
+    }
+}
+
+// Several starts at the same moment, each with one file (a file manager opening a selection:
+// the menu entry hands each file to a start of its own), against a running copy of the program:
+// every file opens once, in the order its start reached the running copy; two at once, then
+// three. A line that reaches the copy while another runs (an open, which runs the event loop)
+// waits for it. So that the lines meet every time, the running copy is held still while the
+// starts hand their lines over: it then finds them all waiting at once.
+TEST_F(ShellTest, FilesHandedOverAtOnceEachOpenOnceInTheOrderTheyArrived) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANTA_CONFIG_DIR", QString::fromStdString(config_.Folder()));
+    env.insert("TMPDIR", QString::fromStdString(config_.Folder()));
+    env.insert("XDG_RUNTIME_DIR", "");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "quorvanta.instance.info=true;quorvanta.commandline.info=true");
+    const QString program = QString::fromStdString(fs::canonical(QV_PROGRAM).string());
+    QProcess running;
+    running.setProcessEnvironment(env);
+    running.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray log;
+    QObject::connect(&running, &QProcess::readyRead, [&] { log += running.readAll(); });
+    const auto lines = [&](const QByteArray& Marker) {
+        std::vector<QByteArray> found;
+        for (const QByteArray& line : log.split('\n'))
+            if (line.contains(Marker)) found.push_back(line);
+        return found;
+    };
+    const QByteArray ran = "commandline: Ran \"";
+    // The copy's own line runs first (lines handed over before it has run wait for it anyway).
+    running.start(program, {QString::fromStdString(Scan("CORUNDUM.RD"))});
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !lines(ran).empty() || running.state() == QProcess::NotRunning; }))
+        << log.toStdString();
+    ASSERT_EQ(lines(ran).size(), 1u) << log.toStdString();
+
+    std::vector<std::string> expected{"CORUNDUM.RD"};
+    std::size_t received = 0;
+    for (const std::vector<std::string>& files : std::vector<std::vector<std::string>>{
+             {"sample2.udf", "BT86.raw"}, {"sample2.uxd", "Sample2.rd", "XRD-918-16_10.xrdml"}}) {
+        std::vector<std::unique_ptr<QProcess>> starts;
+        while (starts.size() < files.size()) {
+            starts.push_back(std::make_unique<QProcess>());
+            starts.back()->setProcessEnvironment(env);
+            starts.back()->setProcessChannelMode(QProcess::MergedChannels);
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(running.processId()), SIGSTOP), 0);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            starts[i]->start(program, {QString::fromStdString(Scan(files[i]))});
+        const bool handedOver = RunEventLoopUntil([&] {
+            return std::all_of(starts.begin(), starts.end(),
+                               [](const auto& p) { return p->state() == QProcess::NotRunning; });
+        });
+        ASSERT_EQ(::kill(static_cast<pid_t>(running.processId()), SIGCONT), 0);
+        ASSERT_TRUE(handedOver);
+        const std::size_t lineCount = expected.size() + files.size();
+        ASSERT_TRUE(RunEventLoopUntil([&] {
+            return running.state() == QProcess::NotRunning || lines(ran).size() == lineCount;
+        })) << log.toStdString();
+        for (const auto& start : starts) {
+            EXPECT_EQ(start->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(start->exitCode(), 0) << start->readAll().toStdString();
+        }
+        // The files in the order their starts reached the running copy.
+        const std::vector<QByteArray> receivedLines = lines("Received \"");
+        ASSERT_EQ(receivedLines.size(), received + files.size()) << log.toStdString();
+        for (std::size_t i = received; i < receivedLines.size(); ++i)
+            expected.push_back(QuotedFileNames(receivedLines[i], "Received ").at(0));
+        received = receivedLines.size();
+        std::vector<std::string> sortedNew(expected.end() - files.size(), expected.end());
+        std::vector<std::string> sortedFiles = files;
+        std::sort(sortedNew.begin(), sortedNew.end());
+        std::sort(sortedFiles.begin(), sortedFiles.end());
+        ASSERT_EQ(sortedNew, sortedFiles) << log.toStdString();
+        // The documents the window holds once the last line has run: each file once, in order.
+        EXPECT_EQ(QuotedFileNames(lines(ran).back(), "documents:"), expected) << log.toStdString();
+    }
+    running.kill();
+    running.waitForFinished();
 }
 
 // A running copy (faked here by a server under its name) keeps the record of its autosaved

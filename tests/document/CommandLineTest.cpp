@@ -122,23 +122,31 @@ TEST_F(CommandLine, ParseClassifiesEachArgument) {
     EXPECT_EQ(actions[3].Parameter, "Demo");
 }
 
-TEST_F(CommandLine, QuietValidationFailuresSetTheirExitCodeWithoutABox) {
+// No box waits for an answer; the information panel (a script's error output) names what was
+// refused, without the usage.
+TEST_F(CommandLine, QuietValidationFailuresSetTheirExitCodeWithoutABoxAndSayWhatWasRefused) {
     struct Case {
         std::vector<std::string> args;
         int code;
+        std::string said;
     };
     const std::vector<Case> cases = {
-        {{"/Q", "/I=missing.rd"}, 1001}, {{"/Q", "a.rd", "b.rd"}, 1002}, {{"/Q", "/I=doc.caf"}, 1003},
-        {{"/Q", "/B=NoSuch"}, 1004},
+        {{"/Q", "/I=missing.rd"}, 1001, "File: missing.rd does not exist."},
+        {{"/Q", "a.rd", "b.rd"}, 1002, "Duplicate documents not allowed: b.rd"},
+        {{"/Q", "/I=doc.caf"}, 1003, "Can not insert document doc.caf into a document."},
+        {{"/Q", "/B=NoSuch"}, 1004, "Batch: NoSuch does not exist."},
     };
     for (const Case& c : cases) {
         host_.calls.clear();
+        notifier_.Clear();
         Run(c.args);
         EXPECT_EQ(host_.calls, Calls{"end " + std::to_string(c.code)}) << c.code;
         EXPECT_EQ(state_.ExitCode, c.code);
         EXPECT_FALSE(state_.QuietMode);
+        ASSERT_EQ(notifier_.Events().size(), 1u) << c.code;
+        EXPECT_EQ(notifier_.Events()[0].kind, RecordingNotifier::Kind::Info) << c.code;
+        EXPECT_EQ(notifier_.Events()[0].text, c.said);
     }
-    EXPECT_TRUE(notifier_.Empty());
     EXPECT_EQ(host_.waitDepth, 0);
 }
 
@@ -149,11 +157,14 @@ TEST_F(CommandLine, AQuietLineThatDoesNotParseEndsWithACodeAndShowsNoBox) {
     struct Case {
         std::vector<std::string> args;
         int code;
+        std::string said;  // after "Command line parameter not correct"
     };
-    for (const Case& c : std::vector<Case>{{{"/Q", "missing.rd"}, kExitFileMissing},
-                                           {{"missing.rd", "/q", "/B=Demo"}, kExitFileMissing},
-                                           {{"/Q", "/Z"}, kExitNotCorrect},
-                                           {{"/q", "/I"}, kExitNotCorrect}}) {
+    const std::string missing = "\rFile: missing.rd does not exist.";
+    for (const Case& c : std::vector<Case>{{{"/Q", "missing.rd"}, kExitFileMissing, missing},
+                                           {{"missing.rd", "/q", "/B=Demo"}, kExitFileMissing, missing},
+                                           {{"a.rd", "missing.rd", "/Q"}, kExitFileMissing, missing},
+                                           {{"/Q", "/Z"}, kExitNotCorrect, ""},
+                                           {{"/q", "/I"}, kExitNotCorrect, ""}}) {
         notifier_.Clear();
         host_.calls.clear();
         Run(c.args);
@@ -161,7 +172,7 @@ TEST_F(CommandLine, AQuietLineThatDoesNotParseEndsWithACodeAndShowsNoBox) {
         EXPECT_EQ(state_.ExitCode, c.code);
         ASSERT_EQ(notifier_.Events().size(), 1u);
         EXPECT_EQ(notifier_.Events()[0].kind, RecordingNotifier::Kind::Info);
-        EXPECT_EQ(notifier_.Events()[0].text, "Command line parameter not correct");
+        EXPECT_EQ(notifier_.Events()[0].text, "Command line parameter not correct" + c.said);
     }
     notifier_.Clear();
     Forward("/Q;missing.rd;");
