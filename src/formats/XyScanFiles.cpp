@@ -135,7 +135,8 @@ void ReadFreeFormatCounts(std::istream& F, double start, double step, double end
         counts.push_back(RoundToInt32(static_cast<double>(value)));
         lines.Counted();
     }
-    lines.End(static_cast<std::int64_t>(counts.size()), static_cast<std::int64_t>(expected));
+    // (A range that runs backwards expects no count, however far it runs.)
+    lines.End(static_cast<std::int64_t>(counts.size()), expected > 0 ? static_cast<std::int64_t>(expected) : 0);
 }
 
 // ---- Listings of position and count pairs --------------------------------------------------
