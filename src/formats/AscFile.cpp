@@ -128,16 +128,12 @@ std::vector<std::string_view> AscItems(std::string_view line) {
     return items;
 }
 
-// A line of a position, its count and perhaps further numbers; false when an item is no number
-// or the line holds fewer than two. A count with decimals is cut to its whole part.
-bool AscPoint(const std::vector<std::string_view>& items, float& angle, std::int32_t& count) {
+// The count of a point: an integer, or a number with decimals cut to its whole part; false for
+// a value that is no number or lies beyond the counts a scan holds.
+bool AscCount(std::string_view item, std::int32_t& count) {
+    if (TryStrToInt(item, count)) return true;
     double value = 0;
-    for (const std::string_view item : items)
-        if (!TryStrToFloatPoint(item, value)) return false;
-    if (items.size() < 2 || !TryStrToFloatPoint(items[0], value)) return false;
-    angle = ToSingle(value);
-    if (TryStrToInt(items[1], count)) return true;
-    if (!TryStrToFloatPoint(items[1], value) || !(std::fabs(value) <= 2147483647.0)) return false;
+    if (!TryStrToFloatPoint(item, value) || !(std::fabs(value) <= 2147483647.0)) return false;
     count = TruncToInt32(value);
     return true;
 }
@@ -151,14 +147,17 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
             F.clear();
             F.seekg(0);
         }
-        // Lines before the first point are a header. After it every line holds a point with
-        // as many values as the first: a line of text, or one that lost its count, among the
-        // points refuses the file with the line named (the mean step would move every count
-        // after it); lines of text after the last point end the list.
+        // Lines before the first point are a header. After it, each line that begins with a
+        // number is a point: its position and its count, and what follows them on the line is
+        // not read. A line that begins with no number (a comment among the points) moves no
+        // count, as every point carries its own position: it is skipped, and the first one that
+        // points follow is named in a warning. A position without its count, a count that is no
+        // number, or a line that starts like a number but is none refuses the file with the line
+        // named.
         Scan.IOBS.clear();
         float start = 0;
         float last = -999;
-        CountLineCheck lines;
+        std::string skipped;
         bool textPending = false;
         std::streampos textLine{};
         while (!DocAtEnd(F)) {
@@ -166,30 +165,37 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
             const std::string line = ReadDocLine(F);
             const std::vector<std::string_view> items = AscItems(line);
             if (items.empty()) continue;
-            float angle = 0;
+            double position = 0;
             std::int32_t count = 0;
-            const bool point = AscPoint(items, angle, count);
+            const bool numbered = TryStrToFloatPoint(items[0], position);
             if (Scan.IOBS.empty()) {
-                if (!point) continue;
-                start = last = angle;
+                if (!numbered || items.size() < 2 || !AscCount(items[1], count)) continue;
+                start = last = ToSingle(position);
                 Scan.IOBS.push_back(count);
-                lines.Line(F, lineStart, items.size());
                 continue;
             }
-            double value = 0;
-            const bool numbers = point || (items.size() == 1 && TryStrToFloatPoint(items[0], value));
-            if (!numbers) {
-                if (!textPending) textLine = lineStart;
-                textPending = true;
+            // A line that starts like a number but is none ("2nd run") is a point whose
+            // position was damaged, not a comment.
+            if (!numbered && StartsWithCount(items[0])) RefuseDamagedCountLine(F, lineStart);
+            if (!numbered) {
+                if (!textPending && skipped.empty()) textLine = lineStart;
+                textPending = textPending || skipped.empty();
                 continue;
             }
-            if (textPending) RefuseDamagedCountLine(F, textLine);
-            lines.Line(F, lineStart, items.size());
-            if (point && angle > last) {
+            if (items.size() < 2) RefuseDamagedCountLine(F, lineStart, CountLineFault::TooFew);
+            if (!AscCount(items[1], count)) RefuseDamagedCountLine(F, lineStart, CountLineFault::NotACount);
+            if (textPending) {
+                skipped = DamagedCountLineText(F, textLine, CountLineFault::NoCounts);
+                textPending = false;
+            }
+            const float angle = ToSingle(position);
+            if (angle > last) {
                 Scan.IOBS.push_back(count);
                 last = angle;
             }
         }
+        // (A file refused for too few points says only that.)
+        if (!skipped.empty() && Scan.IOBS.size() >= 2) ShowWarning(skipped);
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.STARTPOSITION = start;
         Scan.ENDPOSITION = n > 1 ? last : -999;

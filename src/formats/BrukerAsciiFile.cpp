@@ -194,12 +194,13 @@ std::int32_t ReadCountItem(std::istream& F) {
     return TruncToInt32(static_cast<double>(StrToFloatPoint(item)));
 }
 
-// Reads the counts after the header, up to the limit. An item that is not a number refuses the
-// file, naming its line; a position without its count at the end of the file is dropped.
-// Every line but the last holds as many items as the first: a short line would move every
-// count after it.
-void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, TMeasurementParameter& scan) {
-    CountItemLines lines(F);
+// Reads the counts after the header, up to the limit, free format across lines. An item that
+// is not a number refuses the file, naming its line; a position without its count at the end
+// of the file is dropped. Announced: the header's step count, negative when it gives none; a
+// block that falls short of it may name the line that lost counts (FreeCountLines).
+void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, std::int64_t announced,
+                   TMeasurementParameter& scan) {
+    FreeCountLines lines(F);
     while (scan.NOOFDATAPOINTS < limit) {
         if (layout == UxdData::PositionCountPairs) {
             if (!lines.Next()) break;
@@ -211,7 +212,7 @@ void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, TMeasure
         lines.Counted();
         ++scan.NOOFDATAPOINTS;
     }
-    lines.End();
+    lines.End(scan.NOOFDATAPOINTS, announced);
 }
 
 // Reads the header and the counts. A count that is not a number raises the conversion error.
@@ -249,7 +250,7 @@ void ReadUxd(std::istream& F, const TInstrumentDefaults& defaults, TMeasurementP
             F.seekg(here);
             if (rest > 0) scan.IOBS.reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, rest / 2 + 1)));
         }
-        ReadUxdCounts(F, header.Data, limit, scan);
+        ReadUxdCounts(F, header.Data, limit, header.PointLimit > 0 ? header.PointLimit : -1, scan);
     }
 
     scan.ENDPOSITION = CheckedSingle((static_cast<long double>(scan.NOOFDATAPOINTS) - 1) * scan.STEP +

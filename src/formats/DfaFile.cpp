@@ -43,9 +43,9 @@ void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
         if (count < 0) throw ParseError("DFA: no point count for the range");
         // The counts are taken as the file holds them: nothing is sized by the header, and a file
         // that ends early ends the scan there.
-        // One count to a line, its first number (what follows it is skipped, but must be numbers
-        // too): an empty line among the counts has lost its count, and every count after it
-        // would move; the file is refused with the line named.
+        // One count to a line, its first number; the rest of the line is skipped ("100 cts" is
+        // 100). A line that begins with no number, or an empty line among the counts (which has
+        // lost its count: every count after it would move), refuses the file with the line named.
         Scan.IOBS.clear();
         bool emptyLine = false;
         std::streampos emptyLineStart{};
@@ -60,9 +60,6 @@ void ImportDFA(TMeasurementParameter& Scan, std::int32_t& Status) {
             }
             if (emptyLine) RefuseDamagedCountLine(F, emptyLineStart, CountLineFault::TooFew);
             std::int32_t value = 0;
-            double other = 0;
-            for (std::size_t k = 1; k < items.size(); ++k)
-                if (!TryStrToFloatPoint(items[k], other)) RefuseDamagedCountLine(F, lineStart);
             if (!TryStrToInt(items[0], value)) RefuseDamagedCountLine(F, lineStart);
             Scan.IOBS.push_back(value);
         }

@@ -56,15 +56,17 @@ void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, c
     Options.RADIATIONTYPE = Scan.ANODEMATERIAL;
     GetAnodeWavelengths(Scan.ANODEMATERIAL, Defaults, Options.RADIATION, Options.KALPHA2, Options.KBETA);
 
-    // Counts up to the announced number or the end of the file; blanks and empty lines after
-    // the last count add nothing. Every line but the last holds as many counts as the first.
+    // Counts up to the announced number or the end of the file, separated by blanks or line
+    // ends anywhere; blanks and empty lines after the last count add nothing. A value that is
+    // no number refuses the file, naming its line; so does a line that lost counts, where the
+    // block falls short and its lines show which one (FreeCountLines).
     Scan.IOBS.clear();
-    CountItemLines lines(F);
+    FreeCountLines lines(F);
     while (static_cast<std::int64_t>(Scan.IOBS.size()) < count && lines.Next()) {
         Scan.IOBS.push_back(RoundToInt32(CountItemOrRefuse(F, ReadDocReal)));
         lines.Counted();
     }
-    lines.End();
+    lines.End(static_cast<std::int64_t>(Scan.IOBS.size()), count);
     Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
     Scan.ENDPOSITION = ToSingle((Scan.NOOFDATAPOINTS - 1.0L) * Scan.STEP + Scan.STARTPOSITION);
 }

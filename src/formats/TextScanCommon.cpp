@@ -45,17 +45,22 @@ bool AtEndOfItems(std::istream& F, bool& NewLine) {
     return true;
 }
 
-void CountItemLines::StartLine() {
-    if (counts_ > 0) check_.Line(f_, lineStart_, counts_);
-    counts_ = 0;
-    started_ = true;
+void FreeCountLines::StartLine() {
     // The position without a sentry: this runs for every line of the block.
-    lineStart_ = f_.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    lines_.push_back({f_.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in), 0});
 }
 
-void CountItemLines::End() {
-    if (counts_ > 0) check_.Line(f_, lineStart_, counts_);
-    counts_ = 0;
+void FreeCountLines::End(std::int64_t Counts, std::int64_t Expected) const {
+    if (Expected < 0 || Counts >= Expected || lines_.size() < 2) return;
+    std::size_t widest = 0;
+    for (const Line& line : lines_) widest = std::max(widest, line.Items);
+    const Line* narrow = nullptr;
+    for (std::size_t i = 0; i + 1 < lines_.size(); ++i) {
+        if (lines_[i].Items == 0 || lines_[i].Items >= widest) continue;
+        if (narrow != nullptr) return;  // lines of several widths: a wrap that tells nothing
+        narrow = &lines_[i];
+    }
+    if (narrow != nullptr) RefuseDamagedCountLine(f_, narrow->Start, CountLineFault::TooFew);
 }
 
 std::vector<std::string_view> LineItems(std::string_view Line) {

@@ -4,6 +4,7 @@
 // Lines and free-format numbers are read with the helpers of DocumentText.h (ReadDocLine,
 // ReadDocInteger, ReadDocReal), which read CR LF and LF alike.
 #include <cstdint>
+#include <ios>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -22,30 +23,37 @@ bool AtEndOfItems(std::istream& F);
 // starts a line of its own).
 bool AtEndOfItems(std::istream& F, bool& NewLine);
 
-// A free-format block of counts read item by item, whose lines hold the block's full set of
-// counts each but the last (CountLineCheck): the reader asks Next before each item and calls
-// Counted after each count item it took; at the end of the block, End checks the last line.
-class CountItemLines {
+// A free-format block of counts read item by item. Its line ends mean nothing: a writer may wrap
+// its lines at any width, so no line is held to the width of another. The reader asks Next
+// before each item and calls Counted after each item it took. Only a block that holds fewer
+// counts than its header gives has lost some, and then its lines may tell where: when every
+// line but the last holds as many items as the widest line but one, which holds fewer, that
+// line lost them and every count after it moved, so End refuses the file naming it
+// (RefuseDamagedCountLine). A block that merely ends early, or whose lines vary in width, keeps
+// the counts it holds.
+class FreeCountLines {
 public:
-    explicit CountItemLines(std::istream& F, std::size_t Full = 0) : f_(F), check_(Full) {}
+    explicit FreeCountLines(std::istream& F) : f_(F) {}
     // Skips to the next item (AtEndOfItems); false at the end of the file.
     bool Next() {
         bool newLine = false;
         if (AtEndOfItems(f_, newLine)) return false;
-        if (newLine || !started_) StartLine();
+        if (newLine || lines_.empty()) StartLine();
         return true;
     }
-    void Counted() { ++counts_; }
-    void End();
+    void Counted() { ++lines_.back().Items; }
+    // Counts: the counts read; Expected: the counts the header gives, negative when it gives none.
+    void End(std::int64_t Counts, std::int64_t Expected) const;
 
 private:
     void StartLine();
 
+    struct Line {
+        std::streampos Start;
+        std::size_t Items = 0;
+    };
     std::istream& f_;
-    CountLineCheck check_;
-    std::streampos lineStart_{};
-    std::size_t counts_ = 0;
-    bool started_ = false;
+    std::vector<Line> lines_;
 };
 
 // The items of a line, separated by blanks and other control characters (views of the line).

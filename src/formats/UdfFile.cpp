@@ -48,10 +48,20 @@ bool NumericValue(std::string_view text, float& value) {
 // The same where the file must hold a number: a text without one raises Exception.
 float RequiredNumericValue(std::string_view text) { return CheckedSingle(StrToFloatPoint(KeepNumericChars(text))); }
 
-// A count of a count line: its digits, with a sign, and nothing else ("2x9" is no count).
+// A count of a count line: the decimal integer at the start of a value that is a number ("100.0"
+// and "100.7" give 100, ".5" gives 0). A value that is no number ("2x9", "2nd") is no count,
+// nor is one whose whole part no count can hold.
 bool UdfCount(std::string_view text, std::int32_t& count) {
-    const std::size_t digits = text.find_first_not_of("0123456789", text.starts_with('-') || text.starts_with('+') ? 1 : 0);
-    return digits == std::string_view::npos && TryStrToInt(text, count);
+    const std::size_t sign = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+    const std::size_t digits = text.find_first_not_of("0123456789", sign);
+    if (digits == std::string_view::npos) return TryStrToInt(text, count);
+    double value = 0;
+    if (!TryStrToFloatPoint(text, value)) return false;
+    if (digits == sign) {
+        count = 0;
+        return true;
+    }
+    return TryStrToInt(text.substr(0, digits), count);
 }
 
 // Reading steps 5 and 6: round((end - start) / step) + 1 counts, eight to a line. Reading stops at

@@ -126,15 +126,17 @@ void ReadFreeFormatCounts(std::istream& F, double start, double step, double end
     if (!std::isfinite(intervals)) throw ParseError("X-Y file: no point count for the range");
     const double expected = std::min(std::trunc(intervals + kIntervalTolerance) + 1, static_cast<double>(kMaxScanPoints));
     // Nothing is sized by the header: a file that ends early ends the scan with its last count.
-    // Every line but the last holds as many counts as the first.
-    CountItemLines lines(F);
+    // Blanks and line ends separate the counts anywhere; a block that falls short of the header
+    // may name the line that lost counts (FreeCountLines).
+    FreeCountLines lines(F);
     while (static_cast<double>(counts.size()) < expected && lines.Next()) {
         const long double value = CountItemOrRefuse(F, ReadDocReal);
         if (!(std::fabs(value) <= 2147483647.0L)) throw ParseError("X-Y file: count out of range");
         counts.push_back(RoundToInt32(static_cast<double>(value)));
         lines.Counted();
     }
-    lines.End();
+    // (A range that runs backwards expects no count, however far it runs.)
+    lines.End(static_cast<std::int64_t>(counts.size()), expected > 0 ? static_cast<std::int64_t>(expected) : 0);
 }
 
 // ---- Listings of position and count pairs --------------------------------------------------

@@ -140,26 +140,30 @@ TEST_F(AscFile, SecondPointMustLieAboveTheFirst) {
 }
 
 TEST_F(AscFile, TitleLineIsSkippedInAnyCase) {
-    ReadPlain(WriteText("titled.asc", JoinLines({"My tItLe 11.5 999", "10.00  100", "10.02  200", "junk", ""})));
+    ReadPlain(WriteText("titled.asc", JoinLines({"My tItLe 11.5 999", "10.00  100", "junk", "10.02  200", ""})));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{100, 200}));
     EXPECT_FLOAT_EQ(scan.STARTPOSITION, 10.0f);
 }
 
-// Lines of text before the first point are a header and after the last one a trailer; among the
-// points a line of text, a point that lost its count, or a count that is text would move every
-// count after it (the step is the mean of the points): the file is refused, naming the line.
+// Lines of text before the first point are a header and after the last one a trailer, passed
+// over in silence; a line of text among the points is skipped with a warning that names it
+// (every point carries its position, so no count moves). A point that lost its count, or whose
+// count is text, is refused with the line named.
 TEST_F(AscFile, ADamagedLineAmongThePointsRefusesTheFile) {
     ReadPlain(WriteText("framed.asc", JoinLines({"2theta counts", "# measured 2024", "10.00 100", "10.02 200",
-                                                 "10.04 300", "end of data"})));
+                                                 "# second range follows", "10.04 300", "end of data"})));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{100, 200, 300}));
+    EXPECT_EQ(notifier.MessageTexts(),
+              std::vector<std::string>{"Line 5 " + ResText(Res::CountLineHoldsNoCounts) + " # second range follows"});
     const struct {
         const char* line;
         Res words;
-    } cases[] = {{"junk", Res::CountLineHoldsNoCounts},
-                 {"10.02", Res::CountLineTooFewCounts},
-                 {"10.02 2x9", Res::CountLineValueNoCount}};
+    } cases[] = {{"10.02", Res::CountLineTooFewCounts},
+                 {"10.02 2x9", Res::CountLineValueNoCount},
+                 {"10.02 2nd run", Res::CountLineValueNoCount},
+                 {"2nd run", Res::CountLineHoldsNoCounts}};
     for (const auto& c : cases) {
         notifier.Clear();
         const std::string path = WriteText("bad.asc", JoinLines({"10.00 100", c.line, "10.04 300", "10.06 400"}));

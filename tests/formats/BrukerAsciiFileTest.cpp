@@ -160,7 +160,7 @@ TEST_F(BrukerAscii, UxdCountsAreTruncatedInEveryDataLayout) {
         TDynamicIntegerarray counts;
     };
     const Case cases[] = {
-        {"_COUNTS", "  123.9  7\t-3.7\r\n\r\n 8e1  999999999 0  \r\n 2147483647 \r\n  \r\n",
+        {"_COUNTS", "  123.9  7\t-3.7\r\n\r\n 8e1   \r\n 999999999 0 2147483647 \r\n  \r\n",
          {123, 7, -3, 80, 999999999, 0, 2147483647}},
         // The position of each pair is dropped; a position without its count is too.
         {"_2THETACPS", "10.00 44.2\r\n10.02 55.5\r\n10.04", {44, 55}},

@@ -28,6 +28,7 @@
 #include "core/Errors.h"
 #include "params/LabelPeaksSet.h"
 #include "core/Notifier.h"
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
 #include "core/UserSettings.h"
 #include "formats/AscFile.h"
@@ -264,7 +265,7 @@ protected:
         // Their counts are 100, 200, ... (HandMadeCounts).
         const std::vector<Sample> handMade = {
             {"scan.MDI", "Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.10 6\r\n100 200 300\r\n400 500 600\r\n"},
-            {"scan.UXD", "_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_COUNTS\r\n100 200 300\r\n400 500 600\r\n"},
+            {"scan.UXD", "_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_STEPCOUNT=6\r\n_COUNTS\r\n100 200 300\r\n400 500 600\r\n"},
             {"scan.DFA", "10\r\n10.1\r\n\r\n0.02\r\n\r\n\r\n\r\n\r\n100\r\n200\r\n300\r\n400\r\n500\r\n600\r\n"},
             {"scan.LIS", " RAW DATA FILE listing\r\n" + test::ListingLabel("Step size", "0.020", 29) + "\r\n" +
                              test::ListingLabel("File angle range", "   10.000    10.220") + "\r\n\r\n    Angle     Counts\r\n" +
@@ -556,6 +557,88 @@ TEST_F(DamagedFiles, ADamagedLineInACountBlockMovesNoCount) {
             ++checked;
         }
         EXPECT_EQ(checked, 13);
+    }
+}
+
+// ---- What the formats allow --------------------------------------------------------------
+
+// The counts 1..n of a variant: two-digit background with a five-digit peak in the middle, so
+// that a writer wrapping at a line width gives lines of different counts.
+std::vector<std::int32_t> VariantCounts(int n) {
+    std::vector<std::int32_t> counts;
+    for (int i = 0; i < n; ++i) counts.push_back(i >= n / 3 && i < n / 2 ? 20000 + 1111 * i : 10 + i);
+    return counts;
+}
+
+// Counts written as lines of the given lengths, each count through Item, separated by Separator,
+// with BetweenLines after each line.
+std::string WrappedCounts(const std::vector<std::int32_t>& counts, const std::vector<int>& lines,
+                          const std::string& separator = " ", const std::string& betweenLines = "",
+                          const std::function<std::string(std::int32_t)>& item = [](std::int32_t c) { return std::to_string(c); }) {
+    std::string text;
+    std::size_t at = 0;
+    for (const int n : lines) {
+        for (int i = 0; i < n; ++i) text += (i == 0 ? "" : separator) + item(counts.at(at++));
+        text += "\r\n" + betweenLines;
+    }
+    EXPECT_EQ(at, counts.size());
+    return text;
+}
+
+struct VariantCase {
+    const char* name;
+    std::string file;  // its extension picks the reader
+    std::string bytes;
+    std::vector<std::int32_t> counts;
+    std::size_t warnings = 0;
+};
+
+// Files that the formats allow, complete and undamaged, open through the opener with every count
+// in its place: free-format blocks wrapped at any width or with blank lines between their lines,
+// comment lines among points that carry their positions, counts with decimals, words after the
+// value of a one-count line, short last lines.
+TEST_F(DamagedFiles, LegitimateVariantsOpenWithEveryCount) {
+    const std::vector<std::int32_t> c40 = VariantCounts(40), c20 = VariantCounts(20);
+    const std::vector<std::int32_t> c17 = VariantCounts(17);
+    const auto decimal = [](std::int32_t c) { return std::to_string(c) + ".0"; };
+    const auto field = [](std::int32_t c) { return FormatIntWidth(c, 7) + "."; };
+    std::string udfCounts = WrappedCounts(c20, {8, 8, 4}, ",", "", [](std::int32_t c) { return FormatIntWidth(c, 6) + ".0"; });
+    udfCounts.insert(udfCounts.size() - 2, ",/");
+    const std::string mdi40 = "Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.78 40\r\n";
+    const std::string mdi20 = "Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.38 20\r\n";
+    const std::string uxd = "_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n";
+    const std::string udf = "DataAngleRange,  10.0000,  10.3800,/\r\nScanStepSize,   0.020,/\r\nRawScan\r\n";
+    const std::string dfa = "10\r\n10.06\r\n\r\n0.02\r\n\r\n\r\n\r\n\r\n";
+    const std::vector<VariantCase> cases = {
+        {"MDI wrapped at a line width", "a.MDI", mdi40 + WrappedCounts(c40, {13, 8, 10, 9}), c40},
+        {"MDI lines of 8, 7 and 5", "b.MDI", mdi20 + WrappedCounts(c20, {8, 7, 5}), c20},
+        {"MDI first line of 4, then 8s", "c.MDI", mdi20 + WrappedCounts(c20, {4, 8, 8}), c20},
+        {"MDI decimals, blank lines between lines", "d.MDI", mdi20 + WrappedCounts(c20, {8, 8, 4}, "\t", "\r\n  \r\n", decimal), c20},
+        {"MDI the counts announced by a file that holds more", "e.MDI", mdi20 + WrappedCounts(c40, {13, 8, 10, 9}),
+         std::vector<std::int32_t>(c40.begin(), c40.begin() + 20)},
+        {"UXD wrapped at a line width", "a.UXD", uxd + "_STEPCOUNT=40\r\n_COUNTS\r\n" + WrappedCounts(c40, {13, 8, 10, 9}), c40},
+        {"UXD first line of 4, then 8s, blank lines", "b.UXD", uxd + "_COUNTS\r\n" + WrappedCounts(c20, {4, 8, 8}, "  ", "\r\n"), c20},
+        {"UXD pairs across lines", "c.UXD", uxd + "_2THETACPS\r\n10.00 11 10.02\r\n12\r\n10.04 13.5 10.06 14\r\n",
+         {11, 12, 13, 14}},
+        {"UDS lines of 8, 7 and 5", "a.UDS", "title\r\nsecond line\r\n10.00 0.02 10.38 2.5\r\n" + WrappedCounts(c20, {8, 7, 5}), c20},
+        {"RFL first line of 4, then 8s, blank lines", "a.RFL", "  10.000   0.020  10.380      30 words\r\n" +
+                                                              WrappedCounts(c20, {4, 8, 8}, "  ", "\r\n"), c20},
+        {"RFL wrapped at a line width", "b.RFL", "  10.000   0.020  10.780      30\r\n" + WrappedCounts(c40, {13, 8, 10, 9}), c40},
+        {"PRO short last line", "a.PRO", "  10.000   0.020\r\n" + WrappedCounts(c17, {10, 7}, "", "", field), c17},
+        {"ASC comment line, decimal count, words after a count", "a.ASC",
+         "10.00 100\r\n10.02 200.0\r\n# second range follows\r\n10.04 300 cps\r\n10.06\t400\r\n", {100, 200, 300, 400}, 1},
+        {"UDF counts with decimals, short last line", "a.UDF", udf + udfCounts, c20},
+        {"DFA words after a count", "a.DFA", dfa + "100 cts\r\n200\r\n  300  x\r\n400\r\n", {100, 200, 300, 400}},
+    };
+    for (const VariantCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = config_.Path("out/" + c.file);
+        test::WriteFileBytes(path, c.bytes);
+        notifier_.Clear();
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(path, doc, GetUserSettings(), &options_), kStatusOK) << ::testing::PrintToString(notifier_.MessageTexts());
+        EXPECT_EQ(doc.Scans[0].IOBS, c.counts);
+        EXPECT_EQ(notifier_.MessageTexts().size(), c.warnings) << ::testing::PrintToString(notifier_.MessageTexts());
     }
 }
 

@@ -80,14 +80,14 @@ TEST_F(DfaFile, FileEndingEarlyEndsTheScanAtItsLastCount) {
 }
 
 TEST_F(DfaFile, CountLineWithTwoNumbersStoresTheFirst) {
-    Read(WriteText("two.dfa", DfaHeader("10", "10.04", "0.02") + JoinLines({"7 8", "9", "  11  12"})));
+    Read(WriteText("two.dfa", DfaHeader("10", "10.04", "0.02") + JoinLines({"7 8", "9", "  11  x"})));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{7, 9, 11}));
 }
 
-// A count line that is not all numbers, or an empty line among the counts (a count lost, every
-// later count one line early), refuses the file with the line named; empty lines after the
-// last count end the file.
+// A count line that begins with no number, or an empty line among the counts (a count lost,
+// every later count one line early), refuses the file with the line named; empty lines after
+// the last count end the file.
 TEST_F(DfaFile, ADamagedCountLineRefusesTheFile) {
     const struct {
         std::vector<std::string> lines;
@@ -95,7 +95,7 @@ TEST_F(DfaFile, ADamagedCountLineRefusesTheFile) {
         std::string text;
     } cases[] = {
         {{"7", "2x9", "11"}, Res::CountLineHoldsNoCounts, "2x9"},
-        {{"7", "9 x", "11"}, Res::CountLineValueNoCount, "9 x"},
+        {{"7", "x 9", "11"}, Res::CountLineValueNoCount, "x 9"},
         {{"7", "", "11"}, Res::CountLineTooFewCounts, ""},
     };
     for (const auto& c : cases) {

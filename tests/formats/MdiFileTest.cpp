@@ -30,7 +30,7 @@ TEST_F(MdiFile, ReadsDateTitleParametersAndCounts) {
         InitMeasurementParameter(scan, GetUserSettings());
         InitOptional(options, GetUserSettings());
         Read(WriteText("scan.mdi", JoinLines({"03/14/05 @ 10:05 DIF Quartz", " 5.00 0.02 1.0 Cu 1.5406 5.10 6",
-                                              " 100 200.4 300.5", "   401.5 500  600"},
+                                              " 100 200.4 300.5", "   401.5", "500 600"},
                                              eol)));
         ASSERT_EQ(status, 0);
         EXPECT_TRUE(notifier.Empty());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "../common/TestData.h"
 #include "TextScanFixture.h"
 #include "core/Notifier.h"
@@ -156,6 +157,38 @@ TEST_F(UdfFile, CountLinesHoldEightCountsButTheLastOfTheBlock) {
                       std::vector<std::string>{ReadError(path) + "\rLine " + std::to_string(line) + " " + ResText(words) +
                                                " " + Trim(damaged)});
         }
+    }
+}
+
+// A count is the decimal integer at the start of its value, so a count written with decimals is
+// its whole part; only a value that is no number is refused, with its line named.
+TEST_F(UdfFile, ACountWithDecimalsIsItsWholePart) {
+    const auto file = [](const std::string& second) {
+        return UdfHeader() + JoinLines({"       7,  " + second + ",       2,       3,       4,       5,       6,   7",
+                                        "       9,      10,      11,      12,      13,      14,      15,      16",
+                                        "      17,/"});
+    };
+    for (const auto& [value, count] : std::vector<std::pair<std::string, std::int32_t>>{
+             {"100.0", 100}, {"100.7", 100}, {" -3.5", -3}, {"   .5", 0}, {"  1e3", 1}}) {
+        SCOPED_TRACE(value);
+        notifier.Clear();
+        InitMeasurementParameter(scan, GetUserSettings());
+        Read(WriteText("decimals.udf", file(value)));
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(notifier.Empty());
+        EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{7, count, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+    }
+    const std::size_t line = test::SplitLines(UdfHeader()).size() + 1;
+    for (const std::string value : {"  2x9", "  2nd", "1.0.0", "9999999999.0"}) {
+        SCOPED_TRACE(value);
+        notifier.Clear();
+        const std::string path = WriteText("text.udf", file(value));
+        Read(path);
+        EXPECT_EQ(status, kStatusReadFailed);
+        EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(path)});
+        ASSERT_EQ(notifier.MessageTexts().size(), 1u);
+        EXPECT_NE(notifier.MessageTexts()[0].find("\rLine " + std::to_string(line) + " "), std::string::npos)
+            << notifier.MessageTexts()[0];
     }
 }
 
