@@ -1,6 +1,6 @@
 // The stored parameter sets of the treatments, run as a user-batch step runs them. The first byte
 // picks the treatment (its index among the registered treatments; the next bit above it, an
-// automatic divergence slit instead of a fixed one), the rest up to the first line end is the
+// automatic divergence slit instead of a fixed one), the rest up to the first line end (or NUL) is the
 // value text of the treatment's stored set "Fuzz". The batch runner reads the set from the
 // settings store, fills the treatment from a small scan with peaks, background, calculated
 // profile and ESD, runs it and writes its results back. A set it refuses, a step that is not
@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TTreatmentClass* kind = TTreatment::TreatmentClassAt(data[0] % kinds);
     const bool automaticSlit = (data[0] / kinds) % 2 == 1;
     std::string_view values = fuzz::Input(data + 1, size - 1);
-    values = values.substr(0, values.find_first_of("\r\n"));
+    // What one line of a settings file can hold: no line end, no NUL.
+    values = values.substr(0, values.find_first_of(std::string_view("\r\n\0", 3)));
 
     TUserSettings settings;
     SettingsStore store;  // in memory: nothing is written to disk
