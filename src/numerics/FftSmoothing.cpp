@@ -13,6 +13,8 @@
 #include <sys/mman.h>
 #endif
 
+#include "core/Errors.h"
+#include "core/ResourceTexts.h"
 #include "core/Rounding.h"
 
 namespace qv {
@@ -283,6 +285,7 @@ std::size_t FftSmoothingLength(std::size_t n, double Degree) {
 }
 
 void SmoothFFT(TDynamicIntegerarray& Counts, double Degree) {
+    if (Degree < 1) throw Exception(ResText(Res::SmoothingDegreeBelowOne));
     const std::size_t n = Counts.size();
     if (n < 2 || !std::isfinite(Degree)) return;
     const std::size_t m = FftSmoothingLength(n, Degree);

@@ -30,7 +30,9 @@ void RealFFT(FftRealArray& Data, std::size_t N, int Direction);
 // length (the smallest power of two ≥ max(2, n + round(2·Degree))), and the trend restored; the
 // results are rounded to the nearest count. Counts of a scan without negative counts stay at 0
 // or above (the ringing of the filter beside a steep peak on a zero background is cut off).
-// Fewer than two points, or a degree that is not a number, leave the counts as they are.
+// Fewer than two points, or a degree that is not a number, leave the counts as they are. A degree
+// below 1 (a negative one would make the transform shorter than the counts) is refused with an
+// Exception, "The degree of smoothing must be at least 1.", and the counts stay as they were.
 void SmoothFFT(TDynamicIntegerarray& Counts, double Degree);
 // The transform length SmoothFFT uses for n points.
 std::size_t FftSmoothingLength(std::size_t n, double Degree);

@@ -154,7 +154,10 @@ void TColParameterSet::AddGuardedFromString(const std::string& Line, const SetRe
     try {
         set = Read(name, values);
     } catch (const std::exception& e) {
-        ShowError(Kind.empty() ? std::string(e.what()) : LoadErrorText(Kind));
+        // A kind's load error names the kind only; a value out of range names the set and field too.
+        std::string message = Kind.empty() ? std::string(e.what()) : LoadErrorText(Kind);
+        if (!Kind.empty() && dynamic_cast<const StoredValueOutOfRange*>(&e)) message += " " + std::string(e.what());
+        ShowError(message);
         // A set of that name already held wins; otherwise the stored text waits unread.
         if (IndexOf(name) < 0) {
             std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, name); });

@@ -13,7 +13,8 @@
 // without regard to case throughout.
 //
 // A stored set that cannot be read is reported once while the collection loads (with the kind's
-// load error, or the conversion error's own message for a kind without a kind text) and skipped:
+// load error, or the conversion error's own message for a kind without a kind text; a value
+// outside the range its dialog allows is named with its set and field either way) and skipped:
 // the collection keeps its real "Default" and its other sets, and the stored line is kept as it is
 // and written back by Save, until a set of that name is stored or deleted.
 #include <functional>

@@ -1,5 +1,8 @@
 #include "params/ParameterSet.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -24,7 +27,32 @@ DateTimeValue ToDateTime(const std::string& text) {
     return value;
 }
 
+// The shortest text that reads back as Value, without an exponent.
+template <class T>
+std::string ShortestFixed(T Value) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, Value, std::chars_format::fixed);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("?");
+}
+
+[[noreturn]] void RefuseStoredValue(const std::string& Value, const FieldRange& Range, const std::string& SetName,
+                                    const std::string& Field) {
+    throw StoredValueOutOfRange(ResText(Res::PsdParameterSet) + " \"" + SetName + "\": " + Field + " " + Value + " " +
+                                ResText(Res::StoredValueOutsideRange) + " " + ShortestFixed(Range.Minimum) + " .. " +
+                                ShortestFixed(Range.Maximum) + ".");
+}
+
 }  // namespace
+
+void CheckStoredValue(std::int32_t Value, const FieldRange& Range, const std::string& SetName, const std::string& Field) {
+    const auto value = static_cast<double>(Value);
+    if (!(value >= Range.Minimum && value <= Range.Maximum)) RefuseStoredValue(IntToStr(Value), Range, SetName, Field);
+}
+
+void CheckStoredValue(float Value, const FieldRange& Range, const std::string& SetName, const std::string& Field) {
+    if (!(Value >= static_cast<float>(Range.Minimum) && Value <= static_cast<float>(Range.Maximum)))
+        RefuseStoredValue(ShortestFixed(Value), Range, SetName, Field);
+}
 
 TParameterSet::TParameterSet()
     : ModificationTime(kDefaultModificationTime), ModificationEditor("Dravonetics"), Name("Default") {}

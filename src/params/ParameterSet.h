@@ -101,6 +101,27 @@ private:
     std::vector<std::string_view> fields_;
 };
 
+// The values a parameter dialog lets the user enter for one field of a set, both ends included.
+// The dialogs' models hold them; the readers of the stored sets refuse what lies outside them.
+struct FieldRange {
+    double Minimum = 0;
+    double Maximum = 0;
+};
+
+// A stored value that its dialog could not have given; what() names the set, the field, the
+// value and the range: "Parameter set "<set>": <field> <value> is outside the range <min> .. <max>.".
+class StoredValueOutOfRange : public ConvertError {
+public:
+    using ConvertError::ConvertError;
+};
+
+// Refuses with StoredValueOutOfRange a value read from the stored set SetName that lies outside
+// Range or is no number. Field is the field's caption in the set's description. A single is
+// compared in single precision, as the set holds it, so that the ends written by the dialog read
+// back inside.
+void CheckStoredValue(std::int32_t Value, const FieldRange& Range, const std::string& SetName, const std::string& Field);
+void CheckStoredValue(float Value, const FieldRange& Range, const std::string& SetName, const std::string& Field);
+
 // Append one field and its closing ";" (Booleans as "1"/"0", integers in decimal).
 void AppendField(std::string& valueText, std::string_view field);
 void AppendIntField(std::string& valueText, std::int32_t field);

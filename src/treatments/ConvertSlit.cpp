@@ -17,6 +17,7 @@ std::unique_ptr<TPSConvertADSToFDS> TPSConvertADSToFDS::ReadFromString(const std
     set->Name = Name;
     set->ReadBaseFields(ValueText);
     set->FixedSlitSize = static_cast<float>(GetFloatValue(3, ValueText));
+    CheckStoredValue(set->FixedSlitSize, kFixedSlitSizes, Name, ResText(Res::FixedSlitSize));
     return set;
 }
 
@@ -45,6 +46,7 @@ std::unique_ptr<TPSConvertFDSToADS> TPSConvertFDSToADS::ReadFromString(const std
     set->Name = Name;
     set->ReadBaseFields(ValueText);
     set->IrradiatedLength = static_cast<float>(GetFloatValue(3, ValueText));
+    CheckStoredValue(set->IrradiatedLength, kIrradiatedLengths, Name, ResText(Res::IrradiatedSampleLength));
     return set;
 }
 

@@ -14,6 +14,12 @@
 
 namespace qv {
 
+// The ranges the dialogs' target edits allow: the fixed slit size in degrees (ADS to FDS) and
+// the irradiated length in mm (FDS to ADS). A stored set outside them is refused as it is read
+// (StoredValueOutOfRange).
+inline constexpr FieldRange kFixedSlitSizes{0.02, 5};
+inline constexpr FieldRange kIrradiatedLengths{0.1, 50};
+
 // Value text: time; editor; slit size (5 decimals);
 class TPSConvertADSToFDS final : public TParameterSet {
 public:

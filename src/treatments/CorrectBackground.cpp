@@ -38,6 +38,8 @@ std::unique_ptr<TPSCorrectBackground> TPSCorrectBackground::CreateFromString(con
     set->MaxTipWidth = static_cast<float>(GetFloatValue(9, ValueText));
     set->PeakBaseWidth = static_cast<float>(GetFloatValue(10, ValueText));
     set->UseSmoothedInput = GetBooleanValue(11, ValueText);
+    CheckStoredValue(set->BendingFactor, kBendingFactors, Name, ResText(Res::BackgroundBendingFactor));
+    CheckStoredSearchValues(set->MinSignificance, set->MinTipWidth, set->MaxTipWidth, set->PeakBaseWidth, Name);
     return set;
 }
 
@@ -411,7 +413,7 @@ void TfrmCorrectBackground::FillFormControls() {
     Page = sets.GetMethod();
     if (Page != 1) computedPage_ = Page;
     Recalculate();
-    TrackBarPosition = 50 - BendingFactor;
+    TrackBarPosition = static_cast<int>(kBendingFactors.Maximum) - BendingFactor;
     UseSmoothedInput = sets.GetUseSmoothedInput();
     RefreshView();
 }
@@ -468,8 +470,9 @@ void TfrmCorrectBackground::iedMinIntensityExit() {
 }
 
 void TfrmCorrectBackground::trbBendingfactorChange(int Position) {
-    TrackBarPosition = std::clamp(Position, 0, 50);
-    BendingFactor = 50 - TrackBarPosition;
+    const int top = static_cast<int>(kBendingFactors.Maximum);
+    TrackBarPosition = std::clamp(Position, 0, top - static_cast<int>(kBendingFactors.Minimum));
+    BendingFactor = top - TrackBarPosition;
     if (trackFocused_) SaveAsUntitled();
     Recalculate();
 }

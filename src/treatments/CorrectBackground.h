@@ -21,12 +21,17 @@
 
 namespace qv {
 
+// The bending factors the dialog's track bar offers (position 0 .. 50 is factor 50 .. 0).
+inline constexpr FieldRange kBendingFactors{0, 50};
+
 // Value text: time; editor; minimum-intensity mode; user intensity; method; bending factor;
 // significance (3 decimals); minimum and maximum tip width (2); peak base width (3); smoothed 1/0;
 class TPSCorrectBackground final : public TParameterSet {
 public:
     TPSCorrectBackground() = default;
-    // A mode or a method outside 0..2 raises "UConversion: Minimum intensity mode invalid!!".
+    // A mode or a method outside 0..2 raises "UConversion: Minimum intensity mode invalid!!"; a
+    // bending factor outside kBendingFactors or a search value outside its edit's range
+    // (CheckStoredSearchValues) StoredValueOutOfRange.
     static std::unique_ptr<TPSCorrectBackground> CreateFromString(const std::string& Name,
                                                                   const std::string& ValueText);
     // Methods other than automatic and by peak search raise the correction-mode message.

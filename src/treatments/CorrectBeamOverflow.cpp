@@ -99,6 +99,7 @@ std::unique_ptr<TPSCorrectBeamOverflow> TPSCorrectBeamOverflow::CreateFromString
     set->Name = Name;
     set->ReadBaseFields(ValueText);
     set->SampleLength = static_cast<float>(GetFloatValue(3, ValueText));
+    CheckStoredValue(set->SampleLength, kBeamOverflowSampleLengths, Name, ResText(Res::SampleLength));
     return set;
 }
 
@@ -176,8 +177,8 @@ void TCorrectBeamOverflow::PrepareForm() {
 TfrmCorrectBeamOverflow::TfrmCorrectBeamOverflow(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
     : TfrmTreatment(ResText(Res::CorrectBeamOverflowCaption), ResText(Res::CorrectAction), EditOnly, Settings, Store) {
     ActionName = "actCorrectBeamOverflow";
-    SampleLength.Minimum = 1;
-    SampleLength.Maximum = 100;
+    SampleLength.Minimum = kBeamOverflowSampleLengths.Minimum;
+    SampleLength.Maximum = kBeamOverflowSampleLengths.Maximum;
     SampleLength.Decimals = 1;
     SampleLength.Show(10);
     for (SlitEdit* e : {&SlitSize, &SlitSizeMm, &GonioRadius}) e->Enabled = false;

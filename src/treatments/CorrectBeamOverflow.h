@@ -34,6 +34,10 @@ bool CorrectBeamOverflowESD(TDynamicSinglearray& Values, float Alpha, float Radi
 bool CorrectBeamOverflowPeaks(const TDynamicSinglearray& Positions, TDynamicSinglearray& Values, float Alpha,
                               float Radius, float Length);
 
+// The sample lengths in mm the dialog's edit allows; a stored set outside them is refused as it
+// is read (StoredValueOutOfRange).
+inline constexpr FieldRange kBeamOverflowSampleLengths{1, 100};
+
 // Value text: time; editor; sample length (3 decimals);
 class TPSCorrectBeamOverflow final : public TParameterSet {
 public:

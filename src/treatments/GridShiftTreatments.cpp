@@ -123,6 +123,7 @@ std::unique_ptr<TPSInterpolatePSDStepSize> TPSInterpolatePSDStepSize::CreateFrom
         set->TargetStep = static_cast<float>(GetFloatValue(3, ValueText));
         set->Derived = GetBooleanValue(4, ValueText);
     }
+    if (!set->Derived) CheckStoredValue(set->TargetStep, kInterpolationTargetSteps, Name, ResText(Res::StepSize));
     return set;
 }
 
@@ -181,7 +182,8 @@ TfrmInterpolatePSDStepSize::TfrmInterpolatePSDStepSize(TUserSettings& Settings, 
     : TfrmTreatment(ResText(Res::InterpolateStepSizeCaption), ResText(Res::InterpolateAction),
                     EditOnly, Settings, Store),
       ActualStepSize(MakeRealEdit(0, 0, 4, 0, false)),
-      StepSize(MakeRealEdit(0.001, 1, 3, 0.001, false)) {
+      StepSize(MakeRealEdit(kInterpolationTargetSteps.Minimum, kInterpolationTargetSteps.Maximum, 3,
+                            kInterpolationTargetSteps.Minimum, false)) {
     ActionName = "actInterpolatePSDStepSize";
 }
 
@@ -313,6 +315,7 @@ std::unique_ptr<TPSCorrectDisplacement> TPSCorrectDisplacement::CreateFromString
     set->Name = Name;
     set->ReadBaseFields(ValueText);
     set->KnownDisplacement = static_cast<float>(GetFloatValue(3, ValueText));
+    CheckStoredValue(set->KnownDisplacement, kKnownDisplacements, Name, ResText(Res::KnownDisplacement));
     return set;
 }
 
@@ -354,7 +357,7 @@ void TCorrectDisplacement::PrepareForm() {
 
 TfrmCorrectDisplacement::TfrmCorrectDisplacement(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
     : TfrmTreatment(ResText(Res::CorrectDisplacementCaption), ResText(Res::CorrectAction), EditOnly, Settings, Store),
-      KnownDisplacement(MakeRealEdit(-3, 3, 3, 0)),
+      KnownDisplacement(MakeRealEdit(kKnownDisplacements.Minimum, kKnownDisplacements.Maximum, 3, 0)),
       GonioRadius(MakeRealEdit(0, 0, 1, 0, false)) {
     ActionName = "actCorrectDisplacement";
 }
@@ -395,6 +398,8 @@ std::unique_ptr<TPSCorrectTempPress> TPSCorrectTempPress::CreateFromString(const
     set->Name = Name;
     set->ReadBaseFields(ValueText);
     set->Epsilon = static_cast<float>(GetFloatValue(3, ValueText));
+    const FieldRange percent{kEpsilonsPerMille.Minimum / 10.0, kEpsilonsPerMille.Maximum / 10.0};
+    CheckStoredValue(set->Epsilon, percent, Name, ResText(Res::Epsilon));
     return set;
 }
 
@@ -427,7 +432,7 @@ std::int32_t TCorrectTempPress::Mode() const { return kGridTempPressure; }
 
 TfrmCorrectTempPress::TfrmCorrectTempPress(TUserSettings& Settings, SettingsStore& Store, bool EditOnly)
     : TfrmTreatment(ResText(Res::CorrectTempPressCaption), ResText(Res::CorrectAction), EditOnly, Settings, Store),
-      KnownEpsilon(MakeRealEdit(-50, 50, 2, 0)) {
+      KnownEpsilon(MakeRealEdit(kEpsilonsPerMille.Minimum, kEpsilonsPerMille.Maximum, 2, 0)) {
     ActionName = "actCorrectTempPress";
 }
 

@@ -46,10 +46,15 @@ void PutTreatmentESDOnGrid(TTreatment& Treatment, float StepTime, bool Correct, 
 // "InterpolatePSDStepSize - IntToInterpolStep: Step Size invalid!!".
 float InterpolStepToStep(std::int32_t Code);
 
+// The target steps the dialog's edit allows.
+inline constexpr FieldRange kInterpolationTargetSteps{0.001, 1};
+
 // Value text: time; editor; target step; derived "1"/"0"; (older form: time; editor; step code;)
 class TPSInterpolatePSDStepSize final : public TParameterSet {
 public:
     TPSInterpolatePSDStepSize() = default;
+    // A target step outside kInterpolationTargetSteps raises StoredValueOutOfRange when the set
+    // uses it (not derived).
     static std::unique_ptr<TPSInterpolatePSDStepSize> CreateFromString(const std::string& Name,
                                                                        const std::string& ValueText);
     std::string GetInfo() const override;
@@ -157,10 +162,14 @@ private:
 // "Goniometer radius must be > 0!" for R not above 0.
 float DisplacementShift(float TwoTheta, float D, float R);
 
+// The displacements in mm the dialog's edit allows.
+inline constexpr FieldRange kKnownDisplacements{-3, 3};
+
 // Value text: time; editor; displacement (3 decimals);
 class TPSCorrectDisplacement final : public TParameterSet {
 public:
     TPSCorrectDisplacement() = default;
+    // A displacement outside kKnownDisplacements raises StoredValueOutOfRange.
     static std::unique_ptr<TPSCorrectDisplacement> CreateFromString(const std::string& Name,
                                                                     const std::string& ValueText);
     std::string GetInfo() const override;
@@ -219,10 +228,14 @@ private:
 // from radians to degrees.
 float TempPressShift(float TwoTheta, float E);
 
+// The epsilons in per mille the dialog's edit allows (the set holds a tenth of it, per cent).
+inline constexpr FieldRange kEpsilonsPerMille{-50, 50};
+
 // Value text: time; editor; epsilon (3 decimals);
 class TPSCorrectTempPress final : public TParameterSet {
 public:
     TPSCorrectTempPress() = default;
+    // An epsilon outside kEpsilonsPerMille raises StoredValueOutOfRange.
     static std::unique_ptr<TPSCorrectTempPress> CreateFromString(const std::string& Name, const std::string& ValueText);
     std::string GetInfo() const override;
     std::string GetParameterValues() const override;

@@ -40,7 +40,15 @@ std::unique_ptr<TPSPeakSearch> TPSPeakSearch::CreateFromString(const std::string
     set->MaxTipWidth = static_cast<float>(GetFloatValue(5, ValueText));
     set->PeakBaseWidth = static_cast<float>(GetFloatValue(6, ValueText));
     set->Method = IntToPeakSearchMethod(GetIntegerValue(7, ValueText));
+    CheckStoredSearchValues(set->MinSignificance, set->MinTipWidth, set->MaxTipWidth, set->PeakBaseWidth, Name);
     return set;
+}
+
+void CheckStoredSearchValues(float Significance, float MinTip, float MaxTip, float BaseWidth, const std::string& SetName) {
+    const float values[4] = {Significance, MinTip, MaxTip, BaseWidth};
+    const Res captions[4] = {Res::PeakSearchMinSignificance, Res::PeakSearchMinTipWidth, Res::PeakSearchMaxTipWidth,
+                             Res::PeakSearchPeakBaseWidth};
+    for (int i = 0; i < 4; ++i) CheckStoredValue(values[i], kPeakSearchValueRanges[i], SetName, ResText(captions[i]));
 }
 
 std::string TPSPeakSearch::GetInfo() const {
@@ -309,12 +317,12 @@ void SetPeakSearchScan(TPeakSearchDLLWrapper& Wrapper, const TDynamicIntegerarra
 TfrmPeakSearchValues::TfrmPeakSearchValues(std::string DesignedCaption, std::string ActionCaption, bool EditOnly,
                                            double SignificanceStart, TUserSettings& Settings, SettingsStore& Store)
     : TfrmTreatment(std::move(DesignedCaption), std::move(ActionCaption), EditOnly, Settings, Store) {
-    const double ranges[4][3] = {{0, 100, SignificanceStart}, {0, 0.97, 0}, {0.01, 9.99, 1}, {0.02, 20, 2}};
+    const double starts[4] = {SignificanceStart, 0, 1, 2};
     for (int i = 0; i < 4; ++i) {
         SlitEdit& edit = EditOf(static_cast<Field>(i));
-        edit.Minimum = ranges[i][0];
-        edit.Maximum = ranges[i][1];
-        edit.Show(ranges[i][2]);
+        edit.Minimum = kPeakSearchValueRanges[i].Minimum;
+        edit.Maximum = kPeakSearchValueRanges[i].Maximum;
+        edit.Show(starts[i]);
     }
 }
 

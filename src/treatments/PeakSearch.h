@@ -23,12 +23,21 @@
 
 namespace qv {
 
+// The ranges of the four value edits of a search (TfrmPeakSearchValues), in the order of its
+// fields: minimum significance, minimum tip width, maximum tip width, peak base width.
+inline constexpr FieldRange kPeakSearchValueRanges[4] = {{0, 100}, {0, 0.97}, {0.01, 9.99}, {0.02, 20}};
+
+// Refuses (StoredValueOutOfRange) the four values of a search read from the stored set SetName
+// when one lies outside kPeakSearchValueRanges.
+void CheckStoredSearchValues(float Significance, float MinTip, float MaxTip, float BaseWidth, const std::string& SetName);
+
 // Value text: time; editor; significance; minimum tip width; maximum tip width; peak base width
 // (two decimals each); method 0/1;
 class TPSPeakSearch final : public TParameterSet {
 public:
     TPSPeakSearch() = default;
-    // A method other than 0 or 1 raises "UConversion: Peak search method invalid!!".
+    // A method other than 0 or 1 raises "UConversion: Peak search method invalid!!"; a value
+    // outside its edit's range StoredValueOutOfRange (CheckStoredSearchValues).
     static std::unique_ptr<TPSPeakSearch> CreateFromString(const std::string& Name, const std::string& ValueText);
     std::string GetInfo() const override;
     std::string GetParameterValues() const override;
@@ -133,7 +142,8 @@ void SetPeakSearchScan(TPeakSearchDLLWrapper& Wrapper, const TDynamicIntegerarra
 
 // What the peak-search and background dialogs share: the four value edits of a search (minimum
 // significance 0..100, minimum tip width 0..0.97, maximum tip width 0.01..9.99, peak base width
-// 0.02..20), typing and leaving them, and their labels with the unit of the scan axis.
+// 0.02..20: kPeakSearchValueRanges), typing and leaving them, and their labels with the unit of
+// the scan axis.
 class TfrmPeakSearchValues : public TfrmTreatment {
 public:
     enum Field { MinSignificance, MinTipWidth, MaxTipWidth, PeakBaseWidth };

@@ -93,7 +93,7 @@ TfrmConvertADSToFDS::TfrmConvertADSToFDS(TUserSettings& Settings, SettingsStore&
                          EditOnly, Settings, Store),
       SampleLength(MakeEdit(0, 0, 1, false)),
       GonioRadius(MakeEdit(0, 0, 1, false)),
-      FixedSlitSize(MakeEdit(0.02, 5, 2)),
+      FixedSlitSize(MakeEdit(kFixedSlitSizes.Minimum, kFixedSlitSizes.Maximum, 2)),
       FixedSlitSizeMm(MakeEdit(0.02, 10, 2, !EditOnly)),
       CrossoverPoint(MakeEdit(1, 178, 1, !EditOnly)) {
     ActionName = "actConvertADSToFDS";
@@ -180,7 +180,7 @@ TfrmConvertFDSToADS::TfrmConvertFDSToADS(TUserSettings& Settings, SettingsStore&
       FixedSlitSize(MakeEdit(0, 0, 2, false)),
       FixedSlitSizeMm(MakeEdit(0, 0, 2, false)),
       GonioRadius(MakeEdit(0, 0, 1, false)),
-      SampleLength(MakeEdit(0.1, 50, 1)),
+      SampleLength(MakeEdit(kIrradiatedLengths.Minimum, kIrradiatedLengths.Maximum, 1)),
       CrossoverPoint(MakeEdit(1, 178, 1, !EditOnly)) {
     ActionName = "actConvertFDSToADS";
     SampleLength.Show(10);

@@ -22,6 +22,7 @@ std::unique_ptr<TPSSmoothing> TPSSmoothing::CreateFromString(const std::string& 
     set->PolynomialType = IntToPolynomialType(GetIntegerValue(3, ValueText));
     set->ConvolutionRange = IntToSmoothConvolutionRange(GetIntegerValue(4, ValueText));
     set->Degree = GetIntegerValue(5, ValueText);
+    CheckStoredValue(set->Degree, kSmoothingDegrees, Name, ResText(Res::DegreeOfSmoothing));
     set->UseFFT = GetBooleanValue(6, ValueText);
     return set;
 }
@@ -110,6 +111,10 @@ TfrmSmoothing::TfrmSmoothing(TUserSettings& Settings, SettingsStore& Store, bool
     ActionName = "actSmoothing";
 }
 
+int TfrmSmoothing::TrackBarOf(int DegreeOrPosition) {
+    return static_cast<int>(kSmoothingDegrees.Maximum) - DegreeOrPosition;
+}
+
 void TfrmSmoothing::FillRangeList(int points) {
     RangeItems.clear();
     if (PolynomialTypeIndex == 2) RangeItems.push_back(kLowPassPoints);
@@ -124,7 +129,7 @@ void TfrmSmoothing::FillFormControls() {
     const auto& sets = dynamic_cast<const TColPSSmoothing&>(*FobjParameterSets);
     PolynomialTypeIndex = PolynomialTypeToInt(sets.GetPolynomialType());
     Degree = sets.GetDegree();
-    TrackBarPosition = 50 - Degree;
+    TrackBarPosition = TrackBarOf(Degree);
     Page = sets.GetUseFFT() ? 1 : 0;
     const int points = SmoothConvolutionRangeToInt(sets.GetConvolutionRange());
     FillRangeList(points);
@@ -164,8 +169,8 @@ void TfrmSmoothing::PageChange(int NewPage) {
 }
 
 void TfrmSmoothing::TrackBarChange(int Position) {
-    TrackBarPosition = std::clamp(Position, 0, 49);
-    Degree = 50 - TrackBarPosition;
+    TrackBarPosition = std::clamp(Position, 0, TrackBarOf(static_cast<int>(kSmoothingDegrees.Minimum)));
+    Degree = TrackBarOf(TrackBarPosition);
     if (trackFocused_) SaveAsUntitled();
     else RefreshView();
 }

@@ -14,11 +14,15 @@
 
 namespace qv {
 
+// The degrees of smoothing the dialog's track bar offers (position 0 .. 49 is degree 50 .. 1).
+inline constexpr FieldRange kSmoothingDegrees{1, 50};
+
 // Value text: time; editor; type 0..2; points 5..25; degree; Fourier "1"/"0";
 class TPSSmoothing final : public TParameterSet {
 public:
     TPSSmoothing() = default;
-    // Raises the conversion errors of a type or a number of points out of range.
+    // Raises the conversion errors of a type or a number of points out of range, and
+    // StoredValueOutOfRange for a degree outside kSmoothingDegrees.
     static std::unique_ptr<TPSSmoothing> CreateFromString(const std::string& Name, const std::string& ValueText);
     std::string GetInfo() const override;
     std::string GetParameterValues() const override;
@@ -69,7 +73,7 @@ private:
 };
 
 // The dialog logic: page 0 polynomial (type radio, range list 5..25, from 7 for quintic, 13 only
-// for low pass), page 1 Fourier (track bar 0..49, degree = 50 − position).
+// for low pass), page 1 Fourier (track bar 0..49, degree = 50 − position: kSmoothingDegrees).
 class TfrmSmoothing final : public TfrmTreatment {
 public:
     TfrmSmoothing(TUserSettings& Settings, SettingsStore& Store, bool EditOnly = false);
@@ -93,6 +97,8 @@ public:
     int Page = 0;
 
 private:
+    // The track-bar position of a degree, and the degree of a position (the bar runs downwards).
+    static int TrackBarOf(int DegreeOrPosition);
     void FillRangeList(int points);
     bool typeFocused_ = false;
     bool trackFocused_ = false;

@@ -85,6 +85,9 @@ std::unique_ptr<TPSStripKAlpha2> TPSStripKAlpha2::CreateFromString(const std::st
     set->Method = IntToWeightsAndLevers(GetIntegerValue(3, ValueText));
     set->IntensityRatio = static_cast<float>(GetFloatValue(4, ValueText));
     set->DeltaWavelengthRatio = static_cast<float>(GetFloatValue(5, ValueText));
+    CheckStoredValue(set->IntensityRatio, kStripIntensityRatios, Name, ResText(Res::StripIntensityRatio));
+    const FieldRange corrections{kStripCorrectionsPpm.Minimum / 1000000.0, kStripCorrectionsPpm.Maximum / 1000000.0};
+    CheckStoredValue(set->DeltaWavelengthRatio, corrections, Name, ResText(Res::StripDeltaWavelengthRatio));
     return set;
 }
 
@@ -225,12 +228,12 @@ TfrmStripKAlpha2::TfrmStripKAlpha2(TUserSettings& Settings, SettingsStore& Store
         e->Enabled = false;
         e->Decimals = 6;
     }
-    IntensityRatio.Minimum = 0.000001;
-    IntensityRatio.Maximum = 1;
+    IntensityRatio.Minimum = kStripIntensityRatios.Minimum;
+    IntensityRatio.Maximum = kStripIntensityRatios.Maximum;
     IntensityRatio.Decimals = 6;
     IntensityRatio.Show(0.5);
-    WavelengthRatio.Minimum = -899;
-    WavelengthRatio.Maximum = 899;
+    WavelengthRatio.Minimum = kStripCorrectionsPpm.Minimum;
+    WavelengthRatio.Maximum = kStripCorrectionsPpm.Maximum;
     WavelengthRatio.Decimals = 0;
     WavelengthRatio.Show(0);
 }

@@ -52,10 +52,17 @@ private:
 // wrapper's previous value).
 std::int32_t ComponentAnodeOf(std::uint8_t AnodeCode);
 
+// The ranges of the dialog's edits: the intensity ratio, and the correction of the wavelength
+// ratio in ppm (the set holds it as a ratio, a millionth of it).
+inline constexpr FieldRange kStripIntensityRatios{0.000001, 1};
+inline constexpr FieldRange kStripCorrectionsPpm{-899, 899};
+
 // Value text: time; editor; method code 1/3/5/7; ratio (6 decimals); delta (6 decimals);
 class TPSStripKAlpha2 final : public TParameterSet {
 public:
     TPSStripKAlpha2() = default;
+    // A method code other than 1, 3, 5, 7 raises its conversion error; a ratio or a correction
+    // outside the dialog's ranges StoredValueOutOfRange.
     static std::unique_ptr<TPSStripKAlpha2> CreateFromString(const std::string& Name, const std::string& ValueText);
     std::string GetInfo() const override;
     std::string GetParameterValues() const override;
@@ -129,8 +136,8 @@ public:
     SlitEdit KAlpha1Edit;    // read-only
     SlitEdit KAlpha2Edit;    // read-only
     SlitEdit KAlphaEdit;     // read-only
-    SlitEdit IntensityRatio;  // 0.000001..1
-    SlitEdit WavelengthRatio; // ppm, -899..899
+    SlitEdit IntensityRatio;  // kStripIntensityRatios
+    SlitEdit WavelengthRatio; // ppm, kStripCorrectionsPpm
     std::vector<std::string> Methods;
     int MethodIndex = 0;
 

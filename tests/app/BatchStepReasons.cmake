@@ -12,7 +12,8 @@ set(failures 0)
 #   Uncalibrated: the same with a set whose calibration set is not stored;
 #   NoSubset, BadSubset: search-match restricted to a subset file that does not exist, or that
 #   says it holds more codes than it does;
-#   Analyse: the README's example (background, peaks, ADS to FDS, save).
+#   Analyse: the README's example (background, peaks, ADS to FDS, save);
+#   SmoothIt: the Fourier smoothing with a stored set whose degree (-5000) no dialog allows.
 function(run name expected)
   set(config "${WORK}/${name}")
   file(REMOVE_RECURSE "${config}")
@@ -27,7 +28,9 @@ function(run name expected)
        "BadSubset=39448.5;tester;Subset damaged;actSearchMatch;BadSubset;\r\n"
        "Analyse=45000;me;Peaks and save;actCorrectBackground;Default;actSearchPeaks;Default;"
        "actConvertADSToFDS;Default;actSaveDoc;Default;\r\n"
+       "SmoothIt=39448.5;tester;Smooth it;actSmoothing;S;\r\n"
        "[TColPSCorrectSystematicError]\r\nNowhere=39448.5;tester;Nowhere (Nw);1;\r\n"
+       "[TColPSSmoothing]\r\nS=39448.5;tester;0;5;-5000;1;\r\n"
        "[TColPSSearchMatch]\r\n"
        "NoSubset=${subset_set};${config}/missing.SUB;${subset_tail}\r\n"
        "BadSubset=${subset_set};${config}/short.SEA;${subset_tail}\r\n")
@@ -84,6 +87,12 @@ expect(missing_subset "Warning: Batch step not executed\\.\n  Search-Match \\(Su
 run(damaged_subset 1006 /Q CORUNDUM.RD /B=BadSubset)
 expect(damaged_subset "Warning: Batch step not executed\\.\n  Search-Match \\(Number of Reference codes found in SEA file not correct\\.\\)\n")
 expect_not(damaged_subset "Error:" "the reason was shown as well as named")
+
+# A stored set with a value outside the range its dialog allows is refused as it is read, with the
+# set and the field named; the step with it is not executed, and the run goes on to its end.
+run(stored_value_out_of_range 1006 /Q CORUNDUM.RD /B=SmoothIt)
+expect(stored_value_out_of_range "Parameter set \"S\": Degree of smoothing -5000 is outside the range 1 \\.\\. 50\\.")
+expect(stored_value_out_of_range "Warning: Batch step not executed\\.\n  Smooth \\(parameter set could not be read\\)\n")
 
 # A batch with no document to run on says so once, whether the file was named as the document or
 # inserted: the read error, and no step fails for want of a scan.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/ExpectRaises.h"
 #include "numerics/FftSmoothing.h"
 
 namespace qv {
@@ -217,6 +218,17 @@ TEST(FftSmoothingTest, RampComesBackUnchangedAndTinyScansStay) {
         const TDynamicIntegerarray before = tiny;
         SmoothFFT(tiny, 5);
         EXPECT_EQ(tiny, before);
+    }
+}
+
+TEST(FftSmoothingTest, ADegreeBelowOneIsRefusedAndTheCountsStay) {
+    // -5000: a transform of 2 values for 100 counts; 0 and 0.5: below the filter's weakest degree.
+    for (double degree : {-5000.0, 0.0, 0.5}) {
+        TDynamicIntegerarray counts(100, 70);
+        counts[50] = 900;
+        const TDynamicIntegerarray before = counts;
+        test::ExpectRaises([&] { SmoothFFT(counts, degree); }, "The degree of smoothing must be at least 1.");
+        EXPECT_EQ(counts, before) << degree;
     }
 }
 

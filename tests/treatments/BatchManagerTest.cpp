@@ -342,7 +342,8 @@ TEST_F(RealTreatmentsBatchTest, GridTreatmentsRefuseAScanWhoseStepCannotBeResamp
     }
     EXPECT_FALSE(MessageShown());
 
-    // A stored target step of 0 is refused too, instead of adding the scan to itself.
+    // A stored target step of 0 is refused too (as it is read: no dialog allows it), instead of
+    // adding the scan to itself.
     auto sets = TColPSInterpolatePSDStepSize::Create(UserRegistry());
     auto zero = std::make_unique<TPSInterpolatePSDStepSize>();
     zero->Name = "Zero";
@@ -353,7 +354,7 @@ TEST_F(RealTreatmentsBatchTest, GridTreatmentsRefuseAScanWhoseStepCannotBeResamp
     logs_.clear();
     runner_.FudtScans[0] = Scan(3, 10, 0.02f);
     EXPECT_NO_THROW(runner_.RunBatchTreatment("actInterpolatePSDStepSize", "Zero"));
-    EXPECT_EQ(logs_, std::vector<std::string>{"Interpolate Step Size;not executed, Stepsize to small to interpolate.;"});
+    EXPECT_EQ(logs_, std::vector<std::string>{"Interpolate Step Size;not executed, parameter set could not be read;"});
 }
 
 TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheScan) {
@@ -362,16 +363,6 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     {
-        auto sets = TColPSStripKAlpha2::Create(UserRegistry());
-        for (auto [name, ratio, delta] : {std::tuple{"NoRatio", 0.0f, 0.0f}, std::tuple{"BelowZero", -0.5f, 0.0f},
-                                          std::tuple{"FarDelta", 0.5f, 0.001f}}) {
-            auto set = std::make_unique<TPSStripKAlpha2>();
-            set->Name = name;
-            set->IntensityRatio = ratio;
-            set->DeltaWavelengthRatio = delta;
-            sets->StoreParameterSet(std::move(set), GetUserSettings());
-        }
-        sets->Save(UserRegistry());
         auto background = TColPSCorrectBackground::Create(UserRegistry());
         auto bySearch = std::make_unique<TPSCorrectBackground>();
         bySearch->Name = "BySearch";
@@ -412,9 +403,6 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
          [](TMeasurementParameter&, TOptional& o) { o.RADIATION = 1.6f; }, "K-Alpha1 must be <= K-Alpha2!"},
         {"unknown anode", "actStripKAlpha2", "Strip K-Alpha2", "Default",
          [](TMeasurementParameter&, TOptional& o) { o.RADIATIONTYPE = 0; }, "AnodeMaterial unknown!"},
-        {"stored ratio 0", "actStripKAlpha2", "Strip K-Alpha2", "NoRatio", none, "Intensity ratio must be > 0!"},
-        {"stored ratio below 0", "actStripKAlpha2", "Strip K-Alpha2", "BelowZero", none, "Intensity ratio must be > 0!"},
-        {"stored correction 1000 ppm", "actStripKAlpha2", "Strip K-Alpha2", "FarDelta", none, "Wavelength Ratio must be > -0.0009 and < 0.0009!"},
         {"step 0", "actSearchPeaks", "Search Peaks", "Default", step(0), "The scan has no valid step size."},
         {"negative step", "actSearchPeaks", "Search Peaks", "Default", step(-0.02f), "The scan has no valid step size."},
         {"NaN step", "actSearchPeaks", "Search Peaks", "Default", step(nan), "The scan has no valid step size."},
@@ -462,6 +450,32 @@ TEST_F(RealTreatmentsBatchTest, BadScansAndStoredSetsAreNotExecutedAndLeaveTheSc
         EXPECT_FLOAT_EQ(table_->PEAKHEIGHT[1], 50);
     }
     EXPECT_FALSE(MessageShown());
+
+    // A stored set with a value its dialog does not allow (a ratio of 0 or below, a correction
+    // of 1000 ppm) is refused as it is read, with a message, and its step is not executed.
+    {
+        auto sets = TColPSStripKAlpha2::Create(UserRegistry());
+        for (auto [name, ratio, delta] : {std::tuple{"NoRatio", 0.0f, 0.0f}, std::tuple{"BelowZero", -0.5f, 0.0f},
+                                          std::tuple{"FarDelta", 0.5f, 0.001f}}) {
+            auto set = std::make_unique<TPSStripKAlpha2>();
+            set->Name = name;
+            set->IntensityRatio = ratio;
+            set->DeltaWavelengthRatio = delta;
+            sets->StoreParameterSet(std::move(set), GetUserSettings());
+        }
+        sets->Save(UserRegistry());
+    }
+    for (const char* name : {"NoRatio", "BelowZero", "FarDelta"}) {
+        SCOPED_TRACE(name);
+        logs_.clear();
+        notifier_.Clear();
+        TMeasurementParameter& scan = fill();
+        const TDynamicIntegerarray before = scan.IOBS;
+        EXPECT_NO_THROW(runner_.RunBatchTreatment("actStripKAlpha2", name));
+        EXPECT_EQ(logs_, std::vector<std::string>{"Strip K-Alpha2;not executed, parameter set could not be read;"});
+        EXPECT_EQ(scan.IOBS, before);
+        EXPECT_TRUE(MessageShown());
+    }
 
     // The scan and the options the cases start from are treated by each action.
     for (auto [action, set] : {std::pair{"actStripKAlpha2", "Default"}, std::pair{"actSearchPeaks", "Default"},

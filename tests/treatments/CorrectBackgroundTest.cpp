@@ -334,12 +334,14 @@ TEST_F(CorrectBackgroundTest, PeakSearchMethodTakesTheComponentsBackground) {
 }
 
 TEST_F(CorrectBackgroundTest, InconsistentWidthsFindNoBasePointsAndTheStepIsNotExecuted) {
-    // A minimum tip width above the maximum: no base points. The step neither zeroes the counts
-    // nor claims a subtraction, and it shows no box in the middle of the batch.
+    // A minimum tip width above the maximum (each within its edit's range): no base points. The
+    // step neither zeroes the counts nor claims a subtraction, and it shows no box in the middle
+    // of the batch.
     auto set = std::make_unique<TPSCorrectBackground>();
     set->Name = "Widths";
     set->Method = 2;
-    set->MinTipWidth = 1.5f;
+    set->MinTipWidth = 0.97f;
+    set->MaxTipWidth = 0.5f;
     {
         auto sets = TColPSCorrectBackground::Create(UserRegistry());
         sets->StoreParameterSet(std::move(set), GetUserSettings());
