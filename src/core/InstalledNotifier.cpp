@@ -1,6 +1,7 @@
 #include "core/InstalledNotifier.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qv {
@@ -31,7 +32,7 @@ Notifier& InstalledNotifier() {
 
 // (before_ is taken before installed_ installs the guard: the members are made in their order.)
 ScopedContextNotifier::ScopedContextNotifier(Notifier& Target)
-    : target_(Target), before_(GetNotifier()), installed_(*this) {}
+    : target_(Target), before_(GetNotifier()), owner_(std::this_thread::get_id()), installed_(*this) {}
 
 ScopedContextNotifier::~ScopedContextNotifier() = default;
 
@@ -39,8 +40,10 @@ template <class Call>
 auto ScopedContextNotifier::Route(Call&& call) {
     // While Target has the call, the notifier in force is the one the guard found: what Target
     // hands on goes there, not back to the guard nor to a notifier installed inside the guard's
-    // scope (one that gathers the messages of a read while it runs).
-    const ScopedNotifier onward(before_);
+    // scope (one that gathers the messages of a read while it runs). Another thread's call goes
+    // where it would have gone without the guard, and installs nothing.
+    if (std::this_thread::get_id() != owner_) return call(before_);
+    const ScopedThreadNotifier onward(before_);
     return call(target_);
 }
 

@@ -4,9 +4,11 @@
 // time (the workspace's context) and is given none of its own holds this one, so that it follows
 // the notifier in force and never keeps one that has gone.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Notifier.h"
+#include "core/ThreadNotifier.h"
 
 namespace qv {
 
@@ -14,10 +16,12 @@ Notifier& InstalledNotifier();
 
 // Code that holds a context and calls code which reports through the installed notifier (the
 // readers of files, the subset files) routes those reports to its context's notifier for the
-// call: while the guard lives, the installed notifier hands every call to Target. While Target
-// has a call, the notifier installed before the guard is in force again, so that a Target that
-// hands its calls on to the notifier installed at the moment (InstalledNotifier()) reaches that
-// one.
+// call: while the guard lives, the installed notifier of the thread that made it hands every call
+// to Target. While Target has a call, the notifier installed before the guard is in force again,
+// so that a Target that hands its calls on to the notifier installed at the moment
+// (InstalledNotifier()) reaches that one. The routing is that thread's alone: other threads (a
+// worker that reports meanwhile) keep reaching the notifier installed for the process, and a call
+// that reaches the guard from another thread goes to the notifier installed before it.
 class ScopedContextNotifier final : public Notifier {
 public:
     explicit ScopedContextNotifier(Notifier& Target);
@@ -39,7 +43,8 @@ private:
 
     Notifier& target_;
     Notifier& before_;
-    ScopedNotifier installed_;
+    std::thread::id owner_;
+    ScopedThreadNotifier installed_;
 };
 
 }  // namespace qv

@@ -1,13 +1,19 @@
 #include "core/Notifier.h"
 
+#include <atomic>
 #include <iostream>
 #include <ostream>
 #include <string>
 
+#include "core/ThreadNotifier.h"
+
 namespace qv {
 namespace {
 
-Notifier* g_notifier = nullptr;
+// The process's notifier: installed on one thread, read on any.
+std::atomic<Notifier*> g_notifier{nullptr};
+// The calling thread's own notifier, above the process's while it is set.
+thread_local Notifier* t_notifier = nullptr;
 
 Notifier& DefaultNotifier() {
     static LoggingNotifier notifier(std::cerr);
@@ -46,11 +52,33 @@ MsgButton Show(Notifier& notifier, MsgKind kind, const std::string& text) {
 
 }  // namespace
 
-Notifier& GetNotifier() { return g_notifier ? *g_notifier : DefaultNotifier(); }
-void SetNotifier(Notifier* notifier) { g_notifier = notifier; }
+// The calling thread's own notifier while it has one (ScopedThreadNotifier), else the process's.
+Notifier& GetNotifier() {
+    if (t_notifier) return *t_notifier;
+    Notifier* installed = g_notifier.load(std::memory_order_acquire);
+    return installed ? *installed : DefaultNotifier();
+}
+void SetNotifier(Notifier* notifier) { g_notifier.store(notifier, std::memory_order_release); }
 
-ScopedNotifier::ScopedNotifier(Notifier& notifier) : previous_(g_notifier) { g_notifier = &notifier; }
-ScopedNotifier::~ScopedNotifier() { g_notifier = previous_; }
+ScopedThreadNotifier::ScopedThreadNotifier(Notifier& notifier) : previous_(t_notifier) { t_notifier = &notifier; }
+ScopedThreadNotifier::~ScopedThreadNotifier() { t_notifier = previous_; }
+
+// On a thread with a notifier of its own the guard installs for that thread. The guards end in
+// the reverse order of their making, so the thread has one of its own at the end exactly when it
+// had one at the start.
+ScopedNotifier::ScopedNotifier(Notifier& notifier) {
+    if (t_notifier) {
+        previous_ = t_notifier;
+        t_notifier = &notifier;
+    } else {
+        previous_ = g_notifier.exchange(&notifier, std::memory_order_acq_rel);
+    }
+}
+
+ScopedNotifier::~ScopedNotifier() {
+    if (t_notifier) t_notifier = previous_;
+    else g_notifier.store(previous_, std::memory_order_release);
+}
 
 void ShowMessage(const std::string& text) { Show(GetNotifier(), MsgKind::Information, text); }
 void ShowWarning(const std::string& text) { Show(GetNotifier(), MsgKind::Warning, text); }

@@ -11,6 +11,7 @@
 #include "numerics/ProfileModel.h"
 #include "core/ResourceTexts.h"
 #include "core/Rounding.h"
+#include "core/SetTexts.h"
 #include "treatments/SorvelActions.h"
 
 namespace qv {

@@ -9,6 +9,7 @@
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
+#include "core/SetTexts.h"
 #include "params/ClassRegistry.h"
 #include "treatments/TreatmentForm.h"
 

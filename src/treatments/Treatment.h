@@ -41,7 +41,6 @@
 #include "core/MeasurementParameter.h"
 #include "core/PeakTable.h"
 #include "core/Rect.h"
-#include "core/SetTexts.h"
 #include "core/UserSettings.h"
 #include "core/WorkContext.h"
 #include "params/ActionDescriptor.h"

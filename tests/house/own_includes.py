@@ -4,15 +4,23 @@ earlier file of its batch brings the header in. This compiles (syntax only) each
 change on its own, with the flags of the batch that holds it, and each header of the change alone
 in a translation unit of its own.
 
-    own_includes.py <source root> <build folder> [--all | --since <commit>] [--dry-run]
+    own_includes.py <source root> <build folder> [--all | --since <commit>] [--budget <seconds>] [--dry-run]
 
 The change: every file that differs between the last landed main and the checked-out tree (the
 commits since then however they were dated or merged, and what is not committed). The last landed
 main is the commit that tests/house/landed_main names (written at the start of each round of work:
 the commit the round starts from); --since names another. When that commit is unknown to this
 clone or is no ancestor of HEAD, or there is no history at all, every source and header is checked
-instead, and the output says why. --all checks every source and header. --dry-run only lists what
+instead, and the output says why. That fallback has a time budget (QV_OWN_INCLUDES_BUDGET seconds,
+default 1200, within the CTest timeout on two cores): it checks the files that the latest commits
+touched first, starts no compile once the budget is spent, and names every file it left out.
+--budget sets a budget for any run. --all checks every source and header. --dry-run only lists what
 would be checked.
+
+A change can break a file it does not touch: a header that drops an include breaks a file that
+included it and relied on what the dropped include brought in. So every source and header that
+includes a changed header whose #include lines lost one (directly, or through other headers that
+include it) is checked too, named with the header it is checked for.
 
 A header is compiled with the flags of a batch of its own folder, else of a batch whose sources
 include it (directly or through other headers), else of a batch of its nearest parent folder; a
@@ -29,10 +37,14 @@ import shlex
 import subprocess
 import sys
 import tempfile
+import time
 
 FOLDERS = ("src/", "tests/", "bench/", "tools/")
 MARKER = "tests/house/landed_main"
+# Seconds the fallback to every file may compile for: the CTest timeout (1500 s) less a margin.
+DEFAULT_FALLBACK_BUDGET = 1200
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+INCLUDE_TARGET = re.compile(r'^\s*#\s*include\s*([<"][^>"]+[>"])', re.M)
 
 
 def git(root, *args):
@@ -55,27 +67,56 @@ def changed_files(root, base, what="the landed main "):
         git(root, "rev-parse", "--verify", "HEAD")
     except (OSError, subprocess.CalledProcessError) as error:
         reason = getattr(error, "stderr", None) or str(error)
-        return None, f"the history cannot be read ({reason.strip().splitlines()[0] if reason.strip() else error})"
+        return None, f"the history cannot be read ({reason.strip().splitlines()[0] if reason.strip() else error})", None
     if base is None:
-        return None, f"{MARKER} names no commit"
+        return None, f"{MARKER} names no commit", None
     try:
         full = git(root, "rev-parse", "--verify", "--quiet", base + "^{commit}").strip()
     except (OSError, subprocess.CalledProcessError):
-        return None, f"{what}{base} is not a commit of this clone"
+        return None, f"{what}{base} is not a commit of this clone", None
     try:
         subprocess.run(["git", "-C", root, "merge-base", "--is-ancestor", full, "HEAD"], check=True,
                        capture_output=True)
     except (OSError, subprocess.CalledProcessError):
-        return None, f"{what}{base} is no ancestor of HEAD"
+        return None, f"{what}{base} is no ancestor of HEAD", None
     try:
         names = git(root, "diff", "--name-only", "--no-renames", full, "HEAD").split("\n")
         # What is changed but not committed, and new files not yet added.
         names += [line[3:] for line in git(root, "status", "--porcelain", "--no-renames", "-uall").splitlines()]
         commits = int(git(root, "rev-list", "--count", f"{full}..HEAD").strip())
     except (OSError, subprocess.CalledProcessError, ValueError) as error:
-        return None, f"the history cannot be read ({error})"
+        return None, f"the history cannot be read ({error})", None
     names = sorted({n.strip('"') for n in names if n})
-    return names, f"the files changed since {what}{full[:12]} ({commits} commits)"
+    return names, f"the files changed since {what}{full[:12]} ({commits} commits)", full
+
+
+def recently_touched(root):
+    """The files of the latest commits, each with its place (0: the latest), or {} without history."""
+    try:
+        names = git(root, "log", "--format=", "--name-only", "--no-renames", "-n", "400").split("\n")
+    except (OSError, subprocess.CalledProcessError):
+        return {}
+    order = {}
+    for name in names:
+        if name and name not in order:
+            order[name] = len(order)
+    return order
+
+
+def dropped_includes(root, base, name):
+    """The #include lines (quoted and angled) that the header Name had at Base and has no more."""
+    def lines(text):
+        return set(INCLUDE_TARGET.findall(text))
+    try:
+        before = git(root, "show", f"{base}:{name}")
+    except (OSError, subprocess.CalledProcessError):
+        return set()  # a new header: nothing relied on it
+    try:
+        with open(os.path.join(root, name), errors="replace") as f:
+            now = f.read()
+    except OSError:
+        return set()
+    return lines(before) - lines(now)
 
 
 def compile_arguments(entry, source):
@@ -204,16 +245,46 @@ def main():
                 flags_of[header] = batch_in_folder[folder]
             folder = os.path.dirname(folder)
 
+    # The files that include each file, directly.
+    includers = {}
+    for path, found in includes.items():
+        for header in found:
+            includers.setdefault(header, set()).add(path)
+
+    relied_on = {}  # the unchanged files to check, each with the changed header it includes
+    budget, recent = None, {}
+    if "--budget" in args:
+        budget = float(args[args.index("--budget") + 1])
     if check_all:
         names, what = [os.path.relpath(p, root) for p in everything], "every source and header"
     else:
         if "--since" in args:
-            names, what = changed_files(root, args[args.index("--since") + 1], "")
+            names, what, base = changed_files(root, args[args.index("--since") + 1], "")
         else:
-            names, what = changed_files(root, read_marker(root))
+            names, what, base = changed_files(root, read_marker(root))
         if names is None:
             print(f"own includes: {what}: checking every source and header instead")
             names, what = [os.path.relpath(p, root) for p in everything], "every source and header"
+            if budget is None:
+                budget = float(os.environ.get("QV_OWN_INCLUDES_BUDGET") or DEFAULT_FALLBACK_BUDGET)
+            recent = recently_touched(root)
+        else:
+            # The files that include a header that dropped an include, directly or through headers.
+            for name in names:
+                if not (name.endswith(".h") and name.startswith(FOLDERS)) or not dropped_includes(root, base, name):
+                    continue
+                header = os.path.realpath(os.path.join(root, name))
+                seen, todo = {header}, [header]
+                while todo:
+                    for includer in includers.get(todo.pop(), ()):
+                        if includer not in seen:
+                            seen.add(includer)
+                            relied_on.setdefault(includer, name)
+                            if includer.endswith(".h"):
+                                todo.append(includer)
+            changed_set = set(names)
+            relied_on = {p: h for p, h in relied_on.items() if os.path.relpath(p, root) not in changed_set}
+            names = names + [os.path.relpath(p, root) for p in relied_on]
 
     # The sources to compile alone, then the headers that none of them includes first.
     jobs, left_out, failed = [], [], []
@@ -243,9 +314,19 @@ def main():
             failed.append(name)
             print(f"--- {name}: no batch of this build has flags to compile it with")
 
-    print(f"own includes: {what}")
+    # The files that the latest commits touched first (the likeliest to be broken, and the ones a
+    # budget reaches); the order of the names otherwise.
+    jobs.sort(key=lambda job: min([recent.get(job[0], len(recent))] + [recent.get(h, len(recent)) for h in job[3]]))
+
+    def why(name):
+        header = relied_on.get(os.path.realpath(os.path.join(root, name)))
+        return f" (includes {header}, which dropped an include)" if header else ""
+
+    print(f"own includes: {what}" + (f", and {len(relied_on)} files that include a header that dropped an include"
+                                     if relied_on else ""))
     for name, _, _, also in jobs:
-        print(f"  {name}" + "".join(f"\n  {header} (first include of {name})" for header in also))
+        print(f"  {name}{why(name)}" + "".join(f"\n  {header} (first include of {name}){why(header)}"
+                                                for header in also))
     for name in left_out:
         print(f"  left out: {name}")
     if dry_run:
@@ -253,9 +334,14 @@ def main():
         return 1 if failed else 0
 
     scratch = tempfile.mkdtemp(prefix="own-includes-")
+    unreached = []
+
+    start = time.monotonic()
 
     def check(job):
         name, entry, path, _ = job
+        if budget is not None and time.monotonic() - start >= budget:
+            return name, None, ""
         source = path
         if name.endswith(".h"):
             source = os.path.join(scratch, re.sub(r"[^A-Za-z0-9]", "_", name) + ".cpp")
@@ -267,15 +353,25 @@ def main():
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0)) or 2) as pool:
             for name, code, errors in pool.map(check, jobs):
-                if code != 0:
+                if code is None:
+                    unreached.append(name)
+                elif code != 0:
                     failed.append(name)
                     print(f"--- {name} does not compile on its own:\n" + "\n".join(errors.splitlines()[:40]))
     finally:
         for f in os.listdir(scratch):
             os.remove(os.path.join(scratch, f))
         os.rmdir(scratch)
-    files = sum(1 + len(j[3]) for j in jobs)
-    print(f"own includes: {files} files checked in {len(jobs)} compiles ({what}), {len(failed)} failed")
+    done = [j for j in jobs if j[0] not in set(unreached)]
+    for job in jobs:
+        if job[0] in set(unreached):
+            for name in [job[0]] + job[3]:
+                print(f"  left out: {name} (the time budget of {budget:g} s was spent)")
+    files = sum(1 + len(j[3]) for j in done)
+    print(f"own includes: {files} files checked in {len(done)} compiles ({what}), {len(failed)} failed")
+    if unreached:
+        print(f"own includes: {sum(1 + len(j[3]) for j in jobs) - files} files left out in {len(unreached)} compiles: "
+              f"the time budget of {budget:g} s was spent (own_includes.py . <build> --all checks every file)")
     return 1 if failed else 0
 
 

@@ -3,7 +3,8 @@
 commits keep old dates and reach main by a merge (a merge commit lists no files of its own), with
 a source that compiles only inside its unity batch and a header, in a folder that holds no batch,
 that lacks an include. The check must find both, whatever the dates, and must fall back to every
-file when the landed main it is given cannot be used.
+file when the landed main it is given cannot be used. A header that drops an include must bring in
+the unchanged files that include it, directly or through other headers.
 
     own_includes_test.py <compiler>
 """
@@ -50,6 +51,12 @@ def make_fixture(scratch, compiler):
                                  'std::string Name() { return "a"; }\n')
     write(root, "src/lib/B.cpp", "int Two() { return 2; }\n")
     write(root, "src/common/Lonely.h", "#pragma once\n#include <vector>\ninline std::vector<int> Lonely;\n")
+    # Sources that rely on what a header they include brings in: C.cpp directly, D.cpp through
+    # another header.
+    write(root, "src/lib/Shelf.h", "#pragma once\n#include <map>\nstruct Shelf {};\n")
+    write(root, "src/lib/Cover.h", '#pragma once\n#include "lib/Shelf.h"\n')
+    write(root, "src/lib/C.cpp", '#include "lib/Shelf.h"\nstd::map<int, int> Books() { return {}; }\n')
+    write(root, "src/lib/D.cpp", '#include "lib/Cover.h"\nstd::map<int, char> Pages() { return {}; }\n')
     git(root, "add", "-A")
     git(root, "commit", "-q", "-m", "landed", date="2020-01-01T10:00:00")
     landed = git(root, "rev-parse", "HEAD")
@@ -75,7 +82,7 @@ def make_fixture(scratch, compiler):
     git(root, "merge", "-q", "--no-ff", "-m", "merge work", "work")
 
     batch = os.path.join(build, "lib.dir", "Unity", "unity_0_cxx.cxx")
-    write(build, batch, "".join(f'#include "{os.path.join(root, "src/lib", n)}"\n' for n in ("A.cpp", "B.cpp")))
+    write(build, batch, "".join(f'#include "{os.path.join(root, "src/lib", n)}"\n' for n in ("A.cpp", "B.cpp", "C.cpp", "D.cpp")))
     command = f"{compiler} -I{os.path.join(root, 'src')} -std=c++20 -o lib.dir/Unity/unity_0_cxx.cxx.o -c {batch}"
     with open(os.path.join(build, "compile_commands.json"), "w") as f:
         json.dump([{"directory": build, "command": command, "file": batch}], f)
@@ -100,6 +107,9 @@ def main():
             ("a landed main that is no ancestor", [], side, True,
              ["is no ancestor of HEAD: checking every source and header instead", "src/common/Lonely.h"], []),
             ("no landed main named", [], "", True, ["names no commit: checking every source and header"], []),
+            ("a fallback whose time is spent", ["--budget", "0"], "", False,
+             ["  left out: src/lib/A.cpp (the time budget of 0 s was spent)", "0 files checked",
+              "files left out in", "--all checks every file"], ["does not compile"]),
             ("--since the round's merge", ["--since", "HEAD"], landed, False, ["0 files checked"], ["instead"]),
         ]
         for what, extra, marker, fails, present, absent in cases:
@@ -119,6 +129,25 @@ def main():
         if result.returncode == 0 or "src/lib/A.h (first include of src/lib/A.cpp)" not in result.stdout \
                 or "--- src/lib/A.cpp does not compile" not in result.stdout:
             failures.append("a header checked through its source:\n" + result.stdout + result.stderr)
+        git(root, "checkout", "-q", "--", "src/lib/A.h")
+        # A header that drops an include breaks the unchanged files that relied on it, directly and
+        # through other headers; a header whose includes stay leaves its includers alone.
+        for what, shelf, fails, present, absent in [
+            ("a header that drops an include", "#pragma once\nstruct Shelf {};\n", True,
+             ["  src/lib/C.cpp (includes src/lib/Shelf.h, which dropped an include)\n",
+              "  src/lib/D.cpp (includes src/lib/Shelf.h, which dropped an include)\n",
+              "--- src/lib/C.cpp does not compile", "--- src/lib/D.cpp does not compile"], []),
+            ("a header whose includes stay", "#pragma once\n#include <map>\nstruct Shelf { int n; };\n", False,
+             ["  src/lib/Shelf.h\n"], ["src/lib/C.cpp", "src/lib/D.cpp"]),
+        ]:
+            write(root, "src/lib/Shelf.h", shelf)
+            result = run([sys.executable, CHECK, root, build, "--since", "HEAD"], build)
+            output = result.stdout + result.stderr
+            problems = [f"exit code {result.returncode}"] if (result.returncode != 0) != fails else []
+            problems += [f"lacks {text!r}" for text in present if text not in output]
+            problems += [f"holds {text!r}" for text in absent if text in output]
+            if problems:
+                failures.append(f"{what}: " + "; ".join(problems) + "\n" + output)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     for failure in failures:

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include "../common/OfficeTools.h"
 #include "reports/WordDocument.h"
 
 namespace qv {
@@ -616,8 +617,7 @@ TEST_F(WordDocumentTest, ShippedTemplateHoldsTheFiveDefaultBookmarksInParagraphs
     EXPECT_STREQ(heading.child("style:text-properties").attribute("fo:font-weight").as_string(), "bold");
 
     // Where LibreOffice is installed, the word processor shows each label above its section.
-    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "LibreOffice (soffice) or pdftotext is not installed";
+    QV_REQUIRE_OFFICE_OR_SKIP();
     const std::string folder = dir_.string();
     const std::string command = "cd '" + folder + "' && HOME='" + folder +
                                 "' soffice --headless --convert-to pdf out.odt >/dev/null 2>&1 && pdftotext out.pdf out.txt";

@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 #include "core/UserSettings.h"
 #include "core/SettingsStore.h"
+#include "core/SetTexts.h"
 #include "treatments/BatchManager.h"
 #include "params/ParameterDialogRules.h"
 #include "params/UserBatch.h"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/EventLoopWait.h"
+#include "../common/OfficeTools.h"
 #include "../common/UserBatches.h"
 #include "WindowEnvironment.h"
 #include "core/UserSettings.h"
@@ -271,8 +273,7 @@ TEST_F(ReportTextWriterTest, WideListsAreFittedToThePortraitPageHeaderAndRowsAli
 
     // Where LibreOffice is installed, the word processor itself shows the wide header on one
     // line, its last caption included.
-    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "LibreOffice (soffice) or pdftotext is not installed";
+    QV_REQUIRE_OFFICE_OR_SKIP();
     const fs::path folder = fs::temp_directory_path() / ("qv-rtf-wide-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     std::ofstream(folder / "wide.rtf", std::ios::binary) << rtf;
@@ -283,13 +284,12 @@ TEST_F(ReportTextWriterTest, WideListsAreFittedToThePortraitPageHeaderAndRowsAli
     const std::string text = test::ReadFileBytes(folder / "wide.txt");
     fs::remove_all(folder);
     std::istringstream lines(text);
-    bool headerSeen = false;
+    std::vector<std::string> headers;
     for (std::string line; std::getline(lines, line);)
-        if (line.find("Compound Name") != std::string::npos && line.find("Score") != std::string::npos) {
-            headerSeen = true;
-            EXPECT_NE(line.find("Last"), std::string::npos) << text;
-        }
-    EXPECT_TRUE(headerSeen) << text;
+        if (line.find("Compound Name") != std::string::npos) headers.push_back(line);
+    // The wide list's header, then the narrow one's (which has no last caption).
+    ASSERT_EQ(headers.size(), 2u) << text;
+    EXPECT_NE(headers[0].find("Last"), std::string::npos) << text;
 }
 
 TEST_F(ReportTextWriterTest, BatchStepWritesTheDocumentsReportWithItsGraphicsAndShowsNothing) {
