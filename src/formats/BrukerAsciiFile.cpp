@@ -76,9 +76,11 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
 
     bool firstDataLine = true;
     PositionedCountLines groups(0);
+    DocLineReader lines(F);
+    std::string line;
     while (!DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
-        const std::string line = ReadDocLine(F);
+        lines.Read(line);
         if (firstDataLine) {
             firstDataLine = false;
             double first = 0, second = 0;
@@ -93,20 +95,20 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
         }
         for (std::size_t group = 0; group < kLstGroupsPerLine; ++group) {
             const std::size_t column = 1 + group * kLstGroupWidth;
-            const std::string positionText = DocValue(line, column, kLstPositionWidth);
-            const std::string countText = DocValue(line, column + kLstCountOffset, kLstCountWidth);
+            const std::string_view positionText = DocValueView(line, column, kLstPositionWidth);
+            const std::string_view countText = DocValueView(line, column + kLstCountOffset, kLstCountWidth);
             if (positionText.empty()) {
                 if (countText.empty()) continue;  // no group here; the next position tells a lost one
                 RefuseDamagedCountLine(F, lineStart, CountLineFault::NoPosition);
             }
-            double position = 0;
+            double position = 0, half = 0;
             std::int32_t count = 0;
-            if (!TryStrToFloatPoint(positionText, position)) {
+            if (!TryStrToPosition(positionText, position, half)) {
                 if (group == 0 && !LstGroupsFollow(F)) return;
                 RefuseDamagedCountLine(F, lineStart);
             }
             if (!TryStrToInt(countText, count)) RefuseDamagedCountLine(F, lineStart);
-            groups.Next(F, lineStart, position, HalfLastDecimal(positionText), 1);
+            groups.Next(F, lineStart, position, half, 1);
             scan.IOBS.push_back(count);
             ++scan.NOOFDATAPOINTS;
         }

@@ -2,21 +2,74 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+
+#include "core/NumberText.h"
 
 namespace qv {
 
+namespace {
+
+// Asked for every line or group of a block: the usual decimals from a table.
+constexpr double kHalfUnits[] = {0.5,  0.05,  0.005, 5e-4,  5e-5,  5e-6,  5e-7,  5e-8,
+                                 5e-9, 5e-10, 5e-11, 5e-12, 5e-13, 5e-14, 5e-15, 5e-16};
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Text of a sign, digits and a point, at most 15 digits: its integer of all digits is exact in a
+// double, as is the power of ten it is divided by, so the one division rounds correctly and
+// gives the value any correct reader gives. False for anything else (left to the full reader).
+bool TryShortFixedPoint(std::string_view Text, double& Value, std::size_t& Decimals) {
+    std::size_t i = 0;
+    const bool negative = i < Text.size() && Text[i] == '-';
+    if (i < Text.size() && (Text[i] == '-' || Text[i] == '+')) ++i;
+    std::uint64_t mantissa = 0;
+    std::size_t digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            if (point) ++decimals;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits >= std::size(kPowersOfTen)) return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    Value = negative ? -magnitude : magnitude;
+    Decimals = decimals;
+    return true;
+}
+
+}  // namespace
+
+bool TryStrToPosition(std::string_view Text, double& Position, double& Half) {
+    double value = 0;
+    std::size_t decimals = 0;
+    if (TryShortFixedPoint(Text, value, decimals)) {
+        Position = value;
+        Half = kHalfUnits[decimals];
+        return true;
+    }
+    if (!TryStrToFloatPoint(Text, value)) return false;
+    Position = value;
+    Half = HalfLastDecimal(Text);
+    return true;
+}
+
 double HalfLastDecimal(std::string_view Number) {
-    // Asked for every line or group of a block: the usual decimals from a table.
-    static constexpr double kHalves[] = {0.5,    0.05,   0.005,   5e-4,    5e-5,    5e-6,    5e-7,    5e-8,
-                                         5e-9,   5e-10,  5e-11,   5e-12,   5e-13,   5e-14,   5e-15,   5e-16};
     const std::size_t point = Number.find('.');
     std::size_t decimals = 0;
     if (point != std::string_view::npos)
         while (point + 1 + decimals < Number.size() && Number[point + 1 + decimals] >= '0' &&
                Number[point + 1 + decimals] <= '9')
             ++decimals;
-    if (decimals < std::size(kHalves)) return kHalves[decimals];
+    if (decimals < std::size(kHalfUnits)) return kHalfUnits[decimals];
     return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
 }
 

@@ -14,6 +14,11 @@ namespace qv {
 // Half a unit of the last decimal of a number as written ("10.02": 0.005; "10": 0.5).
 double HalfLastDecimal(std::string_view Number);
 
+// A position as TryStrToFloatPoint reads it, with HalfLastDecimal of its text as Half; false
+// (both left as they were) when the text does not convert. Read for every group of a block, so
+// the usual short fixed-point text is read in one scan of its digits.
+bool TryStrToPosition(std::string_view Text, double& Position, double& Half);
+
 class PositionedCountLines {
 public:
     // Step: the position step from one count to the next. AlikeWithoutPositions: where the

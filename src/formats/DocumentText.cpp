@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <istream>
 #include <ostream>
+#include <string>
 #include <system_error>
 
 #include "core/Errors.h"
@@ -88,6 +89,20 @@ std::string ReadDocLine(std::istream& F) {
     return line;
 }
 
+DocLineReader::DocLineReader(std::istream& F) : lines_(F.rdbuf()) {
+    // A failure of the buffer reaches the caller, as it does from ReadDocLine.
+    lines_.exceptions(std::ios::badbit);
+}
+
+void DocLineReader::Read(std::string& Line) {
+    // The end of the file sets the stream's flags; they are cleared for the next line, which
+    // then is empty, as ReadDocLine gives it.
+    Line.clear();
+    std::getline(lines_, Line);
+    lines_.clear();
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+}
+
 void SkipDocLine(std::istream& F) {
     for (int c = Get(F); c != Traits::eof() && c != '\n'; c = Get(F)) {
     }
@@ -96,9 +111,13 @@ void SkipDocLine(std::istream& F) {
 bool DocAtEnd(std::istream& F) { return Peek(F) == Traits::eof(); }
 
 std::string DocValue(std::string_view Line, std::size_t Column, std::size_t MaxChars) {
+    return std::string(DocValueView(Line, Column, MaxChars));
+}
+
+std::string_view DocValueView(std::string_view Line, std::size_t Column, std::size_t MaxChars) {
     const std::size_t start = Column == 0 ? 0 : Column - 1;
     if (start >= Line.size()) return {};
-    return Trim(Line.substr(start, MaxChars));
+    return TrimView(Line.substr(start, MaxChars));
 }
 
 std::string ReadDocValue(std::istream& F, std::size_t Column, std::size_t MaxChars) {

@@ -58,6 +58,19 @@ std::int32_t OpenDocumentFile(const std::string& FileName, std::ifstream& File);
 
 // The next line without its line end; an empty text at the end of the file.
 std::string ReadDocLine(std::istream& F);
+
+// Reads line after line of F as ReadDocLine does, for loops over many lines: a block at a time
+// rather than a character at a time, through a stream of its own over F's buffer, so that F's
+// state flags stay as they are and F may be read, told and sought between lines.
+class DocLineReader {
+public:
+    explicit DocLineReader(std::istream& F);
+    // The next line into Line, whose storage is kept from one line to the next.
+    void Read(std::string& Line);
+
+private:
+    std::istream lines_;
+};
 // Moves past the rest of the current line.
 void SkipDocLine(std::istream& F);
 // True when nothing is left to read.
@@ -66,6 +79,8 @@ bool DocAtEnd(std::istream& F);
 // The characters of Line from the 1-based column Column on, at most MaxChars of them, with
 // leading and trailing blanks removed; empty when the line is shorter.
 std::string DocValue(std::string_view Line, std::size_t Column, std::size_t MaxChars = std::string::npos);
+// DocValue as a view into Line.
+std::string_view DocValueView(std::string_view Line, std::size_t Column, std::size_t MaxChars = std::string::npos);
 // DocValue of the next line.
 std::string ReadDocValue(std::istream& F, std::size_t Column, std::size_t MaxChars = std::string::npos);
 

@@ -1,8 +1,10 @@
 #include "formats/Pd3File.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -42,9 +44,11 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
     // last holds as many counts as the first (eight as written, nine from other sources).
     PositionedCountLines lines(Scan.STEP, /*AlikeWithoutPositions=*/true);
     std::streampos keyLine(-1);
+    DocLineReader text(F);
+    std::string line;
     while (read < Count && !DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
-        const std::string line = ReadDocLine(F);
+        text.Read(line);
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
         if (items[0].starts_with('&')) {
@@ -53,14 +57,18 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         }
         // The angle and the counts must be numbers: a line that is not refuses the file, naming
         // the line.
-        double value = 0;
-        for (std::size_t k = 0; k < items.size(); ++k)
+        double angle = 0, half = 0;
+        std::array<double, kMaxCountsPerLine + 1> values{};
+        if (!TryStrToPosition(items[0], angle, half)) RefuseDamagedCountLine(F, lineStart);
+        for (std::size_t k = 1; k < items.size(); ++k) {
+            double value = 0;
             if (!TryStrToFloatPoint(items[k], value)) RefuseDamagedCountLine(F, lineStart);
+            if (k < values.size()) values[k] = value;
+        }
         if (items.size() > kMaxCountsPerLine + 1) RefuseDamagedCountLine(F, lineStart, CountLineFault::TooMany);
-        TryStrToFloatPoint(items[0], value);
-        lines.Next(F, lineStart, value, HalfLastDecimal(items[0]), items.size() - 1);
+        lines.Next(F, lineStart, angle, half, items.size() - 1);
         for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
-            Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(StrToFloatPoint(items[k]) * YFactor);
+            Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(static_cast<long double>(values[k]) * YFactor);
     }
     if (read == Count) return;
     lines.EndedEarly(F);

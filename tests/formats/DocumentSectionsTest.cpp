@@ -2,6 +2,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -525,6 +526,41 @@ TEST_F(PeakSection, RefusedContent) {
     EXPECT_THROW(Read(ReplaceSectionLine(text, "[NOOFPEAKS] ", "[NOOFPEAKS]     4097")), Exception);
     EXPECT_THROW(Read(ReplaceSectionLine(text, "[NOOFPEAKS] ", "[NOOFPEAKS]       -1")), Exception);
     EXPECT_THROW(Read(ReplaceSectionLine(text, "[B1]", "[B1]\r\n   abc")), Exception);
+}
+
+
+// Lines read a block at a time come out as ReadDocLine gives them, and leave the stream they are
+// read from free to be told, sought and read between them, its state untouched.
+TEST(DocLines, ReadAsReadDocLineReadsThem) {
+    const std::string text = "first\r\nsecond\n\n\rthird\r\r\nlast";
+    std::istringstream expectedIn(text);
+    std::vector<std::string> expected;
+    while (!DocAtEnd(expectedIn)) expected.push_back(ReadDocLine(expectedIn));
+    ASSERT_EQ(expected.size(), 5u);
+
+    std::istringstream in(text);
+    DocLineReader lines(in);
+    std::vector<std::string> read;
+    std::vector<std::streampos> starts;
+    std::string line = "stale";
+    while (!DocAtEnd(in)) {
+        starts.push_back(in.tellg());
+        lines.Read(line);
+        read.push_back(line);
+    }
+    EXPECT_EQ(read, expected);
+    EXPECT_TRUE(in.good());
+    lines.Read(line);
+    EXPECT_EQ(line, "");  // past the end, as ReadDocLine
+
+    // Back to the second line through the stream itself: the reader goes on from there, and so
+    // does the stream after it.
+    in.seekg(starts[1]);
+    lines.Read(line);
+    EXPECT_EQ(line, "second");
+    EXPECT_EQ(ReadDocLine(in), "");
+    lines.Read(line);
+    EXPECT_EQ(line, "\rthird\r");
 }
 
 }  // namespace

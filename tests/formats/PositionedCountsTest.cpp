@@ -3,6 +3,7 @@
 // formats allow opens with every count where it belongs, and damage that would lose or move
 // counts refuses the file, naming the line it is in.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
+#include "formats/CountPositions.h"
 #include "formats/GsasRawFile.h"
 #include "formats/OpenFile.h"
 #include "formats/TemplateFile.h"
@@ -252,6 +254,32 @@ TEST_F(PositionedCounts, ARealCifWithASpoiltPeakTopIsRefused) {
     const std::vector<std::string> texts = notifier.MessageTexts();
     ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
     EXPECT_EQ(texts[0], ReadError(path) + kCR + NamedLine(line, Res::CountLineValueNoCount, text));
+}
+
+
+// A position is read with one scan of its digits where it is short fixed-point text; every text
+// must give what the full number reader and HalfLastDecimal give, to the bit, and a text that
+// does not convert must leave both values alone.
+TEST(PositionText, ReadAsTheNumberReaderReadsIt) {
+    const char* const texts[] = {
+        "10.020", "0.3", "8.123", "1.005", "29.99", "-0.000", "-12.5", "+5", "1.", ".5", "0",
+        "123456789012345", "12345678.9012345", "1234567890123456", "0.1234567890123456789", "1e3", "1.5E-2",
+        "  7.25", "\t7.25", "7.25 ", "", ".", "-", "+", "+-1", "1.2.3", "1,5", "nan", "inf", "1e400", "1e", "9x",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        double expected = -7, position = -7, half = -7;
+        const bool converts = TryStrToFloatPoint(text, expected);
+        ASSERT_EQ(TryStrToPosition(text, position, half), converts);
+        if (!converts) {
+            EXPECT_EQ(position, -7);
+            EXPECT_EQ(half, -7);
+            continue;
+        }
+        EXPECT_EQ(position, expected);
+        EXPECT_EQ(std::signbit(position), std::signbit(expected));
+        EXPECT_EQ(half, HalfLastDecimal(text));
+    }
 }
 
 }  // namespace
