@@ -62,6 +62,19 @@ namespace fs = std::filesystem;
 
 using ShellTest = ShellFixture;
 
+// The environment of a program start of the test's own: its settings in Config, its temporary
+// folder Temp, no session bus, offscreen, with the logging rules given.
+QProcessEnvironment ShellProgramEnvironment(const std::string& Config, const std::string& Temp,
+                                            const QString& LoggingRules = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANTA_CONFIG_DIR", QString::fromStdString(Config));
+    env.insert("TMPDIR", QString::fromStdString(Temp));
+    env.insert("XDG_RUNTIME_DIR", "");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!LoggingRules.isEmpty()) env.insert("QT_LOGGING_RULES", LoggingRules);
+    return env;
+}
+
 // Data dragged from a file manager onto the main window and dropped there: the drop reaches the
 // window only when it took the drag on entering.
 void DropOnWindow(QWidget& Window, QMimeData& Data) {
@@ -345,12 +358,7 @@ TEST_F(ShellTest, ALaterStartIsHandedOverWhateverTheLengthOfTheTemporaryFolder) 
     std::string deep = config_.Path("t");
     while (deep.size() < 150) deep += "/deeper-folder";
     fs::create_directories(deep);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVANTA_CONFIG_DIR", QString::fromStdString(config_.Folder()));
-    env.insert("TMPDIR", QString::fromStdString(deep));
-    env.insert("XDG_RUNTIME_DIR", "");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "quorvanta.instance.info=true");
+    const QProcessEnvironment env = ShellProgramEnvironment(config_.Folder(), deep, "quorvanta.instance.info=true");
     const QString program = QString::fromStdString(fs::canonical(QV_PROGRAM).string());
     QProcess running;
     running.setProcessEnvironment(env);
@@ -811,12 +819,8 @@ std::vector<std::string> QuotedFileNames(const QByteArray& Line, const QByteArra
 // waits for it. So that the lines meet every time, the running copy is held still while the
 // starts hand their lines over: it then finds them all waiting at once.
 TEST_F(ShellTest, FilesHandedOverAtOnceEachOpenOnceInTheOrderTheyArrived) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVANTA_CONFIG_DIR", QString::fromStdString(config_.Folder()));
-    env.insert("TMPDIR", QString::fromStdString(config_.Folder()));
-    env.insert("XDG_RUNTIME_DIR", "");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "quorvanta.instance.info=true;quorvanta.commandline.info=true");
+    const QProcessEnvironment env = ShellProgramEnvironment(
+        config_.Folder(), config_.Folder(), "quorvanta.instance.info=true;quorvanta.commandline.info=true");
     const QString program = QString::fromStdString(fs::canonical(QV_PROGRAM).string());
     QProcess running;
     running.setProcessEnvironment(env);
@@ -917,11 +921,7 @@ TEST_F(ShellTest, SecondStartLeavesTheRunningCopysAutosaveRecordAlone) {
         });
     });
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVANTA_CONFIG_DIR", QString::fromStdString(config_.Folder()));
-    env.insert("TMPDIR", QString::fromStdString(config_.Folder()));
-    env.insert("XDG_RUNTIME_DIR", "");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment env = ShellProgramEnvironment(config_.Folder(), config_.Folder());
     QProcess second;
     second.setProcessEnvironment(env);
     second.setProcessChannelMode(QProcess::MergedChannels);
