@@ -12,8 +12,10 @@ main is the commit that tests/house/landed_main names (written at the start of e
 the commit the round starts from); --since names another. When that commit is unknown to this
 clone or is no ancestor of HEAD, or there is no history at all, every source and header is checked
 instead, and the output says why. That fallback has a time budget (QV_OWN_INCLUDES_BUDGET seconds,
-default 1200, within the CTest timeout on two cores): it checks the files that the latest commits
-touched first, starts no compile once the budget is spent, and names every file it left out.
+default 1200, within the CTest timeout on two cores), and so has the check of a change: each checks the
+likeliest files first (the changed files before those that rely on a changed header; what is not
+committed, then what the latest commits touched), starts no compile once the budget is spent, and
+names every file it left out.
 --budget sets a budget for any run. --all checks every source and header. --dry-run only lists what
 would be checked.
 
@@ -101,6 +103,14 @@ def recently_touched(root):
         if name and name not in order:
             order[name] = len(order)
     return order
+
+
+def uncommitted(root):
+    """The files changed but not committed, and new files not yet added."""
+    try:
+        return {line[3:].strip('"') for line in git(root, "status", "--porcelain", "--no-renames", "-uall").splitlines()}
+    except (OSError, subprocess.CalledProcessError):
+        return set()
 
 
 def dropped_includes(root, base, name):
@@ -269,6 +279,11 @@ def main():
                 budget = float(os.environ.get("QV_OWN_INCLUDES_BUDGET") or DEFAULT_FALLBACK_BUDGET)
             recent = recently_touched(root)
         else:
+            # A large change, or a header with many includers, can take longer than the CTest
+            # timeout allows: the change gets the fallback's budget too.
+            if budget is None:
+                budget = float(os.environ.get("QV_OWN_INCLUDES_BUDGET") or DEFAULT_FALLBACK_BUDGET)
+            recent = recently_touched(root)
             # The files that include a header that dropped an include, directly or through headers.
             for name in names:
                 if not (name.endswith(".h") and name.startswith(FOLDERS)) or not dropped_includes(root, base, name):
@@ -314,9 +329,18 @@ def main():
             failed.append(name)
             print(f"--- {name}: no batch of this build has flags to compile it with")
 
-    # The files that the latest commits touched first (the likeliest to be broken, and the ones a
-    # budget reaches); the order of the names otherwise.
-    jobs.sort(key=lambda job: min([recent.get(job[0], len(recent))] + [recent.get(h, len(recent)) for h in job[3]]))
+    # The likeliest to be broken first, so that a budget reaches them: the files changed themselves
+    # before the unchanged files that rely on a changed header; among them, what is not committed
+    # yet, then the files that the latest commits touched; the order of the names otherwise.
+    pending = uncommitted(root) if recent else set()
+
+    def place(name):
+        return -1 if name in pending else recent.get(name, len(recent))
+
+    def only_relied_on(job):
+        return all(os.path.realpath(os.path.join(root, name)) in relied_on for name in [job[0]] + job[3])
+
+    jobs.sort(key=lambda job: (only_relied_on(job), min([place(job[0])] + [place(h) for h in job[3]])))
 
     def why(name):
         header = relied_on.get(os.path.realpath(os.path.join(root, name)))

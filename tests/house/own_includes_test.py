@@ -111,10 +111,14 @@ def main():
              ["  left out: src/lib/A.cpp (the time budget of 0 s was spent)", "0 files checked",
               "files left out in", "--all checks every file"], ["does not compile"]),
             ("--since the round's merge", ["--since", "HEAD"], landed, False, ["0 files checked"], ["instead"]),
+            ("a change whose time is spent", [], landed, False,
+             ["changed since the landed main", "  left out: src/lib/B.cpp (the time budget of 0 s was spent)",
+              "files left out in"], ["does not compile", "instead"], {"QV_OWN_INCLUDES_BUDGET": "0"}),
         ]
-        for what, extra, marker, fails, present, absent in cases:
+        for what, extra, marker, fails, present, absent, *env in cases:
             write(root, "tests/house/landed_main", marker + "\n")
-            result = run([sys.executable, CHECK, root, build, *extra], build)
+            result = run([sys.executable, CHECK, root, build, *extra], build,
+                         dict(os.environ, **env[0]) if env else None)
             output = result.stdout + result.stderr
             problems = [f"exit code {result.returncode}"] if (result.returncode != 0) != fails else []
             problems += [f"lacks {text!r}" for text in present if text not in output]
@@ -148,6 +152,15 @@ def main():
             problems += [f"holds {text!r}" for text in absent if text in output]
             if problems:
                 failures.append(f"{what}: " + "; ".join(problems) + "\n" + output)
+        # A changed file comes before the unchanged files that rely on a changed header, so that a
+        # budget reaches it first.
+        write(root, "src/lib/Shelf.h", "#pragma once\nstruct Shelf {};\n")
+        write(root, "src/lib/D.cpp", '#include "lib/Cover.h"\nstd::map<int, char> Pages() { return {}; }\n')
+        write(root, "src/lib/B.cpp", "int Two() { return 3; }\n")
+        output = run([sys.executable, CHECK, root, build, "--since", "HEAD", "--dry-run"], build).stdout
+        if not (0 <= output.find("  src/lib/B.cpp\n") < output.find("  src/lib/D.cpp (includes")):
+            failures.append("a changed file is not checked first:\n" + output)
+        git(root, "checkout", "-q", "--", "src/lib/Shelf.h", "src/lib/B.cpp")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     for failure in failures:
