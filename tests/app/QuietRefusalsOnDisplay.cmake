@@ -14,6 +14,7 @@ function(refused name expected reason)
   file(MAKE_DIRECTORY "${config}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env "QUORVANTA_CONFIG_DIR=${config}" "TMPDIR=${config}" XDG_RUNTIME_DIR=
+            DBUS_SESSION_BUS_ADDRESS=disabled:
             "${PROGRAM}" ${ARGN}
     WORKING_DIRECTORY "${config}"
     RESULT_VARIABLE status
