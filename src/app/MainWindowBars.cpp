@@ -1,7 +1,9 @@
 #include "app/MainWindowBars.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMdiArea>
 #include <QMenu>
@@ -9,8 +11,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/ActionListMain.h"
 #include "app/BarHelpEntry.h"
@@ -34,8 +39,10 @@
 #include "commands/Commands.h"
 #include "commands/RunTimeMenus.h"
 #include "core/Notifier.h"
+#include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "document/ScanTransfer.h"
 #include "document/ShellRules.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/bars/BarDockSiteWidget.h"
@@ -44,6 +51,7 @@
 #include "ui/bars/MenuControls.h"
 #include "ui/bars/QtBarAction.h"
 #include "ui/bars/SubMenuControl.h"
+#include "ui/bars/TextWidths.h"
 #include "ui/bars/ToolbarWindow.h"
 
 namespace qv {
@@ -64,6 +72,17 @@ struct ReadoutCell {
 constexpr ReadoutCell kReadouts[3] = {
     {"uxBarStaticPosition", 160}, {"uxBarStaticPosition2", 160}, {"uxBarStaticIntensity", 130}};
 constexpr int kReadoutCategory = 18;
+
+// The width of a read-out cell that holds its longest text (the longest caption, ": " and the
+// widest value) in Font inside its border and margins, and never less than Least, so that a
+// value never runs into the next cell and the cells do not move while the mouse moves.
+int ReadoutCellWidth(int Least, const std::vector<std::string>& Captions, const char* WidestValue, const QFont& Font) {
+    int text = 0;
+    for (const std::string& caption : Captions)
+        text = std::max(text, MeasuredTextWidth(Font, ReadoutText(caption, WidestValue)));
+    const int margins = QFontMetrics(Font).height() / 2 + 2 * StaticBorderWidth(sbsBump) + 4;
+    return std::max(Least, text + margins);
+}
 
 }  // namespace
 
@@ -253,12 +272,17 @@ void MainWindowBars::InstallWindowMaker() {
 
 void MainWindowBars::BuildReadouts() {
     // The read-outs are static cells that are never clicked nor selected by the keys.
+    const QFont font = QApplication::font();
+    const std::vector<std::string> positionCaptions = PositionReadoutCaptions();
+    const int widths[3] = {ReadoutCellWidth(kReadouts[0].Width, positionCaptions, kWidestPositionValue, font),
+                           ReadoutCellWidth(kReadouts[1].Width, positionCaptions, kWidestPositionValue, font),
+                           ReadoutCellWidth(kReadouts[2].Width, {ResText(Res::MainCounts)}, kWidestIntensityValue, font)};
     for (int i = 0; i < 3; ++i) {
         const ReadoutCell& r = kReadouts[i];
         auto& item = manager_->Add<TuxBarStatic>(r.Name, kReadoutCategory);
         item.SetAlignment(taLeftJustify);
         item.SetBorderStyle(sbsBump);
-        item.SetWidth(r.Width);
+        item.SetWidth(widths[i]);
         item.SetVisible(ivAlways);
         readouts_[static_cast<std::size_t>(i)] = &item;
     }

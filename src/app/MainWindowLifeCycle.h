@@ -34,7 +34,7 @@ public:
     }
     // A quiet line runs without anybody to answer: from now on every message is logged and
     // answered with its default button.
-    void AnswerQuietly() {
+    void AnswerQuietly() override {
         if (!quietNotifier_) quietNotifier_ = std::make_unique<QuietNotifier>();
     }
     void ProcessPendingMessages() override { QCoreApplication::processEvents(); }

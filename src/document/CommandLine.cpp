@@ -212,6 +212,9 @@ void Run(CommandLineState& State, CommandLineHost& Host, CommandLineSource Sourc
     const bool forwarded = Source == CommandLineSource::Forwarded;
     const bool dropQuiet = forwarded && !IsQuietMode(State.CmdLineActions) && Host.DocumentWindowActive();
     State.ExitCode = 0;
+    // A script's quiet line says why it is refused where the script reads, also when the line
+    // does not parse and on a desktop, where a window would vanish with the program.
+    if (!forwarded && HasQuietSwitch(Items)) Host.AnswerQuietly();
     bool ok = ParseCommandLine(Items, Source, Host, State.CmdLineActions, Folder);
     if (!ok && !forwarded && HasQuietSwitch(Items)) {
         // A script's quiet line that does not parse (a document that does not exist, an item

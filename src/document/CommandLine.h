@@ -59,6 +59,10 @@ public:
     // (ClearPaneLayout below, on the program's settings and store).
     virtual void ClearDockLayout() = 0;
     virtual void SetWaitCursor(bool On) { (void)On; }
+    // A quiet line of the program's own start (a script) runs: nobody is there to answer or read a
+    // window, so from now on every message, refusals first, goes to the error output and is
+    // answered with its default button.
+    virtual void AnswerQuietly() {}
     virtual bool DocumentWindowActive() const = 0;
     virtual void MinimiseMainWindow() {}
     virtual void ProcessPendingMessages() {}

@@ -100,8 +100,17 @@ bool RefuseInsertion(const std::string& FileName) {
 }
 
 bool AdoptPeaksAndScan(DocumentController& Controller, const TPeakTable& Peaks, const TMeasurementParameter& Scan) {
-    *Controller.Doc().PeakTable = Peaks;
-    return AppendScan(Controller, Scan);
+    Document& doc = Controller.Doc();
+    *doc.PeakTable = Peaks;
+    const bool empty = doc.Scans[0].IOBS.empty();
+    if (!AppendScan(Controller, Scan)) return false;
+    // The new document is the scan it took ("New Document"): its window says so, as its save
+    // question and an undo do, not the name it was made with.
+    if (empty) {
+        doc.Caption = doc.Scans[0].SCANNAME;
+        Controller.Views().Window().SetCaption(doc.Caption);
+    }
+    return true;
 }
 
 std::pair<std::string, std::string> PositionCaptions(std::uint8_t ScanAxis, int AngleDisplay, int AngleDisplay2) {
@@ -117,6 +126,15 @@ std::pair<std::string, std::string> PositionCaptions(std::uint8_t ScanAxis, int 
         }
     };
     return {caption(AngleDisplay), caption(AngleDisplay2)};
+}
+
+std::vector<std::string> PositionReadoutCaptions() {
+    std::vector<std::string> captions;
+    for (int axis = 0; axis < kScanAxisCount; ++axis)
+        if (std::string c = ScanAxisCaption(axis, acPos); !c.empty()) captions.push_back(std::move(c));
+    for (Res r : {Res::AngleDisplayTheta, Res::AngleDisplay4Theta, Res::AngleDisplaySin2, Res::AngleDisplayD})
+        captions.push_back(ResText(r));
+    return captions;
 }
 
 }  // namespace qv

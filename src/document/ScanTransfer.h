@@ -4,6 +4,7 @@
 // captions of the main window's two position displays for the working scan's axis.
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "core/MeasurementParameter.h"
@@ -37,5 +38,13 @@ bool AdoptPeaksAndScan(DocumentController& Controller, const TPeakTable& Peaks, 
 // "Angle display" and "Angle display2" (a 2-theta axis only: 1 theta, 3 4-theta, 4 sin2(theta),
 // 5 d-spacing; other values keep the axis caption).
 std::pair<std::string, std::string> PositionCaptions(std::uint8_t ScanAxis, int AngleDisplay, int AngleDisplay2);
+// Every caption a position read-out can show: the position caption of each scan axis and those
+// of the angle displays (the read-outs are sized for the longest).
+std::vector<std::string> PositionReadoutCaptions();
+// The widest value a position read-out shows (digits are equally wide): a sign, four digits
+// before the decimal separator and five after it.
+inline constexpr const char* kWidestPositionValue = "-0000.00000";
+// The widest count the intensity read-out shows.
+inline constexpr const char* kWidestIntensityValue = "-00000000";
 
 }  // namespace qv

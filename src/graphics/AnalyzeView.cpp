@@ -408,6 +408,13 @@ std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntr
     return line;
 }
 
+std::string LegendWithin(std::string Legend, std::int32_t Width, const TextMetrics& Metrics, const SceneFont& Font) {
+    if (Metrics.TextWidth(Legend, Font) <= Width) return Legend;
+    const std::string dots = "...";
+    while (!Legend.empty() && Metrics.TextWidth(Legend + dots, Font) > Width) Legend.pop_back();
+    return Legend + dots;
+}
+
 void BuildAnalyzeView(Scene& scene, const TextMetrics& metrics, Document& doc, const AnalyzeViewRequest& request) {
     const TOptional& o = doc.Options;
     const std::int32_t W = request.W, H = request.H;
@@ -436,7 +443,10 @@ void BuildAnalyzeView(Scene& scene, const TextMetrics& metrics, Document& doc, c
         if (!legend.empty()) {
             SceneFont font = DocumentFont(o, request.ToMetafile);
             if (o.SCANVIEWTEXTLINECOL) font.Color = scan.MPLINECOLOR;
-            scene.AddText(legend, RoundToInt32(W / 9.1), RoundToInt32(H / 9.6), TextAnchor::TopLeft, font, "legend");
+            // Inside the frame, clear of its border on the right.
+            const std::int32_t room = f.Box.Right - f.Box.Left - o.BORDERWIDTH - 2;
+            scene.AddText(LegendWithin(legend, room, metrics, font), RoundToInt32(W / 9.1), RoundToInt32(H / 9.6),
+                          TextAnchor::TopLeft, font, "legend");
         }
     }
     if (!request.ToMetafile && request.BasePoints) AddBasePoints(scene, doc, *request.BasePoints, f, W, H);

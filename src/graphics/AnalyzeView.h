@@ -11,6 +11,7 @@
 // not the length of the scan.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "document/Document.h"
@@ -81,5 +82,8 @@ void AddDocumentLettering(Scene& scene, const Document& doc, std::int32_t W, std
 
 // The legend line of scan properties: " text1; text2", empty without texts.
 std::string ScanLegendText(const TMeasurementParameter& Scan, const ScanListEntries& Entries);
+// A legend that would be wider than Width in Font, cut short and closed by "...", so that it ends
+// inside the plot frame it is written in.
+std::string LegendWithin(std::string Legend, std::int32_t Width, const TextMetrics& Metrics, const SceneFont& Font);
 
 }  // namespace qv

@@ -210,9 +210,11 @@ bool Build2DView(Scene& scene, const TextMetrics& metrics, Document& doc, const 
         const double c = B - (k == n - 1 ? 2 : 1);
         if (o.SHOWLEGEND) {
             const std::string legend = ScanLegendText(s, o.SCANVIEWTEXTS);
-            if (!legend.empty())
-                scene.AddText(legend, left, RoundToInt32(c - h), TextAnchor::TopLeft,
-                              LegendFont(o, r.ToMetafile, s.MPLINECOLOR), "legend");
+            if (!legend.empty()) {
+                const SceneFont font = LegendFont(o, r.ToMetafile, s.MPLINECOLOR);
+                scene.AddText(LegendWithin(legend, right - left - o.BORDERWIDTH - 2, metrics, font), left,
+                              RoundToInt32(c - h), TextAnchor::TopLeft, font, "legend");
+            }
         }
         PlotFrame f;
         f.Left = W / 9.1, f.XExtent = W / 1.185, f.Top = c - h, f.Bottom = c, f.YExtent = h;

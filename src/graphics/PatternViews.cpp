@@ -87,7 +87,8 @@ void AddScaledPatternSticks(Scene& scene, const Document& doc, const TAcceptedPa
 }
 
 // The strips of the pattern view on W x H: frame, separators, peak strip and pattern strips.
-void AddPatternViewStrips(Scene& scene, Document& doc, const PatternGraphRequest& r, const SceneFont& font) {
+void AddPatternViewStrips(Scene& scene, const TextMetrics& metrics, Document& doc, const PatternGraphRequest& r,
+                          const SceneFont& font) {
     const std::int32_t Wi = r.W, Hi = r.H;
     const TOptional& o = doc.Options;
     const double W = Wi, H = Hi;
@@ -122,7 +123,11 @@ void AddPatternViewStrips(Scene& scene, Document& doc, const PatternGraphRequest
             const std::string legend = PatternLegend(entry, o);
             SceneFont f = font;
             if (o.PATVIEWTEXTLINECOL) f.Color = entry.LINECOLOR;
-            if (!legend.empty()) scene.AddText(legend, left, RoundToInt32(b - h), TextAnchor::TopLeft, f, "legend");
+            // Inside the frame, clear of its border on the right.
+            const std::int32_t room = right - left - o.BORDERWIDTH - 2;
+            if (!legend.empty())
+                scene.AddText(LegendWithin(legend, room, metrics, f), left, RoundToInt32(b - h),
+                              TextAnchor::TopLeft, f, "legend");
         }
         if (entry.Pattern) AddScaledPatternSticks(scene, doc, entry, w, b, h);
     }
@@ -149,7 +154,7 @@ bool BuildPatternView(Scene& scene, const TextMetrics& metrics, Document& doc, c
     x.DrawingMode = kViewPattern;
     x.ToMetafile = r.ToMetafile;
     DrawXAxis(scene, metrics, o, x);
-    AddPatternViewStrips(scene, doc, r, DocumentFont(o, r.ToMetafile));
+    AddPatternViewStrips(scene, metrics, doc, r, DocumentFont(o, r.ToMetafile));
     AddDocumentLettering(scene, doc, r.W, r.H, r.ToMetafile);
     return true;
 }
@@ -167,7 +172,7 @@ bool PatternWindowFromMainView(Document& doc) {
     }
 }
 
-bool BuildSecondPatternView(Scene& scene, const TextMetrics&, Document& doc, const PatternGraphRequest& r) {
+bool BuildSecondPatternView(Scene& scene, const TextMetrics& metrics, Document& doc, const PatternGraphRequest& r) {
     const TOptional& o = doc.Options;
     scene.SetArea(r.W, r.H, o.BACKCOLOR, r.ToMetafile);
     if (GetNoOfVisiblePatterns(doc.SearchParameter) == 0) return false;
@@ -176,7 +181,7 @@ bool BuildSecondPatternView(Scene& scene, const TextMetrics&, Document& doc, con
     scene.AddRect(box, MakePen(o.BORDERCOLOR, o.BORDERWIDTH), Solid(o.GRAFBACKCOLOR), "plotarea");
     if (!PatternWindowFromMainView(doc)) return true;
     ClampPatternWindow(doc.SearchParameter);
-    AddPatternViewStrips(scene, doc, r, DocumentFont(o, r.ToMetafile));
+    AddPatternViewStrips(scene, metrics, doc, r, DocumentFont(o, r.ToMetafile));
     return true;
 }
 

@@ -4,7 +4,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "app/MainWindow.h"
@@ -19,6 +22,8 @@
 #include "bars/ExtItemControls.h"
 #include "commands/BarModel.h"
 #include "ui/bars/ToolbarWindow.h"
+#include "bars/BarControlHost.h"
+#include "document/ScanTransfer.h"
 
 namespace qv::test {
 namespace {
@@ -46,7 +51,8 @@ TEST_F(MainWindowReadoutsTest, TheDisplayToolbarShowsTheReadOutsAsFixedStaticCel
         auto* s = dynamic_cast<TuxBarStatic*>(main.Bars().Manager().FindItemByName(expected[k].Name));
         ASSERT_NE(s, nullptr);
         statics[k] = s;
-        EXPECT_EQ(s->Width(), expected[k].Width);
+        // At least the designed width; wider where the longest text needs it.
+        EXPECT_GE(s->Width(), expected[k].Width);
         EXPECT_EQ(s->Alignment(), taLeftJustify);
         EXPECT_EQ(s->BorderStyle(), sbsBump);
         EXPECT_EQ(s->Category, 18);
@@ -55,7 +61,7 @@ TEST_F(MainWindowReadoutsTest, TheDisplayToolbarShowsTheReadOutsAsFixedStaticCel
         TuxBarItemLink* link = s->Links(0);
         EXPECT_EQ(&link->Collection(), &display->ItemLinks());
         ASSERT_NE(dynamic_cast<TuxBarStaticControl*>(link->Control()), nullptr);
-        EXPECT_EQ(link->ItemRect.Right - link->ItemRect.Left, expected[k].Width);
+        EXPECT_EQ(link->ItemRect.Right - link->ItemRect.Left, s->Width());
     }
 
     // Caption + ": " + value, whatever the length, in the same cell.
@@ -66,7 +72,24 @@ TEST_F(MainWindowReadoutsTest, TheDisplayToolbarShowsTheReadOutsAsFixedStaticCel
     main.SetIntensityText("123456.5");
     EXPECT_EQ(statics[2]->Caption(), "Counts: 123456.5");
     const TRect r = statics[0]->Links(0)->ItemRect;
-    EXPECT_EQ(r.Right - r.Left, 160);
+    EXPECT_EQ(r.Right - r.Left, statics[0]->Width());
+
+    // Every caption a position read-out shows, with the widest value, fits inside its cell's
+    // border and does not run into the next cell; so does the intensity.
+    const int border = 2 * StaticBorderWidth(sbsBump);
+    const auto fits = [&](int k, const std::string& text) {
+        const TRect cell = statics[k]->Links(0)->ItemRect;
+        const BarControlHost* host = statics[k]->Links(0)->Control()->Parent;
+        return host != nullptr && host->TextWidth(text) + border < cell.Right - cell.Left;
+    };
+    std::vector<std::string> captions = PositionReadoutCaptions();
+    ASSERT_NE(std::find(captions.begin(), captions.end(), std::string("Pos. [Sin2(\xBATh.)]")), captions.end());
+    for (const std::string& caption : captions)
+        for (const char* value : {"0.11706", "179.999", "883.0000", kWidestPositionValue})
+            for (int k : {0, 1}) EXPECT_TRUE(fits(k, caption + ": " + value)) << caption << ": " << value;
+    EXPECT_TRUE(fits(2, "Counts: " + std::string(kWidestIntensityValue)));
+    const TRect first = statics[0]->Links(0)->ItemRect, second = statics[1]->Links(0)->ItemRect;
+    EXPECT_LE(first.Right, second.Left);
 }
 
 TEST_F(MainWindowReadoutsTest, TheToolbarsListShowsAndHidesTheMainWindowsToolbars) {

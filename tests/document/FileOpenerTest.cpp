@@ -643,6 +643,27 @@ TEST_F(FileOpenerTest, PeaksGoToANewDocumentOnlyForTheNewDocumentTarget) {
     EXPECT_TRUE(d.Modified);
 }
 
+// The document made for copied peaks is the "New Document" it holds: its window and its save
+// question name it so, not the name of the empty document it was made as ("Untitled1.CAF").
+TEST_F(FileOpenerTest, TheDocumentOfCopiedPeaksHasOneName) {
+    TPeakTable peaks;
+    InitPeakTable(peaks, GetUserSettings());
+    peaks.NOOFPEAKS = 1;
+    peaks.TWOTHETA[1] = 25.6f, peaks.PEAKHEIGHT[1] = 1000, peaks.FWHM[1] = 0.1f;
+    opener_.CopyPeaksToNewDocument("New Document", peaks, MakeScan("src", 10, 0.02f, 100));
+    ASSERT_EQ(host_.windows.size(), 1u);
+    DocumentController& window = *host_.windows[0];
+    EXPECT_EQ(window.Doc().Caption, "New Document");
+    EXPECT_EQ(host_.views[0]->caption, "New Document");
+    EXPECT_EQ(host_.DocumentWindowList().at(0).first, "New Document");
+    notifier_.Clear();
+    notifier_.Answer(mbCancel);
+    EXPECT_FALSE(window.CloseQuery());
+    EXPECT_EQ(notifier_.MessageTexts(),
+              std::vector<std::string>{"Do you want to save the changes you made to New Document.CAF?"});
+    window.Doc().Modified = false;
+}
+
 TEST_F(FileOpenerTest, ScansAreSentToANewDocumentOrToTheWindowsOfTheCaption) {
     opener_.OpenFile(WriteUdf("a.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);
     opener_.OpenFile(WriteUdf("b.udf", "10.000", "20.000", "0.020", 501), OpenMode::NewWindow);

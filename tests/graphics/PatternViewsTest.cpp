@@ -150,6 +150,42 @@ TEST_F(PatternViewsTest, SelectedPatternRowsAreMarkedBesideTheirStripsOnTheScree
     }
 }
 
+// A legend longer than the plot frame is wide (a long document name, a long pattern name) is cut
+// short and ends inside the frame, in the analyze, 2D and pattern views; a short one stays whole.
+TEST_F(PatternViewsTest, LongLegendsEndInsideThePlotFrame) {
+    const std::string longName(400, 'N');
+    doc.Scans[0].SCANNAME = "/data/" + longName + ".RD";
+    doc.Scans.push_back(doc.Scans[0]);
+    doc.Scans[0].NOOFADDITIONALSCANS = 1;
+    for (TMeasurementParameter& scan : doc.Scans) scan.SCANVISIBLE = true;
+    doc.Options.SHOWLEGEND = true;
+    doc.Options.SCANVIEWTEXTS = {seFileName};
+    AddPattern({{3.0f, 100}});
+    doc.SearchParameter.Patterns[0].Pattern->SetMineralName(longName);
+    doc.Options.SHOWCARDNR = true;
+    doc.Options.PATVIEWTEXTS = {leMineralName};
+    const std::int32_t frameRight = std::lround(kPatternW / 1.049);
+    for (std::uint8_t view : {kViewAnalyze, kView2D, kViewPattern}) {
+        doc.Views.MainView = view;
+        doc.SearchParameter.TMIN = 20, doc.SearchParameter.TMAX = 60;
+        MainGraphicsResult r;
+        const Scene s = Main(&r);
+        ASSERT_EQ(r.Drawn, view);
+        const auto legends = s.WithRole("legend");
+        ASSERT_FALSE(legends.empty()) << int(view);
+        for (const SceneItem* legend : legends) {
+            EXPECT_LT(legend->Points[0].X + metrics.TextWidth(legend->Text, legend->Font), frameRight) << int(view);
+            EXPECT_EQ(legend->Text.substr(legend->Text.size() - 3), "...") << int(view);
+            EXPECT_EQ(legend->Text.find(std::string(20, 'N')), legend->Text.find('N')) << int(view);
+        }
+    }
+    doc.Scans[0].SCANNAME = doc.Scans[1].SCANNAME = "/data/short.RD";
+    doc.Views.MainView = kViewAnalyze;
+    const Scene s = Main();
+    ASSERT_EQ(s.WithRole("legend").size(), 1u);
+    EXPECT_EQ(s.WithRole("legend")[0]->Text, " short.RD");
+}
+
 TEST_F(PatternViewsTest, SecondaryPatternViewTakesTheAnalyzeWindow) {
     AddPattern({{3.0f, 100}});
     doc.Scans[0].STARTPOSITION = 20, doc.Scans[0].ENDPOSITION = 30;

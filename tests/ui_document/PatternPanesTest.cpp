@@ -438,6 +438,12 @@ TEST_F(PatternPanes, PatternViewMarksTheSelectedPatternRows) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowPoint(1));
     EXPECT_EQ(marks(), (std::vector<bool>{true, false}));
     Shot("pattern-view-selected-row");
+    // The marks follow the selection where the current row stays: all rows, then the current
+    // row alone again; none stays behind.
+    grid.selectAll();
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true}));
+    grid.clearSelection();
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ DocumentGraphics::DocumentGraphics(QWidget& Window, DocumentController& Controll
         if (v.SecondaryView == kSecondCompare || v.SecondaryView == kSecondPattern || v.MainView == kViewPattern)
             Redraw();
     });
+    connect(&panes_, &ListPanesView::SelectedPatternsChanged, this, [this] {
+        const ViewModes& v = controller_.Doc().Views;
+        if (v.SecondaryView == kSecondPattern || v.MainView == kViewPattern) Redraw();
+    });
     // The 2D and 3D views mark the scans selected in the scan list.
     connect(&panes_, &ListPanesView::SelectedScansChanged, this, [this] {
         const std::uint8_t view = controller_.Doc().Views.MainView;

@@ -80,6 +80,20 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
         form = new QFormLayout(page);
         pages_->addTab(page, caption);
     };
+    // The long pages in two columns, so that the dialog fits a screen of 768 pixels: the rows go
+    // into the left form until nextColumn() moves on to the right one.
+    QFormLayout* rightColumn = nullptr;
+    const auto newTwoColumnPage = [&](const QString& caption) {
+        page = new QWidget(pages_);
+        auto* columns = new QHBoxLayout(page);
+        form = new QFormLayout;
+        rightColumn = new QFormLayout;
+        columns->addLayout(form);
+        columns->addSpacing(16);
+        columns->addLayout(rightColumn);
+        pages_->addTab(page, caption);
+    };
+    const auto nextColumn = [&] { form = rightColumn; };
     const auto combo = [&](const QString& label, const QStringList& items, auto& field, int offset) {
         auto* box = new QComboBox(page);
         box->addItems(items);
@@ -121,7 +135,7 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
         storers_.push_back([button, &field] { field = static_cast<std::int32_t>(button->Color()); });
     };
 
-    newPage(tr("Graphics Display"));
+    newTwoColumnPage(tr("Graphics Display"));
     combo(tr("I&ntensity scale:"), {"Linear", "Square root", "Logarithmic"}, c.INTENSCALE, 1);
     combo(tr("Intensity &units:"), {"Counts", "Counts/s"}, c.INTENUNITS, 0);
     combo(tr("P&osition scale:"),
@@ -136,6 +150,8 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
     combo(tr("Peak &display:"), {"Show Inside and Outside", "Show Inside", "Show Outside", "Hide Peaks"},
           c.PEAKDISPLAY, 0);
     combo(tr("Residue displa&y:"), {"None", "Analyze View", "Additional Graphics", "Both"}, c.RESIDUEDISPLAY, 0);
+    spin(tr("&3D View Box width [%]:"), c.D3VIEWBOXWIDTH, 20, 100);
+    nextColumn();
     check(tr("Show &calculated profile"), c.HIDEPROF, true);
     check(tr("Show pea&ks as FWHM bars"), c.STICKSBARS);
     check(tr("Sho&w reference patterns"), c.SHOWMATCHES);
@@ -146,17 +162,9 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
     check(tr("Show back&ground"), c.HIDEBACKGROUND, true);
     check(tr("Show explained &features"), c.FILLMATCHEDSCAN);
     check(tr("Show selected cand&idate"), c.SHOWSELCANDIDATE);
-    spin(tr("&3D View Box width [%]:"), c.D3VIEWBOXWIDTH, 20, 100);
 
-    newPage(tr("Graphics Colors"));
-    combo(tr("Fill co&lor:"), {"Scheme color", "- Lighten", "- Darken", "3D fill color", "Color cycling"},
-          c.D3FILLCOLORCHANGE, 0);
-    combo(tr("Lin&e color:"), {"Scan color", "Fill color"}, c.D3LINECOLOR, 0);
-    check(tr("Meshed display"), c.ISOMESHED);
-    check(tr("Shaded display"), c.ISOSHADED);
-    check(tr("Zoned display"), c.ISOZONED);
-    check(tr("Contoured display"), c.ISOCONTOUR);
-    check(tr("Contour lines in color"), c.CONTOURINCOLOR);
+    // Left the scan views' colours, right those of the 3-D and isolines views.
+    newTwoColumnPage(tr("Graphics Colors"));
     colour(tr("&Calc. profile:"), c.ICALCCOLOR);
     combo(tr("Line st&yle:"), kLineStyles, c.ICALCLINESTYLE, 0);
     colour(tr("Bac&kground:"), c.IBACKCOLOR);
@@ -171,11 +179,20 @@ TfrmDocumentSettings::TfrmDocumentSettings(QWidget* owner, IPeriodicTablePicker&
     colour(tr("E&xcluded peaks:"), c.EXPEAKSCOLOR);
     colour(tr("&Included peaks:"), c.INPEAKSCOLOR);
     colour(tr("Explained sca&n:"), c.MATCHEDSCANCOLOR);
+    nextColumn();
+    combo(tr("Fill co&lor:"), {"Scheme color", "- Lighten", "- Darken", "3D fill color", "Color cycling"},
+          c.D3FILLCOLORCHANGE, 0);
+    combo(tr("Lin&e color:"), {"Scan color", "Fill color"}, c.D3LINECOLOR, 0);
     colour(tr("Botto&m:"), c.D3BOTTCOLOR);
     colour(tr("&Wall:"), c.D3WALLCOLOR);
     colour(tr("Sc&heme:"), c.D3FILLCOLOR);
     colour(tr("Mesh &top:"), c.ISOMESHTOPCOLOR);
     colour(tr("Mesh &bottom:"), c.ISOMESHBOTCOLOR);
+    check(tr("Meshed display"), c.ISOMESHED);
+    check(tr("Shaded display"), c.ISOSHADED);
+    check(tr("Zoned display"), c.ISOZONED);
+    check(tr("Contoured display"), c.ISOCONTOUR);
+    check(tr("Contour lines in color"), c.CONTOURINCOLOR);
 
     newPage(tr("Profile Fitting"));
     redStartRatio_ = real(tr("Start &K-A2 / K-A1 ratio:"), c.STARTA2A1, 1);

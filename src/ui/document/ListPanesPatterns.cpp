@@ -78,6 +78,11 @@ void ListPanesView::SetUpPatternPanes() {
         UpdateSelectedPatternControls();
         emit CompareReferenceChanged();
     });
+    // Rows added to or taken from the selection without another current row (Ctrl+A, a click
+    // with Ctrl on the current row): the marks of the pattern views follow them too.
+    connect(patterns.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!filling_) emit SelectedPatternsChanged();
+    });
     connect(clbSelPattern_, &TColorButton::OnColorChange, this, [this] {
         const int row = Grid(ListKind::Pattern).Row();
         if (updatingPanel_ || !controller_.Doc().HasAcceptedPatterns() || row < 1) return;

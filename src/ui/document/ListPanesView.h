@@ -166,6 +166,8 @@ signals:
     void CompareReferenceChanged();
     // The rows selected in the scan list changed.
     void SelectedScansChanged();
+    // The rows selected in the list of accepted patterns changed (the pattern views mark them).
+    void SelectedPatternsChanged();
     // "Cop&y To": Target is "New Document" or another window's caption; ScanIndex the scan.
     void SendScanRequested(const QString& Target, int ScanIndex);
     // "Copy Peaks to new Document".
