@@ -514,6 +514,8 @@ void DocumentController::RefreshAfterUndo(std::uint8_t previousView) {
     view_.Window().DocumentChanged();
     NewUndoCaption();
     NewRedoCaption();
+    // The read-out of a fit (its R-values) describes the state the fit left, which this is not.
+    if (!hintText_.empty()) SetHintText({});
 }
 
 void DocumentController::Steps(bool undo, int Count) {

@@ -292,16 +292,17 @@ void DocumentToolbox::timStartProfileFittingTimer() {
         run.To = scan.ENDPOSITION;
         run.FirstPoint = scan.ADDON;
         run.PointCount = scan.NOOFDATAPOINTS;
-        if (!CheckProfileFitStartPeaks(*d.PeakTable, run.From, run.To, owner_.Context().Notify)) {
-            tools_->Fit.reset();
-            d.End(DocumentActivity::ProfileFit);
-            return;
-        }
+        // What an end without a result gives back (kept before anything can fail).
         run.ModifiedBefore = d.Modified;
         run.LastModDateTime = scan.LASTMODDATETIME;
         run.LastModAction = scan.LASTMODACTION;
         run.LastEditor = scan.LASTEDITOR;
         run.LastComputer = scan.LASTCOMPUTER;
+        if (!CheckProfileFitStartPeaks(*d.PeakTable, run.From, run.To, owner_.Context().Notify)) {
+            tools_->Fit.reset();
+            d.End(DocumentActivity::ProfileFit);
+            return;
+        }
         run.TookUndoStep = owner_.DoUndoBackUp(ResText(Res::ProfileFitCaption));
         run.Operation = std::make_unique<LongOperation>(ResText(Res::ProfileFitCaption), options.MAXCYCLES + 1,
                                                         owner_.Context().Notify);
@@ -401,8 +402,9 @@ void DocumentToolbox::RunFitCycle() {
     run.Diverged = error != kFitOK;
     run.LastCycleDiverged = run.Diverged;
     if (run.Diverged) {
-        // Start again from the last good table, the least certain width widened.
-        owner_.Context().Notify.Status(ResText(Res::FitAnnealing));
+        // Start again from the last good table, the least certain width widened. The word goes
+        // where the cycles are read out: the next cycle's read-out, or the fit's end, replaces it.
+        owner_.SetHintText(ResText(Res::FitAnnealing));
         TPeakTable& backup = *d.PeakTableBackup;
         CountPeaksInRange(backup, run.From, run.To);
         if (backup.NOOFPEAKSINRANGE > 0) {
@@ -601,26 +603,37 @@ void DocumentToolbox::CancelFit(bool Say) {
     if (Say) owner_.Context().Notify.ShowInfo(ResText(Res::OperationCancelled), kInfoPanelSeconds);
 }
 
-// A fit that raised: the options of its run are restored, the flags cleared and the error
-// reported; the lists and graphics show the state it left (the undo step takes it back).
+// A fit that raised: it ends as a fit without a result does, with the document as it was before
+// the fit (the peaks, profile, background and change record put back, and the fit's own undo
+// step dropped; an undo step of the user's stays), the options of its run restored, the
+// modified flag it had, no read-out of its cycles, and the error reported.
 void DocumentToolbox::AbortFit(const std::string& Error) {
     Document& d = *doc_;
-    if (tools_->Fit && tools_->Fit->SetUp) {
+    bool ownStep = false;
+    bool modified = d.Modified;
+    if (tools_->Fit) {
         FitRun& run = *tools_->Fit;
-        if (run.StartPeaks) PutBackPeaks(*d.PeakTable, *run.StartPeaks, run.KAlpha2OfLinesBelow);
-        d.Options.USEAVAILBACK = run.UseAvailBack;
-        d.Options.MONOCHROM = run.Monochrom;
-        d.Options.STARTA2A1 = run.StartA2A1;
-        d.Options.REFA2A1RATIO = run.RefineRatio;
-        d.Modified = true;
+        if (run.SetUp) {
+            d.Options.USEAVAILBACK = run.UseAvailBack;
+            d.Options.MONOCHROM = run.Monochrom;
+            d.Options.STARTA2A1 = run.StartA2A1;
+            d.Options.REFA2A1RATIO = run.RefineRatio;
+        }
+        PutBackDocumentBeforeFit(d, run);
+        ownStep = run.TookUndoStep;
+        modified = run.ModifiedBefore;
     }
     d.End(DocumentActivity::ProfileFit);
     view_.Tools().ShowRValues(nullptr);
-    tools_->Fit.reset();
+    ReleaseFit();
+    if (ownStep) owner_.DropUndoStep();
+    d.Modified = modified;
     owner_.NewUndoCaption();
+    owner_.NewRedoCaption();
     if (searchMatch_) searchMatch_->ScanOrPeaksChanged(d.Scans[0]);
     view_.Window().DocumentChanged();
     owner_.Matching().FillSearchMatchLists(false);
+    owner_.SetHintText({});
     ShowError(owner_.Context().Notify, Error);
 }
 

@@ -172,5 +172,26 @@ TEST_F(ProfileFitStatus, TheRValuesBelongToTheFittedDocument) {
     EXPECT_EQ(status.HintText().toStdString(), "");
 }
 
+// Edit > Undo of the fit takes its R-values out of the status bar with the fitted peaks; the
+// other document's read-out (none) and the menu hints stay as they were.
+TEST_F(ProfileFitStatus, UndoOfTheFitTakesItsRValuesAway) {
+    ASSERT_NO_FATAL_FAILURE(ShowAndFitCorundum());
+    TfrmMain* main = Main.get();
+    DocumentController& fitted = Fitted->Controller();
+    MainStatusBar& status = main->Status();
+    ASSERT_TRUE(status.HintText().startsWith("Rp: ")) << status.HintText().toStdString();
+    ASSERT_EQ(fitted.Doc().UndoStack[0].Caption, "Profile fitting");
+    Trigger(*main, "actUndo");
+    EXPECT_NE(fitted.Doc().UndoStack[0].Caption, "Profile fitting");
+    EXPECT_EQ(status.HintText().toStdString(), "");
+    EXPECT_EQ(fitted.HintText(), "");
+    Shot(main, "fit-undone-status-bar");
+    // Activated again, the document has no read-out to bring back.
+    main->OpenFile(Scan("BT86.raw"));
+    main->ActivateDocument(fitted);
+    EXPECT_EQ(status.HintText().toStdString(), "");
+    for (DocumentWindow* w : main->DocumentWindows()) w->Controller().Doc().Modified = false;
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -463,6 +464,108 @@ TEST_F(DocumentFitting, FitThatNeverConvergesWritesNothingBackAndSaysSo) {
     for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(d.PeakTable->FWHM[i], 0.2f);
     EXPECT_FLOAT_EQ(d.PeakTable->TWOTHETA[2], kCentres[1] + 0.02f);
     EXPECT_TRUE(d.Scans[0].ICALC.empty());
+}
+
+// A fit that diverges says "Annealing peak parameters..." where its cycles are read out, until
+// the next cycle's read-out takes its place; a fit that failed leaves neither there nor in the
+// operation panel.
+TEST_F(DocumentFitting, TheAnnealingWordGoesWithTheFitThatFailed) {
+    auto c = EditedFitDocument();
+    Document& d = c->Doc();
+    d.Options.DAMPEN = 0;  // every step fails
+    c->Toolbox().ToggleProfileFitting();
+    int annealingShown = 0;
+    Drain(*c, [&](int) {
+        if (!mainWindow_.hints.empty() && mainWindow_.hints.back() == "Annealing peak parameters...") ++annealingShown;
+    });
+    EXPECT_EQ(annealingShown, 10) << "after each cycle but the last, which ends the fit";
+    ASSERT_FALSE(mainWindow_.hints.empty());
+    EXPECT_EQ(mainWindow_.hints.back(), "");
+    EXPECT_EQ(c->HintText(), "");
+    for (const auto& e : notifier_.Events())
+        if (e.kind == RecordingNotifier::Kind::Status) EXPECT_NE(e.text, "Annealing peak parameters...");
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Profile fitting did not converge."});
+}
+
+// Undo of a fit takes its R-values out of the status bar: they describe the fitted peaks, which
+// are gone; so does redo, which brings back a state the read-out was not made for.
+TEST_F(DocumentFitting, UndoOfAFitTakesItsRValuesAway) {
+    auto c = EditedFitDocument();
+    Document& d = c->Doc();
+    c->Toolbox().ToggleProfileFitting();
+    Drain(*c);
+    ASSERT_EQ(d.UndoStack[0].Caption, "Profile fitting");
+    ASSERT_EQ(c->HintText().rfind("Rp: ", 0), 0u) << c->HintText();
+    c->ExecuteUndo();
+    EXPECT_EQ(d.UndoStack[0].Caption, "Earlier edit");
+    EXPECT_EQ(c->HintText(), "");
+    ASSERT_FALSE(mainWindow_.hints.empty());
+    EXPECT_EQ(mainWindow_.hints.back(), "");
+    c->ExecuteRedo();
+    EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
+    EXPECT_EQ(c->HintText(), "");
+}
+
+// A fit that raises (here: out of the progress between two cycles) ends as a fit without a
+// result does: the document is the one before the fit, with the user's earlier undo step
+// newest, nothing to redo, not modified, the options of before, no read-out; the error is
+// reported, and the next fit starts. So with and without an undo step of the fit's own.
+TEST_F(DocumentFitting, AFitThatRaisesTakesBackOnlyItsOwnStep) {
+    class FailingNotifier : public RecordingNotifier {
+    public:
+        bool CancelRequested() override {
+            if (++asked == failAt) throw std::runtime_error("Profile fit: broken cycle");
+            return false;
+        }
+        int asked = 0, failAt = 0;
+    };
+    const struct {
+        const char* name;
+        int failAt;       // the progress call that raises
+        bool ownStep;     // the fit's snapshot can be written
+    } cases[] = {
+        {"first cycle turn", 1, true},
+        {"later cycle turn", 4, true},
+        {"later cycle turn, no step of its own", 4, false},
+    };
+    const std::string folder = GetUserSettings().TempFolder;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        GetUserSettings().TempFolder = folder;
+        FailingNotifier failing;
+        failing.failAt = k.failAt;
+        ScopedNotifier scope(failing);
+        mainWindow_.hints.clear();
+        auto c = EditedFitDocument();
+        Document& d = c->Doc();
+        d.PeakTable->PEAKHEIGHT[2] = 77;  // what the earlier edit changed
+        const TPeakTable peaks = *d.PeakTable;
+        const TOptional options = d.Options;
+        d.Scans[0].IBACKGR.clear();  // the fit switches USEAVAILBACK off for its run
+        const bool useBackground = d.Options.USEAVAILBACK;
+        if (!k.ownStep) GetUserSettings().TempFolder = Path("missing/folder/");
+        c->Toolbox().ToggleProfileFitting();
+        Drain(*c);
+        EXPECT_EQ(failing.asked, k.failAt);
+        const std::vector<std::string> said = failing.MessageTexts();
+        EXPECT_NE(std::find(said.begin(), said.end(), "Profile fit: broken cycle"), said.end());
+        EXPECT_FALSE(d.Busy());
+        EXPECT_EQ(*d.PeakTable, peaks);
+        EXPECT_TRUE(d.Scans[0].ICALC.empty());
+        EXPECT_EQ(d.Options.USEAVAILBACK, useBackground);
+        EXPECT_EQ(d.Options.MONOCHROM, options.MONOCHROM);
+        EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
+        EXPECT_EQ(c->HintText(), "");
+        if (k.ownStep) EXPECT_TRUE(d.UndoStack[1].Caption.empty());
+        ExpectLeftAsItWas(d);
+        // The next fit runs.
+        GetUserSettings().TempFolder = folder;
+        failing.failAt = 0;
+        c->Toolbox().ToggleProfileFitting();
+        Drain(*c);
+        EXPECT_EQ(d.UndoStack[0].Caption, "Profile fitting");
+        EXPECT_EQ(c->HintText().rfind("Rp: ", 0), 0u) << c->HintText();
+    }
 }
 
 TEST_F(DocumentFitting, FitThatLosesEveryPeakGivesTheStartPeaksBack) {

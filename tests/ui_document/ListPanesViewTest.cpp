@@ -1,6 +1,7 @@
 // The list panes of a document window with a real scan and its peak search: filled grids, header
 // texts, a rendered picture, column moves stored as "Untitled", check boxes, popups, saving and
 // copying scans to other windows.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,9 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QDialog>
+#include <QWheelEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolTip>
@@ -28,6 +32,7 @@
 #include "WidgetHelpers.h"
 #include "core/SettingsStore.h"
 #include "WindowEnvironment.h"
+#include "core/EnumTables.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
@@ -40,6 +45,8 @@
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/DockSite.h"
 #include "ui/document/ListPanesView.h"
+#include "ui/document/PeakDialogs.h"
+#include "ui/controls/NumEdit.h"
 
 namespace qv {
 namespace {
@@ -68,6 +75,49 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// What a grid's rows look like where the user sees them: the pixels its window holds (the
+// backing store offscreen, the screen on X), once the paints that are due have run, beside a
+// fresh paint of the grid in its present state. Each row in view is compared on its own, and
+// its texts are the table's: row number r beside the peak of entry r.
+void ExpectListPaintedAsTheTable(TSortGrid& grid, const TPeakTable& peaks, const char* when) {
+    SCOPED_TRACE(when);
+    QWidget* viewport = grid.viewport();
+    QWidget* top = viewport->window();
+    // The paints that are due run on the event loop.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QPoint at = viewport->mapTo(top, QPoint(0, 0));
+    QScreen* screen = top->screen();
+    ASSERT_NE(screen, nullptr);
+    const QImage shown = screen->grabWindow(top->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), fresh.size());
+    if (const char* out = std::getenv("QV_SHOT_DIR")) {
+        shown.save(QString("%1/peaklist-%2-shown.png").arg(out, when));
+        fresh.save(QString("%1/peaklist-%2-fresh.png").arg(out, when));
+    }
+    const int first = grid.rowAt(0), last = grid.rowAt(viewport->height() - 1);
+    ASSERT_GE(first, 0);
+    int compared = 0;
+    for (int r = first; r <= (last < 0 ? grid.model()->rowCount() - 1 : last); ++r) {
+        const QRect row = QRect(0, grid.rowViewportPosition(r), viewport->width(), grid.rowHeight(r)) & viewport->rect();
+        if (row.isEmpty()) continue;
+        ++compared;
+        EXPECT_TRUE(shown.copy(row) == fresh.copy(row)) << "row " << r + 1 << " is not painted as it is";
+        EXPECT_EQ(grid.Cells(0, r + 1), QString::number(r + 1));
+        EXPECT_NEAR(grid.Cells(1, r + 1).toDouble(), peaks.TWOTHETA[r + 1], 1e-3) << "row " << r + 1;
+    }
+    EXPECT_GT(compared, 3);
+}
+
+void Wheel(QWidget& viewport, QPoint at, int notches) {
+    QWheelEvent wheel(QPointF(at), viewport.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&viewport, &wheel);
 }
 
 // The "Save list" dialog asks before it replaces the file the list goes to: the typed name with
@@ -636,6 +686,88 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
     for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
     area.closeAllSubWindows();
 }
+
+// The peak list paints the peak table after "Edit Peak Parameters" closed with OK on row 2 of a
+// list at its top (the list is refilled and keeps its place), and after a click and wheel
+// scrolls that follow: every row in view is drawn as the grid holds it, with its own number
+// beside its own peak, none twice and none left out.
+TEST(ListPanesView, ThePeakListPaintsItsRowsAfterAnEditAndAScroll) {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
+    sub->resize(1000, 700);
+    sub->show();
+    Document& doc = window->Controller().Doc();
+    TMeasurementParameter& scan = doc.Scans[0];
+    scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+    scan.STEP = 0.1f;
+    scan.ENDPOSITION = scan.ENDPOSITIONORG = 69.9f;
+    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 600;
+    scan.IOBS.assign(600, 50);
+    scan.IMINORG = scan.IMAXORG = 50;
+    TPeakTable& t = *doc.PeakTable;
+    for (int k = 0; k < 60; ++k) {
+        const std::int32_t i = ++t.NOOFPEAKS;
+        t.TWOTHETA[i] = 11.0f + static_cast<float>(k) * 0.9f, t.PEAKHEIGHT[i] = 100.0f + static_cast<float>(k);
+        t.FWHM[i] = 0.1f, t.AREA[i] = 10, t.ALPHA2[i] = 1, t.SOURCE[i] = kPeakOriginPeakSearch;
+    }
+    window->DocumentChanged();
+    window->Docking().ShowListPage(PaneId::PeakList);
+    TSortGrid& grid = window->Panes().Grid(ListKind::Peak);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen.area));
+    ASSERT_EQ(grid.RowCount() - 1, 60);
+    ASSERT_GT(grid.viewport()->height(), 4 * grid.rowHeight(0)) << "the list shows a page of rows";
+    ExpectListPaintedAsTheTable(grid, t, "filled");
+
+    // Row 2 of the list at its top, Enter: the dialog's OK edits the peak and refills the list.
+    grid.setFocus();
+    grid.selectRow(1);
+    ASSERT_EQ(grid.verticalScrollBar()->value(), 0);
+    bool answered = false;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, &answered] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        auto* edit = qobject_cast<EditPeakParametersDialog*>(dialog);
+        answered = edit != nullptr;
+        if (edit != nullptr) {
+            TRealEdit* height = edit->Edit(EditPeakParametersDialog::fHeight);
+            height->setFocus();
+            height->selectAll();
+            QTest::keyClicks(height, "250");
+        }
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK")) return b->click();
+        dialog->reject();
+    });
+    timer->start(0);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(doc.UndoStack[0].Caption, "Edit Peak Parameters");
+    EXPECT_FLOAT_EQ(t.PEAKHEIGHT[2], 250);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+    ExpectListPaintedAsTheTable(grid, t, "edited");
+
+    // A click on row 5, then the wheel, three rows a notch, down and back up.
+    QWidget& viewport = *grid.viewport();
+    const QPoint row5(40, grid.rowViewportPosition(4) + grid.rowHeight(4) / 2);
+    QTest::mouseClick(&viewport, Qt::LeftButton, Qt::NoModifier, row5);
+    EXPECT_EQ(grid.Row(), 5);
+    ExpectListPaintedAsTheTable(grid, t, "clicked");
+    Wheel(viewport, row5, 1);
+    ASSERT_GT(grid.verticalScrollBar()->value(), 0);
+    ExpectListPaintedAsTheTable(grid, t, "scrolled");
+    Wheel(viewport, row5, 3);
+    ExpectListPaintedAsTheTable(grid, t, "scrolled-further");
+    Wheel(viewport, row5, -2);
+    ExpectListPaintedAsTheTable(grid, t, "scrolled-back");
+    doc.Modified = false;
+}
+
 
 }  // namespace
 }  // namespace qv

@@ -141,7 +141,14 @@ void TSortGrid::Changed() {
     const int row = currentIndex().row(), col = currentIndex().column();
     model_->Refresh();
     marks_.Fit(data_.RowCount());
-    if (row >= 0 && col >= 0) setCurrentIndex(model_->index(std::min(row, data_.RowCount() - 2), std::min(col, data_.ColCount() - 1)));
+    if (row >= 0 && col >= 0) {
+        // Inside the update bracket the current cell comes back without the scroll that would
+        // bring it into view: the grid does not paint there (see EndUpdate).
+        const bool autoScroll = hasAutoScroll();
+        if (updateDepth_ > 0) setAutoScroll(false);
+        setCurrentIndex(model_->index(std::min(row, data_.RowCount() - 2), std::min(col, data_.ColCount() - 1)));
+        setAutoScroll(autoScroll);
+    }
     ShowSortIndicator();
 }
 
@@ -190,10 +197,16 @@ void TSortGrid::BeginUpdate() {
     data_.BeginUpdate();
 }
 
+// Between BeginUpdate and EndUpdate the grid does not paint: what it shows is painted once, whole,
+// at the end. Scroll it (MoveToCell, the scroll bars) only outside the bracket: a scroll moves the
+// pixels already painted and paints only the rows it brings in, so one made while the grid does
+// not paint leaves pixels that no longer match its rows, and every later scroll moves them on.
 void TSortGrid::EndUpdate() {
     data_.EndUpdate();
     if (updateDepth_ > 0 && --updateDepth_ == 0) {
         setUpdatesEnabled(true);
+        viewport()->update();
+        horizontalHeader()->viewport()->update();
         QApplication::restoreOverrideCursor();
     }
 }
@@ -211,8 +224,9 @@ void TSortGrid::SortByColumn(int col) {
         throw;
     }
     Changed();
-    MoveToCell(col, row);  // the current row keeps its index, not its data
     EndUpdate();
+    // Scrolled once the grid paints again (see EndUpdate).
+    MoveToCell(col, row);  // the current row keeps its index, not its data
 }
 
 void TSortGrid::Clear() {
@@ -372,8 +386,8 @@ void TSortGrid::SetFiltered(bool filtered) {
     BeginUpdate();
     data_.SetFiltered(filtered, SearchOptions);
     Changed();
-    MoveToCell(0, 1);
     EndUpdate();
+    MoveToCell(0, 1);
 }
 
 // ---- Title clicks and moved columns ----------------------------------------------------------------

@@ -308,39 +308,46 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
 
 template <class Fill>
 void ListPanesView::Apply(TSortGrid& grid, const Fill& fill, int selectTop, int selectBottom) {
-    struct Guard {
-        ListPanesView& view;
-        TSortGrid& grid;
-        ~Guard() {
-            grid.EndUpdate();
-            view.filling_ = false;
-        }
-    };
+    struct Filling {
+        bool& flag;
+        ~Filling() { flag = false; }
+    } filling{filling_};
     filling_ = true;
-    grid.BeginUpdate();
-    Guard guard{*this, grid};
     const int cols = static_cast<int>(fill.Widths.size());
     const int rows = fill.RowCount();
-    GridData& data = grid.Data();
-    data.ClearRowSource();
-    data.SetColCount(cols);
-    if (fill.RowText) {
-        // Only the header is written; the rows are made as the grid shows them.
-        data.SetRowCount(2);
-        for (int c = 0; c < cols; ++c) data.SetCell(c, 0, fill.Cells[0][static_cast<std::size_t>(c)]);
-        data.SetRowSource(fill.DataRows, [text = fill.RowText](int Row) { return text(Row); }, fill.WidestRows);
-    } else {
-        data.SetRowCount(rows);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) data.SetCell(c, r, fill.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+    {
+        // The texts, sizes and widths change inside the grid's update bracket, where it does not
+        // paint; the bracket's end repaints it once, whole.
+        struct Update {
+            TSortGrid& grid;
+            ~Update() { grid.EndUpdate(); }
+        };
+        grid.BeginUpdate();
+        const Update update{grid};
+        GridData& data = grid.Data();
+        data.ClearRowSource();
+        data.SetColCount(cols);
+        if (fill.RowText) {
+            // Only the header is written; the rows are made as the grid shows them.
+            data.SetRowCount(2);
+            for (int c = 0; c < cols; ++c) data.SetCell(c, 0, fill.Cells[0][static_cast<std::size_t>(c)]);
+            data.SetRowSource(fill.DataRows, [text = fill.RowText](int Row) { return text(Row); }, fill.WidestRows);
+        } else {
+            data.SetRowCount(rows);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) data.SetCell(c, r, fill.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        }
+        grid.SetColCount(cols);
+        grid.SetRowCount(rows);  // also repaints the model
+        for (int c = 0; c < cols; ++c)
+            if (fill.Widths[static_cast<std::size_t>(c)] >= 0) grid.setColumnWidth(c, fill.Widths[static_cast<std::size_t>(c)]);
+        for (std::size_t k = 0; k < grids_.size(); ++k)
+            if (grids_[k] == &grid) gridLines_[k] = {fill.HorzGridLines, fill.VertGridLines};
     }
-    grid.SetColCount(cols);
-    grid.SetRowCount(rows);  // also repaints the model
-    for (int c = 0; c < cols; ++c)
-        if (fill.Widths[static_cast<std::size_t>(c)] >= 0) grid.setColumnWidth(c, fill.Widths[static_cast<std::size_t>(c)]);
-    for (std::size_t k = 0; k < grids_.size(); ++k)
-        if (grids_[k] == &grid) gridLines_[k] = {fill.HorzGridLines, fill.VertGridLines};
-    grid.viewport()->update();
+    // The current row, the selection and the scrolling come after the bracket: a scroll is a move
+    // of the pixels the grid has painted, and one made while it does not paint moves pixels that
+    // no longer show its rows (the list then shows one row's number beside another's values, and
+    // each later scroll copies the mismatch on).
     const int top = std::clamp(selectTop, 1, rows - 1), bottom = std::clamp(selectBottom, 1, rows - 1);
     // Only the row is chosen here, not a sideways scroll: a list filled while its grid is still too
     // narrow to show the first data column would otherwise hide the row numbers for good.
@@ -353,6 +360,7 @@ void ListPanesView::Apply(TSortGrid& grid, const Fill& fill, int selectTop, int 
         const QModelIndex from = grid.model()->index(top - 1, 0), to = grid.model()->index(std::max(top, bottom) - 1, cols - 1);
         grid.selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
     }
+    grid.viewport()->update();
 }
 
 namespace {
