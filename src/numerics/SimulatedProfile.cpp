@@ -89,8 +89,8 @@ void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeak
             values[static_cast<std::size_t>(i - 1)] = RoundToInt32(Peaks.PEAKBACKGR[i]);
             indices[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(grid.Nearest(Peaks.TWOTHETA[i]));
         }
-        // The head first: the lines then run on from the first peak's level, and the points
-        // after the last base point take the value of the point before it, which is then set.
+        // The head is filled first: the points from the last base point on take the value of
+        // the point just before it, which must not be a point still unset.
         const std::int64_t first = std::clamp<std::int64_t>(indices[0], 0, grid.points - 1);
         for (std::int64_t j = 0; j <= first; ++j) background[static_cast<std::size_t>(j)] = values[0];
         // Base points that all fall on one point (a single peak among them) make no line: the
