@@ -19,6 +19,7 @@
 #include "commands/Commands.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/ProcessNotifier.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
@@ -130,16 +131,18 @@ int main(int argc, char* argv[]) {
 
     // Messages of start-up and finalisation (a damaged settings file, a failed save) show as
     // windows too, so the notifier is installed around both.
+    // They are the process's: a worker thread (a conversion rebuilding the database's indexes)
+    // reports to them too, whatever the window's thread has installed for itself meanwhile.
     qv::QtNotifier notifier;
-    qv::ScopedNotifier installNotifier(notifier);
+    qv::ProcessNotifier installNotifier(notifier);
     // Without a screen (offscreen or minimal platform) nobody can answer a message box: every
     // message is written to the error output and answered with its default button.
     std::unique_ptr<qv::LoggingNotifier> headless;
-    std::unique_ptr<qv::ScopedNotifier> installHeadless;
+    std::unique_ptr<qv::ProcessNotifier> installHeadless;
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         headless = std::make_unique<qv::LoggingNotifier>(std::cerr);
-        installHeadless = std::make_unique<qv::ScopedNotifier>(*headless);
+        installHeadless = std::make_unique<qv::ProcessNotifier>(*headless);
     }
     {
         // A quiet start (/Q) has nobody to answer either: what the start-up says (a settings file

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/ProcessNotifier.h"
 #include "core/ThreadNotifier.h"
 
 namespace qv {
@@ -52,7 +53,8 @@ MsgButton Show(Notifier& notifier, MsgKind kind, const std::string& text) {
 
 }  // namespace
 
-// The calling thread's own notifier while it has one (ScopedThreadNotifier), else the process's.
+// The calling thread's own notifier while it has one (ScopedNotifier, ScopedThreadNotifier), else the
+// process's (ProcessNotifier, SetNotifier).
 Notifier& GetNotifier() {
     if (t_notifier) return *t_notifier;
     Notifier* installed = g_notifier.load(std::memory_order_acquire);
@@ -63,22 +65,16 @@ void SetNotifier(Notifier* notifier) { g_notifier.store(notifier, std::memory_or
 ScopedThreadNotifier::ScopedThreadNotifier(Notifier& notifier) : previous_(t_notifier) { t_notifier = &notifier; }
 ScopedThreadNotifier::~ScopedThreadNotifier() { t_notifier = previous_; }
 
-// On a thread with a notifier of its own the guard installs for that thread. The guards end in
-// the reverse order of their making, so the thread has one of its own at the end exactly when it
-// had one at the start.
-ScopedNotifier::ScopedNotifier(Notifier& notifier) {
-    if (t_notifier) {
-        previous_ = t_notifier;
-        t_notifier = &notifier;
-    } else {
-        previous_ = g_notifier.exchange(&notifier, std::memory_order_acq_rel);
-    }
-}
+// The guard installs for its own thread: another thread (a worker reporting its progress) keeps
+// reaching the process's notifier, before, while and after the guard lives. The guards end in
+// the reverse order of their making, so the thread has the notifier of its own at the end that
+// it had at the start.
+ScopedNotifier::ScopedNotifier(Notifier& notifier) : previous_(t_notifier) { t_notifier = &notifier; }
+ScopedNotifier::~ScopedNotifier() { t_notifier = previous_; }
 
-ScopedNotifier::~ScopedNotifier() {
-    if (t_notifier) t_notifier = previous_;
-    else g_notifier.store(previous_, std::memory_order_release);
-}
+ProcessNotifier::ProcessNotifier(Notifier& notifier)
+    : previous_(g_notifier.exchange(&notifier, std::memory_order_acq_rel)) {}
+ProcessNotifier::~ProcessNotifier() { g_notifier.store(previous_, std::memory_order_release); }
 
 void ShowMessage(const std::string& text) { Show(GetNotifier(), MsgKind::Information, text); }
 void ShowWarning(const std::string& text) { Show(GetNotifier(), MsgKind::Warning, text); }

@@ -62,12 +62,12 @@ public:
     virtual bool CancelRequested() { return false; }
 };
 
-// The installed notifier. Without an installed one, a LoggingNotifier writing to stderr answers.
+// The calling thread's notifier (ScopedNotifier), else the process's, else a LoggingNotifier.
 Notifier& GetNotifier();
-// Installs `notifier` (not owned); nullptr restores the default logging notifier.
+// The process's notifier (the start-up install, see ProcessNotifier.h); nullptr: the default.
 void SetNotifier(Notifier* notifier);
 
-// Installs a notifier for the lifetime of the guard and restores the previous one afterwards.
+// Installs a notifier for this thread alone while the guard lives; other threads keep the process's.
 class ScopedNotifier {
 public:
     explicit ScopedNotifier(Notifier& notifier);

@@ -8,8 +8,8 @@ class Notifier;
 // Installs a notifier for the calling thread alone, for the lifetime of the guard: that thread's
 // GetNotifier reaches it, every other thread keeps the notifier installed for the process (a
 // worker that reports while this thread routes its own reports elsewhere for a while). A
-// ScopedNotifier made on a thread while such a guard lives installs for that thread alone too,
-// above it.
+// ScopedNotifier installs on the same level: for its own thread alone, whether or not such a
+// guard lives.
 class ScopedThreadNotifier {
 public:
     explicit ScopedThreadNotifier(Notifier& notifier);

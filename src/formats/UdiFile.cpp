@@ -128,9 +128,10 @@ void ExportUDI(const std::string& FileName, TMeasurementParameter Scan, TOptiona
     s.append(Scan.DIVSLITTYPE == 1 ? "ConvertedTo, AUTO,/" : "ConvertedTo, FIXED,/").append(kLineEnd);
     s.append("Peaks,/").append(kLineEnd);
 
-    // PEAKHEIGHTMAX is kept up to date by the views only; without it the relative intensities
-    // would all be written as 0.
-    const float base = Peaks.PEAKHEIGHTMAX > 0 ? Peaks.PEAKHEIGHTMAX : MaxPeakHeight(Peaks);
+    // The intensities refer to the highest peak of the whole table. PEAKHEIGHTMAX is no base for
+    // a file: the analyze view sets it to the highest peak of the range it shows (with the
+    // option SCALE), so a zoomed view would change what is written.
+    const float base = MaxPeakHeight(Peaks);
     const std::int32_t last = std::clamp(Peaks.NOOFPEAKS, 0, kMaxPeaks);
     for (std::int32_t i = 1; i <= last; ++i) {
         if (!PeakIsWritten(Peaks, i, WriteExcluded, WriteIncluded)) continue;

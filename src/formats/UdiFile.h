@@ -23,7 +23,8 @@ void ImportUDI(TMeasurementParameter& Scan, TOptional& Options, TPeakTable& Peak
                std::int32_t& Status);
 
 // Writes the peaks chosen by the two flags (PeakIsWritten) as a .UDI file. Relative intensities
-// refer to PEAKHEIGHTMAX; a table without it (0) refers to its highest peak instead.
+// refer to the highest peak of the table (written or not), whatever PEAKHEIGHTMAX holds: the
+// view's zoom never changes the file. All heights 0: every intensity 0.
 void ExportUDI(const std::string& FileName, TMeasurementParameter Scan, TOptional Options, std::int32_t& Status,
                bool WriteExcluded, bool WriteIncluded, const TPeakTable& Peaks);
 

@@ -89,9 +89,15 @@ void PeaksToProfile(TMeasurementParameter& Scan, const TOptional& Options, TPeak
             values[static_cast<std::size_t>(i - 1)] = RoundToInt32(Peaks.PEAKBACKGR[i]);
             indices[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(grid.Nearest(Peaks.TWOTHETA[i]));
         }
-        InterpolateBasePoints(values, indices, background);
-        const std::int64_t first = std::min<std::int64_t>(indices[0], grid.points - 1);
+        // The head is filled first: the points from the last base point on take the value of
+        // the point just before it, which must not be a point still unset.
+        const std::int64_t first = std::clamp<std::int64_t>(indices[0], 0, grid.points - 1);
         for (std::int64_t j = 0; j <= first; ++j) background[static_cast<std::size_t>(j)] = values[0];
+        // Base points that all fall on one point (a single peak among them) make no line: the
+        // background is flat at the first one's level.
+        const bool line = std::any_of(indices.begin(), indices.end(), [&](std::int32_t i) { return i != indices[0]; });
+        if (line) InterpolateBasePoints(values, indices, background);
+        else std::fill(background.begin(), background.end(), values[0]);
     } else {
         std::fill(background.begin(), background.end(), settings.BackgroundCounts);
         for (std::int32_t i = 1; i <= n; ++i) Peaks.PEAKBACKGR[i] = static_cast<float>(settings.BackgroundCounts);

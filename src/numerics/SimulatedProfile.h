@@ -16,8 +16,10 @@ class TUserSettings;
 //  - the grid runs from the lowest peak position - 2 to the highest + 2 with the step
 //    "Step 2Theta" (N = round(range/step) + 1 points; the end is start + (N - 1) * step);
 //  - the background IBACKGR is, FromPeakBackgrounds, drawn as straight lines between the peaks'
-//    (position, PEAKBACKGR) points, with the first peak's value before it; otherwise every point
-//    and every PEAKBACKGR is "Background Counts";
+//    (position, PEAKBACKGR) points (InterpolateBasePoints), with the first peak's value up to it
+//    (set before the lines are drawn, so the points after the last peak carry on from there);
+//    peaks that all fall on one point (a single peak) give a flat background at the first one's
+//    value; otherwise every point and every PEAKBACKGR is "Background Counts";
 //  - each peak (FWHM below 0.01 becomes "HWB Parameter", TIPWIDTH = FWHM / TIPWIDTHTOFWHM,
 //    AREA = 1.6 * PEAKHEIGHT * TIPWIDTH) adds its rounded pseudo-Voigt line (shape "ETA
 //    Parameter") to the 101 points from 51 steps below to 49 steps above its nearest point

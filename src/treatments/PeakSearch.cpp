@@ -184,18 +184,25 @@ void TPeakSearch::TransferPeaks() {
         t.MULT[p] = 0;
         t.INCLUDED[p] = true;
     }
-    if (FOptions.MONOCHROM) return;
-    // The instrument defaults of the settings the runner handed over.
-    AssignKAlphaPeaks(1, t, FOptions, FStartPositionOrg, FEndPositionOrg, FStepOrg, UserSettings().InstrumentDefaults);
-    bool partnerSeen = false;
-    for (std::int32_t p = 1; p <= t.NOOFPEAKS; ++p) {
-        if (t.ALPHA2[p] == 2) partnerSeen = true;
-        if (partnerSeen && t.ALPHA2[p] == 3) t.ALPHA2[p] = 1;
-        if (t.ALPHA2[p] == 3) {
-            t.AREA[p] = t.AREA[p] / (FOptions.KA2KA1RATIO + 1) * 0.91f;
-            t.FWHM[p] = t.FWHM[p] * 0.82f;
+    if (!FOptions.MONOCHROM) {
+        // The instrument defaults of the settings the runner handed over.
+        AssignKAlphaPeaks(1, t, FOptions, FStartPositionOrg, FEndPositionOrg, FStepOrg, UserSettings().InstrumentDefaults);
+        bool partnerSeen = false;
+        for (std::int32_t p = 1; p <= t.NOOFPEAKS; ++p) {
+            if (t.ALPHA2[p] == 2) partnerSeen = true;
+            if (partnerSeen && t.ALPHA2[p] == 3) t.ALPHA2[p] = 1;
+            if (t.ALPHA2[p] == 3) {
+                t.AREA[p] = t.AREA[p] / (FOptions.KA2KA1RATIO + 1) * 0.91f;
+                t.FWHM[p] = t.FWHM[p] * 0.82f;
+            }
         }
     }
+    // The largest area of the new table, which the views show the areas against (AREAMAX
+    // follows it when they draw the whole scan): left as the replaced table had it, a document
+    // would read 0 (or the old peaks' value) until it is saved and read again, where the reader
+    // raises it to every area.
+    t.AREAMAXORG = 0;
+    for (std::int32_t p = 1; p <= t.NOOFPEAKS; ++p) t.AREAMAXORG = std::max(t.AREAMAXORG, t.AREA[p]);
 }
 
 void TPeakSearch::GenerateProfile() {

@@ -100,7 +100,8 @@ public:
     // (CheckPeakSearchScan, or a background without one value per point) is refused with an
     // Exception first. Engine errors pass on.
     bool RunTrial();
-    // The current trial's peaks into FPeakTable (at most 4096), with their Kα status.
+    // The current trial's peaks into FPeakTable (at most 4096), with their Kα status;
+    // AREAMAXORG becomes their largest area.
     void TransferPeaks();
     // The calculated profile of FPeakTable over the current trial's background.
     void GenerateProfile();

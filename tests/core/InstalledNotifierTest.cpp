@@ -10,6 +10,7 @@
 
 #include "core/InstalledNotifier.h"
 #include "core/Notifier.h"
+#include "core/ProcessNotifier.h"
 
 namespace qv {
 namespace {
@@ -71,7 +72,7 @@ private:
 TEST(ScopedContextNotifier, RoutesOnlyTheThreadThatMadeIt) {
     BoxGate gate;
     GatedNotifier process(gate), context(gate), gathered(gate);
-    const ScopedNotifier installed(process);
+    const ProcessNotifier installed(process);
     auto routed = std::make_unique<ScopedContextNotifier>(context);
     ShowMessage("main, routed");
     {
@@ -91,12 +92,41 @@ TEST(ScopedContextNotifier, RoutesOnlyTheThreadThatMadeIt) {
     EXPECT_EQ(gathered.Texts(), (std::vector<std::string>{"main, gathered"}));
 }
 
+// A plain scope is its thread's alone, as a routing one is: a worker started while it lives
+// reports to the process's notifier, during the scope and after it, and a scope of the worker's
+// own leaves the main thread's notifier as it was.
+TEST(ScopedNotifier, ActsForItsOwnThreadOnly) {
+    BoxGate gate;
+    GatedNotifier process(gate), scoped(gate), workerOwn(gate);
+    const ProcessNotifier installed(process);
+    auto scope = std::make_unique<ScopedNotifier>(scoped);
+    ShowMessage("main, scoped");
+    std::thread worker([&] {
+        ShowMessage("worker, during");  // waits in its box until the main thread lets it out
+        {
+            const ScopedNotifier own(workerOwn);
+            ShowMessage("worker, own");
+        }
+        ShowMessage("worker, after");
+    });
+    gate.WaitForWorkerInBox();
+    EXPECT_EQ(&GetNotifier(), static_cast<Notifier*>(&scoped));
+    scope.reset();
+    ShowMessage("main, after");
+    gate.Release();
+    worker.join();
+    EXPECT_EQ(&GetNotifier(), static_cast<Notifier*>(&process));
+    EXPECT_EQ(scoped.Texts(), (std::vector<std::string>{"main, scoped"}));
+    EXPECT_EQ(process.Texts(), (std::vector<std::string>{"worker, during", "main, after", "worker, after"}));
+    EXPECT_EQ(workerOwn.Texts(), (std::vector<std::string>{"worker, own"}));
+}
+
 // Another thread that is handed the scope itself reaches the notifier installed before it, and the
 // process's notifier stays as it was.
 TEST(ScopedContextNotifier, ACallFromAnotherThreadGoesToTheNotifierBeforeIt) {
     BoxGate gate;
     GatedNotifier process(gate), context(gate);
-    const ScopedNotifier installed(process);
+    const ProcessNotifier installed(process);
     {
         ScopedContextNotifier routed(context);
         std::thread worker([&] { routed.Status("worker"); });
@@ -126,11 +156,11 @@ private:
     std::vector<std::string> texts_;
 };
 
-// Scopes open and close on the main thread while a worker reports without pause: neither thread's
-// reports reach the other's notifier.
+// Scopes, routing and plain, open and close on the main thread while a worker reports without
+// pause: neither thread's reports reach the other's notifier.
 TEST(ScopedContextNotifier, AWorkerReportingWhileScopesOpenAndCloseKeepsItsTarget) {
     LockedStatus process, context;
-    const ScopedNotifier installed(process);
+    const ProcessNotifier installed(process);
     std::atomic<bool> done{false};
     std::atomic<int> workerReports{0};
     std::thread worker([&] {
@@ -141,9 +171,15 @@ TEST(ScopedContextNotifier, AWorkerReportingWhileScopesOpenAndCloseKeepsItsTarge
     });
     int scopes = 0;
     // As many scopes as the worker needs to have reported often meanwhile, within a bound.
+    // Routing scopes and plain ones in turn.
     while ((scopes < 2000 || workerReports.load() < 2000) && scopes < 200000) {
-        const ScopedContextNotifier routed(context);
-        GetNotifier().Status("main");
+        if (scopes % 2 == 0) {
+            const ScopedContextNotifier routed(context);
+            GetNotifier().Status("main");
+        } else {
+            const ScopedNotifier plain(context);
+            GetNotifier().Status("main");
+        }
         ++scopes;
     }
     done = true;

@@ -927,6 +927,40 @@ TEST_F(DocumentTreatments, PeakSearchClosedWithoutReplacingRestoresPeaksAndBackg
     EXPECT_TRUE(d.Scans[0].IBACKGR.empty());
 }
 
+// The peaks a search writes into the document come with their largest area: the view drawing the
+// whole scan shows the areas against it at once, as after the document is saved and opened again.
+TEST_F(DocumentTreatments, APeakSearchGivesTheDocumentTheLargestAreaOfItsPeaks) {
+    auto c = NewDocument();
+    c->SetCompletionDispatcher(&loop_);
+    StagingDocument staged;
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), staged, GetUserSettings()), 0);
+    Document& d = c->Doc();
+    CopyMeasurementParameter(staged.Scans[0], d.Scans[0]);
+    d.Options.RADIATION = staged.Options.RADIATION;
+    d.Options.SCALE = false;
+    // What the replaced table left behind must not stay either.
+    d.PeakTable->AREAMAXORG = 1e9f;
+
+    c->Processing().StartTreatment("actSearchPeaks");
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdActionClick();
+    c->Processing().RunningTreatment()->FobjTreatmentForm->cmdAcceptClick();
+    loop_.RunAll();
+    const TPeakTable& peaks = *d.PeakTable;
+    ASSERT_GT(peaks.NOOFPEAKS, 5);
+    float largest = 0;
+    for (std::int32_t i = 1; i <= peaks.NOOFPEAKS; ++i) largest = std::max(largest, peaks.AREA[i]);
+    ASSERT_GT(largest, 0);
+    EXPECT_FLOAT_EQ(peaks.AREAMAXORG, largest);
+    UpdateVisibleAreaMax(d.Options, *d.PeakTable, d.Scans[0]);  // as the analyze view draws
+    EXPECT_FLOAT_EQ(peaks.AREAMAX, largest);
+
+    chooser_.saveAs.push_back(SaveAsChoice{Out("searched.CAF"), 1});
+    ASSERT_TRUE(c->SaveAs());
+    StagingDocument reopened;
+    ASSERT_EQ(OpenFile(Out("searched.CAF"), reopened, GetUserSettings()), 0);
+    EXPECT_FLOAT_EQ(reopened.PeakTable->AREAMAXORG, peaks.AREAMAXORG);
+}
+
 TEST_F(DocumentTreatments, BackgroundSavedToTheListAsBackgroundOrAsNetScan) {
     RegisterTreatmentFormFactory(TCorrectBackground::kClassName,
                                  [](TTreatment& t) {

@@ -169,6 +169,30 @@ TEST_F(FileOpenerTest, EveryRealInstrumentFileOpensIntoAWindow) {
 // word 0, sample2.udf has no such line) opens with the user's instrument default, which a saved
 // and reopened document keeps; a file with a temperature keeps its own. A temperature the user
 // takes away in the scan parameters stays away through save and reopen.
+// A peak file of one peak (at 30 degrees on a background of 100) opens as a scan simulated from
+// it: 28 to 32 degrees, its line standing on a flat background of 100 on both sides.
+TEST_F(FileOpenerTest, APeakFileOfOnePeakOpensOnAFlatBackground) {
+    GetUserSettings().Step2Theta = 0.02f;
+    opener_.OpenFile(test::TestDataFile("formats/one-peak.DI"), OpenMode::NewWindow);
+    ASSERT_EQ(opener_.StagedStatus, 0);
+    ASSERT_EQ(host_.windows.size(), 1u);
+    const Document& d = host_.windows[0]->Doc();
+    ASSERT_EQ(d.PeakTable->NOOFPEAKS, 1);
+    EXPECT_FLOAT_EQ(d.PeakTable->PEAKBACKGR[1], 100);
+    const TMeasurementParameter& scan = d.Scans[0];
+    ASSERT_EQ(scan.IOBS.size(), 201u);
+    EXPECT_FLOAT_EQ(scan.STARTPOSITION, 28);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 32);
+    EXPECT_EQ(scan.IBACKGR, TDynamicIntegerarray(201, 100));
+    // The document is monochromatic: one line, the same on both sides, down to 100 at the ends.
+    EXPECT_TRUE(d.Options.MONOCHROM);
+    EXPECT_EQ(std::max_element(scan.IOBS.begin(), scan.IOBS.end()) - scan.IOBS.begin(), 100);
+    for (int k = 1; k <= 49; ++k) ASSERT_EQ(scan.IOBS[100 + k], scan.IOBS[100 - k]) << k;
+    EXPECT_EQ(scan.IOBS.front(), 100);
+    EXPECT_EQ(scan.IOBS.back(), 100);
+    EXPECT_EQ(*std::min_element(scan.IOBS.begin(), scan.IOBS.end()), 100);
+}
+
 TEST_F(FileOpenerTest, AScanWithoutATemperatureTakesTheInstrumentDefault) {
     GetUserSettings().InstrumentDefaults.MeasurementTemperature = 30;
     const auto reopen = [&](DocumentController& c, const std::string& name) -> const TMeasurementParameter& {

@@ -109,6 +109,20 @@ TEST_F(UdiFile, ATableWithoutItsHeightMaximumRefersToItsHighestPeak) {
               (std::vector<std::string>{" 20.8500    0", " 26.6400    0", " 50.1400    0", "/"}));
 }
 
+// PEAKHEIGHTMAX follows the view (the highest peak of a zoomed range) or may be left from an
+// older table: the file refers to the table's highest peak all the same.
+TEST_F(UdiFile, IntensitiesReferToTheHighestPeakOfTheTableWhateverItsHeightMaximumHolds) {
+    const std::vector<std::string> expected{" 20.8500   25", " 26.6400  100", " 50.1400   17", "/"};
+    for (const float heightMax : {500.0f, 333.0f, 5000.0f, 0.0f}) {
+        SCOPED_TRACE(heightMax);
+        out.PEAKHEIGHTMAX = heightMax;
+        EXPECT_EQ(PeakLines(Written(true, true)), expected);
+    }
+    // Only the excluded peak written: still against the highest peak of the table.
+    out.PEAKHEIGHTMAX = 333;
+    EXPECT_EQ(PeakLines(Written(true, false)), (std::vector<std::string>{" 50.1400   17", "/"}));
+}
+
 // ---- Reading -------------------------------------------------------------------------------
 
 TEST_F(UdiFile, RoundTripGivesRelativeIntensitiesTimesHundred) {

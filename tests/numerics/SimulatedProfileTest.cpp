@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,37 @@ TEST_F(SimulatedProfileTest, BackgroundFromThePeakBackgrounds) {
     EXPECT_EQ(scan_.IBACKGR[250], 198);
     EXPECT_EQ(scan_.IOBS, scan_.IBACKGR);  // peaks of height 0
     EXPECT_FLOAT_EQ(peaks_.PEAKBACKGR[2], 200);
+}
+
+// One base point makes no line: the background is flat at its level before, at and after the
+// peak. So are peaks that all fall on one point of the grid.
+TEST_F(SimulatedProfileTest, OneBasePointIsAFlatBackground) {
+    options_.MONOCHROM = true;
+    struct Case {
+        const char* name;
+        std::vector<float> positions;
+        std::size_t points;
+    };
+    for (const Case& c : {Case{"one peak", {30}, 201}, Case{"two peaks on one point", {30, 30.004f}, 201}}) {
+        SCOPED_TRACE(c.name);
+        InitPeakTable(peaks_, GetUserSettings());
+        scan_ = TMeasurementParameter{};
+        for (const float position : c.positions) AddPeak(position, 1000, 0.1f, 100);
+        PeaksToProfile(scan_, options_, peaks_, true, ProfileSimulationSettings::Of(GetUserSettings()));
+        ASSERT_EQ(scan_.IBACKGR.size(), c.points);
+        EXPECT_EQ(scan_.IBACKGR, TDynamicIntegerarray(c.points, 100));
+        // The line stands on that level on both sides.
+        EXPECT_EQ(scan_.IOBS.front(), 100);
+        EXPECT_EQ(scan_.IOBS.back(), 100);
+        EXPECT_EQ(scan_.IMIN, 100);
+        for (int d = 1; d <= 49; ++d) ASSERT_EQ(scan_.IOBS[100 + d], scan_.IOBS[100 - d]) << d;
+    }
+    // A step as coarse as twice the margin puts the only base point on the grid's first point.
+    GetUserSettings().Step2Theta = 5;
+    InitPeakTable(peaks_, GetUserSettings());
+    AddPeak(30, 0, 0.1f, 100);
+    PeaksToProfile(scan_, options_, peaks_, true, ProfileSimulationSettings::Of(GetUserSettings()));
+    EXPECT_EQ(scan_.IBACKGR, TDynamicIntegerarray(scan_.IOBS.size(), 100));
 }
 
 TEST_F(SimulatedProfileTest, NoProfileWithoutPeaksOrStep) {

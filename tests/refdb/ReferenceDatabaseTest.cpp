@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include "ErrorText.h"
 #include "core/Errors.h"
 #include "core/Candidates.h"
+#include "core/Notifier.h"
+#include "core/ProcessNotifier.h"
 #include "core/UserSettings.h"
 #include "refdb/MainDatabaseResolver.h"
 
@@ -573,6 +577,37 @@ TEST(ReferenceDatabaseUser, APatternOfAnotherFolderNeverRewritesARecord) {
     EXPECT_EQ(check.GetPatternByRecord(1).GetReferenceCode(), "00-004-0787");
     check.SetDatabaseName(first);
     EXPECT_FLOAT_EQ(check.GetPatternByRecord(1).GetRIR(), 2.0f);
+}
+
+// An index rebuild on a worker thread (a conversion's) reports its progress to the process's
+// notifier: never to the notifier that the thread which started it has installed for itself,
+// during that scope or after it.
+TEST(ReferenceDatabaseScan, AWorkersRebuildReportsToTheProcesssNotifier) {
+    test::TempConfig config;
+    RecordingNotifier process, scoped;
+    const ProcessNotifier installed(process);
+    {
+        const ScopedNotifier scope(scoped);
+        std::thread worker([&] {
+            auto db = TReferenceDatabase::CreateNew(config.Path("db"), "");
+            TReferencePattern p;
+            for (int n = 1; n <= 40; ++n) {
+                Fill(p, {"", "", "", "", {{1.0f + static_cast<float>(n) * 0.1f, 100}}});
+                const std::string code = std::to_string(n);
+                p.SetReferenceCode(std::string(9 - code.size(), '0') + code);
+                db->AddPattern(p);
+            }
+            db->Close();
+        });
+        worker.join();
+    }
+    EXPECT_TRUE(scoped.Empty());
+    std::vector<long> steps;
+    for (const auto& e : process.Events())
+        if (e.kind == RecordingNotifier::Kind::Progress) steps.push_back(e.maximum);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), 40);
+    EXPECT_EQ(steps.back(), 0);  // the end of the display
 }
 
 TEST(ReferenceDatabaseScan, VisitsEveryRecordInBlocks) {

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 #include "core/GraphicsCoordinates.h"
 #include "graphics/ViewModel.h"
 #include "graphics/ViewNavigation.h"
+#include "numerics/PeakTableSummary.h"
 #include "numerics/ScanStatistics.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
@@ -390,6 +395,92 @@ TEST(DocumentGraphics, TwoDViewMarksTheScansSelectedInTheScanList) {
     selected.SelectedScanFirst = 1, selected.SelectedScanLast = 3;
     RenderMainGraphics(doc, picture, 800, 600, true, false, selected);
     EXPECT_EQ(test::CountColour(picture.copy(770, 0, 30, 600), green), 0);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Save As answered with one peak file, all peaks exported.
+class ExportPeaksAnswer : public DocumentFileChooser {
+public:
+    explicit ExportPeaksAnswer(std::string FileName) : fileName_(std::move(FileName)) {}
+    std::optional<SaveAsChoice> ChooseSaveAsFile(const std::string&, int, const std::string&, const SaveAsRefusal&) override {
+        return SaveAsChoice{fileName_, 1};
+    }
+    std::optional<PeakExportChoice> ChooseExportPeaks() override { return PeakExportChoiceOf(2); }
+    void SetFileName(std::string FileName) { fileName_ = std::move(FileName); }
+
+private:
+    std::string fileName_;
+};
+
+// The analyze view scaled to what it shows (SCALE, the default) works out the highest peak of a
+// zoomed range as it draws: the peak file exported meanwhile is the one of the whole view, its
+// strongest peak 100.
+TEST(DocumentGraphics, ExportedPeaksDoNotDependOnTheZoom) {
+    test::WindowEnvironment env;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    ExportPeaksAnswer chooser(env.config.Path("zoomed.UDI"));
+    QMdiArea area;
+    area.resize(1400, 1100);
+    area.show();
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
+    sub->showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    Document& doc = window->Controller().Doc();
+    LoadWithPeaks(doc, "CORUNDUM.RD");
+    doc.Views = {kViewAnalyze, kSecondOverview};
+    ASSERT_TRUE(doc.Options.SCALE);
+    window->DocumentChanged();
+    GraphicsView& view = *window->Graphics().Main();
+    view.repaint();
+    const float highest = MaxPeakHeight(*doc.PeakTable);
+
+    // Drag a zoom box over some 45 to 75 degrees, away from the strongest lines.
+    const float fullEnd = doc.Scans[0].ENDPOSITION;
+    const int w = view.width(), h = view.height();
+    using test::Send;
+    Send(view, QEvent::MouseButtonPress, QPoint(w * 35 / 100, h / 5), Qt::LeftButton, Qt::LeftButton);
+    Send(view, QEvent::MouseMove, QPoint(w * 52 / 100, h * 4 / 5), Qt::NoButton, Qt::LeftButton);
+    Send(view, QEvent::MouseButtonRelease, QPoint(w * 52 / 100, h * 4 / 5), Qt::LeftButton, Qt::NoButton);
+    ASSERT_LT(doc.Scans[0].ENDPOSITION, fullEnd);
+    view.repaint();
+    ASSERT_GT(doc.PeakTable->PEAKHEIGHTMAX, 0) << "no peak in " << doc.Scans[0].STARTPOSITION << ".."
+                                               << doc.Scans[0].ENDPOSITION;
+    ASSERT_LT(doc.PeakTable->PEAKHEIGHTMAX, highest) << "the zoomed range holds the strongest peak";
+    ASSERT_TRUE(window->Controller().SaveAs());
+
+    window->Graphics().ZoomOut();
+    view.repaint();
+    EXPECT_FLOAT_EQ(doc.PeakTable->PEAKHEIGHTMAX, highest);
+    chooser.SetFileName(env.config.Path("whole.UDI"));
+    ASSERT_TRUE(window->Controller().SaveAs());
+
+    const std::string zoomed = test::ReadFileBytes(env.config.Path("zoomed.UDI"));
+    const std::string whole = test::ReadFileBytes(env.config.Path("whole.UDI"));
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(zoomed, whole);
+    // The strongest peak is written as 100, no peak above it.
+    std::istringstream lines(whole.substr(whole.find("Peaks,/")));
+    int hundreds = 0, peaks = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < 13 || line[0] != ' ') continue;
+        const int intensity = std::atoi(line.substr(8).c_str());
+        ++peaks;
+        hundreds += intensity == 100;
+        EXPECT_LE(intensity, 100) << line;
+    }
+    EXPECT_EQ(peaks, doc.PeakTable->NOOFPEAKS);
+    EXPECT_GE(hundreds, 1);
+    doc.Modified = false;
+    sub->close();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -271,8 +272,9 @@ TEST_F(ReportTextWriterTest, WideListsAreFittedToThePortraitPageHeaderAndRowsAli
     EXPECT_EQ(FixedListPointSize(76, 450), 9.5);
     EXPECT_EQ(FixedListPointSize(1000, 450), 5.0);
 
-    // Where LibreOffice is installed, the word processor itself shows the wide header on one
-    // line, its last caption included.
+    // Where LibreOffice is installed, the word processor itself shows the wide header and each
+    // of its rows on one line, the last column included. What the converter adds around them (a
+    // page header, a header row repeated after a page break) is its own affair.
     QV_REQUIRE_OFFICE_OR_SKIP();
     const fs::path folder = fs::temp_directory_path() / ("qv-rtf-wide-" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -283,13 +285,27 @@ TEST_F(ReportTextWriterTest, WideListsAreFittedToThePortraitPageHeaderAndRowsAli
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string text = test::ReadFileBytes(folder / "wide.txt");
     fs::remove_all(folder);
+    // The words of each line of the text, whatever the spaces between them.
+    std::vector<std::vector<std::string>> shown;
     std::istringstream lines(text);
-    std::vector<std::string> headers;
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("Compound Name") != std::string::npos) headers.push_back(line);
-    // The wide list's header, then the narrow one's (which has no last caption).
-    ASSERT_EQ(headers.size(), 2u) << text;
-    EXPECT_NE(headers[0].find("Last"), std::string::npos) << text;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        shown.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+    const auto wordsOf = [](const std::string& Line) {
+        std::istringstream words(Line);
+        return std::vector<std::string>(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    };
+    const auto shownOnOneLine = [&](const std::string& Line) {
+        return std::find(shown.begin(), shown.end(), wordsOf(Line)) != shown.end();
+    };
+    for (const std::string& line : {wide.HeaderLine, wide.Lines[0], wide.Lines[1], narrow.HeaderLine, narrow.Lines[0]})
+        EXPECT_TRUE(shownOnOneLine(line)) << line << "\n" << text;
+    // No part of a wide line went to a line of its own.
+    for (const std::vector<std::string>& words : shown) {
+        if (std::find(words.begin(), words.end(), "Last") == words.end()) continue;
+        EXPECT_EQ(words, wordsOf(wide.HeaderLine)) << text;
+    }
 }
 
 TEST_F(ReportTextWriterTest, BatchStepWritesTheDocumentsReportWithItsGraphicsAndShowsNothing) {
