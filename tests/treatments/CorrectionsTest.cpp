@@ -80,7 +80,9 @@ TEST(OutliersTest, OutliersOnAFlatScanLeaveTheirNeighboursAlone) {
         counts[40] = counts[41] = counts[42] = 1000;
         TDynamicIntegerarray out;
         OutliersCorrection(false, range, counts, out);
-        if (range < 4) EXPECT_EQ(out, counts) << range;
+        if (range < 4) {
+            EXPECT_EQ(out, counts) << range;
+        }
         for (std::size_t i = 36; i <= 46; ++i) EXPECT_EQ(out[i], counts[i]) << range << " at " << i;
     }
 }
