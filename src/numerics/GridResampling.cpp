@@ -28,10 +28,14 @@ constexpr std::uint8_t kFileNameWidth = 20;
 
 float Round3(Real x) { return static_cast<float>(std::nearbyint(x * 1000.0L) / 1000.0L); }
 
-// The accumulator of one resampling, one entry per grid point (all single):
-// position (row 1), accumulated counts (row 2), weight (row 3) and ESD (row 4).
+// The accumulator of one resampling, one entry per grid point: position (row 1), accumulated
+// counts (row 2), weight (row 3) and ESD (row 4). The positions are held exactly as the source
+// points' are computed (start + index·step of two singles is exact in double): a grid position
+// rounded to single lay up to half a unit of its last place beside the source point of the same
+// index, gave a share of a neighbour's counts to it and changed counts on steep flanks where the
+// grid is the scan's own (a correction of zero, the derived step).
 struct TSumScan {
-    std::vector<float> Position;
+    std::vector<double> Position;
     std::vector<float> Counts;
     std::vector<float> Weight;
     std::vector<float> Esd;
@@ -250,9 +254,12 @@ void CombineOnGrid(const TMeasurementParameter& First, const TMeasurementParamet
     // 5./6. The accumulator with the (corrected) grid positions.
     TSumScan sum(points);
     for (std::size_t i = 0; i < points; ++i) {
-        Real x = gridEnd(static_cast<std::int64_t>(i));
-        if (correcting) x = CheckedSingle(CorrectedPosition(x, Mode, Calibration, First.GONIORADIUS));
-        sum.Position[i] = static_cast<float>(x);
+        Real x = static_cast<Real>(start) + static_cast<Real>(i) * step;
+        if (correcting) {
+            x = CorrectedPosition(x, Mode, Calibration, First.GONIORADIUS);
+            CheckedSingle(x);  // a position beyond any value
+        }
+        sum.Position[i] = static_cast<double>(x);
     }
 
     // 8. Status and progress.

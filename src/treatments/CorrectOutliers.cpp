@@ -1,8 +1,9 @@
 #include "treatments/CorrectOutliers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <span>
+#include <vector>
 
 #include "core/Conversion.h"
 #include "core/Errors.h"
@@ -37,19 +38,132 @@ const Coefficients& CoefficientsOf(bool groups, int range) {
     return groups ? grouped[range] : singles[range];
 }
 
-// One pass over every centre; spikes (Spikes) or dips.
-void Pass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spikes) {
+// The prediction of the point at Centre from the neighbours of its window: the integer sum
+// divided in floating point, kept in single precision.
+float OutlierPrediction(const TDynamicIntegerarray& y, const Coefficients& c, std::size_t centre) {
+    const std::size_t first = centre - c.values.size() / 2;
+    std::int64_t sum = 0;
+    for (std::size_t j = 0; j < c.values.size(); ++j) sum += static_cast<std::int64_t>(c.values[j]) * y[first + j];
+    return static_cast<float>(static_cast<double>(sum) / c.norm);
+}
+
+// A point that deviates from its prediction beyond the limit.
+struct OutlierSuspect {
+    std::size_t centre;
+    float prediction;
+    double deviation;  // count − prediction: positive for a spike, negative for a dip
+};
+
+// Whether the trial replacement of a suspect (its points Trial already replaced in Y) explains
+// what its nearest neighbours showed: neither neighbour of the trial points (with groups, nor the
+// next one out, whose windows hold them too) still deviates beyond the limit by a quarter or more
+// of the suspect's own deviation. A point beside a group that is no single outlier (a group, with
+// only singles corrected) seems to deviate as much as the group's own points; replacing it, or one
+// point of the group, leaves its neighbours deviating, and nothing is done.
+bool OutlierReplacementExplained(const TDynamicIntegerarray& y, const Coefficients& c, const OutlierSuspect& s,
+                                 const std::vector<std::size_t>& trial, const std::vector<char>& replaced,
+                                 double limit, bool groups, std::size_t half, std::size_t lastCentre) {
+    const std::size_t low = *std::min_element(trial.begin(), trial.end());
+    const std::size_t high = *std::max_element(trial.begin(), trial.end());
+    for (std::size_t distance = 1; distance <= (groups ? 2u : 1u); ++distance) {
+        for (std::size_t k : {low - distance, high + distance}) {
+            if (k < half || k > lastCentre || replaced[k]) continue;
+            const float p = OutlierPrediction(y, c, k);
+            if (!(p > 0)) continue;
+            const double deviation = std::fabs(y[k] - static_cast<double>(p));
+            if (deviation > limit * std::sqrt(static_cast<double>(p)) && deviation >= std::fabs(s.deviation) / 4)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Corrects Y in place. An outlier also drags the predictions of the good points whose windows
+// hold it, so that they may seem to deviate as well, though by less than the outlier itself. Each
+// round therefore replaces only the worst suspects: a suspect whose window holds a worse one (or
+// a point of that one's group) waits for the next round, when its prediction is made from the
+// corrected neighbours and it is judged again. Groups: the two neighbours of a replaced centre
+// that deviate from the same prediction in the same direction beyond the limit are replaced with
+// it, so that a group of up to three goes whole. A replacement that leaves its neighbourhood
+// deviating is not made (see OutlierReplacementExplained). A replaced point is not judged again.
+void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool groups) {
     const std::size_t width = c.values.size();
     if (y.size() < width) return;
-    const std::size_t half = width / 2;  // the centre's offset in the window
-    for (std::size_t first = 0; first + width <= y.size(); ++first) {
-        std::int64_t sum = 0;
-        for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(c.values[j]) * y[first + j];
-        const float p = static_cast<float>(static_cast<double>(sum) / c.norm);
-        if (!(p > 0)) continue;
-        std::int32_t& centre = y[first + half];
-        const double deviation = spikes ? centre - static_cast<double>(p) : static_cast<double>(p) - centre;
-        if (deviation > limit * std::sqrt(static_cast<double>(p))) centre = RoundToInt32(p);
+    const std::size_t half = width / 2;                 // the centre's offset in the window
+    const std::size_t reach = half + (groups ? 1 : 0);  // how far a replacement changes predictions
+    const std::size_t lastCentre = y.size() - 1 - half;
+    std::vector<char> replaced(y.size(), 0);
+    std::vector<char> pending(y.size(), 0);
+    std::vector<std::size_t> centres;
+    for (std::size_t i = half; i <= lastCentre; ++i) centres.push_back(i);
+    auto beyond = [limit](double deviation, float p) {
+        return std::fabs(deviation) > limit * std::sqrt(static_cast<double>(p));
+    };
+
+    std::vector<OutlierSuspect> suspects;
+    std::vector<char> blocked(y.size(), 0);
+    while (!centres.empty()) {
+        suspects.clear();
+        for (std::size_t centre : centres) {
+            if (replaced[centre]) continue;
+            const float p = OutlierPrediction(y, c, centre);
+            if (!(p > 0)) continue;
+            const double deviation = y[centre] - static_cast<double>(p);
+            if (beyond(deviation, p)) suspects.push_back({centre, p, deviation});
+        }
+        if (suspects.empty()) break;
+        std::stable_sort(suspects.begin(), suspects.end(), [](const OutlierSuspect& a, const OutlierSuspect& b) {
+            return std::fabs(a.deviation) > std::fabs(b.deviation);
+        });
+        std::vector<std::size_t> changed;
+        for (const OutlierSuspect& s : suspects) {
+            if (blocked[s.centre]) continue;
+            // A worse suspect nearby, replaced or not, makes the lesser ones wait.
+            const std::size_t from = s.centre > reach ? s.centre - reach : 0;
+            const std::size_t to = std::min(s.centre + reach, y.size() - 1);
+            for (std::size_t i = from; i <= to; ++i) blocked[i] = 1;
+            // The point, and with groups the neighbours deviating with it, replaced on trial.
+            std::vector<std::size_t> trial{s.centre};
+            if (groups)
+                for (std::size_t member : {s.centre - 1, s.centre + 1}) {
+                    if (replaced[member]) continue;
+                    const double deviation = y[member] - static_cast<double>(s.prediction);
+                    if ((deviation > 0) == (s.deviation > 0) && beyond(deviation, s.prediction))
+                        trial.push_back(member);
+                }
+            const std::int32_t value = RoundToInt32(s.prediction);
+            std::vector<std::int32_t> kept;
+            for (std::size_t i : trial) {
+                kept.push_back(y[i]);
+                y[i] = value;
+            }
+            if (!OutlierReplacementExplained(y, c, s, trial, replaced, limit, groups, half, lastCentre)) {
+                for (std::size_t k = 0; k < trial.size(); ++k) y[trial[k]] = kept[k];
+                continue;
+            }
+            for (std::size_t i : trial) {
+                replaced[i] = 1;
+                changed.push_back(i);
+            }
+        }
+        // Next round: the centres whose windows hold a replaced point.
+        centres.clear();
+        for (std::size_t i : changed) {
+            const std::size_t from = std::max(i > half ? i - half : 0, half);
+            const std::size_t to = std::min(i + half, lastCentre);
+            for (std::size_t k = from; k <= to; ++k)
+                if (!pending[k]) {
+                    pending[k] = 1;
+                    centres.push_back(k);
+                }
+        }
+        std::sort(centres.begin(), centres.end());
+        for (std::size_t k : centres) pending[k] = 0;
+        for (const OutlierSuspect& s : suspects) {
+            const std::size_t from = s.centre > reach ? s.centre - reach : 0;
+            const std::size_t to = std::min(s.centre + reach, y.size() - 1);
+            for (std::size_t i = from; i <= to; ++i) blocked[i] = 0;
+        }
     }
 }
 
@@ -58,9 +172,7 @@ void Pass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spi
 void OutliersCorrection(bool Groups, int Range, const TDynamicIntegerarray& Input, TDynamicIntegerarray& Output) {
     const Coefficients& c = CoefficientsOf(Groups, Range);
     Output = Input;
-    const double limit = Groups ? 5.0 : 4.0;
-    Pass(Output, c, limit, true);
-    Pass(Output, c, limit, false);
+    CorrectOutliersInPlace(Output, c, Groups ? 5.0 : 4.0, Groups);
 }
 
 // ---- Parameter set ---------------------------------------------------------------------------

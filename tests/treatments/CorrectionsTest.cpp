@@ -1,12 +1,16 @@
 // Outlier and beam-overflow corrections: the routines, the sets, the treatments in a batch and
 // the dialog rules.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "../common/TestData.h"
 #include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "core/Errors.h"
+#include "formats/OpenFile.h"
 #include "treatments/BatchManager.h"
 #include "treatments/CorrectBeamOverflow.h"
 #include "treatments/CorrectOutliers.h"
@@ -31,7 +35,8 @@ TEST(OutliersTest, SpikesAndDips) {
         {"prediction 0", false, 0, {0, 0, 50, 0, 0}, {0, 0, 50, 0, 0}},
         {"shorter than a window", false, 1, {100, 100, 1000, 100, 100}, {100, 100, 1000, 100, 100}},
         {"6 points", false, 1, {100, 100, 100, 900, 100, 100, 100}, {100, 100, 100, 100, 100, 100, 100}},
-        {"group of three", true, 0, {100, 100, 900, 900, 900, 100, 100}, {100, 100, 900, 100, 900, 100, 100}},
+        {"group of three", true, 0, {100, 100, 900, 900, 900, 100, 100}, {100, 100, 100, 100, 100, 100, 100}},
+        {"group of two dips", true, 0, {400, 400, 400, 0, 0, 400, 400}, {400, 400, 400, 400, 400, 400, 400}},
     };
     for (const Case& c : cases) {
         TDynamicIntegerarray out;
@@ -48,6 +53,75 @@ TEST(OutliersTest, SpikesAndDips) {
 }
 
 using OutlierTreatmentTest = TreatmentsTest;
+
+// Flat counts of 100, longer than any window, with a dropout, a spike and (groups) a group of
+// three spikes and a pair of dips: every outlier goes and no good count changes, whatever the
+// window.
+TEST(OutliersTest, OutliersOnAFlatScanLeaveTheirNeighboursAlone) {
+    for (bool groups : {false, true}) {
+        for (int range = 0; range <= (groups ? 3 : 4); ++range) {
+            SCOPED_TRACE(::testing::Message() << (groups ? "groups" : "singles") << " range " << range);
+            TDynamicIntegerarray counts(80, 100);
+            counts[12] = 0;
+            counts[30] = 1000;
+            if (groups) {
+                counts[47] = counts[48] = counts[49] = 1000;
+                counts[64] = counts[65] = 20;
+            }
+            TDynamicIntegerarray out;
+            OutliersCorrection(groups, range, counts, out);
+            EXPECT_EQ(out, TDynamicIntegerarray(80, 100));
+        }
+    }
+    // Only singles: a group of three is no single outlier; it stays, and so do its neighbours
+    // (the widest window's outermost coefficient still lets it move the points five and six away).
+    for (int range = 0; range <= 4; ++range) {
+        TDynamicIntegerarray counts(80, 100);
+        counts[40] = counts[41] = counts[42] = 1000;
+        TDynamicIntegerarray out;
+        OutliersCorrection(false, range, counts, out);
+        if (range < 4) {
+            EXPECT_EQ(out, counts) << range;
+        }
+        for (std::size_t i = 36; i <= 46; ++i) EXPECT_EQ(out[i], counts[i]) << range << " at " << i;
+    }
+}
+
+// A real scan: a dropout (377 set to 0, on the foot of a peak), a spike and a group of three
+// spikes put into the background of sample2.uxd. The correction of the damaged scan equals the
+// correction of the scan as measured except at the damaged points, which come back close to what
+// was measured.
+TEST_F(OutlierTreatmentTest, OutliersInARealScanAreReplacedAndTheirNeighboursKept) {
+    StagingDocument doc;
+    ASSERT_EQ(OpenFile(SharedScan("sample2.uxd"), doc, GetUserSettings()), 0);
+    const TDynamicIntegerarray measured = doc.Scans[0].IOBS;
+    ASSERT_EQ(measured.size(), 876u);
+    ASSERT_EQ(measured[200], 377);
+    for (bool groups : {false, true}) {
+        for (int range = 0; range <= (groups ? 3 : 4); ++range) {
+            SCOPED_TRACE(::testing::Message() << (groups ? "groups" : "singles") << " range " << range);
+            TDynamicIntegerarray base;
+            OutliersCorrection(groups, range, measured, base);
+            TDynamicIntegerarray damaged = measured;
+            damaged[200] = 0;
+            damaged[350] += 3000;
+            std::vector<std::size_t> hit{200, 350};
+            if (groups) {
+                for (std::size_t i : {770u, 771u, 772u}) damaged[i] += 2500;
+                hit.insert(hit.end(), {770, 771, 772});
+            }
+            TDynamicIntegerarray out;
+            OutliersCorrection(groups, range, damaged, out);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                if (std::find(hit.begin(), hit.end(), i) == hit.end()) {
+                    EXPECT_EQ(out[i], base[i]) << i;
+                } else {
+                    EXPECT_NEAR(out[i], measured[i], 5 * std::sqrt(measured[i])) << i;
+                }
+            }
+        }
+    }
+}
 
 TEST_F(OutlierTreatmentTest, SetTextsAndTreatment) {
     TPSCorrectOutliers set;

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "../common/ExpectRaises.h"
+#include "../common/TestData.h"
 #include "../common/WorkContexts.h"
 #include "core/SettingsStore.h"
 #include "TreatmentsFixture.h"
 #include "core/Errors.h"
 #include "core/UserSettings.h"
+#include "formats/OpenFile.h"
 #include "treatments/BatchManager.h"
 #include "treatments/GridShiftTreatments.h"
 #include "treatments/StandardSets.h"
@@ -332,6 +334,53 @@ TEST_F(GridShiftTest, TempPressShiftsByTheStoredEpsilon) {
     scan.SCANAXIS = 3;
     runner_.RunBatchTreatment("actCorrectTempPress", "Hot");
     EXPECT_EQ(log_, "Correct Temperature / Pressure;not allowed with scan axis Omega-2Theta;");
+}
+
+// ---- A correction of zero ------------------------------------------------------------------------
+
+TEST_F(GridShiftTest, ZeroCorrectionsLeaveARealScanAndItsPeaksBitForBit) {
+    // The detector scan as the program opens it: its step of 0.0131 is interpolated to the derived
+    // 0.013 first. Grid positions such as 4.007 + k·0.013 are no exact binary fractions; where the
+    // grid and the scan computed them in different precisions, a few counts on steep flanks took a
+    // share of a neighbour and changed by 1.
+    StagingDocument doc;
+    ASSERT_EQ(OpenFile(SharedScan("XRD-918-16_10.xrdml"), doc, GetUserSettings()), 0);
+    TMeasurementParameter& scan = runner_.FudtScans[0];
+    CopyMeasurementParameter(doc.Scans[0], scan);
+    scan.STARTPOSITIONORG = scan.STARTPOSITION;
+    scan.ENDPOSITIONORG = scan.ENDPOSITION;
+    runner_.RunBatchTreatment("actInterpolatePSDStepSize", "Default");
+    ASSERT_FLOAT_EQ(scan.STEP, 0.013f) << log_;
+    ASSERT_EQ(scan.IOBS.size(), 5077u);
+    scan.IBACKGR = scan.IOBS;
+    for (std::int32_t& b : scan.IBACKGR) b /= 3;
+    scan.IOBSESD.assign(scan.IOBS.size(), 0);
+    for (std::size_t i = 0; i < scan.IOBS.size(); ++i) scan.IOBSESD[i] = std::sqrt(static_cast<float>(scan.IOBS[i]));
+    table_->NOOFPEAKS = 3;
+    table_->TWOTHETA[1] = 20.86f;
+    table_->TWOTHETA[2] = 26.6394f;
+    table_->TWOTHETA[3] = 50.1417f;
+    WritePredefinedCalibrationSets(runner_.FParameterStore);
+
+    const TMeasurementParameter before = scan;
+    const TPeakTable peaks = *table_;
+    for (const char* action : {"actCorrectDisplacement", "actCorrectTempPress", "actCorrectSystematicErrors",
+                               "actInterpolatePSDStepSize"}) {
+        SCOPED_TRACE(action);
+        runner_.RunBatchTreatment(action, "Default");
+        EXPECT_EQ(log_.find("not executed"), std::string::npos) << log_;
+        EXPECT_EQ(scan.STARTPOSITIONORG, before.STARTPOSITIONORG);
+        EXPECT_EQ(scan.ENDPOSITIONORG, before.ENDPOSITIONORG);
+        EXPECT_EQ(scan.STEP, before.STEP);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < std::min(scan.IOBS.size(), before.IOBS.size()); ++i)
+            changed += scan.IOBS[i] != before.IOBS[i];
+        EXPECT_EQ(changed, 0u);
+        EXPECT_EQ(scan.IOBS, before.IOBS);
+        EXPECT_EQ(scan.IBACKGR, before.IBACKGR);
+        EXPECT_EQ(scan.IOBSESD, before.IOBSESD);
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(table_->TWOTHETA[k], peaks.TWOTHETA[k]) << k;
+    }
 }
 
 }  // namespace
