@@ -146,9 +146,12 @@ void TStripKAlpha2::CheckStripInputs(const TDynamicIntegerarray& Counts) const {
     if (ComponentAnodeOf(FAnodeType) < 0) refuse(Res::StripAnodeUnknown);
     const TColPSStripKAlpha2& sets = Sets();
     if (!(sets.GetIntensityRatio() > 0)) refuse(Res::StripRatioNotPositive);
-    // Compared in single precision, as the set holds it.
+    // Compared in single precision, as the set holds it; refused in the dialog's unit, ppm.
     const float correction = sets.GetDeltaWavelengthRatio();
-    if (!(correction > -0.0009f && correction < 0.0009f)) refuse(Res::StripCorrectionOutOfRange);
+    if (!(correction > -0.0009f && correction < 0.0009f))
+        throw Exception(ResText(Res::StripCorrectionPpm) + " " + FormatFixed(static_cast<double>(correction) * 1000000.0, 0) +
+                        " " + ResText(Res::StoredValueOutsideRange) + " " + FormatFixed(kStripCorrectionsPpm.Minimum, 0) +
+                        " .. " + FormatFixed(kStripCorrectionsPpm.Maximum, 0) + ".");
 }
 
 void TStripKAlpha2::StripKAlpha2Counts(TDynamicIntegerarray& Counts) const {

@@ -344,6 +344,34 @@ TEST_F(RangeEndsTest, SlitConversionsClampComputedFieldsIntoTheirEdits) {
     EXPECT_FLOAT_EQ(adsSets->GetFixedSlitSize(), 0.02f);
 }
 
+// A correction the set could not have read (one made in code) is refused in the dialog's unit.
+TEST_F(RangeEndsTest, StrippingRefusesACorrectionBeyondItsRangeInPpm) {
+    for (float correction : {0.000899f, 0.0009f}) {
+        TStripKAlpha2 t{test::ProgramContext()};
+        auto set = std::make_unique<TPSStripKAlpha2>();
+        set->Name = "S";
+        set->DeltaWavelengthRatio = correction;
+        t.FobjColParameterSet->AddParameterSet(std::move(set));
+        t.FKAlpha1 = 1.540598f;
+        t.FKAlpha2 = 1.544426f;
+        t.FAnodeType = 1;
+        t.FScanAxis = 1;
+        t.FStartPosition = 30;
+        t.FStep = 0.01f;
+        t.FEndPosition = 30 + 0.01f * 99;
+        t.FudtIntensities.assign(100, 400);
+        t.ExecuteBatch("S");
+        if (correction < 0.0009f) {
+            EXPECT_TRUE(t.FExecuted) << t.FStatus;
+        } else {
+            EXPECT_FALSE(t.FExecuted);
+            EXPECT_NE(t.FStatus.find("Wavelength ratio corr. [ppm] 900 is outside the range -899 .. 899."),
+                      std::string::npos)
+                << t.FStatus;
+        }
+    }
+}
+
 // Every treatment runs as a batch step on a real scan with each field of its set at both ends of
 // the range its dialog allows.
 TEST_F(RangeEndsTest, EveryTreatmentRunsWithEachFieldAtBothEnds) {
