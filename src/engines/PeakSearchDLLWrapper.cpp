@@ -11,8 +11,13 @@ namespace qv {
 
 namespace {
 
-// Inclusive range test that a NaN never passes.
-bool Within(double value, double low, double high) { return low <= value && value <= high; }
+// Inclusive range test that a NaN never passes, in single precision: the values come from
+// parameter sets that hold them as singles (a maximum tip width of 0.01 is 0.0099999998 there),
+// so a value at an end of its dialog's range passes.
+bool WithinSingle(double value, double low, double high) {
+    const auto v = static_cast<float>(value);
+    return static_cast<float>(low) <= v && v <= static_cast<float>(high);
+}
 
 }  // namespace
 
@@ -51,11 +56,11 @@ void TPeakSearchDLLWrapper::Execute(LongOperation* Operation) {
 
 void TPeakSearchDLLWrapper::CheckInputParameters() const {
     static const char* const kPrefix = "PeakSearchDLLWrapper - CheckInputParameters: ";
-    if (!Within(MinSignificance, 0, 100)) Fail(std::string(kPrefix) + "Minimum significance not within range!");
-    if (!Within(MinTipWidth, 0, 0.98)) Fail(std::string(kPrefix) + "Minimum peak tip width not within range!");
-    if (!Within(MaxTipWidth, 0.01, 9.99)) Fail(std::string(kPrefix) + "Maximum peak tip width not within range!");
-    if (!Within(MinBaseWidth, 0.02, 20)) Fail(std::string(kPrefix) + "Minimum peak base width not within range!");
-    if (!Within(MaxBaseWidth, 0.02, 20)) Fail(std::string(kPrefix) + "Maximum peak base width not within range!");
+    if (!WithinSingle(MinSignificance, 0, 100)) Fail(std::string(kPrefix) + "Minimum significance not within range!");
+    if (!WithinSingle(MinTipWidth, 0, 0.98)) Fail(std::string(kPrefix) + "Minimum peak tip width not within range!");
+    if (!WithinSingle(MaxTipWidth, 0.01, 9.99)) Fail(std::string(kPrefix) + "Maximum peak tip width not within range!");
+    if (!WithinSingle(MinBaseWidth, 0.02, 20)) Fail(std::string(kPrefix) + "Minimum peak base width not within range!");
+    if (!WithinSingle(MaxBaseWidth, 0.02, 20)) Fail(std::string(kPrefix) + "Maximum peak base width not within range!");
     QV_ASSERT(locationType_ <= 1, "PeakLocType not correct!");
     QV_ASSERT(StartAngle < EndAngle, "StartAngle >= EndAngle!");
     QV_ASSERT(StepSize > 0, "Stepsize <= 0!");

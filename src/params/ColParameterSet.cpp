@@ -71,6 +71,7 @@ bool TColParameterSet::StoreParameterSet(std::unique_ptr<TParameterSet> Set, con
 void TColParameterSet::AddParameterSet(std::unique_ptr<TParameterSet> Set) {
     QV_ASSERT(Set != nullptr, "AddParameterSet: no parameter set");
     std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, Set->Name); });
+    std::erase_if(resetNames_, [&](const auto& name) { return SameText(name, Set->Name); });
     int index = IndexOf(Set->Name);
     if (index >= 0) {
         sets_[static_cast<std::size_t>(index)] = std::move(Set);
@@ -105,7 +106,8 @@ TDynamicStringarray TColParameterSet::GetNames() const {
 
 bool TColParameterSet::IsUnreadSet(std::string_view Name) const {
     return std::any_of(unreadLines_.begin(), unreadLines_.end(),
-                       [&](const auto& line) { return SameText(line.first, Name); });
+                       [&](const auto& line) { return SameText(line.first, Name); }) ||
+           std::any_of(resetNames_.begin(), resetNames_.end(), [&](const auto& name) { return SameText(name, Name); });
 }
 
 bool TColParameterSet::SelectParameterSet(const std::string& Name) {
@@ -120,6 +122,7 @@ bool TColParameterSet::SelectParameterSet(const std::string& Name) {
 
 bool TColParameterSet::DeleteParameterSet(const std::string& Name) {
     std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, Name); });
+    std::erase_if(resetNames_, [&](const auto& name) { return SameText(name, Name); });
     const int index = IndexOf(Name);
     // "Default" stays: every collection must keep a set to fall back on.
     if (index < 0 || SameText(Name, kDefault)) return false;
@@ -133,6 +136,7 @@ bool TColParameterSet::DeleteParameterSet(const std::string& Name) {
 void TColParameterSet::DeleteAllButDefault() {
     std::erase_if(sets_, [](const auto& set) { return !SameText(set->Name, kDefault); });
     unreadLines_.clear();
+    resetNames_.clear();
     currentIndex_ = 0;
 }
 
@@ -154,10 +158,21 @@ void TColParameterSet::AddGuardedFromString(const std::string& Line, const SetRe
     try {
         set = Read(name, values);
     } catch (const std::exception& e) {
-        // A kind's load error names the kind only; a value out of range names the set and field too.
-        std::string message = Kind.empty() ? std::string(e.what()) : LoadErrorText(Kind);
-        if (!Kind.empty() && dynamic_cast<const StoredValueOutOfRange*>(&e)) message += " " + std::string(e.what());
-        ShowError(message);
+        // A value out of range names the set and the field itself; another error gets the set's name.
+        const bool outOfRange = dynamic_cast<const StoredValueOutOfRange*>(&e) != nullptr;
+        const std::string error =
+            outOfRange ? std::string(e.what()) : ResText(Res::PsdParameterSet) + " \"" + name + "\": " + e.what();
+        if (!Kind.empty()) {
+            // The guarded kinds: the set is reset to the default, as their load error says; its
+            // line goes with the next save.
+            ShowError(LoadErrorText(Kind) + (outOfRange ? " " + error : std::string()));
+            if (IndexOf(name) < 0) {
+                std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, name); });
+                resetNames_.push_back(std::move(name));
+            }
+            return;
+        }
+        ShowError(error + " " + ResText(Res::StoredSetKeptUnused));
         // A set of that name already held wins; otherwise the stored text waits unread.
         if (IndexOf(name) < 0) {
             std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, name); });

@@ -12,11 +12,16 @@
 // then the stored ones, then the set named by "Last Used" becomes current. Set names compare
 // without regard to case throughout.
 //
-// A stored set that cannot be read is reported once while the collection loads (with the kind's
-// load error, or the conversion error's own message for a kind without a kind text; a value
-// outside the range its dialog allows is named with its set and field either way) and skipped:
-// the collection keeps its real "Default" and its other sets, and the stored line is kept as it is
-// and written back by Save, until a set of that name is stored or deleted.
+// A stored set that cannot be read is reported once while the collection loads and left out: the
+// collection keeps its real "Default" and its other sets, and "Last Used" naming the set selects
+// "Default". What becomes of the stored line is what the message says:
+// - a kind with a kind text (the guarded kinds: user batches, list layouts, search-match, label
+//   peaks, report, print and save settings) shows its load error, "Error during load of <kind>.
+//   <kind> reset to default.": the set is reset to the default, and the next Save drops its line;
+// - any other kind (the treatments) shows the error itself, prefixed with the set's name, and
+//   "The set is not used and stays stored as it is.": the line is written back by Save as it is,
+//   until a set of that name is stored or deleted.
+// A value outside the range its dialog allows is named with its set and field either way.
 #include <functional>
 #include <memory>
 #include <span>
@@ -87,8 +92,9 @@ public:
     TDynamicStringarray GetNames() const;
     int Count() const { return static_cast<int>(sets_.size()); }
     int CurrentIndex() const { return currentIndex_; }
-    // True when the stored set named Name (without regard to case) could not be read and is kept
-    // unread; such a name is not among GetNames and cannot be selected.
+    // True when the stored set named Name (without regard to case) could not be read (whether its
+    // line is kept or dropped at the next save); such a name is not among GetNames and cannot be
+    // selected.
     bool IsUnreadSet(std::string_view Name) const;
     // Makes the named set current and returns true; an unknown name makes "Default" current and
     // returns false. LastUsed is not changed.
@@ -160,8 +166,9 @@ protected:
     // The name before the first "=" and the value text after it.
     static std::pair<std::string, std::string> SplitLine(const std::string& Line);
     // The guarded form of AddParameterSetFromString: the set that Read makes of the line is
-    // added; when Read raises, the kind's load error (Kind's, or the error's own message when
-    // Kind is empty) is shown and the line is kept unread (see the top of this file).
+    // added; when Read raises, the set is left out with the message of the top of this file:
+    // Kind's load error and the line dropped at the next save, or (Kind empty) the error's own
+    // message and the line kept as it is.
     using SetReader = std::function<std::unique_ptr<TParameterSet>(const std::string& Name, const std::string& ValueText)>;
     void AddGuardedFromString(const std::string& Line, const SetReader& Read, const std::string& Kind);
 
@@ -190,6 +197,7 @@ private:
     std::vector<std::unique_ptr<TParameterSet>> sets_;  // sorted by name without regard to case
     int currentIndex_ = -1;
     std::vector<std::pair<std::string, std::string>> unreadLines_;  // name, value text as stored
+    std::vector<std::string> resetNames_;  // sets of a guarded kind that were reset to default
 };
 
 // The base of the collection classes of one set class SetT (Derived is the collection class
@@ -241,6 +249,10 @@ protected:
         } else if constexpr (requires(const std::string& n) { SetT::CreateFromString(n, n); }) {
             AddGuardedFromString(
                 Line, [](const std::string& Name, const std::string& Values) { return SetT::CreateFromString(Name, Values); },
+                std::string());
+        } else if constexpr (requires(const std::string& n) { SetT::ReadFromString(n, n); }) {
+            AddGuardedFromString(
+                Line, [](const std::string& Name, const std::string& Values) { return SetT::ReadFromString(Name, Values); },
                 std::string());
         } else {
             (void)Line;

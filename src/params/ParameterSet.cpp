@@ -54,6 +54,15 @@ void CheckStoredValue(float Value, const FieldRange& Range, const std::string& S
         RefuseStoredValue(ShortestFixed(Value), Range, SetName, Field);
 }
 
+void CheckStoredValue(float Value, double Scale, const FieldRange& DialogRange, const std::string& SetName,
+                      const std::string& Field) {
+    const auto low = static_cast<float>(DialogRange.Minimum / Scale);
+    const auto high = static_cast<float>(DialogRange.Maximum / Scale);
+    if (!(Value >= low && Value <= high))
+        RefuseStoredValue(ShortestFixed(static_cast<float>(static_cast<double>(Value) * Scale)), DialogRange, SetName,
+                          Field);
+}
+
 TParameterSet::TParameterSet()
     : ModificationTime(kDefaultModificationTime), ModificationEditor("Dravonetics"), Name("Default") {}
 

@@ -121,6 +121,13 @@ public:
 // back inside.
 void CheckStoredValue(std::int32_t Value, const FieldRange& Range, const std::string& SetName, const std::string& Field);
 void CheckStoredValue(float Value, const FieldRange& Range, const std::string& SetName, const std::string& Field);
+// The same for a single that the set holds in other units than its dialog shows (a ratio the
+// dialog gives in ppm): Scale turns the stored value into the dialog's units, DialogRange is the
+// range of the dialog's edit. The comparison is against DialogRange / Scale in single precision,
+// so that what the dialog writes at its ends reads back; the message gives the value and the
+// range in the dialog's units, and Field names them (the dialog's caption with its unit).
+void CheckStoredValue(float Value, double Scale, const FieldRange& DialogRange, const std::string& SetName,
+                      const std::string& Field);
 
 // Append one field and its closing ";" (Booleans as "1"/"0", integers in decimal).
 void AppendField(std::string& valueText, std::string_view field);

@@ -21,8 +21,6 @@ std::unique_ptr<TPSConvertADSToFDS> TPSConvertADSToFDS::ReadFromString(const std
     return set;
 }
 
-std::string TPSConvertADSToFDS::KindText() { return ResText(Res::ConvertADSToFDSCaption) + " Parameter Set"; }
-
 std::string TPSConvertADSToFDS::GetInfo() const {
     return QuoteParameterValues(ResText(Res::FixedSlitSize) + " = " + FormatFixed(FixedSlitSize, 5) + " " +
                                 ResText(Res::UnitDegree) + ";" + ModificationInfo());
@@ -49,8 +47,6 @@ std::unique_ptr<TPSConvertFDSToADS> TPSConvertFDSToADS::ReadFromString(const std
     CheckStoredValue(set->IrradiatedLength, kIrradiatedLengths, Name, ResText(Res::IrradiatedSampleLength));
     return set;
 }
-
-std::string TPSConvertFDSToADS::KindText() { return ResText(Res::ConvertFDSToADSCaption) + " Parameter Set"; }
 
 std::string TPSConvertFDSToADS::GetInfo() const {
     return QuoteParameterValues(ResText(Res::IrradiatedSampleLength) + " = " + FormatFixed(IrradiatedLength, 3) + " " +

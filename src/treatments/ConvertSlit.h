@@ -25,7 +25,6 @@ class TPSConvertADSToFDS final : public TParameterSet {
 public:
     TPSConvertADSToFDS() = default;
     static std::unique_ptr<TPSConvertADSToFDS> ReadFromString(const std::string& Name, const std::string& ValueText);
-    static std::string KindText();
     // "Fixed Slit Size = "1.00000 [°]";Modification time = ...;Modification editor = ...;"
     std::string GetInfo() const override;
     std::string GetParameterValues() const override;
@@ -39,7 +38,6 @@ class TPSConvertFDSToADS final : public TParameterSet {
 public:
     TPSConvertFDSToADS() = default;
     static std::unique_ptr<TPSConvertFDSToADS> ReadFromString(const std::string& Name, const std::string& ValueText);
-    static std::string KindText();
     // "Irradiated Sample Length = "10.000 [mm]";Modification time = ...;Modification editor = ...;"
     std::string GetInfo() const override;
     std::string GetParameterValues() const override;

@@ -398,8 +398,8 @@ std::unique_ptr<TPSCorrectTempPress> TPSCorrectTempPress::CreateFromString(const
     set->Name = Name;
     set->ReadBaseFields(ValueText);
     set->Epsilon = static_cast<float>(GetFloatValue(3, ValueText));
-    const FieldRange percent{kEpsilonsPerMille.Minimum / 10.0, kEpsilonsPerMille.Maximum / 10.0};
-    CheckStoredValue(set->Epsilon, percent, Name, ResText(Res::Epsilon));
+    // The set holds per cent, the dialog shows per mille.
+    CheckStoredValue(set->Epsilon, 10.0, kEpsilonsPerMille, Name, ResText(Res::KnownEpsilonPerMille));
     return set;
 }
 

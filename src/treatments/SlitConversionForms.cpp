@@ -1,5 +1,6 @@
 #include "treatments/SlitConversionForms.h"
 
+#include <cmath>
 #include <memory>
 
 #include "core/NumberText.h"
@@ -35,19 +36,45 @@ std::string Joined(const TDynamicStringarray& names) {
 void SlitEdit::Show(std::optional<double> value) {
     Value = value;
     Text = value ? FormatFixed(*value, Decimals) : "-";
+    Clamped = false;
 }
 
 void SlitEdit::ShowText(std::string text) {
     Value.reset();
     Text = std::move(text);
+    Clamped = false;
+}
+
+void SlitEdit::ShowClamped(std::optional<double> value) {
+    const bool ranged = Minimum < Maximum;
+    const bool outside = ranged && value && !(*value >= Minimum && *value <= Maximum);
+    if (outside) value = std::isnan(*value) || *value < Minimum ? Minimum : Maximum;
+    Show(value);
+    Clamped = outside;
 }
 
 // ---- Shared ------------------------------------------------------------------------------------
 
-void TfrmSlitConversion::EnterEdit(SlitField Field) { focused_ = Field; }
+void TfrmSlitConversion::EnterEdit(SlitField Field) {
+    focused_ = Field;
+    SlitEdit& edit = EditOf(Field);
+    if (!edit.Clamped) return;
+    edit.Clamped = false;  // entering an edit takes its warning colour away
+    RefreshView();
+}
 
 void TfrmSlitConversion::LeaveEdit(SlitField Field) {
     if (focused_ == Field) focused_.reset();
+    SlitEdit& edit = EditOf(Field);
+    double value = 0;
+    if (edit.Enabled && TryStrToFloatPoint(Trim(edit.Text), value) && std::isfinite(value)) {
+        const bool outside = value < edit.Minimum || value > edit.Maximum;
+        edit.ShowClamped(value);
+        if (outside && HasScanValues()) Recompute(Field);
+    } else if (edit.Enabled && edit.Value) {
+        edit.Show(edit.Value);  // no number: the value the edit last held
+    }
+    RefreshView();
     SaveAsUntitled();
 }
 
@@ -123,9 +150,19 @@ void TfrmConvertADSToFDS::FormShow() {
     TfrmSlitConversion::FormShow();
 }
 
+namespace {
+
+// A computed crossover: clamped into its edit's range, except the 0 of one that cannot be reached.
+void ShowCrossover(SlitEdit& edit, std::optional<double> crossover) {
+    if (crossover && *crossover == 0) edit.Show(crossover);
+    else edit.ShowClamped(crossover);
+}
+
+}  // namespace
+
 void TfrmConvertADSToFDS::FromSlit(double alpha) {
-    FixedSlitSizeMm.Show(SlitToMillimetres(alpha, distance_));
-    CrossoverPoint.Show(CrossoverFromSlit(alpha, radius_, length_));
+    FixedSlitSizeMm.ShowClamped(SlitToMillimetres(alpha, distance_));
+    ShowCrossover(CrossoverPoint, CrossoverFromSlit(alpha, radius_, length_));
 }
 
 void TfrmConvertADSToFDS::FillFormControls() {
@@ -141,14 +178,14 @@ void TfrmConvertADSToFDS::Recompute(SlitField Field) {
             FromSlit(*FixedSlitSize.Value);
             break;
         case SlitField::SlitWidth:
-            FixedSlitSize.Show(SlitFromMillimetres(*FixedSlitSizeMm.Value, distance_));
-            CrossoverPoint.Show(FixedSlitSize.Value ? CrossoverFromSlit(*FixedSlitSize.Value, radius_, length_)
-                                                    : std::nullopt);
+            FixedSlitSize.ShowClamped(SlitFromMillimetres(*FixedSlitSizeMm.Value, distance_));
+            ShowCrossover(CrossoverPoint, FixedSlitSize.Value ? CrossoverFromSlit(*FixedSlitSize.Value, radius_, length_)
+                                                              : std::nullopt);
             break;
         case SlitField::Crossover:
-            FixedSlitSize.Show(SlitFromCrossover(*CrossoverPoint.Value, radius_, length_));
-            FixedSlitSizeMm.Show(FixedSlitSize.Value ? SlitToMillimetres(*FixedSlitSize.Value, distance_)
-                                                     : std::nullopt);
+            FixedSlitSize.ShowClamped(SlitFromCrossover(*CrossoverPoint.Value, radius_, length_));
+            FixedSlitSizeMm.ShowClamped(FixedSlitSize.Value ? SlitToMillimetres(*FixedSlitSize.Value, distance_)
+                                                            : std::nullopt);
             break;
         case SlitField::SampleLength:
             break;
@@ -210,18 +247,18 @@ void TfrmConvertFDSToADS::FormShow() {
 void TfrmConvertFDSToADS::FillFormControls() {
     const double length = dynamic_cast<const TColPSConvertFDSToADS&>(*FobjParameterSets).GetIrradiatedLength();
     SampleLength.Show(length);
-    if (HasScanValues()) CrossoverPoint.Show(CrossoverFromSlit(slit_, radius_, length));
+    if (HasScanValues()) ShowCrossover(CrossoverPoint, CrossoverFromSlit(slit_, radius_, length));
     RefreshView();
 }
 
 void TfrmConvertFDSToADS::Recompute(SlitField Field) {
     if (Field == SlitField::SampleLength) {
-        CrossoverPoint.Show(CrossoverFromSlit(slit_, radius_, *SampleLength.Value));
+        ShowCrossover(CrossoverPoint, CrossoverFromSlit(slit_, radius_, *SampleLength.Value));
     } else if (Field == SlitField::Crossover) {
         // A length that cannot be formed shows "-" and keeps the value the edit had.
         const std::optional<double> length = LengthFromCrossover(slit_, radius_, *CrossoverPoint.Value);
         if (length) {
-            SampleLength.Show(length);
+            SampleLength.ShowClamped(length);
         } else {
             SampleLength.Text = "-";
         }

@@ -3,7 +3,9 @@
 //
 // Convert ADS To FDS: read-only irradiated length and goniometer radius of the scan; under
 // "Targets" the fixed slit size (degrees), the same slit as a width in mm and the crossover point
-// (degrees Omega); typing in one of the three recomputes the two others.
+// (degrees Omega); typing in one of the three recomputes the two others. A computed value is
+// clamped into its edit's range and shown so (in the warning colour), so that the set stored
+// from the edits is one the dialog allows; only a crossover that cannot be reached shows 0.
 // Convert FDS To ADS: read-only slit size (degrees and mm) and radius; under "Targets" the
 // irradiated sample length and the crossover point; typing in one recomputes the other.
 //
@@ -28,9 +30,15 @@ struct SlitEdit {
     double Minimum = 0;
     double Maximum = 0;
     int Decimals = 2;
+    // The value shown was clamped into the edit's range (ShowClamped): the warning colour.
+    bool Clamped = false;
 
     void Show(std::optional<double> value);  // the value formatted, or "-" without one
     void ShowText(std::string text);         // a text and no value ("ACTUAL", "-")
+    // As Show, a value outside Minimum .. Maximum taken as the nearer limit and marked Clamped,
+    // the way a validated number edit takes a value written into it. An edit without a range
+    // (both limits 0) shows the value as it is.
+    void ShowClamped(std::optional<double> value);
 };
 
 // Asks before a set of the dialog ActionName is deleted: when user batches stored in Store use it
@@ -49,7 +57,9 @@ public:
     // The view goes while the whole dialog logic still exists (it reports focus changes).
     ~TfrmSlitConversion() override { View.reset(); }
 
-    // The edit Field took or lost the keyboard focus; leaving stores the set "Untitled".
+    // The edit Field took or lost the keyboard focus; leaving shows the edit's number again,
+    // one beyond the edit's range as the nearer limit (then the others follow it), and stores the
+    // set "Untitled".
     void EnterEdit(SlitField Field);
     void LeaveEdit(SlitField Field);
     // The user typed Text into Field: recomputes the others while Field has the focus. A text

@@ -46,8 +46,9 @@ void TAlph2StripDLLWrapper::CheckInputParameters() const {
     QV_ASSERT(StartAngle < EndAngle, ResText(Res::StripStartNotBelowEnd));
     QV_ASSERT(StepSize > 0, ResText(Res::StripStepNotPositive));
     QV_ASSERT(Anode >= 0 && Anode <= 7, ResText(Res::StripAnodeUnknown));
-    QV_ASSERT(WavelengthRatioCorrection > -0.0009 && WavelengthRatioCorrection < 0.0009,
-              ResText(Res::StripCorrectionOutOfRange));
+    // The correction comes from a set that holds it in single precision: compared so.
+    const auto correction = static_cast<float>(WavelengthRatioCorrection);
+    QV_ASSERT(correction > -0.0009f && correction < 0.0009f, ResText(Res::StripCorrectionOutOfRange));
     QV_ASSERT(!points_.empty(), ResText(Res::StripNoPoints));
 }
 
@@ -86,8 +87,8 @@ std::unique_ptr<TPSStripKAlpha2> TPSStripKAlpha2::CreateFromString(const std::st
     set->IntensityRatio = static_cast<float>(GetFloatValue(4, ValueText));
     set->DeltaWavelengthRatio = static_cast<float>(GetFloatValue(5, ValueText));
     CheckStoredValue(set->IntensityRatio, kStripIntensityRatios, Name, ResText(Res::StripIntensityRatio));
-    const FieldRange corrections{kStripCorrectionsPpm.Minimum / 1000000.0, kStripCorrectionsPpm.Maximum / 1000000.0};
-    CheckStoredValue(set->DeltaWavelengthRatio, corrections, Name, ResText(Res::StripDeltaWavelengthRatio));
+    // The set holds a ratio, the dialog shows it in ppm.
+    CheckStoredValue(set->DeltaWavelengthRatio, 1000000.0, kStripCorrectionsPpm, Name, ResText(Res::StripCorrectionPpm));
     return set;
 }
 
@@ -145,8 +146,12 @@ void TStripKAlpha2::CheckStripInputs(const TDynamicIntegerarray& Counts) const {
     if (ComponentAnodeOf(FAnodeType) < 0) refuse(Res::StripAnodeUnknown);
     const TColPSStripKAlpha2& sets = Sets();
     if (!(sets.GetIntensityRatio() > 0)) refuse(Res::StripRatioNotPositive);
-    const double correction = sets.GetDeltaWavelengthRatio();
-    if (!(correction > -0.0009 && correction < 0.0009)) refuse(Res::StripCorrectionOutOfRange);
+    // Compared in single precision, as the set holds it; refused in the dialog's unit, ppm.
+    const float correction = sets.GetDeltaWavelengthRatio();
+    if (!(correction > -0.0009f && correction < 0.0009f))
+        throw Exception(ResText(Res::StripCorrectionPpm) + " " + FormatFixed(static_cast<double>(correction) * 1000000.0, 0) +
+                        " " + ResText(Res::StoredValueOutsideRange) + " " + FormatFixed(kStripCorrectionsPpm.Minimum, 0) +
+                        " .. " + FormatFixed(kStripCorrectionsPpm.Maximum, 0) + ".");
 }
 
 void TStripKAlpha2::StripKAlpha2Counts(TDynamicIntegerarray& Counts) const {

@@ -148,6 +148,9 @@ TEST_F(PeakSearchWrapper, InclusiveBoundsPass) {
         [](auto& w) { w.MinTipWidth = 0, w.MaxTipWidth = 0.01; },
         [](auto& w) { w.MaxTipWidth = 9.99, w.MaxBaseWidth = 20, w.MinBaseWidth = 20; },
         [](auto& w) { w.MinBaseWidth = 0.02, w.MinIntensity = 9; },
+        // The ends as a parameter set holds them, in single precision (0.01 is 0.0099999998 there).
+        [](auto& w) { w.MinTipWidth = 0.0f, w.MaxTipWidth = 0.01f, w.MinBaseWidth = 0.02f, w.MaxBaseWidth = 0.02f; },
+        [](auto& w) { w.MinSignificance = 100.0f, w.MinTipWidth = 0.97f, w.MaxTipWidth = 9.99f, w.MaxBaseWidth = 20.0f; },
     };
     for (const Change& change : cases) {
         SetUp();

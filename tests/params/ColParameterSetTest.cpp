@@ -303,7 +303,7 @@ TEST_F(CollectionTest, UnstorableSetLeavesTheStoredSectionAsItWas) {
     EXPECT_EQ(store_.ReadSectionValues(kBatch), (Pairs{{"Weekly", "39448.5;ed;d;"}}));
 }
 
-TEST_F(CollectionTest, DamagedStoredSetIsSkippedAndKeptAsStored) {
+TEST_F(CollectionTest, DamagedStoredSetOfAGuardedKindIsResetToDefault) {
     store_.WriteString(kBatch, "Last Used", "Broken");
     store_.WriteString(kBatch, "Broken", "abc;ed;desc;");
     store_.WriteString(kBatch, "Weekly", "39448.50000000;ed;weekly;");
@@ -316,23 +316,24 @@ TEST_F(CollectionTest, DamagedStoredSetIsSkippedAndKeptAsStored) {
     EXPECT_EQ(batches->GetCurrentInfo(), TPSUserBatch().GetInfo());
     EXPECT_EQ(BatchDescription(*batches, "Weekly"), "weekly");
 
-    // Saving writes the damaged line back untouched.
+    EXPECT_TRUE(batches->IsUnreadSet("broken"));
+
+    // As the message says, the set is reset: the next save drops its line, and the next load is
+    // quiet.
     batches->LastUsed = batches->GetCurrentName();
     batches->Save(store_);
-    EXPECT_EQ(StoredInFile(kBatch), (Pairs{{"Last Used", "Default"},
-                                           {"Broken", "abc;ed;desc;"},
-                                           {"Weekly", "39448.50000000;ed;weekly;"}}));
+    EXPECT_EQ(StoredInFile(kBatch), (Pairs{{"Last Used", "Default"}, {"Weekly", "39448.50000000;ed;weekly;"}}));
+    notifier_.Clear();
+    EXPECT_EQ(TColPSUserBatch::Create(store_)->GetNames(), (Names{"Default", "Weekly"}));
+    EXPECT_TRUE(notifier_.Empty());
 
-    // Storing a set of that name replaces the damaged line; deleting one removes it.
-    batches->StoreParameterSet(Batch("broken", "repaired"), GetUserSettings());
-    batches->Save(store_);
-    EXPECT_EQ(store_.ReadString(kBatch, "Broken", ""), batches->CopyCurrentAs("x")->GetParameterValues());
+    // A set of that name stored in the same run is kept.
     store_.WriteString(kBatch, "Second", "bad;");
     auto reloaded = TColPSUserBatch::Create(store_);
-    EXPECT_FALSE(reloaded->DeleteParameterSet("SECOND"));
+    reloaded->StoreParameterSet(Batch("second", "repaired"), GetUserSettings());
+    EXPECT_FALSE(reloaded->IsUnreadSet("Second"));
     reloaded->Save(store_);
-    EXPECT_FALSE(store_.KeyExists(kBatch, "Second"));
-    EXPECT_TRUE(store_.KeyExists(kBatch, "broken"));
+    EXPECT_EQ(store_.ReadString(kBatch, "second", ""), reloaded->CopyCurrentAs("x")->GetParameterValues());
 }
 
 TEST_F(CollectionTest, KindWithoutKindTextReportsTheConversionErrorAndKeepsTheLine) {
@@ -343,8 +344,12 @@ TEST_F(CollectionTest, KindWithoutKindTextReportsTheConversionErrorAndKeepsTheLi
     store_.WriteString("TColPSStrict", "Worse", "x;root;7;");
     store_.Save();
     auto sets = TColPSStrict::Create(store_);
-    EXPECT_EQ(notifier_.MessageTexts(), (Names{"'x' is not a valid integer value",
-                                               "_Util - StrToFloatPoint: xis a invalid floating point value!"}));
+    // The message names the set and says what becomes of it.
+    EXPECT_EQ(notifier_.MessageTexts(),
+              (Names{"Parameter set \"Bad\": 'x' is not a valid integer value The set is not used and stays stored as "
+                     "it is.",
+                     "Parameter set \"Worse\": _Util - StrToFloatPoint: xis a invalid floating point value! The set is "
+                     "not used and stays stored as it is."}));
     EXPECT_EQ(sets->GetNames(), (Names{"Default", "Fine"}));
     EXPECT_EQ(sets->GetCurrentName(), "Fine");
     EXPECT_TRUE(sets->IsUnreadSet("BAD"));
@@ -478,17 +483,16 @@ TEST_F(ImportExportTest, FailedImportChangesNothing) {
     EXPECT_TRUE(UserRegistry() == before);
 }
 
-TEST_F(ImportExportTest, DamagedSetsInTheFileAreImportedAsTheyAre) {
+TEST_F(ImportExportTest, DamagedSetsInTheFileAreImportedAsTheirMessagesSay) {
     TColParameterSet::RegisterCollectionClass("TColPSStrict", CollectionClassOf<TColPSStrict>());
     WriteFileBytes(file_, "[TColPSUserBatch]\r\nTheirs=39448.5;ed;theirs;\r\nBroken=abc;ed;b;\r\n"
                           "[TColPSStrict]\r\nLast Used=Good\r\nBad=39448.5;ed;x;\r\nGood=39448.50000000;ed;3;\r\n");
     TColParameterSet::ImportAllFromIniFile(file_, UserRegistry(), GetUserSettings());
     EXPECT_EQ(notifier_.MessageTexts().size(), 2u);  // each damaged set once
+    // A treatment kind's set stays stored as it is; a user batch is reset to the default.
     EXPECT_EQ(StoredOnDisk("TColPSStrict"),
               (Pairs{{"Last Used", "Good"}, {"Bad", "39448.5;ed;x;"}, {"Good", "39448.50000000;ed;3;"}}));
-    EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "Default"},
-                                           {"Broken", "abc;ed;b;"},
-                                           {"Theirs", "39448.50000000;ed;theirs;"}}));
+    EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "Default"}, {"Theirs", "39448.50000000;ed;theirs;"}}));
 }
 
 TEST_F(ImportExportTest, ExportWritesEveryKind) {

@@ -1,12 +1,19 @@
 #include "refdb/SearchMatchDialogModel.h"
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../common/TempConfig.h"
+#include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/SettingsStore.h"
 
 namespace qv {
 namespace {
@@ -291,6 +298,63 @@ TEST_F(SearchMatchDialogModelTest, EditingStoredSetsHasNoSearchAndNoOk) {
     EXPECT_TRUE(model.DataSourceEnabled());
     EXPECT_TRUE(model.PatternShiftVisible());
     EXPECT_FALSE(model.BeginSearch(TPSSearchMatch{}));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Every number edit of the dialog at both ends of its limits and beyond them, each data source and
+// restriction type: the set the controls make is stored and loads again without an error.
+TEST(SearchMatchDialogRangeEnds, SetsMadeAtTheEditLimitsLoadAgain) {
+    test::TempConfig config;
+    RecordingNotifier notifier;
+    ScopedNotifier install(notifier);
+    using Change = std::function<void(TPSSearchMatch&, double)>;
+    struct Field {
+        const char* name;
+        SearchMatchEditLimits limits;
+        Change set;
+    };
+    const Field fields[] = {
+        {"2theta shift", kTwoThetaShiftLimits, [](TPSSearchMatch& s, double v) { s.TwoThetaShift = v; }},
+        {"max accepted", kMaxAcceptedLimits, [](TPSSearchMatch& s, double v) { s.MaxAccepted = static_cast<int>(v); }},
+        {"minimum score", kMinimumScoreLimits, [](TPSSearchMatch& s, double v) { s.MinimumScore = static_cast<int>(v); }},
+        {"search depth", kSearchDepthLimits, [](TPSSearchMatch& s, double v) { s.SearchDepth = static_cast<int>(v); }},
+        {"new lines of total", kNewLinesTotalLinesLimits,
+         [](TPSSearchMatch& s, double v) { s.MinNewLinesPerTotal = static_cast<int>(v); }},
+        {"minimum new lines", kMinimumNewLinesLimits, [](TPSSearchMatch& s, double v) { s.MinNewLines = static_cast<int>(v); }},
+        {"scale factor", kMinimumScaleFactorLimits, [](TPSSearchMatch& s, double v) { s.MinimumScaleFactor = v; }},
+    };
+    std::vector<std::pair<std::string, std::function<void(TPSSearchMatch&)>>> drives;
+    for (const Field& f : fields)
+        for (double v : {f.limits.Min, f.limits.Max, f.limits.Min - 1, f.limits.Max + 1})
+            drives.emplace_back(std::string(f.name) + " " + std::to_string(v), [&f, v](TPSSearchMatch& s) { f.set(s, v); });
+    for (int source : {0, 1, 2})
+        drives.emplace_back("data source", [source](TPSSearchMatch& s) { s.DataSource = IntToDataSource(source); });
+    for (int type : {0, 1, 2})
+        drives.emplace_back("restriction type", [type](TPSSearchMatch& s) {
+            s.RestrictionType = IntToRestrictionType(type);
+            s.SubsetName = "/data/three codes.SUB";
+        });
+    for (const auto& [what, drive] : drives) {
+        SearchMatchDialogModel model(false, [](const std::string&) { return true; });
+        model.Fill(TPSSearchMatch(), {"Default"});
+        drive(model.Controls);
+        auto sets = TColPSSearchMatch::Create(UserRegistry());
+        std::unique_ptr<TPSSearchMatch> made = model.MakeSet("Untitled");
+        const std::string stored = made->GetParameterValues();
+        sets->AddParameterSet(std::move(made));
+        sets->LastUsed = "Untitled";
+        sets->Save(UserRegistry());
+        notifier.Clear();
+        const auto again = TColPSSearchMatch::Create(UserRegistry());
+        EXPECT_TRUE(notifier.MessageTexts().empty()) << what;
+        ASSERT_EQ(again->GetCurrentName(), "Untitled") << what;
+        EXPECT_EQ(again->CopyCurrentAs("x")->GetParameterValues(), stored) << what;
+    }
 }
 
 }  // namespace

@@ -84,9 +84,10 @@ TEST_F(BatchTest, UnknownBatchRunsTheDefaultStepsAndReportsMissingTreatments) {
 
 TEST_F(BatchTest, DamagedBatchOrStepSetRunsNothingInItsPlace) {
     Register("actConvertADSToFDS", TreatmentClassOf<TDoubling>());
-    UserRegistry().WriteString("TColPSUserBatch", "Broken", "abc;ed;b;actConvertADSToFDS;Default;");
     UserRegistry().WriteString("TColPSConvertFDSToADS", "Damaged", "46370.2;root;x;");
     StoreUserBatch("Steps", {{"actConvertADSToFDS", "Damaged"}, {"actConvertADSToFDS", "Default"}});
+    // After the save above: a save of the user batches drops a batch that could not be read.
+    UserRegistry().WriteString("TColPSUserBatch", "Broken", "abc;ed;b;actConvertADSToFDS;Default;");
     runner_.RunBatch("broken");
     EXPECT_EQ(logs_, (std::vector<std::string>{"broken;not executed, parameter set could not be read;"}));
     EXPECT_EQ(afterSteps_, 0);

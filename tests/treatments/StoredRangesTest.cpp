@@ -55,7 +55,7 @@ TEST_F(StoredRangesTest, ValuesBeyondTheDialogsRangesAreRefusedWithSetAndField) 
         {"TColPSStripKAlpha2", "1;0.000001;-0.000899;", nullptr},
         {"TColPSStripKAlpha2", "3;1.000000;0.000899;", nullptr},
         {"TColPSStripKAlpha2", "1;0.000000;0.000000;", "Intensity ratio 0 "},
-        {"TColPSStripKAlpha2", "1;0.500000;0.000900;", "Delta wavelength ratio 0.0009 "},
+        {"TColPSStripKAlpha2", "1;0.500000;0.000900;", "Wavelength ratio corr. [ppm] 900 "},
         // Sample lengths, slit, step, displacement and epsilon (a tenth of ±50 per mille).
         {"TColPSCorrectBeamOverflow", "1.000;", nullptr},
         {"TColPSCorrectBeamOverflow", "100.000;", nullptr},
@@ -67,7 +67,7 @@ TEST_F(StoredRangesTest, ValuesBeyondTheDialogsRangesAreRefusedWithSetAndField) 
         {"TColPSCorrectDisplacement", "-3.000;", nullptr},
         {"TColPSCorrectDisplacement", "3.001;", "Known displacement 3.001 "},
         {"TColPSCorrectTempPress", "5.000;", nullptr},
-        {"TColPSCorrectTempPress", "-5.001;", "Epsilon -5.001 "},
+        {"TColPSCorrectTempPress", "-5.001;", "Known epsilon [/1000] -50.01 "},
         {"TColPSConvertADSToFDS", "0.02000;", nullptr},
         {"TColPSConvertADSToFDS", "5.00001;", "Fixed Slit Size 5.00001 "},
         {"TColPSConvertFDSToADS", "50.000;", nullptr},
@@ -91,14 +91,15 @@ TEST_F(StoredRangesTest, ValuesBeyondTheDialogsRangesAreRefusedWithSetAndField) 
     }
 }
 
-TEST_F(StoredRangesTest, TheMessageGivesTheRangeAndKeepsTheKindsLoadError) {
+TEST_F(StoredRangesTest, TheMessageGivesTheRangeAndWhatBecomesOfTheSet) {
     Load("TColPSSmoothing", "39448.5;tester;0;5;-5000;1;");
     Load("TColPSConvertADSToFDS", "39448.5;tester;0.01000;");
     EXPECT_EQ(notifier_.MessageTexts(),
               (std::vector<std::string>{
-                  "Parameter set \"S\": Degree of smoothing -5000 is outside the range 1 .. 50.",
-                  "Error during load of Convert ADS To FDS Parameter Set. Convert ADS To FDS Parameter Set reset to "
-                  "default. Parameter set \"S\": Fixed Slit Size 0.01 is outside the range 0.02 .. 5."}));
+                  "Parameter set \"S\": Degree of smoothing -5000 is outside the range 1 .. 50. The set is not used and "
+                  "stays stored as it is.",
+                  "Parameter set \"S\": Fixed Slit Size 0.01 is outside the range 0.02 .. 5. The set is not used and "
+                  "stays stored as it is."}));
 }
 
 }  // namespace

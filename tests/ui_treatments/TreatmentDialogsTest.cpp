@@ -2,11 +2,13 @@
 // the treatment to the queued completion that frees it.
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QPrinter>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -169,6 +171,30 @@ TEST_F(TreatmentDialogTest, TypingInTheFocusedSlitEditUpdatesTheOthers) {
     width->setFocus();  // leaving stores the set "Untitled"
     QApplication::processEvents();
     EXPECT_EQ(dialog->windowTitle(), "Convert ADS To FDS - [Untitled]");
+}
+
+// R 240 mm, L 12 mm, d 100 mm: a width of 10 mm is a slit of 5.72°; the slit edit shows its end,
+// 5.00, in the warning colour until it is entered, and the set keeps 5.
+TEST_F(TreatmentDialogTest, AComputedSlitBeyondItsEditShowsItsEndInTheWarningColour) {
+    treatment_->ShowForm();
+    auto* slit = Child<QLineEdit>("redFixedSlitSize");
+    auto* width = Child<QLineEdit>("redFixedSlitSizemm");
+    auto* dialog = dynamic_cast<QWidget*>(treatment_->FobjTreatmentForm->View.get());
+    dialog->activateWindow();
+    const QColor normal = slit->palette().color(QPalette::Text);
+    ASSERT_NE(normal, QColor(Qt::red));
+    width->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(width->hasFocus());
+    width->selectAll();
+    width->insert("10");
+    EXPECT_EQ(slit->text(), "5.00");
+    EXPECT_EQ(slit->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(width->palette().color(QPalette::Text), normal);
+    slit->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(slit->palette().color(QPalette::Text), normal);
+    EXPECT_FLOAT_EQ(dynamic_cast<const TColPSConvertADSToFDS&>(*treatment_->FobjColParameterSet).GetFixedSlitSize(), 5);
 }
 
 int AnimationFrames() {

@@ -1,6 +1,9 @@
 #include "ui/treatments/SlitConversionDialog.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QEvent>
+#include <QPalette>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -87,6 +90,13 @@ void SlitConversionDialog::RefreshControls() {
         const QString text = Q(row.model->Text);
         if (row.edit->text() != text) row.edit->setText(text);
         row.edit->setEnabled(row.model->Enabled);
+        // A value clamped into the edit's range shows in the warning colour, as a number edit does.
+        QPalette palette = row.edit->palette();
+        const QColor colour = row.model->Clamped ? QColor(Qt::red) : QApplication::palette(row.edit).color(QPalette::Text);
+        if (palette.color(QPalette::Text) != colour) {
+            palette.setColor(QPalette::Text, colour);
+            row.edit->setPalette(palette);
+        }
     }
 }
 
