@@ -24,6 +24,7 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "formats/OpenFile.h"
+#include "formats/ScanFileConventions.h"
 #include "formats/StagingDocument.h"
 
 namespace qv {
@@ -500,7 +501,9 @@ protected:
                                         " " + v.Comment),
                           std::string::npos)
                     << messages;
-                if (v.ExactMessages) EXPECT_EQ(notifier.MessageTexts().size(), 1u) << messages;
+                if (v.ExactMessages) {
+                    EXPECT_EQ(notifier.MessageTexts().size(), 1u) << messages;
+                }
             } else if (v.ExactMessages) {
                 EXPECT_TRUE(notifier.MessageTexts().empty()) << messages;
             }
@@ -518,7 +521,9 @@ protected:
         std::size_t others = 0;
         for (const std::string& m : notifier.MessageTexts()) others += m != ResText(Res::DifferentStepSizes) ? 1 : 0;
         EXPECT_EQ(others, 1u) << messages;
-        if (v.ExactMessages) EXPECT_EQ(notifier.MessageTexts().size(), 1u) << messages;
+        if (v.ExactMessages) {
+            EXPECT_EQ(notifier.MessageTexts().size(), 1u) << messages;
+        }
     }
 };
 

@@ -123,6 +123,17 @@ inline std::string JoinVariantLines(const std::vector<VariantLine>& Lines, const
     return text;
 }
 
+// The text with every line end (LF or CR LF) written as Eol.
+inline std::string WithLineEnds(const std::string& Text, const std::string& Eol) {
+    std::string out;
+    for (std::size_t at = 0; at < Text.size(); ++at) {
+        if (Text[at] == '\r' && at + 1 < Text.size() && Text[at + 1] == '\n') continue;
+        if (Text[at] == '\n') out += Eol;
+        else out += Text[at];
+    }
+    return out;
+}
+
 // Where a generated file is cut.
 struct VariantCut {
     std::size_t Bytes = 0;  // the length of the file after the cut
