@@ -1,5 +1,6 @@
 #include "formats/AscFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -140,6 +141,42 @@ bool AscCount(std::string_view item, std::int32_t& count) {
 
 }  // namespace
 
+namespace {
+
+// Steps between points that differ by less than this share of the step are the same step.
+constexpr double kAscStepTolerance = 0.1;
+// A gap between two points holds whole steps within this share of the step.
+constexpr double kAscGapTolerance = 0.25;
+
+// A line skipped after the first point: a line of text or an empty line.
+struct AscSkippedLine {
+    std::streampos Start;
+    std::size_t KeptBefore = 0;   // points kept before it
+    std::size_t PointsBefore = 0;  // point lines read before it (kept or not)
+    bool Text = false;
+};
+
+bool SameAscStep(double a, double b) { return std::fabs(a - b) <= kAscStepTolerance * std::max(a, b); }
+
+// Whether Gap holds two or more steps of Step, and no fraction of one.
+bool GapOfWholeSteps(double gap, double step) {
+    if (!(step > 0)) return false;
+    const double steps = gap / step;
+    return steps >= 1.5 && std::fabs(steps - std::round(steps)) <= kAscGapTolerance;
+}
+
+// The step at both sides of the gap after kept point Before - 1: the steps before and after it
+// where there are points to tell them, which must agree; 0 when no step is known.
+double StepAroundGap(const std::vector<double>& positions, std::size_t before) {
+    const std::size_t n = positions.size();
+    const double ahead = before >= 2 ? positions[before - 1] - positions[before - 2] : 0;
+    const double behind = before + 1 < n ? positions[before + 1] - positions[before] : 0;
+    if (ahead > 0 && behind > 0) return SameAscStep(ahead, behind) ? (ahead + behind) / 2 : 0;
+    return ahead > 0 ? ahead : behind;
+}
+
+}  // namespace
+
 void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
     ReadTextFile(Scan, kRawDataOrgASC, 2, Status, [&](std::istream& F) {
         // Without a title line the first line is data.
@@ -147,60 +184,101 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
             F.clear();
             F.seekg(0);
         }
-        // Lines before the first point are a header. After it, each line that begins with a
-        // number is a point: its position and its count, and what follows them on the line is
-        // not read. A line that begins with no number (a comment among the points) moves no
-        // count, as every point carries its own position: it is skipped, and the first one that
-        // points follow is named in a warning. A position without its count, a count that is no
-        // number, or a line that starts like a number but is none refuses the file with the line
-        // named.
+        // Lines before the first point are a header. After it, each line that holds a position
+        // and a count is a point (what follows them on the line is not read); each point must
+        // lie above the one kept before it. Every other line holds no point and is skipped -
+        // empty lines, comments, the heading of a second run, a trailer such as "6 points" - and
+        // the first line of text that points follow is named in a warning. The file is refused,
+        // with the line named, only where it shows a point lost or damaged: a count that starts
+        // like a number and is none ("2x9"), a position alone with points after it, a skipped
+        // line standing where the positions around it miss a point, or a damaged line just
+        // before the first point whose position the points after it continue.
         Scan.IOBS.clear();
-        float start = 0;
+        std::vector<double> positions;  // of the kept points
+        std::vector<AscSkippedLine> skipped;
+        std::size_t pointLines = 0;
         float last = -999;
-        std::string skipped;
-        bool textPending = false;
-        std::streampos textLine{};
+        bool lonePending = false;
+        std::streampos loneLine{};
+        // A damaged line before the first point: its position, where it starts and its fault.
+        bool candidate = false;
+        double candidatePosition = 0;
+        std::streampos candidateLine{};
+        CountLineFault candidateFault = CountLineFault::TooFew;
         while (!DocAtEnd(F)) {
             const std::streampos lineStart = F.tellg();
             const std::string line = ReadDocLine(F);
             const std::vector<std::string_view> items = AscItems(line);
-            if (items.empty()) continue;
             double position = 0;
             std::int32_t count = 0;
-            const bool numbered = TryStrToFloatPoint(items[0], position);
-            if (Scan.IOBS.empty()) {
-                if (!numbered || items.size() < 2 || !AscCount(items[1], count)) continue;
-                start = last = ToSingle(position);
-                Scan.IOBS.push_back(count);
+            const bool numbered = !items.empty() && TryStrToFloatPoint(items[0], position);
+            const bool point = numbered && items.size() >= 2 && AscCount(items[1], count);
+            // A position whose count starts like a number and is none, or stands alone.
+            const bool damagedCount = numbered && items.size() >= 2 && !point && StartsWithCount(items[1]);
+            const bool lonePosition = numbered && items.size() == 1;
+            if (!point) {
+                if (Scan.IOBS.empty()) {
+                    if (damagedCount || lonePosition) {
+                        candidate = true;
+                        candidatePosition = position;
+                        candidateLine = lineStart;
+                        candidateFault = damagedCount ? CountLineFault::NotACount : CountLineFault::TooFew;
+                    } else if (!items.empty()) {
+                        candidate = false;
+                    }
+                    continue;
+                }
+                if (damagedCount) RefuseDamagedCountLine(F, lineStart, CountLineFault::NotACount);
+                if (lonePosition) {
+                    if (!lonePending) loneLine = lineStart;
+                    lonePending = true;
+                    continue;
+                }
+                skipped.push_back({lineStart, Scan.IOBS.size(), pointLines, !items.empty()});
                 continue;
             }
-            // A line that starts like a number but is none ("2nd run") is a point whose
-            // position was damaged, not a comment.
-            if (!numbered && StartsWithCount(items[0])) RefuseDamagedCountLine(F, lineStart);
-            if (!numbered) {
-                if (!textPending && skipped.empty()) textLine = lineStart;
-                textPending = textPending || skipped.empty();
-                continue;
-            }
-            if (items.size() < 2) RefuseDamagedCountLine(F, lineStart, CountLineFault::TooFew);
-            if (!AscCount(items[1], count)) RefuseDamagedCountLine(F, lineStart, CountLineFault::NotACount);
-            if (textPending) {
-                skipped = DamagedCountLineText(F, textLine, CountLineFault::NoCounts);
-                textPending = false;
-            }
+            if (lonePending) RefuseDamagedCountLine(F, loneLine, CountLineFault::TooFew);
+            ++pointLines;
             const float angle = ToSingle(position);
-            if (angle > last) {
+            if (Scan.IOBS.empty() || angle > last) {
                 Scan.IOBS.push_back(count);
+                positions.push_back(position);
                 last = angle;
             }
+            if (candidate && positions.size() == 2) {
+                const double step = positions[1] - positions[0];
+                if (step > 0 && SameAscStep(positions[0] - candidatePosition, step))
+                    RefuseDamagedCountLine(F, candidateLine, candidateFault);
+                candidate = false;
+            }
         }
-        // (A file refused for too few points says only that.)
-        if (!skipped.empty() && Scan.IOBS.size() >= 2) ShowWarning(skipped);
+        // A skipped line where the points around it stand two or more steps apart.
+        for (const AscSkippedLine& s : skipped) {
+            const std::size_t before = s.KeptBefore;
+            if (before == 0 || before >= positions.size()) continue;
+            if (!GapOfWholeSteps(positions[before] - positions[before - 1], StepAroundGap(positions, before)))
+                continue;
+            // The first line of text in that gap, or its first empty line.
+            const AscSkippedLine* named = &s;
+            for (const AscSkippedLine& t : skipped)
+                if (t.KeptBefore == before && t.Text) {
+                    named = &t;
+                    break;
+                }
+            RefuseDamagedCountLine(F, named->Start, CountLineFault::InPositionGap);
+        }
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
-        Scan.STARTPOSITION = start;
+        // (A file refused for too few points says only that.)
+        if (n >= 2)
+            for (const AscSkippedLine& s : skipped)
+                if (s.Text && s.PointsBefore < pointLines) {
+                    ShowWarning(DamagedCountLineText(F, s.Start, CountLineFault::NoCounts));
+                    break;
+                }
+        Scan.STARTPOSITION = n > 0 ? ToSingle(positions.front()) : 0;
         Scan.ENDPOSITION = n > 1 ? last : -999;
         Scan.NOOFDATAPOINTS = n;
-        if (n >= 2) Scan.STEP = CheckedSingle((static_cast<long double>(last) - start) / (n - 1));
+        if (n >= 2) Scan.STEP = CheckedSingle((static_cast<long double>(last) - Scan.STARTPOSITION) / (n - 1));
     });
 }
 

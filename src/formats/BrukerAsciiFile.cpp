@@ -199,22 +199,27 @@ std::int32_t ReadCountItem(std::istream& F) {
 // Reads the counts after the header, up to the limit, free format across lines. An item that
 // is not a number refuses the file, naming its line; a position without its count at the end
 // of the file is dropped. Announced: the header's step count, negative when it gives none; a
-// block that falls short of it may name the line that lost counts (FreeCountLines).
+// block that falls short of it keeps the counts it holds, unless its lines show which one lost
+// counts (FreeCountLines, which counts items: a pair is two).
 void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, std::int64_t announced,
                    TMeasurementParameter& scan) {
     FreeCountLines lines(F);
+    const std::int64_t itemsPerCount = layout == UxdData::PositionCountPairs ? 2 : 1;
+    std::int64_t items = 0;
     while (scan.NOOFDATAPOINTS < limit) {
         if (layout == UxdData::PositionCountPairs) {
             if (!lines.Next()) break;
             CountItemOrRefuse(F, ReadDocReal);
             lines.Counted();
+            ++items;
         }
         if (!lines.Next()) break;
         scan.IOBS.push_back(CountItemOrRefuse(F, ReadCountItem));
         lines.Counted();
+        ++items;
         ++scan.NOOFDATAPOINTS;
     }
-    lines.End(scan.NOOFDATAPOINTS, announced);
+    lines.End(items, announced < 0 ? -1 : announced * itemsPerCount);
 }
 
 // Reads the header and the counts. A count that is not a number raises the conversion error.

@@ -57,11 +57,12 @@ void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, c
     GetAnodeWavelengths(Scan.ANODEMATERIAL, Defaults, Options.RADIATION, Options.KALPHA2, Options.KBETA);
 
     // Counts up to the announced number or the end of the file, separated by blanks or line
-    // ends anywhere; blanks and empty lines after the last count add nothing. A value that is
-    // no number refuses the file, naming its line; so does a line that lost counts, where the
-    // block falls short and its lines show which one (FreeCountLines).
+    // ends anywhere (the first ones may stand on the parameter line); blanks and empty lines
+    // after the last count add nothing. A value that is no number refuses the file, naming its
+    // line; so does a line that lost counts, where the block falls short and its lines leave no
+    // doubt which one (FreeCountLines). Any other block that ends early keeps its counts.
     Scan.IOBS.clear();
-    FreeCountLines lines(F);
+    FreeCountLines lines(F, false);
     while (static_cast<std::int64_t>(Scan.IOBS.size()) < count && lines.Next()) {
         Scan.IOBS.push_back(RoundToInt32(CountItemOrRefuse(F, ReadDocReal)));
         lines.Counted();

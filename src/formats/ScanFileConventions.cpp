@@ -291,8 +291,8 @@ std::string DamagedCountLineText(std::istream& F, std::streampos Position, Count
     const std::streampos here = F.tellg();
     // The damaged item: the first character at or after Position that is no blank. A line
     // short of counts is named where it starts, also when it holds none.
-    const bool lineStart =
-        Fault == CountLineFault::TooFew || Fault == CountLineFault::TooMany || Fault == CountLineFault::NoPosition;
+    const bool lineStart = Fault == CountLineFault::TooFew || Fault == CountLineFault::TooMany ||
+                           Fault == CountLineFault::NoPosition || Fault == CountLineFault::InPositionGap;
     F.seekg(Position);
     for (int c = F.peek(); c == ' ' || c == '\t' || (!lineStart && (c == '\r' || c == '\n')); c = F.peek()) F.get();
     F.clear();
@@ -321,6 +321,7 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
                       : Fault == CountLineFault::TooFew     ? Res::CountLineTooFewCounts
                       : Fault == CountLineFault::TooMany    ? Res::CountLineTooManyCounts
                       : Fault == CountLineFault::NoPosition ? Res::CountLineCountWithoutPosition
+                      : Fault == CountLineFault::InPositionGap ? Res::CountLineInPositionGap
                                                             : Res::CountLineHoldsNoCounts;
     const std::string text = Trim(Line);
     std::string said = ResText(Res::CountLine) + " " + std::to_string(Number) + " " + ResText(words);

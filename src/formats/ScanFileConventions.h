@@ -266,6 +266,7 @@ enum class CountLineFault {
     TooFew,      // fewer counts than the block's lines hold, and not the block's last line
     TooMany,     // more counts than a line of the block holds
     NoPosition,  // a count where the block's layout puts the position it belongs to
+    InPositionGap,  // a line skipped where the positions around it miss a point
 };
 // NoCounts for a line none of whose items (separated by blanks, "," or ";") is a number, else
 // NotACount.

@@ -45,22 +45,26 @@ bool AtEndOfItems(std::istream& F, bool& NewLine) {
     return true;
 }
 
-void FreeCountLines::StartLine() {
+void FreeCountLines::StartLine(bool OwnLine) {
     // The position without a sentry: this runs for every line of the block.
-    lines_.push_back({f_.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in), 0});
+    lines_.push_back({f_.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in), 0, OwnLine});
 }
 
-void FreeCountLines::End(std::int64_t Counts, std::int64_t Expected) const {
-    if (Expected < 0 || Counts >= Expected || lines_.size() < 2) return;
+void RefuseLineThatLostCounts(std::istream& F, const std::vector<CountBlockLine>& Lines, std::int64_t Items,
+                              std::int64_t Expected) {
+    if (Expected < 0 || Items >= Expected || Lines.size() < 2) return;
     std::size_t widest = 0;
-    for (const Line& line : lines_) widest = std::max(widest, line.Items);
-    const Line* narrow = nullptr;
-    for (std::size_t i = 0; i + 1 < lines_.size(); ++i) {
-        if (lines_[i].Items == 0 || lines_[i].Items >= widest) continue;
+    for (const CountBlockLine& line : Lines)
+        if (line.OwnLine) widest = std::max(widest, line.Items);
+    const CountBlockLine* narrow = nullptr;
+    for (std::size_t i = 0; i + 1 < Lines.size(); ++i) {
+        if (!Lines[i].OwnLine || Lines[i].Items >= widest) continue;
         if (narrow != nullptr) return;  // lines of several widths: a wrap that tells nothing
-        narrow = &lines_[i];
+        narrow = &Lines[i];
     }
-    if (narrow != nullptr) RefuseDamagedCountLine(f_, narrow->Start, CountLineFault::TooFew);
+    // Only a line that lacks exactly the missing items has lost them.
+    if (narrow != nullptr && static_cast<std::int64_t>(widest - narrow->Items) == Expected - Items)
+        RefuseDamagedCountLine(F, narrow->Start, CountLineFault::TooFew);
 }
 
 std::vector<std::string_view> LineItems(std::string_view Line) {

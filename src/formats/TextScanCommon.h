@@ -23,37 +23,49 @@ bool AtEndOfItems(std::istream& F);
 // starts a line of its own).
 bool AtEndOfItems(std::istream& F, bool& NewLine);
 
-// A free-format block of counts read item by item. Its line ends mean nothing: a writer may wrap
-// its lines at any width, so no line is held to the width of another. The reader asks Next
-// before each item and calls Counted after each item it took. Only a block that holds fewer
-// counts than its header gives has lost some, and then its lines may tell where: when every
-// line but the last holds as many items as the widest line but one, which holds fewer, that
-// line lost them and every count after it moved, so End refuses the file naming it
-// (RefuseDamagedCountLine). A block that merely ends early, or whose lines vary in width, keeps
-// the counts it holds.
+// A line of a block of counts: where it starts, how many items it holds, and whether it is a
+// line of its own (not the header's line, whose first items are the header's).
+struct CountBlockLine {
+    std::streampos Start;
+    std::size_t Items = 0;
+    bool OwnLine = true;
+};
+
+// A block of counts whose lines a writer may wrap at any width ends early: it keeps the counts
+// it holds, except in the one case that leaves no doubt that a line lost counts and every count
+// after it moved: every line but the last holds as many items as the widest line, except one
+// line (not the last) that holds fewer, and what it lacks is exactly what the block lacks of the
+// items its header gives. Then the file is refused naming that line (RefuseDamagedCountLine). A
+// line the block shares with its header is left out of the comparison. Items: the items read;
+// Expected: the items the header gives, negative when it gives none.
+void RefuseLineThatLostCounts(std::istream& F, const std::vector<CountBlockLine>& Lines, std::int64_t Items,
+                              std::int64_t Expected);
+
+// A free-format block of counts read item by item, its lines of any width. The reader asks Next
+// before each item and calls Counted after each item it took; End applies
+// RefuseLineThatLostCounts to the block's lines.
 class FreeCountLines {
 public:
-    explicit FreeCountLines(std::istream& F) : f_(F) {}
+    // AtLineStart: the block starts at the start of a line (else its first items share the
+    // header's line).
+    explicit FreeCountLines(std::istream& F, bool AtLineStart = true) : f_(F), atLineStart_(AtLineStart) {}
     // Skips to the next item (AtEndOfItems); false at the end of the file.
     bool Next() {
         bool newLine = false;
         if (AtEndOfItems(f_, newLine)) return false;
-        if (newLine || lines_.empty()) StartLine();
+        if (newLine || lines_.empty()) StartLine(newLine || atLineStart_);
         return true;
     }
     void Counted() { ++lines_.back().Items; }
-    // Counts: the counts read; Expected: the counts the header gives, negative when it gives none.
-    void End(std::int64_t Counts, std::int64_t Expected) const;
+    // Items: the items read; Expected: the items the header gives, negative when it gives none.
+    void End(std::int64_t Items, std::int64_t Expected) const { RefuseLineThatLostCounts(f_, lines_, Items, Expected); }
 
 private:
-    void StartLine();
+    void StartLine(bool OwnLine);
 
-    struct Line {
-        std::streampos Start;
-        std::size_t Items = 0;
-    };
     std::istream& f_;
-    std::vector<Line> lines_;
+    bool atLineStart_;
+    std::vector<CountBlockLine> lines_;
 };
 
 // The items of a line, separated by blanks and other control characters (views of the line).

@@ -69,6 +69,17 @@ bool ParseCount(std::string_view text, std::int32_t& count) {
 }
 
 
+// Whether one of the 8-character fields of the line holds a count.
+bool HasFieldCount(std::string_view line) {
+    for (std::size_t at = 0; at < line.size(); at += kXyFieldWidth) {
+        std::string_view field = line.substr(at, kXyFieldWidth);
+        if (field.size() == kXyFieldWidth) field.remove_suffix(1);
+        std::int32_t count = 0;
+        if (TryStrToInt(TrimView(field), count)) return true;
+    }
+    return false;
+}
+
 // A line of counts: its whitespace-separated numbers when every item is one (so real counts
 // in fields wider than 8 characters are read whole), else 8-character fields, where counts
 // that fill their field touch their neighbours. Blank fields end a short line. A field that is
@@ -78,7 +89,10 @@ std::size_t ReadLineCounts(std::istream& F, std::streampos LineStart, std::strin
                            TDynamicIntegerarray& counts) {
     const std::vector<std::string_view> items = LineItems(line);
     const std::size_t before = counts.size();
-    bool allNumbers = !items.empty();
+    // A line that begins with a blank field is read by its fields, where that field shows a
+    // count lost.
+    const std::size_t firstText = line.find_first_not_of(' ');
+    bool allNumbers = !items.empty() && (firstText == std::string_view::npos || firstText < kXyFieldWidth);
     for (std::string_view item : items) {
         std::int32_t count = 0;
         if (!ParseCount(item, count)) {
@@ -98,7 +112,8 @@ std::size_t ReadLineCounts(std::istream& F, std::streampos LineStart, std::strin
         if (text.empty()) {
             blank = true;
         } else if (!TryStrToInt(text, count)) {
-            RefuseDamagedCountLine(F, LineStart);
+            // A value among counts in their fields is no count; a line without one is text.
+            RefuseDamagedCountLine(F, LineStart, HasFieldCount(line) ? CountLineFault::NotACount : CountLineFault::FromText);
         } else if (blank) {
             RefuseDamagedCountLine(F, LineStart, CountLineFault::TooFew);
         } else {
@@ -108,35 +123,48 @@ std::size_t ReadLineCounts(std::istream& F, std::streampos LineStart, std::strin
     return counts.size() - before;
 }
 
-// Every line but the last holds as many counts as the first.
-void ReadFieldCounts(std::istream& F, TDynamicIntegerarray& counts) {
-    CountLineCheck lines;
+// The number of counts a header range gives (trunc((last - first) / step) + 1), at most the
+// counts a scan holds; none (-1) for a range that gives no number, 0 for one that runs backwards.
+std::int64_t ExpectedCounts(double start, double step, double end) {
+    const double intervals = (end - start) / step;
+    if (!std::isfinite(intervals)) return -1;
+    const double expected = std::min(std::trunc(intervals + kIntervalTolerance) + 1, static_cast<double>(kMaxScanPoints));
+    return expected > 0 ? static_cast<std::int64_t>(expected) : 0;
+}
+
+// Lines of 8-character fields, of any number of fields each: every count the file holds is
+// read. Expected: the counts of the header's range, negative when the header has no end; a block
+// that falls short of them keeps its counts unless its lines leave no doubt which one lost
+// counts (RefuseLineThatLostCounts).
+void ReadFieldCounts(std::istream& F, std::int64_t expected, TDynamicIntegerarray& counts) {
+    std::vector<CountBlockLine> lines;
     while (!DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
         const std::string line = ReadDocLine(F);
         if (const std::size_t n = ReadLineCounts(F, lineStart, TrimRight(line), counts); n > 0)
-            lines.Line(F, lineStart, n);
+            lines.push_back({lineStart, n, true});
         if (static_cast<std::int64_t>(counts.size()) > kMaxScanPoints)
             throw ParseError("X-Y file: more counts than a scan holds");
     }
+    RefuseLineThatLostCounts(F, lines, static_cast<std::int64_t>(counts.size()), expected);
 }
 
-void ReadFreeFormatCounts(std::istream& F, double start, double step, double end, TDynamicIntegerarray& counts) {
-    const double intervals = (end - start) / step;
-    if (!std::isfinite(intervals)) throw ParseError("X-Y file: no point count for the range");
-    const double expected = std::min(std::trunc(intervals + kIntervalTolerance) + 1, static_cast<double>(kMaxScanPoints));
+// AtLineStart: the counts start on a line of their own (else after the header's last number).
+void ReadFreeFormatCounts(std::istream& F, double start, double step, double end, bool atLineStart,
+                          TDynamicIntegerarray& counts) {
+    const std::int64_t expected = ExpectedCounts(start, step, end);
+    if (expected < 0) throw ParseError("X-Y file: no point count for the range");
     // Nothing is sized by the header: a file that ends early ends the scan with its last count.
     // Blanks and line ends separate the counts anywhere; a block that falls short of the header
     // may name the line that lost counts (FreeCountLines).
-    FreeCountLines lines(F);
-    while (static_cast<double>(counts.size()) < expected && lines.Next()) {
+    FreeCountLines lines(F, atLineStart);
+    while (static_cast<std::int64_t>(counts.size()) < expected && lines.Next()) {
         const long double value = CountItemOrRefuse(F, ReadDocReal);
         if (!(std::fabs(value) <= 2147483647.0L)) throw ParseError("X-Y file: count out of range");
         counts.push_back(RoundToInt32(static_cast<double>(value)));
         lines.Counted();
     }
-    // (A range that runs backwards expects no count, however far it runs.)
-    lines.End(static_cast<std::int64_t>(counts.size()), expected > 0 ? static_cast<std::int64_t>(expected) : 0);
+    lines.End(static_cast<std::int64_t>(counts.size()), expected);
 }
 
 // ---- Listings of position and count pairs --------------------------------------------------
@@ -244,8 +272,10 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
         if (Scan.STEP == 0) throw ParseError("X-Y file: zero step");
 
         Scan.IOBS.clear();
-        if (format->FreeFormat) ReadFreeFormatCounts(T, start, step, end, Scan.IOBS);
-        else ReadFieldCounts(T, Scan.IOBS);
+        if (format->FreeFormat)
+            ReadFreeFormatCounts(T, start, step, end, format->SkipRestOfHeader, Scan.IOBS);
+        else
+            ReadFieldCounts(T, format->HeaderNumbers >= 3 ? ExpectedCounts(start, step, end) : -1, Scan.IOBS);
 
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.NOOFDATAPOINTS = n;
@@ -253,16 +283,12 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
             ReportTooFewPoints(Status);
             return;
         }
-        // A header with an end keeps it, so that more counts than its range holds are refused
-        // (they are no scan of that range); a file that ends early ends at its last count.
+        // The scan ends at its last count; a header whose range holds exactly the counts read
+        // keeps its end as written. (Counts beyond the header's range are the file's: the
+        // fields are read to the end of the file.)
         const long double last = (n - 1) * static_cast<long double>(Scan.STEP) + Scan.STARTPOSITION;
-        if (format->HeaderNumbers >= 3) {
-            const std::int64_t headerCount = HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP);
-            if (headerCount < 2 || n > headerCount) throw ParseError("X-Y file: more counts than the header's range");
-            if (n < headerCount) Scan.ENDPOSITION = CheckedSingle(last);
-        } else {
+        if (format->HeaderNumbers < 3 || HeaderPointCount(Scan.STARTPOSITION, Scan.ENDPOSITION, Scan.STEP) != n)
             Scan.ENDPOSITION = CheckedSingle(last);
-        }
     }, Content);
 }
 

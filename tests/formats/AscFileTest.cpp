@@ -163,7 +163,7 @@ TEST_F(AscFile, ADamagedLineAmongThePointsRefusesTheFile) {
     } cases[] = {{"10.02", Res::CountLineTooFewCounts},
                  {"10.02 2x9", Res::CountLineValueNoCount},
                  {"10.02 2nd run", Res::CountLineValueNoCount},
-                 {"2nd run", Res::CountLineHoldsNoCounts}};
+                 {"2nd run", Res::CountLineInPositionGap}};
     for (const auto& c : cases) {
         notifier.Clear();
         const std::string path = WriteText("bad.asc", JoinLines({"10.00 100", c.line, "10.04 300", "10.06 400"}));

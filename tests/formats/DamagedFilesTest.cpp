@@ -547,7 +547,11 @@ TEST_F(DamagedFiles, ADamagedLineInACountBlockMovesNoCount) {
                 const std::size_t lineEnd = messages.find_first_of("\r\n", said);
                 EXPECT_TRUE(messages.substr(0, lineEnd).ends_with(": " + named) || (named.empty() && messages.substr(0, lineEnd).ends_with("."))) << messages << "named: " << named;
             }
-            if (c.damage == LineDamage::TextLine && status == kStatusOK) {
+            // The two-column listing skips every line that holds no position and count, as the
+            // heading of a second run: each point carries its own position.
+            const bool skippedText = c.damage == LineDamage::TextLine ||
+                                     (c.damage == LineDamage::TextStartingWithADigit && ext == ".ASC");
+            if (skippedText && status == kStatusOK) {
                 EXPECT_EQ(read, counts);
                 EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u) << messages;
             } else {

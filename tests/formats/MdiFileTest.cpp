@@ -74,6 +74,37 @@ TEST_F(MdiFile, FewerCountsThanAnnouncedEndTheScanEarly) {
     EXPECT_FLOAT_EQ(options.RADIATION, 1.1f);
 }
 
+TEST_F(MdiFile, ABlockThatEndsEarlyKeepsItsCountsUnlessOneLineLacksExactlyWhatIsMissing) {
+    const struct {
+        const char* name;
+        std::string counts;
+        int announced;
+        TDynamicIntegerarray read;  // empty: refused, naming line 4
+    } cases[] = {
+        {"a narrower middle line", "\r\n 100 200.4 300.5\r\n   401.5\r\n500 600\r\n", 9, {100, 200, 300, 402, 500, 600}},
+        {"a first line of 4, then lines of 8", "\r\n1 2 3 4\r\n5 6 7 8 9 10 11 12\r\n13 14 15 16 17 18 19 20\r\n", 30,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"counts on the parameter line", "1 2\r\n3 4 5 6\r\n7 8 9 10\r\n", 12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"a middle line that lacks exactly the missing counts", "\r\n1 2 3\r\n4 5\r\n6 7 8\r\n9 10 11\r\n", 12, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier.Clear();
+        InitMeasurementParameter(scan, GetUserSettings());
+        // The parameter line ends where the counts begin.
+        const std::string path = WriteText("early.mdi", "T\r\n5 0.5 0 Cu 1.54 99 " + std::to_string(c.announced) + " " + c.counts);
+        Read(path);
+        if (c.read.empty()) {
+            EXPECT_EQ(status, kStatusReadFailed);
+            EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path) + "\rLine 4 " +
+                                                                        ResText(Res::CountLineTooFewCounts) + " 4 5"});
+        } else {
+            EXPECT_EQ(status, 0) << ::testing::PrintToString(notifier.MessageTexts());
+            EXPECT_EQ(scan.IOBS, c.read);
+        }
+    }
+}
+
 TEST_F(MdiFile, Refusals) {
     struct Case {
         const char* name;

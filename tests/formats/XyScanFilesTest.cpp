@@ -242,13 +242,13 @@ TEST_F(XyScanFiles, RealCountsWiderThanAFieldAreReadWholeAndRounded) {
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{2, 2, 1234568}));
 }
 
-TEST_F(XyScanFiles, MoreCountsThanTheHeaderRangeAreRefused) {
-    // The header's end stays: a range of 3 points cannot hold 5 counts.
-    notifier.Clear();
-    const std::string path = WriteText("long.dat", JoinLines({"10.0 0.02 10.04", "      1.      2.      3.      4.      5."}));
-    Read(".DAT", path);
-    EXPECT_EQ(status, kStatusReadFailed);
-    EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(path)});
+TEST_F(XyScanFiles, FieldsAreReadToTheEndOfTheFileWhateverTheHeaderRange) {
+    // The 8-character fields are read to the end of the file: a header range of 3 points
+    // followed by 5 counts gives the 5 counts, ending at the last of them.
+    Read(".DAT", WriteText("long.dat", JoinLines({"10.0 0.02 10.04", "      1.      2.      3.      4.      5."})));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_FLOAT_EQ(scan.ENDPOSITION, 10.08f);
     // Exactly the range's count keeps the header's end.
     Read(".DAT", WriteText("exact.dat", JoinLines({"10.0 0.02 10.04", "      1.      2.      3."})));
     EXPECT_EQ(status, 0);
