@@ -27,12 +27,12 @@
 namespace qv {
 namespace {
 
-using Rng = std::mt19937;
+using GenRng = std::mt19937;
 
-int GenPick(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-bool GenChance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
+int GenPick(GenRng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+bool GenChance(GenRng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
 template <typename T>
-const T& GenOneOf(Rng& rng, const std::vector<T>& items) {
+const T& GenOneOf(GenRng& rng, const std::vector<T>& items) {
     return items[static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(items.size()) - 1))];
 }
 
@@ -50,7 +50,7 @@ struct GenScan {
     int FewestDecimals() const { return stepMilli % 10 == 0 && startMilli % 10 == 0 ? 2 : 3; }
 };
 
-GenScan GenRandomScan(Rng& rng, int fewest, int most, std::int32_t largest) {
+GenScan GenRandomScan(GenRng& rng, int fewest, int most, std::int32_t largest) {
     GenScan s;
     s.startMilli = GenOneOf<std::int64_t>(rng, {5000, 10000, 12500, 20000, 35200, 2500});
     s.stepMilli = GenOneOf<std::int64_t>(rng, {10, 20, 50, 100, 25});
@@ -94,7 +94,7 @@ struct GenLines {
     static std::int64_t Number(std::size_t i) { return static_cast<std::int64_t>(i) + 1; }
 };
 
-std::string GenEol(Rng& rng) { return GenChance(rng, 0.5) ? "\r\n" : "\n"; }
+std::string GenEol(GenRng& rng) { return GenChance(rng, 0.5) ? "\r\n" : "\n"; }
 
 // The ways a count may be written where the format reads a real number and rounds it.
 std::string GenRealCount(std::int32_t count, int style) {
@@ -116,7 +116,7 @@ std::string GeneratedLstGroup(const GenScan& s, std::size_t i, int decimals, con
            GenRightAligned(count, 6) + "   ";
 }
 
-GenCase GenLstCase(Rng& rng, bool damage) {
+GenCase GenLstCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 12, 60, 999999);
     const int decimals = GenChance(rng, 0.5) ? s.FewestDecimals() : 3;
     const std::string eol = GenEol(rng);
@@ -236,7 +236,7 @@ GenCase GenLstCase(Rng& rng, bool damage) {
 
 // ---- .PD3 and JCAMP-DX ---------------------------------------------------------------------
 
-GenCase GenPositionedCase(Rng& rng, bool jcamp, bool damage) {
+GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
     const GenScan s = GenRandomScan(rng, 10, 60, jcamp ? 9999999 : 999999);
     const std::size_t n = s.counts.size();
     const int decimals = GenChance(rng, 0.5) ? s.FewestDecimals() : (jcamp && GenChance(rng, 0.5) ? 4 : 3);
@@ -403,7 +403,7 @@ GenCase GenPositionedCase(Rng& rng, bool jcamp, bool damage) {
 
 // ---- .UDF ----------------------------------------------------------------------------------
 
-GenCase GenUdfCase(Rng& rng, bool damage) {
+GenCase GenUdfCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 10, 70, 999999);
     const std::size_t n = s.counts.size();
     const std::string eol = GenEol(rng);
@@ -497,7 +497,7 @@ GenCase GenUdfCase(Rng& rng, bool damage) {
 
 // ---- .DFA ----------------------------------------------------------------------------------
 
-GenCase GenDfaCase(Rng& rng, bool damage) {
+GenCase GenDfaCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 8, 60, 99999999);
     const std::size_t n = s.counts.size();
     const std::string eol = GenEol(rng);
@@ -559,7 +559,7 @@ GenCase GenDfaCase(Rng& rng, bool damage) {
 
 // ---- GSAS ----------------------------------------------------------------------------------
 
-GenCase GenGsasCase(Rng& rng, bool damage) {
+GenCase GenGsasCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 12, 80, 999999);
     const std::size_t n = s.counts.size();
     const std::string eol = GenEol(rng);
@@ -642,7 +642,7 @@ GenCase GenGsasCase(Rng& rng, bool damage) {
 
 // ---- CIF powder profile --------------------------------------------------------------------
 
-GenCase GenCifCase(Rng& rng, bool damage) {
+GenCase GenCifCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 6, 50, 999999);
     const std::size_t n = s.counts.size();
     const std::string eol = GenEol(rng);
@@ -752,12 +752,12 @@ std::string GeneratedLineOf(const std::string& text, std::int64_t number) {
 TEST_F(GeneratedPositionedVariants, EveryVariantReadsTheCountsItHoldsAndDamageIsRefusedAtItsLine) {
     struct Reader {
         const char* name;
-        std::function<GenCase(Rng&, bool)> make;
+        std::function<GenCase(GenRng&, bool)> make;
     };
     const Reader readers[] = {
         {".LST", GenLstCase},
-        {".PD3", [](Rng& rng, bool damage) { return GenPositionedCase(rng, false, damage); }},
-        {"JCAMP-DX", [](Rng& rng, bool damage) { return GenPositionedCase(rng, true, damage); }},
+        {".PD3", [](GenRng& rng, bool damage) { return GenPositionedCase(rng, false, damage); }},
+        {"JCAMP-DX", [](GenRng& rng, bool damage) { return GenPositionedCase(rng, true, damage); }},
         {".UDF", GenUdfCase},
         {".DFA", GenDfaCase},
         {"GSAS", GenGsasCase},
@@ -766,7 +766,7 @@ TEST_F(GeneratedPositionedVariants, EveryVariantReadsTheCountsItHoldsAndDamageIs
     constexpr int kVariants = 300;
     constexpr int kDamaged = 60;
     for (const Reader& reader : readers) {
-        Rng rng(20261215);
+        GenRng rng(20261215);
         int failures = 0;
         for (int k = 0; k < kVariants + kDamaged && failures < 3; ++k) {
             const GenCase c = reader.make(rng, k >= kVariants);
