@@ -13,7 +13,10 @@
 #include "formats/BinaryScanFile.h"
 #include "formats/BrukerAsciiFile.h"
 #include "formats/DfaFile.h"
+#include "formats/GsasRawFile.h"
+#include "formats/JcampFile.h"
 #include "formats/MdiFile.h"
+#include "formats/Pd3File.h"
 #include "formats/UdfFile.h"
 #include "formats/XyScanFiles.h"
 
@@ -38,7 +41,8 @@ BENCHMARK(BM_ImportBinaryScan7251)->Unit(benchmark::kMicrosecond);
 
 // The text readers of count blocks on a generated scan of 5000 points (10 to 109.98 in steps of
 // 0.02) in each reader's layout: free-format blocks (MDI, UXD, UDS, RFL), one point or count to
-// a line (ASC, DFA) and the eight-to-a-line UDF block.
+// a line (ASC, DFA), the eight-to-a-line UDF block, the ten-to-a-record GSAS block and the
+// blocks whose lines or groups begin with their position (PD3, JCAMP-DX, LST).
 namespace {
 
 constexpr int kTextPoints = 5000;
@@ -83,6 +87,41 @@ const std::vector<TextReaderCase>& TextReaderCases() {
              return "DataAngleRange,  10.0000, 109.9800,/\r\nScanStepSize,   0.020,/\r\nRawScan\r\n" + counts;
          },
          [](auto& s, auto& st) { qv::ImportUDF(s[0], options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
+        {"scan.RAW", [] {
+             std::string text = std::string(80, ' ') + "\r\nBANK       1    5000     500   CONST  1000.0     2.0     0.0     0.0         STD\r\n";
+             return text + TextCountLines(10, "", [](int i) { return qv::FormatIntWidth(TextCount(i), 8); });
+         },
+         [](auto& s, auto& st) { qv::ImportGSASRAW(s[0], st); }},
+        {"scan.PD3", [] {
+             std::string text = "&STEP SIZE=0.0200\r\n&FIRSTX=10.000\r\n&LASTX=109.980\r\n&NPOINTS=5000\r\n&XYDATA=(X++(Y..Y))\r\n";
+             for (int i = 0; i < kTextPoints; ++i) {
+                 if (i % 8 == 0) text += qv::FormatFixedWidth(10 + 0.02L * i, 7, 3);
+                 text += qv::FormatIntWidth(TextCount(i), 7) + ".";
+                 if (i % 8 == 7 || i + 1 == kTextPoints) text += "\r\n";
+             }
+             return text + "&END=\r\n";
+         },
+         [](auto& s, auto& st) { qv::ImportPD3(s[0], options, qv::UserReaderDefaults(qv::GetUserSettings()), st); }},
+        {"scan.JDX", [] {
+             std::string text = "##XUNITS= 2Theta\r\n##YUNITS= Counts\r\n##FIRSTX= 10.0000\r\n##LASTX= 109.9800\r\n"
+                                "##NPOINTS= 5000\r\n##XYDATA= (X++(Y..Y))\r\n";
+             for (int i = 0; i < kTextPoints; ++i) {
+                 if (i % 5 == 0) text += qv::FormatFixedWidth(10 + 0.02L * i, 6, 3);
+                 text += " " + std::to_string(TextCount(i));
+                 if (i % 5 == 4 || i + 1 == kTextPoints) text += "\r\n";
+             }
+             return text + "##END=\r\n";
+         },
+         [](auto& s, auto& st) { qv::ImportJCAMP(s[0], options, st); }},
+        {"scan.LST", [] {
+             std::string text = "listing\r\n\r\n   2Theta     Counts\r\n";
+             for (int i = 0; i < kTextPoints; ++i) {
+                 text += qv::FormatFixedWidth(10 + 0.02L * i, 8, 3) + "  " + qv::FormatIntWidth(TextCount(i), 6) + "   ";
+                 if (i % 4 == 3 || i + 1 == kTextPoints) text += "\r\n";
+             }
+             return text;
+         },
+         [](auto& s, auto& st) { qv::ImportLST(s[0], st); }},
     };
     return cases;
 }
@@ -97,6 +136,6 @@ void BM_TextCountBlockReader(benchmark::State& state) {
     const qv::ScopedNotifier scoped(quiet);
     qv::bench::TimeScanReader(state, path, kTextPoints, c.Read);
 }
-BENCHMARK(BM_TextCountBlockReader)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextCountBlockReader)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

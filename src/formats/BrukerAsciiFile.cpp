@@ -45,21 +45,27 @@ void ReadLstPosition(const std::string& field, double& value) {
     if (!field.empty()) value = static_cast<double>(StrToFloatPoint(field));
 }
 
-// Whether a line after the one just read holds a group (a position and a count) where a data
-// line's first group stands. F keeps its position.
-bool LstGroupsFollow(std::istream& F) {
-    const std::streampos here = F.tellg();
-    bool found = false;
-    while (!found && !DocAtEnd(F)) {
-        const std::string line = ReadDocLine(F);
+// Whether a line that holds no group where a data line's first group stands is text (a heading
+// such as "Range 2", a note) rather than a data line whose first position was damaged: its first
+// item does not start like a number, and no group stands where a data line's further groups do.
+bool IsLstTextLine(std::string_view line) {
+    if (StartsWithCount(line)) return false;
+    for (std::size_t group = 1; group < kLstGroupsPerLine; ++group) {
+        const std::size_t column = 1 + group * kLstGroupWidth;
         double position = 0;
         std::int32_t count = 0;
-        found = TryStrToFloatPoint(DocValue(line, 1, kLstPositionWidth), position) &&
-                TryStrToInt(DocValue(line, 1 + kLstCountOffset, kLstCountWidth), count);
+        if (TryStrToFloatPoint(DocValueView(line, column, kLstPositionWidth), position) &&
+            TryStrToInt(DocValueView(line, column + kLstCountOffset, kLstCountWidth), count))
+            return false;
     }
-    F.clear();
-    F.seekg(here);
-    return found;
+    return true;
+}
+
+// The warning that the data end with their first block: line Number (text Line) ended it.
+void WarnLstFirstBlockEnds(std::int64_t Number, std::string_view Line) {
+    const std::string text = Trim(Line);
+    std::string said = ResText(Res::CountLine) + " " + std::to_string(Number) + " " + ResText(Res::LstLineEndsFirstBlock);
+    ShowWarning(text.empty() ? said + "." : said + ": " + text);
 }
 
 // Fills start, step and counts. A position of the first data line that is not a number raises
@@ -67,8 +73,10 @@ bool LstGroupsFollow(std::istream& F) {
 // than four and the data read on: a group is placed by its position, and a position that is not
 // the one after the group before it (a group lost, or one too many) refuses the file, naming
 // the line that lost or gained the group (PositionedCountLines). So does a position or count
-// that is not a number, or a count without its position. Blank lines pass; a line of text ends
-// the data when no group follows it (text after the data), else it refuses the file.
+// that is not a number, or a count without its position. Empty lines and lines of text pass
+// while the groups after them continue the positions (a warning names the first line of text
+// passed so); where they do not, a second block begins: the data end with the first block, and
+// a warning names the line that ended it. Text after the data ends them without a word.
 void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
     scan.NOOFDATAPOINTS = 0;
     scan.IOBS.clear();
@@ -78,9 +86,17 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
     PositionedCountLines groups(0);
     DocLineReader lines(F);
     std::string line;
+    std::int64_t number = kLstHeaderLines;  // of the line just read, counted from 1
+    // The first empty or text line since the last group: where a second block would begin.
+    std::int64_t breakNumber = 0;
+    std::string breakText;
+    std::int64_t textNumber = 0;  // the first line of text since the last group
+    std::string textLine;
+    std::string skipped;  // the warning that names the first line of text passed inside the block
     while (!DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
         lines.Read(line);
+        ++number;
         if (firstDataLine) {
             firstDataLine = false;
             double first = 0, second = 0;
@@ -98,21 +114,63 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
             const std::string_view positionText = DocValueView(line, column, kLstPositionWidth);
             const std::string_view countText = DocValueView(line, column + kLstCountOffset, kLstCountWidth);
             if (positionText.empty()) {
-                if (countText.empty()) continue;  // no group here; the next position tells a lost one
+                if (countText.empty()) {
+                    // An empty line, or no group here; the next position tells a lost one.
+                    if (group == 0 && breakNumber == 0 && TrimView(line).empty()) {
+                        breakNumber = number;
+                        breakText.clear();
+                    }
+                    continue;
+                }
+                if (group == 0 && IsLstTextLine(line)) {
+                    if (breakNumber == 0) {
+                        breakNumber = number;
+                        breakText = line;
+                    }
+                    if (textNumber == 0) {
+                        textNumber = number;
+                        textLine = line;
+                    }
+                    break;
+                }
                 RefuseDamagedCountLine(F, lineStart, CountLineFault::NoPosition);
             }
             double position = 0, half = 0;
             std::int32_t count = 0;
             if (!TryStrToPosition(positionText, position, half)) {
-                if (group == 0 && !LstGroupsFollow(F)) return;
+                if (group == 0 && IsLstTextLine(line)) {
+                    if (breakNumber == 0) {
+                        breakNumber = number;
+                        breakText = line;
+                    }
+                    if (textNumber == 0) {
+                        textNumber = number;
+                        textLine = line;
+                    }
+                    break;
+                }
                 RefuseDamagedCountLine(F, lineStart);
             }
             if (!TryStrToInt(countText, count)) RefuseDamagedCountLine(F, lineStart);
+            if (breakNumber != 0) {
+                // After an empty or text line: a group that does not continue the positions
+                // begins another block, which is not read.
+                if (!groups.Continues(position, half)) {
+                    if (!skipped.empty()) ShowWarning(skipped);
+                    WarnLstFirstBlockEnds(breakNumber, breakText);
+                    return;
+                }
+                if (skipped.empty() && textNumber != 0)
+                    skipped = CountLineText(textNumber, CountLineFault::NoCounts, textLine);
+                breakNumber = 0;
+                textNumber = 0;
+            }
             groups.Next(F, lineStart, position, half, 1);
             scan.IOBS.push_back(count);
             ++scan.NOOFDATAPOINTS;
         }
     }
+    if (!skipped.empty()) ShowWarning(skipped);
 }
 
 // ---- .UXD ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "core/Anodes.h"
 #include "core/Errors.h"
+#include "core/FloatChecks.h"
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/Paths.h"
@@ -82,6 +83,16 @@ bool RadiationOfBlock(CifSource& source, CifRadiation& radiation) {
     return true;
 }
 
+// A value of the profile or of the peak list that is there but no number ("2x9") refuses the
+// file, naming its line: read as 0, or as the end of the profile, it would lose the counts (or
+// give a peak of nothing) without a word.
+void RefuseValueThatIsNoCount(CifSource& source) {
+    std::size_t line = 0;
+    std::string text;
+    if (source.badnumb(line, text) > 0)
+        throw ParseError(CountLineText(static_cast<std::int64_t>(line), CountLineFault::NotACount, text));
+}
+
 void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& peaksFound) {
     p.AREAMAXORG = 0;
     std::vector<std::string> ids(1);  // index 0 unused: peak i has ids[i]
@@ -92,11 +103,16 @@ void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& pea
         ids.push_back(Trim(id));
         float value = 0;
         if (Numb(source, "_pd_peak_2theta_centroid", value)) p.TWOTHETA[i] = value;
-        if (Numb(source, "_pd_peak_pk_height", value)) {
+        else RefuseValueThatIsNoCount(source);
+        if (!Numb(source, "_pd_peak_pk_height", value)) {
+            RefuseValueThatIsNoCount(source);
+        } else {
             p.PEAKHEIGHT[i] = value;
             p.PEAKHEIGHTMAX = std::max(p.PEAKHEIGHTMAX, value);
         }
-        if (Numb(source, "_pd_peak_width_2theta", value)) {
+        if (!Numb(source, "_pd_peak_width_2theta", value)) {
+            RefuseValueThatIsNoCount(source);
+        } else {
             const float tipWidth = value / tipWidthToFwhm;
             if (!std::isfinite(tipWidth)) throw ParseError("CIF: tip width of peak " + IntToStr(i) + " undefined");
             p.FWHM[i] = value;
@@ -137,15 +153,6 @@ void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& pea
         }
         if (source.mloop() == 0) break;
     }
-}
-
-// A value of the profile that is there but no number ("2x9") refuses the file, naming its line:
-// read as 0, or as the end of the profile, it would lose the counts without a word.
-void RefuseValueThatIsNoCount(CifSource& source) {
-    std::size_t line = 0;
-    std::string text;
-    if (source.badnumb(line, text) > 0)
-        throw ParseError(CountLineText(static_cast<std::int64_t>(line), CountLineFault::NotACount, text));
 }
 
 // A count of the profile, rounded; the array grows to hold row `row` (0-based), with 0 in rows
@@ -197,6 +204,8 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
     TDynamicIntegerarray observed, calculated, background;
     std::vector<std::size_t> backgroundRows;  // the rows that held a background value
     std::size_t rows = 0;
+    std::size_t firstEmptyRow = 0;  // counted from 1; 0: none
+    std::size_t emptyRows = 0;
     // The usual file: the profile is one loop, read here column by column with the same outcome
     // as the row walk below.
     static const std::string kProfileItems[] = {kObserved, kCalculated, kBackgroundMisspelt, kBackground};
@@ -229,9 +238,14 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
                 backgroundRows.push_back(row);
                 any = true;
             }
-            if (!any) break;
-            rows = row + 1;
+            // A row without a value ("?" or ".") keeps its place: the rows after it are the
+            // counts of their own positions. It holds 0, and a warning names the first row
+            // without a measured count.
+            const bool noCount = columns[0].empty() ? !any : !present(0, row);
+            if (noCount && firstEmptyRow == 0) firstEmptyRow = row + 1;
+            if (noCount) ++emptyRows;
         }
+        rows = limit;
     }
     // Each value read: one that is there but no number refuses the file.
     const auto profileValue = [&](const std::string& item) {
@@ -244,6 +258,11 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
         if (profileValue(kObserved)) {
             StoreCount(observed, row, value);
             any = true;
+        } else if (firstEmptyRow == 0) {
+            firstEmptyRow = row + 1;
+            ++emptyRows;
+        } else {
+            ++emptyRows;
         }
         if (profileValue(kCalculated)) {
             StoreCount(calculated, row, value);
@@ -254,12 +273,25 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
             backgroundRows.push_back(row);
             any = true;
         }
-        // A row without any value ends the profile: nothing to read remains there.
-        if (!any) break;
+        // A first row without any value: the block holds no profile. A later one keeps its place
+        // (it holds 0) and the rows after it are read to the loop's end.
+        if (!any && row == 0) {
+            firstEmptyRow = 0;
+            emptyRows = 0;
+            break;
+        }
         rows = row + 1;
         if (source.mloop() == 0 || rows >= static_cast<std::size_t>(kMaxScanPoints)) break;
     }
     if (rows <= 3) return;
+    // Rows without a measured count after the last that has one hold 0 as well.
+    if (!observed.empty() && observed.size() < rows) observed.resize(rows, 0);
+    if (firstEmptyRow != 0 && !observed.empty())
+        ShowWarning(ResText(Res::CifProfileRow) + " " + IntToStr(static_cast<std::int64_t>(firstEmptyRow)) + " " +
+                    ResText(Res::CifProfileRowWithoutValue) +
+                    (emptyRows > 1 ? " (" + IntToStr(static_cast<std::int64_t>(emptyRows)) + " " +
+                                         ResText(Res::CifProfileRows) + ")"
+                                   : std::string()));
 
     // Rows without a calculated value hold 0 there; both lists are as long as the counts.
     if (!calculated.empty()) calculated.resize(observed.size(), 0);
@@ -267,6 +299,14 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
     scan.IOBS = std::move(observed);
     scan.ICALC = std::move(calculated);
     scan.IBACKGR = std::move(background);
+    // A loop of fewer rows than the range holds ends the scan with its last row: nothing is
+    // made up for the rest of the range (a range of fewer points keeps the opener's check).
+    const std::int64_t rangePoints = HeaderPointCount(start, end, step);
+    if (!scan.IOBS.empty() && rangePoints > static_cast<std::int64_t>(scan.IOBS.size())) {
+        end = CheckedSingle((static_cast<long double>(scan.IOBS.size()) - 1) * step + static_cast<long double>(start));
+        ShowWarning(ResText(Res::BinaryScanEndsEarly) + " (" + IntToStr(static_cast<std::int64_t>(scan.IOBS.size())) +
+                    " / " + IntToStr(rangePoints) + ")");
+    }
     scan.STARTPOSITION = start;
     scan.ENDPOSITION = end;
     scan.STEP = step;

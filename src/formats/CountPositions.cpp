@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 
+#include "core/FloatChecks.h"
+#include "core/Notifier.h"
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
 
 namespace qv {
 
@@ -62,6 +66,15 @@ bool TryStrToPosition(std::string_view Text, double& Position, double& Half) {
     return true;
 }
 
+void KeepCountsRead(TMeasurementParameter& Scan, std::int64_t Read, std::int64_t Count) {
+    Scan.IOBS.resize(static_cast<std::size_t>(std::max<std::int64_t>(Read, 0)));
+    Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(Scan.IOBS.size());
+    if (Scan.NOOFDATAPOINTS < 3) return;  // refused for too few points: that says it all
+    Scan.ENDPOSITION = CheckedSingle((static_cast<long double>(Scan.NOOFDATAPOINTS) - 1) * Scan.STEP +
+                                     static_cast<long double>(Scan.STARTPOSITION));
+    ShowWarning(ResText(Res::BinaryScanEndsEarly) + " (" + IntToStr(Read) + " / " + IntToStr(Count) + ")");
+}
+
 double HalfLastDecimal(std::string_view Number) {
     const std::size_t point = Number.find('.');
     std::size_t decimals = 0;
@@ -73,17 +86,39 @@ double HalfLastDecimal(std::string_view Number) {
     return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
 }
 
+double PositionedCountLines::StepsOff(double Position, double Half) const {
+    // Compared with the line before, not with the start of the block: a step written with few
+    // decimals does not add up over thousands of counts.
+    const double steps = (Position - last_) / step_ - static_cast<double>(lastCounts_);
+    if (!std::isfinite(steps)) return std::numeric_limits<double>::quiet_NaN();
+    const double step = std::fabs(step_);
+    // Rounded positions may lie off by their two half units: they tell counts apart where that
+    // stays within half a step (a little more for the rounding of the division)...
+    constexpr double kSlack = 1e-6;
+    if (Half + lastHalf_ <= step / 2 * (1 + kSlack)) return steps;
+    // ...or where the step is a whole number of units of their last decimal: then each position
+    // as written is the exact one rounded, all by the same amount, and the difference of two is
+    // a whole number of steps (the step itself may be a single, hence the wider slack).
+    const double unit = 2 * std::max(Half, lastHalf_);
+    const double units = step / unit;
+    constexpr double kGridSlack = 1e-5;
+    if (unit > 0 && units >= 1 - kGridSlack && std::fabs(units - std::round(units)) <= kGridSlack * units)
+        return steps;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+bool PositionedCountLines::Continues(double Position, double Half) const {
+    if (!started_) return true;
+    const double steps = StepsOff(Position, Half);
+    return !(std::fabs(steps) > 0.5 + 1e-6);
+}
+
 void PositionedCountLines::Next(std::istream& F, std::streampos LineStart, double Position, double Half,
                                 std::size_t Counts) {
     if (started_) {
-        // Compared with the line before, not with the start of the block: a step written with
-        // few decimals does not add up over thousands of counts.
-        const double steps = (Position - last_) / step_ - static_cast<double>(lastCounts_);
-        // Rounded positions may lie off by their two half units: they tell counts apart only
-        // where that stays within half a step (a little more for the rounding of the division).
-        constexpr double kSlack = 1e-6;
-        const bool told = std::isfinite(steps) && Half + lastHalf_ <= std::fabs(step_) / 2 * (1 + kSlack);
-        if (told && std::fabs(steps) > 0.5 + kSlack)
+        const double steps = StepsOff(Position, Half);
+        const bool told = !std::isnan(steps);
+        if (told && std::fabs(steps) > 0.5 + 1e-6)
             RefuseDamagedCountLine(F, lastLine_, steps > 0 ? CountLineFault::TooFew : CountLineFault::TooMany);
         if (!told && alike_) uniform_.Line(F, LineStart, Counts);
         longest_ = std::max(longest_, lastCounts_);
@@ -97,9 +132,10 @@ void PositionedCountLines::Next(std::istream& F, std::streampos LineStart, doubl
     lastLine_ = LineStart;
 }
 
-void PositionedCountLines::EndedEarly(std::istream& F) const {
+void PositionedCountLines::EndedAtLabel(std::istream& F, std::streampos Label) const {
     if (started_ && (longest_ == 0 || lastCounts_ < longest_))
         RefuseDamagedCountLine(F, lastLine_, CountLineFault::TooFew);
+    RefuseDamagedCountLine(F, Label);
 }
 
 }  // namespace qv

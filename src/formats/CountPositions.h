@@ -4,12 +4,19 @@
 // than the others from one that lost counts, so the lines of a block may differ in length; a
 // line that lost counts, or gained some, puts the position after it off the count it belongs to.
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string_view>
 
+#include "core/MeasurementParameter.h"
 #include "formats/ScanFileConventions.h"
 
 namespace qv {
+
+// A block of counts that ended (with its file) after Read of the Count counts its header gives:
+// the scan keeps the counts read and ends with the last of them; nothing is made up for the rest.
+// A warning says so when enough counts remain for a scan.
+void KeepCountsRead(TMeasurementParameter& Scan, std::int64_t Read, std::int64_t Count);
 
 // Half a unit of the last decimal of a number as written ("10.02": 0.005; "10": 0.5).
 double HalfLastDecimal(std::string_view Number);
@@ -21,10 +28,12 @@ bool TryStrToPosition(std::string_view Text, double& Position, double& Half);
 
 class PositionedCountLines {
 public:
-    // Step: the position step from one count to the next. AlikeWithoutPositions: where the
-    // positions are written with too few decimals to tell one count from the next, the lines
-    // are held to the rule of CountLineCheck instead (every line but the last as long as the
-    // first); else such lines are not compared.
+    // Step: the position step from one count to the next. Positions tell one count from the
+    // next where their rounding stays within half a step, or where their last decimal divides
+    // the step (written with two decimals at a step of 0.01 or 0.02, every position is exact).
+    // AlikeWithoutPositions: where the positions are written with too few decimals to tell one
+    // count from the next, the lines are held to the rule of CountLineCheck instead (every line
+    // but the last as long as the first); else such lines are not compared.
     explicit PositionedCountLines(double Step, bool AlikeWithoutPositions = false)
         : step_(Step), alike_(AlikeWithoutPositions) {}
 
@@ -35,10 +44,16 @@ public:
     // it lost counts (the position lies beyond) or holds too many (it lies before).
     void Next(std::istream& F, std::streampos LineStart, double Position, double Half, std::size_t Counts);
 
-    // The data ended before the count its header gives. A last line shorter than a line before
-    // it, or the block's only line, lost counts: the file is refused naming it. Otherwise
-    // nothing is said (whole lines are missing: the caller decides).
-    void EndedEarly(std::istream& F) const;
+    // A label line (the end label) that stands at Label in F where the block still owes counts
+    // refuses the file: it names the last line of the block where that line is shorter than a
+    // line before it, or is the block's only line (it lost counts), else the label (whole lines
+    // are missing before it).
+    [[noreturn]] void EndedAtLabel(std::istream& F, std::streampos Label) const;
+
+    // Whether a line or group that begins with Position (written with Half) continues the block
+    // read so far: the first one does, and so does any where the positions cannot tell one
+    // count from the next. F is not needed: nothing is refused.
+    bool Continues(double Position, double Half) const;
 
 private:
     double step_;
@@ -50,6 +65,10 @@ private:
     std::size_t lastCounts_ = 0;
     std::streampos lastLine_{};
     std::size_t longest_ = 0;  // the most counts of a line before the last
+
+    // The counts from the last line's start to Position, less those of the last line (0 where
+    // Position continues the block); NaN where the positions cannot tell.
+    double StepsOff(double Position, double Half) const;
 };
 
 }  // namespace qv

@@ -100,9 +100,10 @@ void ReadGsasRaw(TMeasurementParameter& Scan, std::int32_t& Status, const FileBy
         while (Scan.IOBS.size() < stated && !DocAtEnd(F)) {
             const std::streampos recordStart = F.tellg();
             const std::string line = ReadDocLine(F);
-            // A record is 80 characters: more than blanks beyond them is a count too many, which
-            // moved the counts of the record (a fixed layout tells no other reading).
-            if (line.size() > kRecordLength && line.find_first_not_of(" \t", kRecordLength) != std::string::npos)
+            // A record is 80 characters, and what stands beyond them is not read: a note there
+            // passes. A number there is a count too many, which moved the counts of the record (a
+            // fixed layout tells no other reading).
+            if (line.size() > kRecordLength && StartsWithCount(std::string_view(line).substr(kRecordLength)))
                 RefuseDamagedCountLine(F, recordStart, CountLineFault::TooMany);
             const std::string record = Head(line, kRecordLength);
             std::size_t counts = 0;

@@ -136,16 +136,14 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
     // line that lost counts, or holds more than its positions leave room for, puts the next
     // line's position off the count it starts with, and every count after it would move: the
     // file is refused, naming that line. (Positions written with too few decimals to tell one
-    // count from the next are not compared.) A label ("##END=") ends the data.
+    // count from the next are not compared.) A label ("##END=") before the count of the header
+    // ends the data where the counts ran out: it refuses the file, naming it. A file that ends
+    // before that count keeps the counts it holds (KeepCountsRead).
     PositionedCountLines lines(Scan.STEP);
-    std::streampos label(-1);
     for (std::streampos lineStart = file.tellg(); read < count && std::getline(file, line); lineStart = file.tellg()) {
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        if (items[0].starts_with("##")) {
-            label = lineStart;
-            break;
-        }
+        if (items[0].starts_with("##")) lines.EndedAtLabel(file, lineStart);
         // The position of the line's first count and the counts are numbers: a line that is not
         // refuses the file, naming the line.
         double position = 0;
@@ -158,10 +156,21 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
             Scan.IOBS[read++] = RoundToInt32(static_cast<double>(StrToFloatPoint(items[k])) * yFactor);
     }
     if (read < count) {
-        lines.EndedEarly(file);
-        // Whole lines missing before the end label: the label is where the counts ran out.
-        if (label != std::streampos(-1)) RefuseDamagedCountLine(file, label);
+        KeepCountsRead(Scan, static_cast<std::int64_t>(read), static_cast<std::int64_t>(count));
+        return true;
     }
+    // The counts the header asks for are read; the position of a data line after them still
+    // tells whether the last line read held counts too many (or too few) for its place.
+    for (std::streampos lineStart = file.tellg(); std::getline(file, line); lineStart = file.tellg()) {
+        const std::vector<std::string_view> items = LineItems(line);
+        if (items.empty()) continue;
+        double position = 0;
+        if (TryStrToFloatPoint(items[0], position))
+            lines.Next(file, lineStart, position * xFactor, HalfLastDecimal(items[0]) * std::fabs(xFactor),
+                       items.size() - 1);
+        break;
+    }
+    file.clear();
     return true;
 }
 

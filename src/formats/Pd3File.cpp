@@ -35,15 +35,16 @@ constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold 
 // The data lines after the marker: each line's first item is its angle (not kept), then up to
 // nine counts, until Count counts were read or the file ends. Lines may hold fewer counts than
 // others: each angle tells where its counts belong, and a line whose counts put the next angle
-// off the count it starts with, or that ends the data before Count counts, refuses the file,
-// naming the line (PositionedCountLines). A key line ("&END=") ends the data.
+// off the count it starts with refuses the file, naming the line (PositionedCountLines). A key
+// line ("&END=") before Count counts is a read error: the last line is named where it lost
+// counts, else the key line (EndedAtLabel). A file that ends before Count counts keeps the counts
+// it holds: the scan ends with them (a warning says so), and nothing is made up for the rest.
 void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
     Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
     std::int64_t read = 0;
     // Angles written with too few decimals to tell one count from the next: every line but the
     // last holds as many counts as the first (eight as written, nine from other sources).
     PositionedCountLines lines(Scan.STEP, /*AlikeWithoutPositions=*/true);
-    std::streampos keyLine(-1);
     DocLineReader text(F);
     std::string line;
     while (read < Count && !DocAtEnd(F)) {
@@ -51,10 +52,7 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         text.Read(line);
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        if (items[0].starts_with('&')) {
-            keyLine = lineStart;
-            break;
-        }
+        if (items[0].starts_with('&')) lines.EndedAtLabel(F, lineStart);
         // The angle and the counts must be numbers: a line that is not refuses the file, naming
         // the line.
         double angle = 0, half = 0;
@@ -70,10 +68,21 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
             Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(static_cast<long double>(values[k]) * YFactor);
     }
-    if (read == Count) return;
-    lines.EndedEarly(F);
-    // Whole lines missing before the end label: the label is where the counts ran out.
-    if (keyLine != std::streampos(-1)) RefuseDamagedCountLine(F, keyLine);
+    if (read < Count) {
+        KeepCountsRead(Scan, read, Count);
+        return;
+    }
+    // The counts the header asks for are read; the position of a data line after them still
+    // tells whether the last line read held counts too many (or too few) for its place.
+    while (!DocAtEnd(F)) {
+        const std::streampos lineStart = F.tellg();
+        text.Read(line);
+        const std::vector<std::string_view> items = LineItems(line);
+        if (items.empty()) continue;
+        double angle = 0, half = 0;
+        if (TryStrToPosition(items[0], angle, half)) lines.Next(F, lineStart, angle, half, items.size() - 1);
+        break;
+    }
 }
 
 // False when the file lacks what the points need (range, count and step, data marker).

@@ -385,8 +385,9 @@ TEST(CifBlockSelection, MarksAtMostSevenRows) {
 }
 
 TEST_F(CifImportTest, ProfileInOneLoopOrSeveralReadsTheSame) {
-    // One loop is read column by column, separate loops row by row: the same counts, the same end
-    // at the first row without any value.
+    // One loop is read column by column, separate loops row by row: the same counts to the end of
+    // the loop. A row without any value keeps its place: its counts are 0, its background lies
+    // between those of its neighbours.
     const std::string range = "_pd_meas_2theta_range_min 5.0\n_pd_meas_2theta_range_max 10.0\n"
                               "_pd_meas_2theta_range_inc 1.0\n";
     const std::string oneLoop = Block("p", range + "loop_\n_pd_meas_intensity_total\n_pd_calc_intensity_total\n"
@@ -399,10 +400,10 @@ TEST_F(CifImportTest, ProfileInOneLoopOrSeveralReadsTheSame) {
         SCOPED_TRACE(text);
         const Result r = Import(Write(text, "profile.cif"));
         ASSERT_TRUE(r.ProfileFound);
-        EXPECT_EQ(r.Scan.IOBS, (TDynamicIntegerarray{10, 20, 30, 40, 50}));  // 20.5 to even
-        EXPECT_EQ(r.Scan.ICALC, (TDynamicIntegerarray{9, 19, 0, 38, 49}));
-        EXPECT_EQ(r.Scan.IBACKGR, (TDynamicIntegerarray{1, 2, 3, 4, 5}));
-        EXPECT_EQ(r.Scan.NOOFDATAPOINTS, 5);
+        EXPECT_EQ(r.Scan.IOBS, (TDynamicIntegerarray{10, 20, 30, 40, 50, 0, 70}));  // 20.5 to even
+        EXPECT_EQ(r.Scan.ICALC, (TDynamicIntegerarray{9, 19, 0, 38, 49, 0, 69}));
+        EXPECT_EQ(r.Scan.IBACKGR, (TDynamicIntegerarray{1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(r.Scan.NOOFDATAPOINTS, 7);
     }
 }
 
