@@ -154,6 +154,11 @@ public:
     void timAutoSaveTimer();
     // The handler of unhandled errors: the report, and the defect copy of the active document.
     void ApplicationException(QObject* Sender, const std::exception& E);
+    // The session's end: the autosave timer and the error handler stop, the placement, printer
+    // and toolbar layout go into the user settings. The program runs it once its event loop has
+    // ended, before the settings are written and the windows go; the destructor runs it when
+    // nobody did (once only).
+    void EndLifeCycle();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -195,10 +200,8 @@ private:
     bool startUpQueued_ = false;
     bool startUpDone_ = false;
 
-    // Life cycle: the error handler, placement, printer and autosave timer at creation; the
-    // placement and printer stored at destruction.
+    // Life cycle: the error handler, placement, printer and autosave timer at creation.
     void StartLifeCycle();
-    void EndLifeCycle();
     class CommandLineWindowHost;
     // Frees the host where its class is known (MainWindowLifeCycle.cpp).
     struct CommandLineHostDeleter {
@@ -208,6 +211,7 @@ private:
     CommandLineState cmdLine_;
     int exitCode_ = 0;
     bool ending_ = false;
+    bool lifeCycleEnded_ = false;
     bool withoutScreen_ = false;
     QTimer timAutoSave;
     std::unique_ptr<QPrinter> printer_;

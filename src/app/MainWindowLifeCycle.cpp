@@ -93,6 +93,8 @@ void TfrmMain::StartLifeCycle() {
 }
 
 void TfrmMain::EndLifeCycle() {
+    if (lifeCycleEnded_) return;
+    lifeCycleEnded_ = true;
     timAutoSave.stop();
     QuorvantaApplication::SetExceptionHandler(nullptr);
     SavePrinterAndPlacement();

@@ -63,8 +63,10 @@ void InitialiseProgram() {
     TheWorkspace()->SetReportFactory(ProgramReport);
 }
 
-void FinaliseProgram() {
-    // The list layouts in use become the ones selected at the next start.
+namespace {
+
+// The list layouts in use become the ones selected at the next start.
+void SaveWorkspaceListLayouts() {
     try {
         if (TheWorkspace()) TheWorkspace()->SaveListLayouts();
     } catch (const AssertionFailure& e) {
@@ -72,6 +74,18 @@ void FinaliseProgram() {
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
+}
+
+}  // namespace
+
+void SaveProgramSettings() {
+    SaveWorkspaceListLayouts();
+    // Saves the user settings with the store (the autosaved documents of the closed windows go).
+    SaveUserSettingsAtEnd(UserRegistry());
+}
+
+void FinaliseProgram() {
+    SaveWorkspaceListLayouts();
     TheWorkspace().reset();  // closes the database
     // Saves the user settings (and with them the store) and deletes the autosaved documents.
     FinaliseUserSettings(UserRegistry());

@@ -197,6 +197,10 @@ int main(int argc, char* argv[]) {
             std::cerr << "Exit code " << result << std::endl;
         }
         instance.SetReceiver(nullptr);
+        // What the session changed is written before the windows are torn down: a fault while
+        // they go cannot lose it.
+        mainWindow.EndLifeCycle();
+        qv::SaveProgramSettings();
         notifier.SetOwner(nullptr);
     }
     fonts.Wait();

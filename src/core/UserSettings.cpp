@@ -708,7 +708,7 @@ void InitialiseUserSettings(SettingsStore& Store) {
     TUserSettings::Load(Store);
 }
 
-void FinaliseUserSettings(SettingsStore& Store) {
+void SaveUserSettingsAtEnd(SettingsStore& Store) {
     TUserSettings* settings = Instance().get();
     if (!settings) return;
     try {
@@ -729,6 +729,12 @@ void FinaliseUserSettings(SettingsStore& Store) {
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
+}
+
+void FinaliseUserSettings(SettingsStore& Store) {
+    TUserSettings* settings = Instance().get();
+    if (!settings) return;
+    SaveUserSettingsAtEnd(Store);
     // The autosaved documents are gone: a fresh folder that served the run goes too. A defect
     // copy stays where the error box said it is.
     if (settings->Loaded()) RemoveFreshTempFolder([](const std::string& name) { return IsDefectFileName(name); });

@@ -338,6 +338,11 @@ void InitialiseUserSettings(SettingsStore& Store);
 // holds a defect copy (RemoveFreshTempFolder of Paths.h), and the copy's own folder goes when it
 // is empty. Failures are reported through the Notifier.
 void FinaliseUserSettings(SettingsStore& Store);
+// The saving part of FinaliseUserSettings alone (the same rule for a file that could not be read,
+// the autosaved documents deleted), without freeing anything or removing a folder: the program's
+// end writes the settings with it before its windows go. Failures are reported through the
+// Notifier.
+void SaveUserSettingsAtEnd(SettingsStore& Store);
 
 // The default "Toolbar draw style": tdFlat, the modern style.
 EnmToolbarDrawStyle DefaultToolbarDrawStyle();

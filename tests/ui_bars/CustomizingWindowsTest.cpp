@@ -685,5 +685,48 @@ TEST_F(CustomizingWindowsTest, AUserBarsQuickMenuHasNoResetAndAPopupAtTheScreenE
     EXPECT_EQ(o->MarkState, 0);
 }
 
+// "&Reset Toolbar" of the quick-customise popup asks the bar's question first: Cancel keeps the
+// user's customisation, OK resets the bar.
+TEST_F(CustomizingWindowsTest, ResetToolbarInTheQuickPopupAsksFirst) {
+    int resets = 0;
+    table.OnReset = [&](TuxBar& Bar) {
+        EXPECT_EQ(&Bar, standard);
+        ++resets;
+    };
+    for (const MsgButton answer : {mbCancel, mbOK}) {
+        SCOPED_TRACE(answer == mbOK ? "OK" : "Cancel");
+        notes.Clear();
+        notes.Answer(answer);
+        TuxBarControl* w = Window(*standard);
+        ASSERT_NE(w, nullptr);
+        Mouse(w, QEvent::MouseButtonPress, w->mapToGlobal(Centre(w->DockedMark())), Qt::LeftButton, Qt::LeftButton);
+        LibraryPopup* p = windows->QuickPopup();
+        ASSERT_NE(p, nullptr);
+        Click(p, "&Add or Remove Buttons");
+        auto* addRemove = dynamic_cast<TuxBarSubItem*>(p->Links()[0]->Item());
+        ASSERT_NE(addRemove, nullptr);
+        auto* subWindow = dynamic_cast<TuxBarSubMenuControl*>(addRemove->ItemLinks().BarControl());
+        ASSERT_NE(subWindow, nullptr);
+        TuxBarItemLink* reset = nullptr;
+        for (int i = 0; i < addRemove->ItemLinks().Count(); ++i)
+            if (addRemove->ItemLinks()[i]->Caption() == "&Reset Toolbar") reset = addRemove->ItemLinks()[i];
+        ASSERT_NE(reset, nullptr);
+        // The entry's click, as the sub-menu runs it.
+        auto* button = dynamic_cast<TuxBarButton*>(reset->Item());
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->Enabled());
+        button->Click();
+        Flush();
+
+        const std::vector<Message> asked = notes.Messages(MsgKind::Warning);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, "Are you sure you want to reset the changes made to the 'Standard' toolbar?");
+        EXPECT_EQ(asked[0].buttons, mbOK | mbCancel);
+        EXPECT_EQ(resets, answer == mbOK ? 1 : 0);
+        if (windows->QuickPopup() != nullptr) QTest::keyClick(windows->QuickPopup()->Window(), Qt::Key_Escape);
+        Flush();
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -17,6 +17,7 @@
 #include "bars/BarManager.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
+#include "bars/CustomizingDialogModel.h"
 #include "core/ResourceTexts.h"
 #include "ui/bars/BarDockSiteWidget.h"
 #include "ui/bars/BarTimers.h"
@@ -431,8 +432,9 @@ LibraryPopup* CustomizingWindows::ShowQuickCustomize(TuxBarControl& Owner) {
                              },
                              nullptr};
             } else if (e.EntryKind == QuickCustomizeEntry::Kind::ResetToolbar) {
+                // The bar's own question comes first: one stray click must not undo a customisation.
                 TuxBar* target = &bar;
-                p->AddEntry(shown, [this, target] { bars_->Reset(*target); }, &addRemove.ItemLinks());
+                p->AddEntry(shown, [this, target] { AskResetToolbar(*target, *bars_); }, &addRemove.ItemLinks());
             } else {
                 p->AddEntry(shown, [this] { customizing_->SetCustomizing(*manager_, true); }, &addRemove.ItemLinks());
             }
