@@ -262,7 +262,9 @@ protected:
             samples.push_back({name, test::ReadFileBytes(In(name))});
         }
         // Hand-made text samples of a few readers that have no writer.
-        // Their counts are 100, 200, ... (HandMadeCounts).
+        // Their counts are 100, 200, ... (HandMadeCounts). The .UXD sample names its total
+        // (_STEPCOUNT), which real files need not do (those of testdata/scans do not): only with a
+        // total can a short line be told from a file that ends early.
         const std::vector<Sample> handMade = {
             {"scan.MDI", "Quartz\r\n10.00 0.02 1.0 Cu 1.5406 10.10 6\r\n100 200 300\r\n400 500 600\r\n"},
             {"scan.UXD", "_FILEVERSION=1\r\n_STEPSIZE=0.02\r\n_START=10\r\n_STEPCOUNT=6\r\n_COUNTS\r\n100 200 300\r\n400 500 600\r\n"},
