@@ -93,6 +93,17 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
     std::int64_t textNumber = 0;  // the first line of text since the last group
     std::string textLine;
     std::string skipped;  // the warning that names the first line of text passed inside the block
+    // A line of text where a group would begin: it may end the block, or be passed inside it.
+    const auto noteTextLine = [&] {
+        if (breakNumber == 0) {
+            breakNumber = number;
+            breakText = line;
+        }
+        if (textNumber == 0) {
+            textNumber = number;
+            textLine = line;
+        }
+    };
     while (!DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
         lines.Read(line);
@@ -123,14 +134,7 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
                     continue;
                 }
                 if (group == 0 && IsLstTextLine(line)) {
-                    if (breakNumber == 0) {
-                        breakNumber = number;
-                        breakText = line;
-                    }
-                    if (textNumber == 0) {
-                        textNumber = number;
-                        textLine = line;
-                    }
+                    noteTextLine();
                     break;
                 }
                 RefuseDamagedCountLine(F, lineStart, CountLineFault::NoPosition);
@@ -139,14 +143,7 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
             std::int32_t count = 0;
             if (!TryStrToPosition(positionText, position, half)) {
                 if (group == 0 && IsLstTextLine(line)) {
-                    if (breakNumber == 0) {
-                        breakNumber = number;
-                        breakText = line;
-                    }
-                    if (textNumber == 0) {
-                        textNumber = number;
-                        textLine = line;
-                    }
+                    noteTextLine();
                     break;
                 }
                 RefuseDamagedCountLine(F, lineStart);
