@@ -97,10 +97,12 @@ bool OutlierReplacementExplained(const TDynamicIntegerarray& y, const Coefficien
 // round therefore replaces only the worst suspects: a suspect whose window holds a worse one (or
 // a point of that one's group), whether that one is replaced, kept or waits itself, waits for the
 // next round, when its prediction is made from the corrected neighbours and it is judged again.
-// What is kept (a group in singles mode) thus keeps the suspects it makes waiting. Groups: the two neighbours of a replaced centre
-// that deviate from the same prediction in the same direction beyond the limit are replaced with
-// it, so that a group of up to three goes whole. A replacement that leaves its neighbourhood
-// deviating is not made (see OutlierReplacementExplained). A replaced point is not judged again.
+// What is kept (a group in singles mode) thus keeps the suspects it makes waiting. Groups: the
+// two neighbours of a replaced centre that deviate from the same prediction in the same direction
+// beyond the limit are replaced with it, so that a group of up to three goes whole. A suspect that
+// does not stand out of the points beside it (see OutlierStandsOut), or whose replacement leaves
+// its neighbourhood deviating (see OutlierReplacementExplained), is not replaced. A replaced
+// point is not judged again.
 void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool groups) {
     const std::size_t width = c.values.size();
     if (y.size() < width) return;
