@@ -160,6 +160,20 @@ Real CorrectedPosition(Real x, std::int32_t mode, const TCalibrationSet& c, floa
     }
 }
 
+// Whether the correction of the mode moves no position at all: a shift parameter of 0, or a
+// polynomial f with f(x) = x (c0 = 0, the linear coefficient 1, the higher ones 0).
+bool MovesNoPosition(std::int32_t mode, const TCalibrationSet& c) {
+    switch (mode) {
+        case kGridConstant: return c.Constant[0] == 0;
+        case kGridLinear: return c.Linear[0] == 0 && c.Linear[1] == 1;
+        case kGridQuadratic: return c.Quadratic[0] == 0 && c.Quadratic[1] == 1 && c.Quadratic[2] == 0;
+        case kGridCubic: return c.Cubic[0] == 0 && c.Cubic[1] == 1 && c.Cubic[2] == 0 && c.Cubic[3] == 0;
+        case kGridDisplacement:
+        case kGridTempPressure: return c.Linear[0] == 0;
+        default: return true;
+    }
+}
+
 }  // namespace
 
 void CheckScanStep(float Step) {
@@ -228,22 +242,40 @@ void CombineOnGrid(const TMeasurementParameter& First, const TMeasurementParamet
         }
     }
 
-    // 2. The step.
+    // 2. The step: correcting on the scan's own step keeps it, a new step is rounded to 3 decimals.
     QV_ASSERT(step >= kMinGridStep, ResText(Res::GridStepTooSmall));
-    step = Round3(step);
+    const bool keepsStep = correcting && !(NewStep > 0);
+    if (!keepsStep) step = Round3(step);
     const bool secondIsSource = wavelength || combining;
     QV_ASSERT(UsableStep(First.STEP) && (!secondIsSource || UsableStep(Second.STEP)), ResText(Res::GridStepTooSmall));
 
+    // A correction that moves no position keeps the scan's own grid, start not rounded: a
+    // correction of zero leaves the scan as it was, wherever it starts.
+    const bool unmoved = keepsStep && firstPoints > 0 && MovesNoPosition(Mode, Calibration);
+    if (unmoved) {
+        start = First.STARTPOSITIONORG;
+        end = First.ENDPOSITIONORG;
+        step = First.STEP;
+    }
+
     // 3. Points.
-    const Real span = (static_cast<Real>(end) - start) / step;
-    if (!std::isfinite(span) || span < -0.5L || span >= static_cast<Real>(kMaxGridPoints))
-        throw Exception(ResText(Res::GridRangeInvalid));
-    std::int64_t n = RoundToInt64(static_cast<double>(span));
-    auto gridEnd = [&](std::int64_t k) { return static_cast<float>(start + static_cast<Real>(k) * step); };
-    end = gridEnd(n);
-    if (endsAtFirst)
-        while (n > 0 && end > lastPosition) end = gridEnd(--n);
-    const std::size_t points = static_cast<std::size_t>(n + 1);
+    std::size_t points = firstPoints;
+    if (!unmoved) {
+        const Real span = (static_cast<Real>(end) - start) / step;
+        if (!std::isfinite(span) || span < -0.5L || span >= static_cast<Real>(kMaxGridPoints))
+            throw Exception(ResText(Res::GridRangeInvalid));
+        std::int64_t n = RoundToInt64(static_cast<double>(span));
+        auto gridEnd = [&](std::int64_t k) { return static_cast<float>(start + static_cast<Real>(k) * step); };
+        end = gridEnd(n);
+        if (endsAtFirst)
+            while (n > 0 && end > lastPosition) end = gridEnd(--n);
+        points = static_cast<std::size_t>(n + 1);
+    }
+    // The grid is the scan's own (an unmoved correction, or a new step on a scan already on the
+    // grid it makes): every value is taken over as it is, also counts beyond the precision of the
+    // accumulator (ESDs, as in every one-scan job, 0).
+    const bool ownGrid = unmoved || (oneScan && start == First.STARTPOSITIONORG && step == First.STEP &&
+                                     points == firstPoints && !correcting);
 
     // 4. Time per step.
     const TMeasurementParameter& timeSource = wavelength ? Second : First;
@@ -255,7 +287,7 @@ void CombineOnGrid(const TMeasurementParameter& First, const TMeasurementParamet
     TSumScan sum(points);
     for (std::size_t i = 0; i < points; ++i) {
         Real x = static_cast<Real>(start) + static_cast<Real>(i) * step;
-        if (correcting) {
+        if (correcting && !unmoved) {
             x = CorrectedPosition(x, Mode, Calibration, First.GONIORADIUS);
             CheckedSingle(x);  // a position beyond any value
         }
@@ -332,6 +364,13 @@ void CombineOnGrid(const TMeasurementParameter& First, const TMeasurementParamet
         counts[i] = RoundToInt32(static_cast<double>(sum.Counts[i] / weight));
         if (Values) values[i] = static_cast<float>(sum.Counts[i] / weight);
         if (withEsd) esd[i] = static_cast<float>(sum.Esd[i] / weight);
+    }
+    if (ownGrid) {
+        for (std::size_t i = 0; i < points; ++i) {
+            counts[i] = FirstValues ? RoundToInt32(static_cast<double>((*FirstValues)[i])) : First.IOBS[i];
+            if (Values) values[i] = FirstValues ? (*FirstValues)[i] : static_cast<float>(First.IOBS[i]);
+        }
+        end = First.ENDPOSITIONORG;
     }
     const std::uint8_t anode = First.ANODEMATERIAL;
 

@@ -49,7 +49,9 @@ void CheckGridSteps(float SourceStep, float GridStep);
 //  - otherwise First plus (Subtract: minus) Second on a grid spanning both with the smaller step;
 //    added counts are weighted by the time per step (the result is counts per unit of step time)
 //    and ESDs combined; the other modes leave ESDs 0.
-// Positions are rounded to 3 decimals; in the correcting and calculating modes the grid ends at
+// Start, end and a new step are rounded to 3 decimals; correcting keeps the scan's step, and a
+// correction that moves no position (a parameter of 0, a polynomial f(x) = x) keeps the scan's
+// whole grid and its values as they are. In the correcting and calculating modes the grid ends at
 // First's end at the latest, in conversion at the converted scan's end. Result gets the grid positions
 // (visible range = whole scan), STEP, point counts, SCANSTEPTIME (source points x time per step
 // / new points; the user's "Time per step" when that is not positive), IOBS and, when First has

@@ -54,18 +54,32 @@ struct OutlierSuspect {
     double deviation;  // count − prediction: positive for a spike, negative for a dip
 };
 
+// Whether the points of a suspect (Trial) stand out of their neighbourhood as a spike (all above
+// both points beside them) or a dip (all below). A good point whose prediction an outlier nearby
+// drags, through a negative outer coefficient, may deviate from it beyond the limit, but does not
+// stand out of its own neighbours: it lies level with the good point on its other side.
+bool OutlierStandsOut(const TDynamicIntegerarray& y, const std::vector<std::size_t>& trial, bool spike) {
+    const std::size_t low = *std::min_element(trial.begin(), trial.end());
+    const std::size_t high = *std::max_element(trial.begin(), trial.end());
+    for (std::size_t i : trial)
+        for (std::size_t beside : {low - 1, high + 1})
+            if (spike ? y[i] <= y[beside] : y[i] >= y[beside]) return false;
+    return true;
+}
+
 // Whether the trial replacement of a suspect (its points Trial already replaced in Y) explains
-// what its nearest neighbours showed: neither neighbour of the trial points (with groups, nor the
-// next one out, whose windows hold them too) still deviates beyond the limit by a quarter or more
-// of the suspect's own deviation. A point beside a group that is no single outlier (a group, with
-// only singles corrected) seems to deviate as much as the group's own points; replacing it, or one
-// point of the group, leaves its neighbours deviating, and nothing is done.
+// what its neighbours showed: no point of its window (with groups, neither neighbour of the trial
+// points nor the next one out, whose windows hold them too) still deviates beyond the limit by a
+// quarter or more of the suspect's own deviation. A point beside a group that is no single outlier
+// (a group, with only singles corrected) seems to deviate as much as the group's own points, or
+// more, for their predictions drag each other; replacing it, or one point of the group, leaves
+// points of its window deviating, and nothing is done.
 bool OutlierReplacementExplained(const TDynamicIntegerarray& y, const Coefficients& c, const OutlierSuspect& s,
                                  const std::vector<std::size_t>& trial, const std::vector<char>& replaced,
                                  double limit, bool groups, std::size_t half, std::size_t lastCentre) {
     const std::size_t low = *std::min_element(trial.begin(), trial.end());
     const std::size_t high = *std::max_element(trial.begin(), trial.end());
-    for (std::size_t distance = 1; distance <= (groups ? 2u : 1u); ++distance) {
+    for (std::size_t distance = 1; distance <= (groups ? 2u : half); ++distance) {
         for (std::size_t k : {low - distance, high + distance}) {
             if (k < half || k > lastCentre || replaced[k]) continue;
             const float p = OutlierPrediction(y, c, k);
@@ -81,11 +95,14 @@ bool OutlierReplacementExplained(const TDynamicIntegerarray& y, const Coefficien
 // Corrects Y in place. An outlier also drags the predictions of the good points whose windows
 // hold it, so that they may seem to deviate as well, though by less than the outlier itself. Each
 // round therefore replaces only the worst suspects: a suspect whose window holds a worse one (or
-// a point of that one's group) waits for the next round, when its prediction is made from the
-// corrected neighbours and it is judged again. Groups: the two neighbours of a replaced centre
-// that deviate from the same prediction in the same direction beyond the limit are replaced with
-// it, so that a group of up to three goes whole. A replacement that leaves its neighbourhood
-// deviating is not made (see OutlierReplacementExplained). A replaced point is not judged again.
+// a point of that one's group), whether that one is replaced, kept or waits itself, waits for the
+// next round, when its prediction is made from the corrected neighbours and it is judged again.
+// What is kept (a group in singles mode) thus keeps the suspects it makes waiting. Groups: the
+// two neighbours of a replaced centre that deviate from the same prediction in the same direction
+// beyond the limit are replaced with it, so that a group of up to three goes whole. A suspect that
+// does not stand out of the points beside it (see OutlierStandsOut), or whose replacement leaves
+// its neighbourhood deviating (see OutlierReplacementExplained), is not replaced. A replaced
+// point is not judged again.
 void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool groups) {
     const std::size_t width = c.values.size();
     if (y.size() < width) return;
@@ -117,11 +134,14 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
         });
         std::vector<std::size_t> changed;
         for (const OutlierSuspect& s : suspects) {
-            if (blocked[s.centre]) continue;
-            // A worse suspect nearby, replaced or not, makes the lesser ones wait.
+            // A worse suspect nearby, replaced, kept or waiting itself, makes the lesser ones
+            // wait: a suspect that waits may still be a real outlier (a point of a group kept
+            // whole in singles mode) whose window drags the predictions of its own neighbours.
+            const bool waits = blocked[s.centre] != 0;
             const std::size_t from = s.centre > reach ? s.centre - reach : 0;
             const std::size_t to = std::min(s.centre + reach, y.size() - 1);
             for (std::size_t i = from; i <= to; ++i) blocked[i] = 1;
+            if (waits) continue;
             // The point, and with groups the neighbours deviating with it, replaced on trial.
             std::vector<std::size_t> trial{s.centre};
             if (groups)
@@ -131,6 +151,7 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
                     if ((deviation > 0) == (s.deviation > 0) && beyond(deviation, s.prediction))
                         trial.push_back(member);
                 }
+            if (!OutlierStandsOut(y, trial, s.deviation > 0)) continue;
             const std::int32_t value = RoundToInt32(s.prediction);
             std::vector<std::int32_t> kept;
             for (std::size_t i : trial) {
@@ -146,15 +167,25 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
                 changed.push_back(i);
             }
         }
-        // Next round: the centres whose windows hold a replaced point.
+        // Next round, when this one replaced anything: the centres whose windows hold a replaced
+        // point, and every suspect of this round, so that a suspect that waited is judged again
+        // beside the suspects it waited for (any other centre would be judged as in this round).
+        // A round that replaces nothing would judge the same suspects the same way again.
         centres.clear();
-        for (std::size_t i : changed) {
-            const std::size_t from = std::max(i > half ? i - half : 0, half);
-            const std::size_t to = std::min(i + half, lastCentre);
-            for (std::size_t k = from; k <= to; ++k)
-                if (!pending[k]) {
-                    pending[k] = 1;
-                    centres.push_back(k);
+        if (!changed.empty()) {
+            for (std::size_t i : changed) {
+                const std::size_t from = std::max(i > half ? i - half : 0, half);
+                const std::size_t to = std::min(i + half, lastCentre);
+                for (std::size_t k = from; k <= to; ++k)
+                    if (!pending[k]) {
+                        pending[k] = 1;
+                        centres.push_back(k);
+                    }
+            }
+            for (const OutlierSuspect& s : suspects)
+                if (!pending[s.centre] && !replaced[s.centre]) {
+                    pending[s.centre] = 1;
+                    centres.push_back(s.centre);
                 }
         }
         std::sort(centres.begin(), centres.end());

@@ -73,24 +73,43 @@ TEST(OutliersTest, OutliersOnAFlatScanLeaveTheirNeighboursAlone) {
             EXPECT_EQ(out, TDynamicIntegerarray(80, 100));
         }
     }
-    // Only singles: a group of three is no single outlier; it stays, and so do its neighbours
-    // (the widest window's outermost coefficient still lets it move the points five and six away).
-    for (int range = 0; range <= 4; ++range) {
-        TDynamicIntegerarray counts(80, 100);
-        counts[40] = counts[41] = counts[42] = 1000;
-        TDynamicIntegerarray out;
-        OutliersCorrection(false, range, counts, out);
-        if (range < 4) {
-            EXPECT_EQ(out, counts) << range;
+    // A group of one to three spikes or dips of every size, and a spike elsewhere. Only singles:
+    // a group of two or three is no single outlier and may stay, but no good count changes
+    // because of it, also where the widest window's negative outermost coefficient drags the
+    // predictions of the points five and six away from it. Every group that stands clear of the
+    // limit goes whole where groups are corrected, and so does a single point in either mode.
+    for (bool groups : {false, true}) {
+        for (int range = 0; range <= (groups ? 3 : 4); ++range) {
+            for (std::int32_t level : {20, 100, 1000}) {
+                for (std::size_t size : {1u, 2u, 3u}) {
+                    for (double factor : {0.0, 0.3, 0.5, 2.0, 3.0, 10.0, 100.0}) {
+                        const auto group = static_cast<std::int32_t>(level * factor);
+                        SCOPED_TRACE(::testing::Message() << (groups ? "groups" : "singles") << " range " << range
+                                                          << ", level " << level << ", " << size << " of " << group);
+                        TDynamicIntegerarray counts(100, level);
+                        for (std::size_t k = 0; k < size; ++k) counts[40 + k] = group;
+                        counts[80] = 10 * level + 100;
+                        TDynamicIntegerarray out;
+                        OutliersCorrection(groups, range, counts, out);
+                        for (std::size_t i = 0; i < out.size(); ++i) {
+                            if (i < 40 || i >= 40 + size) {
+                                EXPECT_EQ(out[i], level) << "at " << i;
+                            }
+                        }
+                        if ((groups || size == 1) && (factor >= 10 || (factor == 0 && level >= 100))) {
+                            EXPECT_EQ(out, TDynamicIntegerarray(100, level));
+                        }
+                    }
+                }
+            }
         }
-        for (std::size_t i = 36; i <= 46; ++i) EXPECT_EQ(out[i], counts[i]) << range << " at " << i;
     }
 }
 
 // A real scan: a dropout (377 set to 0, on the foot of a peak), a spike and a group of three
 // spikes put into the background of sample2.uxd. The correction of the damaged scan equals the
 // correction of the scan as measured except at the damaged points, which come back close to what
-// was measured.
+// was measured (only singles: except at the group, which may stay).
 TEST_F(OutlierTreatmentTest, OutliersInARealScanAreReplacedAndTheirNeighboursKept) {
     StagingDocument doc;
     ASSERT_EQ(OpenFile(SharedScan("sample2.uxd"), doc, GetUserSettings()), 0);
@@ -106,13 +125,12 @@ TEST_F(OutlierTreatmentTest, OutliersInARealScanAreReplacedAndTheirNeighboursKep
             damaged[200] = 0;
             damaged[350] += 3000;
             std::vector<std::size_t> hit{200, 350};
-            if (groups) {
-                for (std::size_t i : {770u, 771u, 772u}) damaged[i] += 2500;
-                hit.insert(hit.end(), {770, 771, 772});
-            }
+            for (std::size_t i : {770u, 771u, 772u}) damaged[i] += 2500;
+            if (groups) hit.insert(hit.end(), {770, 771, 772});
             TDynamicIntegerarray out;
             OutliersCorrection(groups, range, damaged, out);
             for (std::size_t i = 0; i < out.size(); ++i) {
+                if (!groups && i >= 770 && i <= 772) continue;  // only singles: the group may stay
                 if (std::find(hit.begin(), hit.end(), i) == hit.end()) {
                     EXPECT_EQ(out[i], base[i]) << i;
                 } else {

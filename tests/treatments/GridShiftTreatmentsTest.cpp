@@ -2,6 +2,9 @@
 // the treatments in a batch and the dialog rules.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "../common/ExpectRaises.h"
 #include "../common/TestData.h"
@@ -12,6 +15,7 @@
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
 #include "treatments/BatchManager.h"
+#include "treatments/CorrectSystematicError.h"
 #include "treatments/GridShiftTreatments.h"
 #include "treatments/StandardSets.h"
 #include "treatments/TreatmentClasses.h"
@@ -381,6 +385,116 @@ TEST_F(GridShiftTest, ZeroCorrectionsLeaveARealScanAndItsPeaksBitForBit) {
         EXPECT_EQ(scan.IOBSESD, before.IOBSESD);
         for (int k = 1; k <= 3; ++k) EXPECT_EQ(table_->TWOTHETA[k], peaks.TWOTHETA[k]) << k;
     }
+}
+
+// Every correction of zero (D = 0, E = 0, the systematic error of each order with a polynomial
+// f(x) = x) on scans on and off the 0.001 grid, with steps of 3 and 4 decimals and a detector
+// scan as it is read (start 4.006565, step of about 0.0131): scan, background, profile, ESD and
+// peaks stay bit for bit. The derived step leaves a scan that is already on the grid it makes as
+// it is; a scan off that grid is put on it from the rounded start with the rounded step.
+TEST_F(GridShiftTest, ZeroCorrectionsLeaveEveryScanAsItIs) {
+    StagingDocument doc;
+    ASSERT_EQ(OpenFile(SharedScan("XRD-918-16_10.xrdml"), doc, GetUserSettings()), 0);
+    WritePredefinedCalibrationSets(runner_.FParameterStore);
+    for (EnmPolynomialSelection order : {poConstant, poLinear, poQuadratic, poCubic}) {
+        auto set = std::make_unique<TPSCorrectSystematicError>();
+        set->Name = "Order " + std::to_string(static_cast<int>(order));
+        set->Selection = order;
+        Store<TPSCorrectSystematicError, TColPSCorrectSystematicError>(std::move(set));
+    }
+    struct Case {
+        const char* what;
+        float start, step;
+        bool onGrid;  // start a multiple of 0.001 and a step of at most 3 decimals
+    };
+    const Case cases[] = {
+        {"on the grid, step 0.02", 10.0f, 0.02f, true},
+        {"start off the grid, step 0.02", 10.0004f, 0.02f, false},
+        {"on the grid, step 0.0125", 10.0f, 0.0125f, false},
+        {"start off the grid, step 0.0131", 5.00037f, 0.0131f, false},
+        {"detector scan as read", 0, 0, false},
+    };
+    const std::pair<const char*, const char*> corrections[] = {
+        {"actCorrectDisplacement", "Default"},      {"actCorrectTempPress", "Default"},
+        {"actCorrectSystematicErrors", "Order 0"}, {"actCorrectSystematicErrors", "Order 1"},
+        {"actCorrectSystematicErrors", "Order 2"}, {"actCorrectSystematicErrors", "Order 3"},
+        {"actInterpolatePSDStepSize", "Default"},
+    };
+    for (const Case& c : cases) {
+        TMeasurementParameter given;
+        if (c.step > 0) {
+            // Steep peaks of up to 100000 counts on a background of 300.
+            const int n = 2001;
+            given = Scan(n, c.start, c.step);
+            for (int i = 0; i < n; ++i) {
+                const double x = c.start + i * static_cast<double>(c.step);
+                given.IOBS[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(
+                    std::lround(300 + 100000 * std::exp(-std::pow((x - c.start - 7.3) / 0.03, 2)) +
+                                20000 * std::exp(-std::pow((x - c.start - 21.7) / 0.05, 2))));
+            }
+        } else {
+            CopyMeasurementParameter(doc.Scans[0], given);
+            given.STARTPOSITIONORG = given.STARTPOSITION;
+            given.ENDPOSITIONORG = given.ENDPOSITION;
+            ASSERT_FLOAT_EQ(given.STARTPOSITIONORG, 4.006565f);
+        }
+        given.SCANSTEPTIME = 1.5f;
+        given.IBACKGR = given.IOBS;
+        for (std::int32_t& b : given.IBACKGR) b /= 3;
+        given.ICALC = given.IOBS;
+        for (std::int32_t& p : given.ICALC) p -= p / 7;
+        given.IOBSESD.resize(given.IOBS.size());
+        for (std::size_t i = 0; i < given.IOBS.size(); ++i)
+            given.IOBSESD[i] = std::sqrt(static_cast<float>(given.IOBS[i]));
+        const float at = given.STARTPOSITIONORG;
+        const float peaks[] = {at + 7.3f, at + 7.3037f, at + 21.70011f};
+
+        for (const auto& [action, setName] : corrections) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << action << " " << setName);
+            TMeasurementParameter& scan = runner_.FudtScans[0];
+            CopyMeasurementParameter(given, scan);
+            table_->NOOFPEAKS = 3;
+            for (int k = 1; k <= 3; ++k) table_->TWOTHETA[k] = peaks[k - 1];
+            runner_.RunBatchTreatment(action, setName);
+            EXPECT_EQ(log_.find("not executed"), std::string::npos) << log_;
+            for (int k = 1; k <= 3; ++k) EXPECT_EQ(table_->TWOTHETA[k], peaks[k - 1]) << k;
+            if (std::string_view(action) == "actInterpolatePSDStepSize" && !c.onGrid) {
+                // The interpolation's own job: the grid from the rounded start, the step rounded.
+                EXPECT_FLOAT_EQ(scan.STARTPOSITIONORG, std::round(given.STARTPOSITIONORG * 1000) / 1000);
+                EXPECT_FLOAT_EQ(scan.STEP, std::round(given.STEP * 1000) / 1000);
+                continue;
+            }
+            EXPECT_EQ(scan.STARTPOSITIONORG, given.STARTPOSITIONORG);
+            EXPECT_EQ(scan.ENDPOSITIONORG, given.ENDPOSITIONORG);
+            EXPECT_EQ(scan.STEP, given.STEP);
+            EXPECT_EQ(scan.NOOFDATAPOINTS, given.NOOFDATAPOINTS);
+            EXPECT_EQ(scan.SCANSTEPTIME, given.SCANSTEPTIME);
+            EXPECT_EQ(scan.IOBS, given.IOBS);
+            EXPECT_EQ(scan.IBACKGR, given.IBACKGR);
+            EXPECT_EQ(scan.ICALC, given.ICALC);
+            EXPECT_EQ(scan.IOBSESD, given.IOBSESD);
+        }
+    }
+}
+
+// A correction that moves the scan keeps its step, also one of 4 decimals, and starts the grid
+// at the start rounded to 0.001.
+TEST_F(GridShiftTest, ACorrectionKeepsTheStepAndRoundsTheStart) {
+    auto set = std::make_unique<TPSCorrectTempPress>();
+    set->Name = "Strained";
+    set->Epsilon = 0.1f;
+    Store<TPSCorrectTempPress, TColPSCorrectTempPress>(std::move(set));
+    TMeasurementParameter& scan = runner_.FudtScans[0];
+    scan = Scan(1001, 20.0004f, 0.0131f);
+    runner_.RunBatchTreatment("actCorrectTempPress", "Strained");
+    EXPECT_EQ(log_.find("not executed"), std::string::npos) << log_;
+    EXPECT_EQ(scan.STEP, 0.0131f);
+    EXPECT_FLOAT_EQ(scan.ENDPOSITIONORG, scan.STARTPOSITIONORG + static_cast<float>(scan.IOBS.size() - 1) * 0.0131f);
+    // The shift moves the features down, so the grid keeps its (rounded) start and loses points
+    // at its end that have no measured source.
+    EXPECT_FLOAT_EQ(scan.STARTPOSITIONORG, 20.0f);
+    EXPECT_LT(scan.IOBS.size(), 1001u);
+    EXPECT_GT(scan.IOBS.size(), 900u);
 }
 
 }  // namespace
