@@ -40,9 +40,10 @@ BENCHMARK(BM_ImportBinaryScan7251)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 // The text readers of count blocks on a generated scan of 5000 points (10 to 109.98 in steps of
-// 0.02) in each reader's layout: free-format blocks (MDI, UXD, UDS, RFL), one point or count to
-// a line (ASC, DFA), the eight-to-a-line UDF block, the ten-to-a-record GSAS block and the
-// blocks whose lines or groups begin with their position (PD3, JCAMP-DX, LST).
+// 0.02) in each reader's layout: free-format blocks (MDI, UXD, UDS, RFL), ten 8-character fields
+// to a line (PRO), one point or count to a line (ASC, DFA), the eight-to-a-line UDF block, the
+// ten-to-a-record GSAS block and the blocks whose lines or groups begin with their position (PD3,
+// JCAMP-DX, LST).
 namespace {
 
 constexpr int kTextPoints = 5000;
@@ -77,6 +78,8 @@ const std::vector<TextReaderCase>& TextReaderCases() {
          [](auto& s, auto& st) { qv::ImportXYFile(".UDS", s[0], st); }},
         {"scan.RFL", [] { return "  10.000   0.020 109.980      30\r\n" + TextCountLines(8, "", [](int i) { return qv::FormatIntWidth(TextCount(i), 8); }); },
          [](auto& s, auto& st) { qv::ImportXYFile(".RFL", s[0], st); }},
+        {"scan.PRO", [] { return "  10.000   0.020\r\n" + TextCountLines(10, "", [](int i) { return qv::FormatIntWidth(TextCount(i), 7) + "."; }); },
+         [](auto& s, auto& st) { qv::ImportXYFile(".PRO", s[0], st); }},
         {"scan.ASC", [] { return TextCountLines(1, "", [](int i) { return qv::FormatFixedWidth(10 + 0.02L * i, 7, 3) + qv::FormatIntWidth(TextCount(i), 9); }); },
          [](auto& s, auto& st) { qv::ImportASC(s[0], st); }},
         {"scan.DFA", [] { return "10\r\n109.98\r\n\r\n0.02\r\n\r\n\r\n\r\n\r\n" + TextCountLines(1, "", count); },
@@ -136,6 +139,6 @@ void BM_TextCountBlockReader(benchmark::State& state) {
     const qv::ScopedNotifier scoped(quiet);
     qv::bench::TimeScanReader(state, path, kTextPoints, c.Read);
 }
-BENCHMARK(BM_TextCountBlockReader)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextCountBlockReader)->DenseRange(0, 11)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -169,9 +169,15 @@ void ReadFreeFormatCounts(std::istream& F, double start, double step, double end
 
 // ---- Listings of position and count pairs --------------------------------------------------
 
-// A file whose first lines each hold two numbers with rising positions is a listing of pairs
-// (a plain x-y export saved under one of these extensions), not a header and counts: no header
-// of the five formats has two numbers on each of three lines with a rising first one.
+// A plain x-y export (a position and a count on each line) saved under one of these extensions
+// is read as pairs, but only where the file cannot be one of the format's own:
+// - a format whose header gives a range (.UDS, .DAT, .LHP, .RFL) would take its header from the
+//   first pairs, the first count as the step: rising pairs up to the header's last number whose
+//   range gives fewer than two counts are no header (a later line that is no pair is then a
+//   damaged listing);
+// - a .PRO header (first position and step) is itself a line of two numbers, and its count
+//   lines may hold two counts each: only pairs on every line whose positions advance by one step
+//   per line over the whole file show a listing.
 constexpr int kPairLinesToTell = 3;
 
 struct PairLine {
@@ -198,15 +204,38 @@ std::vector<std::string_view> NonEmptyLines(std::string_view text) {
     return lines;
 }
 
-bool IsPairListing(const std::vector<std::string_view>& lines) {
-    if (lines.size() < kPairLinesToTell) return false;
-    double last = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < kPairLinesToTell; ++i) {
-        PairLine pair;
-        if (!ParsePairLine(lines[static_cast<std::size_t>(i)], pair) || !(pair.Position > last)) return false;
-        last = pair.Position;
-    }
+// Whether every step between neighbouring positions is the mean step.
+bool HasOneStep(const std::vector<PairLine>& pairs) {
+    const double step = (pairs.back().Position - pairs.front().Position) / static_cast<double>(pairs.size() - 1);
+    for (std::size_t i = 1; i < pairs.size(); ++i)
+        if (std::fabs(pairs[i].Position - pairs[i - 1].Position - step) > kPairStepTolerance * step) return false;
     return true;
+}
+
+// The header the format would read from the pairs' numbers (after the lines it skips) gives a
+// range of fewer than two counts.
+bool HeaderOfPairsHasNoRange(const XyFormat& format, const std::vector<PairLine>& pairs) {
+    std::vector<double> numbers;
+    for (std::size_t i = static_cast<std::size_t>(format.SkippedLines); i < pairs.size(); ++i) {
+        numbers.push_back(pairs[i].Position);
+        numbers.push_back(pairs[i].Count);
+    }
+    return numbers.size() >= 3 && ExpectedCounts(numbers[0], numbers[1], numbers[2]) < 2;
+}
+
+bool IsPairListing(const XyFormat& format, const std::vector<std::string_view>& lines) {
+    const bool ranged = format.HeaderNumbers >= 3;
+    // A ranged header is told by the lines up to its end (the skipped ones and two more).
+    const std::size_t toTell =
+        ranged ? static_cast<std::size_t>(std::max(kPairLinesToTell, format.SkippedLines + 2)) : lines.size();
+    if (lines.size() < std::max<std::size_t>(toTell, kPairLinesToTell)) return false;
+    std::vector<PairLine> pairs;
+    for (std::size_t i = 0; i < toTell; ++i) {
+        PairLine pair;
+        if (!ParsePairLine(lines[i], pair) || !(pairs.empty() || pair.Position > pairs.back().Position)) return false;
+        pairs.push_back(pair);
+    }
+    return ranged ? HeaderOfPairsHasNoRange(format, pairs) : HasOneStep(pairs);
 }
 
 // Every line a pair with a rising position; the step is the mean step, with the warning of the
@@ -255,7 +284,7 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
         // The whole text at once, as the reader's stream gives it (every line end LF or CR LF).
         const std::string read{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
         const std::string_view text = read;
-        if (const std::vector<std::string_view> lines = NonEmptyLines(text); IsPairListing(lines)) {
+        if (const std::vector<std::string_view> lines = NonEmptyLines(text); IsPairListing(*format, lines)) {
             ReadPairs(lines, Scan);
             return;
         }

@@ -222,8 +222,6 @@ std::optional<GeneratedFile> AllowedBlockVariant(const BlockReader& r, VariantRa
         }
         while (!p.Widths.empty() && p.Widths.back() == 0) p.Widths.pop_back();
     }
-    // A .PRO file of two counts on each of its first lines reads as a list of pairs.
-    if (std::string(r.Ext) == ".PRO" && p.Widths.size() >= 2 && p.Widths[0] == 2 && p.Widths[1] == 2) return std::nullopt;
     // The header's count: as held, above or below it, or none.
     const int headerKind = R.Int(0, r.HeaderCount ? 3 : 0);
     int headerCount = n;

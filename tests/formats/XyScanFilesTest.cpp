@@ -233,6 +233,37 @@ TEST_F(XyScanFiles, PairListingsAreReadAsPairs) {
     EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(broken)});
 }
 
+TEST_F(XyScanFiles, FilesOfTheFormatsWithPairLikeLinesAreReadAsCounts) {
+    // Lines of two numbers with rising first ones are a listing only where the format's header
+    // cannot stand there (a range of fewer than two counts) or, in a .PRO file, where the
+    // positions advance by one step on every line of the file.
+    struct Case {
+        const char* extension;
+        std::string text;
+        std::vector<std::int32_t> counts;
+    };
+    const Case cases[] = {
+        {".PRO", JoinLines({"  10.000   0.020", "    100.    200.", "    300.    400.", "    500.    600.    700."}),
+         {100, 200, 300, 400, 500, 600, 700}},
+        {".PRO", JoinLines({"  10.000   0.020", "    100.    200.", "    300.    400."}), {100, 200, 300, 400}},
+        {".PRO", JoinLines({"  10.000   0.020", "    100.    200.", "    190.    400.", "    290.    500."}),
+         {100, 200, 190, 400, 290, 500}},  // one step for two lines only
+        {".RFL", JoinLines({"10 0.02", "10.1 30", "100 200", "300 400"}), {100, 200, 300, 400}},
+        {".UDS", JoinLines({"1 1", "2 2", "10 0.02", "10.1 2.5", "100 200", "300 400"}), {100, 200, 300, 400}},
+        {".DAT", JoinLines({"10 0.02", "10.04 100", "200 300"}), {100, 200, 300}},
+        {".LHP", JoinLines({"10 0.02", "10.04 100", "200 300"}), {100, 200, 300}},
+        // A .PRO listing: positions one step apart on every line.
+        {".PRO", JoinLines({"10.00 100", "10.02 200", "10.04 300", "10.06 400"}), {100, 200, 300, 400}},
+    };
+    for (const Case& c : cases) {
+        notifier.Clear();
+        Read(c.extension, WriteText(std::string("pairs") + c.extension, c.text));
+        EXPECT_EQ(status, 0) << c.extension << "\n" << c.text;
+        EXPECT_EQ(scan.IOBS, c.counts) << c.extension << "\n" << c.text;
+        EXPECT_TRUE(notifier.Empty()) << c.extension << "\n" << c.text;
+    }
+}
+
 TEST_F(XyScanFiles, RealCountsWiderThanAFieldAreReadWholeAndRounded) {
     Read(".DAT", WriteText("real.dat", JoinLines({"10.0 0.02 10.06", "  1234.5678  2.5  3.5 100000.25"})));
     ASSERT_EQ(status, 0);
