@@ -181,13 +181,19 @@ bool ShowsLostLine(const std::vector<BlockItem>& held, bool sharedFirst, std::in
     int widest = 0;
     for (std::size_t i = 0; i < widths.size(); ++i)
         if (own[i]) widest = std::max(widest, widths[i]);
-    int narrow = -1;
+    int narrow = -1, first = -1, full = 0;
     for (std::size_t i = 0; i + 1 < widths.size(); ++i) {
-        if (!own[i] || widths[i] >= widest) continue;
+        if (!own[i]) continue;
+        if (first < 0) first = static_cast<int>(i);
+        if (widths[i] >= widest) {
+            ++full;
+            continue;
+        }
         if (narrow >= 0) return false;
         narrow = static_cast<int>(i);
     }
-    return narrow >= 0 && widest - widths[static_cast<std::size_t>(narrow)] == missing;
+    // A narrow first line, or a single full line beside the narrow one, proves nothing.
+    return narrow >= 0 && narrow != first && full >= 2 && widest - widths[static_cast<std::size_t>(narrow)] == missing;
 }
 
 // One allowed variant of a block reader's file, or nothing when the draw gave a file that its
@@ -334,7 +340,9 @@ GeneratedFile DamagedBlockVariant(const BlockReader& r, VariantRandom& R) {
         if (!gone && items[i].Count) kept.push_back(items[i].Value);
     }
     const bool lastLine = damagedLine + 1 == static_cast<int>(p.Widths.size());
-    if (p.Header && !lastLine) {
+    // The block has four lines or more: a line but the first and the last that lost counts stands
+    // among two full lines at least. A short first line is a layout the readers allow.
+    if (p.Header && !lastLine && damagedLine != 0) {
         g.NamedLine = LineNumberOfByte(g.Text, lineStart);
         g.Words = Res::CountLineTooFewCounts;
     } else {
