@@ -57,6 +57,11 @@ DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CA
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 
+# No session bus is started for the test: without one, libdbus would fork its launcher from
+# a process of several threads, which a sanitized build can hang in (its allocator lock is not
+# reset in the child).
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
+
 # On X, Qt speaks to the session bus through libdbus, which keeps a buffer to the end of the
 # process: not ours to free, so the leak check leaves it out.
 echo "leak:libdbus-1.so" >"$work/lsan.supp"
