@@ -57,23 +57,13 @@ void RefuseLineThatLostCounts(std::istream& F, const std::vector<CountBlockLine>
     for (const CountBlockLine& line : Lines)
         if (line.OwnLine) widest = std::max(widest, line.Items);
     const CountBlockLine* narrow = nullptr;
-    const CountBlockLine* first = nullptr;
-    std::size_t full = 0;  // lines before the last as wide as the widest
     for (std::size_t i = 0; i + 1 < Lines.size(); ++i) {
-        if (!Lines[i].OwnLine) continue;
-        if (first == nullptr) first = &Lines[i];
-        if (Lines[i].Items >= widest) {
-            ++full;
-            continue;
-        }
+        if (!Lines[i].OwnLine || Lines[i].Items >= widest) continue;
         if (narrow != nullptr) return;  // lines of several widths: a wrap that tells nothing
         narrow = &Lines[i];
     }
-    // A narrow first line is a layout of its own (the block continues a shorter line), and one
-    // full line shows no width that the others keep: neither proves a loss. Otherwise only a line
-    // that lacks exactly the missing items has lost them.
-    if (narrow == nullptr || narrow == first || full < 2) return;
-    if (static_cast<std::int64_t>(widest - narrow->Items) == Expected - Items)
+    // Only a line that lacks exactly the missing items has lost them.
+    if (narrow != nullptr && static_cast<std::int64_t>(widest - narrow->Items) == Expected - Items)
         RefuseDamagedCountLine(F, narrow->Start, CountLineFault::TooFew);
 }
 

@@ -181,19 +181,13 @@ bool ShowsLostLine(const std::vector<BlockItem>& held, bool sharedFirst, std::in
     int widest = 0;
     for (std::size_t i = 0; i < widths.size(); ++i)
         if (own[i]) widest = std::max(widest, widths[i]);
-    int narrow = -1, first = -1, full = 0;
+    int narrow = -1;
     for (std::size_t i = 0; i + 1 < widths.size(); ++i) {
-        if (!own[i]) continue;
-        if (first < 0) first = static_cast<int>(i);
-        if (widths[i] >= widest) {
-            ++full;
-            continue;
-        }
+        if (!own[i] || widths[i] >= widest) continue;
         if (narrow >= 0) return false;
         narrow = static_cast<int>(i);
     }
-    // A narrow first line, or a single full line beside the narrow one, proves nothing.
-    return narrow >= 0 && narrow != first && full >= 2 && widest - widths[static_cast<std::size_t>(narrow)] == missing;
+    return narrow >= 0 && widest - widths[static_cast<std::size_t>(narrow)] == missing;
 }
 
 // One allowed variant of a block reader's file, or nothing when the draw gave a file that its
@@ -340,9 +334,7 @@ GeneratedFile DamagedBlockVariant(const BlockReader& r, VariantRandom& R) {
         if (!gone && items[i].Count) kept.push_back(items[i].Value);
     }
     const bool lastLine = damagedLine + 1 == static_cast<int>(p.Widths.size());
-    // The block has four lines or more: a line but the first and the last that lost counts stands
-    // among two full lines at least. A short first line is a layout the readers allow.
-    if (p.Header && !lastLine && damagedLine != 0) {
+    if (p.Header && !lastLine) {
         g.NamedLine = LineNumberOfByte(g.Text, lineStart);
         g.Words = Res::CountLineTooFewCounts;
     } else {

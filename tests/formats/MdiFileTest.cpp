@@ -84,12 +84,6 @@ TEST_F(MdiFile, ABlockThatEndsEarlyKeepsItsCountsUnlessOneLineLacksExactlyWhatIs
         {"a narrower middle line", "\r\n 100 200.4 300.5\r\n   401.5\r\n500 600\r\n", 9, {100, 200, 300, 402, 500, 600}},
         {"a first line of 4, then lines of 8", "\r\n1 2 3 4\r\n5 6 7 8 9 10 11 12\r\n13 14 15 16 17 18 19 20\r\n", 30,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-        // Neither a narrow first line nor a narrow line beside one full line shows a lost count,
-        // whatever the total says is missing.
-        {"a narrower middle line beside one full line, two missing", "\r\n 100 200.4 300.5\r\n   401.5\r\n500 600\r\n", 8,
-         {100, 200, 300, 402, 500, 600}},
-        {"a first line of 4, then lines of 8, four missing", "\r\n1 2 3 4\r\n5 6 7 8 9 10 11 12\r\n13 14 15 16 17 18 19 20\r\n",
-         24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"counts on the parameter line", "1 2\r\n3 4 5 6\r\n7 8 9 10\r\n", 12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"a middle line that lacks exactly the missing counts", "\r\n1 2 3\r\n4 5\r\n6 7 8\r\n9 10 11\r\n", 12, {}},
     };
