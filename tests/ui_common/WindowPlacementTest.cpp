@@ -1,10 +1,15 @@
 // Where centred windows open, on one and on several screens, with and without an owner.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QWindow>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "ui/common/WindowPlacement.h"
 
@@ -68,7 +73,9 @@ TEST(WindowPlacement, MovesAWindowByItsOwner) {
     EXPECT_EQ(dialog.frameGeometry().topLeft(),
               QPoint(ownerFrame.x() + (ownerFrame.width() - 100) / 2, ownerFrame.y() + (ownerFrame.height() - 60) / 2));
 
-    // A window never sized takes its size hint, then its place in the middle of the screen.
+    // A window never sized takes its size hint, then its place in the middle of the screen; its
+    // frame, not known before it is shown, is taken to be like that of the shown owner.
+    const QSize frameExtra = owner.frameGeometry().size() - owner.size();
     QWidget lone;
     auto* layout = new QVBoxLayout(&lone);
     auto* content = new QWidget(&lone);
@@ -77,7 +84,61 @@ TEST(WindowPlacement, MovesAWindowByItsOwner) {
     CentreWindow(lone);
     EXPECT_EQ(lone.size(), lone.sizeHint());
     EXPECT_GE(lone.width(), 150);
-    EXPECT_EQ(lone.pos(), QPoint(area.x() + (area.width() - lone.width()) / 2, area.y() + (area.height() - lone.height()) / 2));
+    EXPECT_EQ(lone.pos(), QPoint(area.x() + (area.width() - lone.width() - frameExtra.width()) / 2,
+                                 area.y() + (area.height() - lone.height() - frameExtra.height()) / 2));
+}
+
+bool RunEventLoopUntil(const std::function<bool()>& Done) {
+    const QDeadlineTimer deadline(20000);
+    while (!Done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Centres itself while being shown, as a window does that learns its size only then.
+class CentredWhenShown : public QDialog {
+protected:
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        CentreWindow(*this);
+    }
+};
+
+// Under a window manager the frame is only known once the window is framed: a window nearly as
+// tall as the screen, centred before it is made or while it is shown, still has its whole frame,
+// title bar included, on the screen. The offscreen platform has no frames: the ctest entry
+// quorvanta_ui_common_tests_window_manager runs this under Xvfb with openbox.
+TEST(WindowPlacement, KeepsTheFrameOfATallWindowOnTheScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("QV_WINDOW_MANAGER"))
+        GTEST_SKIP() << "needs an X display with a window manager";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(area.x() + 40, area.y() + 60, 600, 400);
+    main.show();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main.frameGeometry() != main.geometry(); }));
+    const QRect mainFrame = main.frameGeometry(), mainInside = main.geometry();
+    const int extraHeight = mainFrame.height() - mainInside.height();
+    ASSERT_GT(extraHeight, 0);
+    // Fits with a few pixels to spare once framed like the main window.
+    const QSize size(area.width() / 2, area.height() - extraHeight - 4);
+
+    for (const bool whileShown : {false, true}) {
+        SCOPED_TRACE(whileShown ? "centred while shown" : "centred before it is made");
+        std::unique_ptr<QDialog> dialog = whileShown ? std::make_unique<CentredWhenShown>() : std::make_unique<QDialog>();
+        dialog->setWindowFlag(Qt::Tool);
+        dialog->resize(size);
+        if (!whileShown) CentreWindow(*dialog);
+        dialog->show();
+        ASSERT_TRUE(RunEventLoopUntil([&] {
+            return dialog->windowHandle() && dialog->windowHandle()->isExposed() && dialog->frameGeometry() != dialog->geometry();
+        }));
+        const QRect frame = dialog->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height() << " on a work area of " << area.width() << "x" << area.height();
+        EXPECT_EQ(dialog->size(), size);
+    }
 }
 
 }  // namespace

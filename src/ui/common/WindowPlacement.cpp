@@ -1,6 +1,8 @@
 #include "ui/common/WindowPlacement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 
@@ -45,6 +47,22 @@ int Place(int length, int start, int extent, int areaStart, int areaExtent) {
     return std::max(areaStart, std::min(centred, areaStart + areaExtent - length));
 }
 
+// What the window manager adds around a shown top-level window of the program (its title bar
+// and border), the largest such; none while no window is framed.
+QMargins FrameOfShownWindow(const QWidget& Except) {
+    QMargins frame;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == &Except || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+        const QRect outer = w->frameGeometry(), inner = w->geometry();
+        if (!outer.contains(inner)) continue;
+        frame.setLeft(std::max(frame.left(), inner.left() - outer.left()));
+        frame.setTop(std::max(frame.top(), inner.top() - outer.top()));
+        frame.setRight(std::max(frame.right(), outer.right() - inner.right()));
+        frame.setBottom(std::max(frame.bottom(), outer.bottom() - inner.bottom()));
+    }
+    return frame;
+}
+
 }  // namespace
 
 QPoint CentredWindowPosition(QSize FrameSize, QRect Owner, const std::vector<QRect>& WorkAreas, CentreOn On) {
@@ -65,9 +83,16 @@ void CentreWindow(QWidget& Window, CentreOn On) {
     if (const QScreen* primary = QGuiApplication::primaryScreen()) areas.push_back(primary->availableGeometry());
     for (const QScreen* s : QGuiApplication::screens())
         if (s != QGuiApplication::primaryScreen()) areas.push_back(s->availableGeometry());
-    // Before the first showing the frame is not known yet: the window's own size stands for it.
-    const QSize frame = Window.frameGeometry().size().expandedTo(Window.size());
-    Window.move(CentredWindowPosition(frame, owner, areas, On));
+    // Before the window manager framed the window its frame is not known: the frame of another
+    // shown window of the program stands for its title bar and border.
+    const bool framed = Window.frameGeometry() != Window.geometry();
+    const QMargins frame = framed ? QMargins() : FrameOfShownWindow(Window);
+    const QSize frameSize = Window.frameGeometry().size().expandedTo(Window.size()).grownBy(frame);
+    const QPoint at = CentredWindowPosition(frameSize, owner, areas, On);
+    // A window not made yet takes the position for its frame; one made but not framed yet (being
+    // shown) takes it for its inside.
+    const bool insideMoves = !framed && Window.testAttribute(Qt::WA_WState_Created);
+    Window.move(insideMoves ? at + QPoint(frame.left(), frame.top()) : at);
 }
 
 }  // namespace qv

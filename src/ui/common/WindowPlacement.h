@@ -26,7 +26,8 @@ QPoint CentredWindowPosition(QSize FrameSize, QRect Owner, const std::vector<QRe
 
 // Moves Window (a top-level window) to CentredWindowPosition on the screens of the application.
 // Its owner is its parent's window when that is shown. A window that was never sized takes its
-// size hint first, as showing it would.
+// size hint first, as showing it would. Before the window manager framed Window, the frame of
+// another shown window of the program stands for its own (the title bar and border).
 void CentreWindow(QWidget& Window, CentreOn On = CentreOn::Screen);
 
 }  // namespace qv

@@ -25,6 +25,7 @@
 #include "core/UserSettings.h"
 #include "refdb/ReferencePattern.h"
 #include "ui/common/QtText.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/OleEdit.h"
 #include "ui/controls/TextPrinting.h"
@@ -80,6 +81,8 @@ TfrmShowReferencePattern::TfrmShowReferencePattern(SettingsStore& Store, QWidget
     setWindowFlag(Qt::Tool);
     setSizeGripEnabled(true);
     resize(760, 720);
+    // Nearly as tall as a small screen: placed with its frame, title bar included, on the screen.
+    CentreWindow(*this, CentreOn::Owner);
     choices_ = ShowPatternChoices::Load(store_);
 
     auto* layout = new QVBoxLayout(this);

@@ -26,6 +26,7 @@
 #include "core/UserStamps.h"
 #include "ui/common/PrintJob.h"
 #include "ui/common/QtText.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/controls/PageSetupDialogs.h"
 
 namespace qv {
@@ -269,6 +270,9 @@ TfrmPrintPreview::TfrmPrintPreview(QWidget* Parent) : QDialog(Parent) {
     });
     connect(this, &QDialog::finished, this, [this] { FinishOutput(); });
     resize(1000, 720);
+    // Nearly as tall as a small screen: placed with its frame, title bar included, on the screen
+    // (where it stands when it is not maximised).
+    CentreWindow(*this);
 }
 
 TfrmPrintPreview::~TfrmPrintPreview() {
