@@ -1,6 +1,5 @@
 // Where centred windows open, on one and on several screens, with and without an owner.
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QWindow>
 #include <QScreen>
@@ -11,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "../common/EventLoopWait.h"
 #include "ui/common/WindowPlacement.h"
 
 namespace qv {
@@ -88,15 +88,6 @@ TEST(WindowPlacement, MovesAWindowByItsOwner) {
                                  area.y() + (area.height() - lone.height() - frameExtra.height()) / 2));
 }
 
-bool RunEventLoopUntil(const std::function<bool()>& Done) {
-    const QDeadlineTimer deadline(20000);
-    while (!Done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // Centres itself while being shown, as a window does that learns its size only then.
 class CentredWhenShown : public QDialog {
 protected:
@@ -117,7 +108,7 @@ TEST(WindowPlacement, KeepsTheFrameOfATallWindowOnTheScreen) {
     QWidget main;
     main.setGeometry(area.x() + 40, area.y() + 60, 600, 400);
     main.show();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return main.frameGeometry() != main.geometry(); }));
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return main.frameGeometry() != main.geometry(); }));
     const QRect mainFrame = main.frameGeometry(), mainInside = main.geometry();
     const int extraHeight = mainFrame.height() - mainInside.height();
     ASSERT_GT(extraHeight, 0);
@@ -131,7 +122,7 @@ TEST(WindowPlacement, KeepsTheFrameOfATallWindowOnTheScreen) {
         dialog->resize(size);
         if (!whileShown) CentreWindow(*dialog);
         dialog->show();
-        ASSERT_TRUE(RunEventLoopUntil([&] {
+        ASSERT_TRUE(test::RunEventLoopUntil([&] {
             return dialog->windowHandle() && dialog->windowHandle()->isExposed() && dialog->frameGeometry() != dialog->geometry();
         }));
         const QRect frame = dialog->frameGeometry();
