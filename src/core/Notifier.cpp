@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/ProcessNotifier.h"
-#include "core/ThreadNotifier.h"
 
 namespace qv {
 namespace {
@@ -61,9 +60,6 @@ Notifier& GetNotifier() {
     return installed ? *installed : DefaultNotifier();
 }
 void SetNotifier(Notifier* notifier) { g_notifier.store(notifier, std::memory_order_release); }
-
-ScopedThreadNotifier::ScopedThreadNotifier(Notifier& notifier) : previous_(t_notifier) { t_notifier = &notifier; }
-ScopedThreadNotifier::~ScopedThreadNotifier() { t_notifier = previous_; }
 
 // The guard installs for its own thread: another thread (a worker reporting its progress) keeps
 // reaching the process's notifier, before, while and after the guard lives. The guards end in

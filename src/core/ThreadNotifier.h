@@ -1,24 +1,12 @@
 #pragma once
-// A notifier of one thread's own (made in Notifier.cpp, where GetNotifier looks for it first).
+// A notifier of one thread's own: every ScopedNotifier installs for the calling thread alone, for
+// the lifetime of the guard; that thread's GetNotifier reaches it, every other thread keeps the
+// notifier installed for the process (a worker that reports while this thread routes its own
+// reports elsewhere for a while).
+#include "core/Notifier.h"
 
 namespace qv {
 
-class Notifier;
-
-// Installs a notifier for the calling thread alone, for the lifetime of the guard: that thread's
-// GetNotifier reaches it, every other thread keeps the notifier installed for the process (a
-// worker that reports while this thread routes its own reports elsewhere for a while). A
-// ScopedNotifier installs on the same level: for its own thread alone, whether or not such a
-// guard lives.
-class ScopedThreadNotifier {
-public:
-    explicit ScopedThreadNotifier(Notifier& notifier);
-    ~ScopedThreadNotifier();
-    ScopedThreadNotifier(const ScopedThreadNotifier&) = delete;
-    ScopedThreadNotifier& operator=(const ScopedThreadNotifier&) = delete;
-
-private:
-    Notifier* previous_;
-};
+using ScopedThreadNotifier = ScopedNotifier;
 
 }  // namespace qv
