@@ -729,16 +729,7 @@ GenCase GenCifCase(GenRng& rng, bool damage) {
     return c;
 }
 
-class GeneratedPositionedVariants : public test::TextScanFileTest {
-protected:
-    void SetUp() override {
-        TextScanFileTest::SetUp();
-        GetUserSettings().TemplateDirectory = config.Folder();
-        TOptional normal;
-        InitOptional(normal, GetUserSettings());
-        ApplyNormalTemplate(normal, GetUserSettings());
-    }
-};
+class GeneratedPositionedVariants : public test::OpenedTextScanTest {};
 
 // The line of Text numbered Number (from 1).
 std::string GeneratedLineOf(const std::string& text, std::int64_t number) {

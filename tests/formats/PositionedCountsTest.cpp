@@ -23,15 +23,8 @@
 namespace qv {
 namespace {
 
-class PositionedCounts : public test::TextScanFileTest {
+class PositionedCounts : public test::OpenedTextScanTest {
 protected:
-    void SetUp() override {
-        TextScanFileTest::SetUp();
-        GetUserSettings().TemplateDirectory = config.Folder();
-        TOptional normal;
-        InitOptional(normal, GetUserSettings());
-        ApplyNormalTemplate(normal, GetUserSettings());
-    }
 
     // Opens Text as a file of that name; the status, with the counts of the working scan and the
     // messages shown.

@@ -10,8 +10,11 @@
 
 #include "../common/RefusedFiles.h"
 #include "BinaryFixture.h"
+#include "core/DocumentOptions.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
+#include "core/UserSettings.h"
+#include "formats/TemplateFile.h"
 
 namespace qv::test {
 
@@ -72,6 +75,19 @@ protected:
     }
     std::string ReadError(const std::string& path) const { return ResText(Res::ErrorWhileReadingFile) + " " + path + "."; }
     std::string TooFewPoints() const { return ResText(Res::NoDataPointsFoundInFile); }
+};
+
+// The same, for files opened as the program opens them (OpenFile): the Normal template, with the
+// defaults, in the test's folder.
+class OpenedTextScanTest : public TextScanFileTest {
+protected:
+    void SetUp() override {
+        TextScanFileTest::SetUp();
+        GetUserSettings().TemplateDirectory = config.Folder();
+        TOptional normal;
+        InitOptional(normal, GetUserSettings());
+        ApplyNormalTemplate(normal, GetUserSettings());
+    }
 };
 
 }  // namespace qv::test
