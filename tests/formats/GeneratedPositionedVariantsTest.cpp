@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "TextScanFixture.h"
+#include "VariantGenerator.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
@@ -27,14 +28,7 @@
 namespace qv {
 namespace {
 
-using GenRng = std::mt19937;
-
-int GenPick(GenRng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-bool GenChance(GenRng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
-template <typename T>
-const T& GenOneOf(GenRng& rng, const std::vector<T>& items) {
-    return items[static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(items.size()) - 1))];
-}
+using GenRng = test::VariantRandom;
 
 // A scan: positions in thousandths of a degree (exact), counts.
 struct GenScan {
@@ -52,11 +46,11 @@ struct GenScan {
 
 GenScan GenRandomScan(GenRng& rng, int fewest, int most, std::int32_t largest) {
     GenScan s;
-    s.startMilli = GenOneOf<std::int64_t>(rng, {5000, 10000, 12500, 20000, 35200, 2500});
-    s.stepMilli = GenOneOf<std::int64_t>(rng, {10, 20, 50, 100, 25});
-    const int n = GenPick(rng, fewest, most);
+    s.startMilli = rng.Pick(std::vector<std::int64_t>{5000, 10000, 12500, 20000, 35200, 2500});
+    s.stepMilli = rng.Pick(std::vector<std::int64_t>{10, 20, 50, 100, 25});
+    const int n = rng.Int(fewest, most);
     for (int i = 0; i < n; ++i)
-        s.counts.push_back(GenChance(rng, 0.1) ? GenPick(rng, 0, 9) : GenPick(rng, 0, largest));
+        s.counts.push_back(rng.Chance(0.1) ? rng.Int(0, 9) : rng.Int(0, largest));
     return s;
 }
 
@@ -94,7 +88,7 @@ struct GenLines {
     static std::int64_t Number(std::size_t i) { return static_cast<std::int64_t>(i) + 1; }
 };
 
-std::string GenEol(GenRng& rng) { return GenChance(rng, 0.5) ? "\r\n" : "\n"; }
+std::string GenEol(GenRng& rng) { return rng.Chance(0.5) ? "\r\n" : "\n"; }
 
 // The ways a count may be written where the format reads a real number and rounds it.
 std::string GenRealCount(std::int32_t count, int style) {
@@ -118,29 +112,29 @@ std::string GeneratedLstGroup(const GenScan& s, std::size_t i, int decimals, con
 
 GenCase GenLstCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 12, 60, 999999);
-    const int decimals = GenChance(rng, 0.5) ? s.FewestDecimals() : 3;
+    const int decimals = rng.Chance(0.5) ? s.FewestDecimals() : 3;
     const std::string eol = GenEol(rng);
     GenLines f;
     f.Add("1 Listing", 0);
     f.Add("  2-Theta   Counts", 0);
     f.Add("----------------", 0);
-    const int ending = damage ? -1 : GenPick(rng, 0, 4);
+    const int ending = damage ? -1 : rng.Int(0, 4);
     std::vector<std::size_t> dataLines;  // indices of the data lines
     std::vector<std::size_t> firstGroup;
     std::size_t i = 0;
     const bool allowBreaks = !damage;
     std::vector<std::size_t> textLines;  // indices of the lines of text inside the block
     while (i < s.counts.size()) {
-        const std::size_t k = std::min<std::size_t>(dataLines.empty() ? GenPick(rng, 2, 4) : GenPick(rng, 1, 4), s.counts.size() - i);
+        const std::size_t k = std::min<std::size_t>(dataLines.empty() ? rng.Int(2, 4) : rng.Int(1, 4), s.counts.size() - i);
         std::string line;
         firstGroup.push_back(i);
         for (std::size_t g = 0; g < k; ++g, ++i) line += GeneratedLstGroup(s, i, decimals, std::to_string(s.counts[i]));
         dataLines.push_back(f.text.size());
         f.Add(line, i);
         // GenLines inside the block that it passes: the positions after them continue it.
-        if (allowBreaks && i < s.counts.size() && GenChance(rng, 0.08)) f.Add("", i);
+        if (allowBreaks && i < s.counts.size() && rng.Chance(0.08)) f.Add("", i);
         // (Not before a second block: the warning that names the line would come first.)
-        if (allowBreaks && ending != 2 && i < s.counts.size() && GenChance(rng, 0.05)) {
+        if (allowBreaks && ending != 2 && i < s.counts.size() && rng.Chance(0.05)) {
             textLines.push_back(f.text.size());
             f.Add("  continued", i);
         }
@@ -153,23 +147,23 @@ GenCase GenLstCase(GenRng& rng, bool damage) {
         std::vector<std::size_t> middle;
         for (std::size_t d = 1; d + 1 < dataLines.size(); ++d) middle.push_back(d);
         if (middle.empty()) return GenLstCase(rng, damage);
-        const std::size_t d = GenOneOf(rng, middle);
+        const std::size_t d = rng.Pick(middle);
         std::string& line = f.text[dataLines[d]];
         const std::size_t groups = line.size() / 19;
-        const int kind = GenPick(rng, 0, 2);
+        const int kind = rng.Int(0, 2);
         c.line = GenLines::Number(dataLines[d]);
         if (kind == 0 && groups >= 2) {
-            const std::size_t g = static_cast<std::size_t>(GenPick(rng, 1, static_cast<int>(groups) - 1));
+            const std::size_t g = static_cast<std::size_t>(rng.Int(1, static_cast<int>(groups) - 1));
             line.erase(g * 19, 19);
             c.what = "a group lost inside the block";
             c.fault = CountLineFault::TooFew;
         } else if (kind == 1) {
-            const std::size_t g = static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(groups) - 1));
+            const std::size_t g = static_cast<std::size_t>(rng.Int(0, static_cast<int>(groups) - 1));
             line.replace(g * 19 + 10, 6, "   2x9");
             c.what = "a count that is no number";
             c.fault = CountLineFault::NotACount;
         } else {
-            const std::size_t g = static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(groups) - 1));
+            const std::size_t g = static_cast<std::size_t>(rng.Int(0, static_cast<int>(groups) - 1));
             line.replace(g * 19, 8, "  1x.500");
             c.what = "a position that is no number";
             c.fault = CountLineFault::NotACount;
@@ -189,11 +183,11 @@ GenCase GenLstCase(GenRng& rng, bool damage) {
             break;
         case 2: {
             c.what = "a second block";
-            const bool heading = GenChance(rng, 0.5);
+            const bool heading = rng.Chance(0.5);
             const std::int64_t breakLine = GenLines::Number(f.text.size());
             GenScan second = s;
             second.startMilli = s.startMilli + static_cast<std::int64_t>(s.counts.size() + 50) * s.stepMilli;
-            if (GenChance(rng, 0.5)) second.startMilli = s.startMilli;  // the same range again
+            if (rng.Chance(0.5)) second.startMilli = s.startMilli;  // the same range again
             tail = (heading ? "Range 2" : "") + eol;
             for (std::size_t j = 0; j < std::min<std::size_t>(6, s.counts.size()); ++j) {
                 tail += GeneratedLstGroup(second, j, decimals, "77");
@@ -206,7 +200,7 @@ GenCase GenLstCase(GenRng& rng, bool damage) {
         }
         case 3: {
             c.what = "cut at a line end";
-            const std::size_t d = static_cast<std::size_t>(GenPick(rng, 1, static_cast<int>(dataLines.size()) - 1));
+            const std::size_t d = static_cast<std::size_t>(rng.Int(1, static_cast<int>(dataLines.size()) - 1));
             keep = dataLines[d] + 1;
             held = f.countsAfter[dataLines[d]];
             lastData = dataLines[d];
@@ -214,14 +208,14 @@ GenCase GenLstCase(GenRng& rng, bool damage) {
         }
         default: {
             c.what = "cut within a line";
-            const std::size_t d = static_cast<std::size_t>(GenPick(rng, 1, static_cast<int>(dataLines.size()) - 1));
+            const std::size_t d = static_cast<std::size_t>(rng.Int(1, static_cast<int>(dataLines.size()) - 1));
             const std::string line = f.text[dataLines[d]];
             const std::size_t groups = line.size() / 19;
-            const std::size_t g = static_cast<std::size_t>(GenPick(rng, 1, static_cast<int>(groups)));
+            const std::size_t g = static_cast<std::size_t>(rng.Int(1, static_cast<int>(groups)));
             keep = dataLines[d];
             held = firstGroup[d] + g;
             lastData = dataLines[d];
-            tail = line.substr(0, g * 19 - (GenChance(rng, 0.5) ? 3 : 0));
+            tail = line.substr(0, g * 19 - (rng.Chance(0.5) ? 3 : 0));
             break;
         }
     }
@@ -239,12 +233,12 @@ GenCase GenLstCase(GenRng& rng, bool damage) {
 GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
     const GenScan s = GenRandomScan(rng, 10, 60, jcamp ? 9999999 : 999999);
     const std::size_t n = s.counts.size();
-    const int decimals = GenChance(rng, 0.5) ? s.FewestDecimals() : (jcamp && GenChance(rng, 0.5) ? 4 : 3);
+    const int decimals = rng.Chance(0.5) ? s.FewestDecimals() : (jcamp && rng.Chance(0.5) ? 4 : 3);
     const std::string eol = GenEol(rng);
-    const int countStyle = GenPick(rng, 0, 2);
+    const int countStyle = rng.Int(0, 2);
     const int most = jcamp ? 5 : 9;
-    const bool even = GenChance(rng, 0.3);
-    const bool spaced = jcamp && GenChance(rng, 0.5);
+    const bool even = rng.Chance(0.3);
+    const bool spaced = jcamp && rng.Chance(0.5);
     const auto label = [&](const std::string& plain) { return spaced ? "## " + plain.substr(2) : plain; };
     const auto countItem = [&](std::int32_t v) {
         if (jcamp) return " " + GenRealCount(v, countStyle);
@@ -257,9 +251,9 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
 
     // The header's count: the file's, one below (its prefix is read) or one above (the file ends
     // before it).
-    const int header = damage ? 0 : GenPick(rng, 0, 3);
+    const int header = damage ? 0 : rng.Int(0, 3);
     std::size_t announced = n;
-    if (header == 1) announced = static_cast<std::size_t>(GenPick(rng, 3, static_cast<int>(n) - 1));
+    if (header == 1) announced = static_cast<std::size_t>(rng.Int(3, static_cast<int>(n) - 1));
     const auto lastX = [&](std::size_t count) {
         return FloatToStrDecimals(4, static_cast<double>(s.Position(count - 1)));
     };
@@ -268,13 +262,13 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
     std::vector<std::size_t> dataLines, firstOf;
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t k = std::min<std::size_t>(even ? static_cast<std::size_t>(most) : GenPick(rng, 1, most), n - i);
+        const std::size_t k = std::min<std::size_t>(even ? static_cast<std::size_t>(most) : rng.Int(1, most), n - i);
         std::string line = angle(i);
         firstOf.push_back(i);
         for (std::size_t g = 0; g < k; ++g, ++i) line += countItem(s.counts[i]);
         dataLines.push_back(data.text.size());
         data.Add(line, i);
-        if (!damage && i < n && GenChance(rng, 0.06)) data.Add("", i);
+        if (!damage && i < n && rng.Chance(0.06)) data.Add("", i);
     }
     GenCase c;
     c.name = jcamp ? "v.JDX" : "v.PD3";
@@ -284,7 +278,7 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
     std::size_t held = n;
     std::string cutLine;
     if (cut) {
-        const std::size_t d = static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(dataLines.size()) - 2));
+        const std::size_t d = static_cast<std::size_t>(rng.Int(0, static_cast<int>(dataLines.size()) - 2));
         if (header == 2) {
             keep = dataLines[d] + 1;
             held = data.countsAfter[dataLines[d]];
@@ -292,7 +286,7 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
         } else {
             const std::size_t next = dataLines[d + 1];
             const std::size_t items = data.countsAfter[next] - firstOf[d + 1];
-            const std::size_t g = static_cast<std::size_t>(GenPick(rng, 1, static_cast<int>(items)));
+            const std::size_t g = static_cast<std::size_t>(rng.Int(1, static_cast<int>(items)));
             keep = next;
             held = firstOf[d + 1] + g;
             cutLine = angle(firstOf[d + 1]);
@@ -330,11 +324,11 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
         std::vector<std::size_t> notLast;
         for (std::size_t d = 0; d + 1 < dataLines.size(); ++d) notLast.push_back(d);
         if (notLast.empty()) return GenPositionedCase(rng, jcamp, damage);
-        const std::size_t d = GenOneOf(rng, notLast);
+        const std::size_t d = rng.Pick(notLast);
         std::string& line = data.text[dataLines[d]];
         const std::size_t counts = data.countsAfter[dataLines[d]] - firstOf[d];
         c.line = firstData + GenLines::Number(dataLines[d]);
-        switch (GenPick(rng, 0, 3)) {
+        switch (rng.Int(0, 3)) {
             case 0: {
                 c.what = "a count lost from a line before the last";
                 const std::string item = countItem(s.counts[firstOf[d] + counts - 1]);
@@ -392,10 +386,10 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
     }
 
     if (cut) {
-        c.text = head + data.Joined(eol, keep) + cutLine + (cutLine.empty() && GenChance(rng, 0.5) ? eol : "");
+        c.text = head + data.Joined(eol, keep) + cutLine + (cutLine.empty() && rng.Chance(0.5) ? eol : "");
     } else {
         // The writer's empty line after a full last line, sometimes.
-        c.text = head + data.Joined(eol) + (GenChance(rng, 0.3) ? eol : "") + endLabel + eol;
+        c.text = head + data.Joined(eol) + (rng.Chance(0.3) ? eol : "") + endLabel + eol;
     }
     c.counts = GenHead(s.counts, std::min(held, announced));
     return c;
@@ -407,20 +401,20 @@ GenCase GenUdfCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 10, 70, 999999);
     const std::size_t n = s.counts.size();
     const std::string eol = GenEol(rng);
-    const int decimals = GenPick(rng, 0, 2);  // 0: integers, 1: ".0", 2: with a fraction (its whole part is read)
+    const int decimals = rng.Int(0, 2);  // 0: integers, 1: ".0", 2: with a fraction (its whole part is read)
     const auto item = [&](std::int32_t v, std::size_t j) {
         std::string text = std::to_string(v);
         if (decimals == 1) text += ".0";
         if (decimals == 2) text += "." + std::to_string((v + static_cast<std::int32_t>(j)) % 10);
         return GenRightAligned(text, 8);
     };
-    const int header = damage ? 0 : GenPick(rng, 0, 4);
+    const int header = damage ? 0 : rng.Int(0, 4);
     std::size_t announced = n;
-    if (header == 1) announced = static_cast<std::size_t>(GenPick(rng, 3, static_cast<int>(n) - 1));
-    if (header == 2) announced = n + static_cast<std::size_t>(GenPick(rng, 1, 30));
+    if (header == 1) announced = static_cast<std::size_t>(rng.Int(3, static_cast<int>(n) - 1));
+    if (header == 2) announced = n + static_cast<std::size_t>(rng.Int(1, 30));
 
     std::string head = "SampleIdent,generated ,/" + eol + "Title1,,/" + eol + "LabdaAlpha1, 1.54060,/" + eol;
-    if (GenChance(rng, 0.5)) head += "Remark,made by the generator,/" + eol;
+    if (rng.Chance(0.5)) head += "Remark,made by the generator,/" + eol;
     head += "DataAngleRange," + FormatFixedWidth(s.Position(0), 9, 4) + "," +
             FormatFixedWidth(s.Position(announced - 1), 9, 4) + ",/" + eol;
     head += "ScanStepSize," + FormatFixedWidth(static_cast<long double>(s.stepMilli) / 1000, 8, 3) + ",/" + eol;
@@ -446,10 +440,10 @@ GenCase GenUdfCase(GenRng& rng, bool damage) {
         c.refused = true;
         const std::size_t full = n / 8;
         if (full < 2) return GenUdfCase(rng, damage);
-        const std::size_t d = static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(full) - 2));
+        const std::size_t d = static_cast<std::size_t>(rng.Int(0, static_cast<int>(full) - 2));
         std::string& line = data.text[d];
         c.line = firstData + GenLines::Number(d);
-        switch (GenPick(rng, 0, 2)) {
+        switch (rng.Int(0, 2)) {
             case 0:
                 c.what = "a line of seven counts before others";
                 line.erase(0, 9);
@@ -473,17 +467,17 @@ GenCase GenUdfCase(GenRng& rng, bool damage) {
     std::string text = head + data.Joined(eol);
     if (header == 3) {
         c.what = "cut at a line end";
-        const std::size_t d = static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(data.text.size()) - 1));
+        const std::size_t d = static_cast<std::size_t>(rng.Int(0, static_cast<int>(data.text.size()) - 1));
         held = data.countsAfter[d];
         text = head + data.Joined(eol, d + 1);
         if (data.text[d].ends_with('/')) held = data.countsAfter[d];
     } else if (header == 4) {
         c.what = "cut within a line";
-        const std::size_t d = static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(data.text.size()) - 1));
+        const std::size_t d = static_cast<std::size_t>(rng.Int(0, static_cast<int>(data.text.size()) - 1));
         const std::size_t before = d == 0 ? 0 : data.countsAfter[d - 1];
         const std::size_t onLine = data.countsAfter[d] - before;
         if (onLine == 0) return GenUdfCase(rng, damage);
-        const std::size_t g = static_cast<std::size_t>(GenPick(rng, 1, static_cast<int>(onLine)));
+        const std::size_t g = static_cast<std::size_t>(rng.Int(1, static_cast<int>(onLine)));
         held = before + g;
         text = head + data.Joined(eol, d) + data.text[d].substr(0, g * 9);
     } else {
@@ -501,12 +495,12 @@ GenCase GenDfaCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 8, 60, 99999999);
     const std::size_t n = s.counts.size();
     const std::string eol = GenEol(rng);
-    const bool words = GenChance(rng, 0.4);
-    const int header = damage ? 0 : GenPick(rng, 0, 4);
+    const bool words = rng.Chance(0.4);
+    const int header = damage ? 0 : rng.Int(0, 4);
     // The header's range: a count for every position from its start to its end.
     std::size_t points = n;
-    if (header == 1) points = static_cast<std::size_t>(GenPick(rng, 3, static_cast<int>(n) - 1));
-    if (header == 2) points = n + static_cast<std::size_t>(GenPick(rng, 1, 20));
+    if (header == 1) points = static_cast<std::size_t>(rng.Int(3, static_cast<int>(n) - 1));
+    if (header == 2) points = n + static_cast<std::size_t>(rng.Int(1, 20));
     const auto number = [&](long double v, const std::string& word) {
         return FloatToStrDecimals(3, static_cast<double>(v)) + (words ? "  " + word : "");
     };
@@ -516,15 +510,15 @@ GenCase GenDfaCase(GenRng& rng, bool damage) {
     const std::int64_t firstData = 8;  // header lines
     GenLines data;
     for (std::size_t i = 0; i < n; ++i)
-        data.Add(std::to_string(s.counts[i]) + (words ? GenOneOf<std::string>(rng, {" cts", "  counts", "\t#"}) : ""), i + 1);
+        data.Add(std::to_string(s.counts[i]) + (words ? rng.Pick(std::vector<std::string>{" cts", "  counts", "\t#"}) : ""), i + 1);
 
     GenCase c;
     c.name = "v.DFA";
     if (damage) {
         c.refused = true;
-        const std::size_t d = static_cast<std::size_t>(GenPick(rng, 1, static_cast<int>(n) - 3));
+        const std::size_t d = static_cast<std::size_t>(rng.Int(1, static_cast<int>(n) - 3));
         c.line = firstData + GenLines::Number(d);
-        if (GenChance(rng, 0.5)) {
+        if (rng.Chance(0.5)) {
             c.what = "a count line emptied";
             data.text[d] = "";
             c.fault = CountLineFault::TooFew;
@@ -537,17 +531,17 @@ GenCase GenDfaCase(GenRng& rng, bool damage) {
         return c;
     }
     std::size_t held = n;
-    std::string text = head + data.Joined(eol) + (GenChance(rng, 0.3) ? eol + eol : "");
+    std::string text = head + data.Joined(eol) + (rng.Chance(0.3) ? eol + eol : "");
     if (header == 3) {
         c.what = "cut at a line end";
-        held = static_cast<std::size_t>(GenPick(rng, 3, static_cast<int>(n)));
+        held = static_cast<std::size_t>(rng.Int(3, static_cast<int>(n)));
         text = head + data.Joined(eol, held);
     } else if (header == 4) {
         c.what = "cut within a line";
-        held = static_cast<std::size_t>(GenPick(rng, 3, static_cast<int>(n)));
+        held = static_cast<std::size_t>(rng.Int(3, static_cast<int>(n)));
         const std::string last = data.text[held - 1];
         text = head + data.Joined(eol, held - 1) +
-               last.substr(0, std::to_string(s.counts[held - 1]).size() + (words && GenChance(rng, 0.5) ? 2 : 0));
+               last.substr(0, std::to_string(s.counts[held - 1]).size() + (words && rng.Chance(0.5) ? 2 : 0));
     } else {
         c.what = header == 1 ? "a header range below the counts held" : header == 2 ? "a header range above" : "whole";
     }
@@ -563,11 +557,11 @@ GenCase GenGsasCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 12, 80, 999999);
     const std::size_t n = s.counts.size();
     const std::string eol = GenEol(rng);
-    const bool decimals = GenChance(rng, 0.3);
-    const int header = damage ? 0 : GenPick(rng, 0, 4);
+    const bool decimals = rng.Chance(0.3);
+    const int header = damage ? 0 : rng.Int(0, 4);
     std::size_t announced = n;
-    if (header == 1) announced = static_cast<std::size_t>(GenPick(rng, 3, static_cast<int>(n) - 1));
-    if (header == 2) announced = n + static_cast<std::size_t>(GenPick(rng, 1, 30));
+    if (header == 1) announced = static_cast<std::size_t>(rng.Int(3, static_cast<int>(n) - 1));
+    if (header == 2) announced = n + static_cast<std::size_t>(rng.Int(1, 30));
     const auto field = [&](std::int32_t v) { return GenRightAligned(std::to_string(v) + (decimals ? ".0" : ""), 8); };
 
     std::string title = "generated scan";
@@ -583,10 +577,10 @@ GenCase GenGsasCase(GenRng& rng, bool damage) {
         const std::size_t k = std::min<std::size_t>(10, n - i);
         for (std::size_t j = 0; j < k; ++j) record += field(s.counts[i + j]);
         // A note beyond the 80 columns of a full record is not read.
-        if (!damage && k == 10 && GenChance(rng, 0.1)) record += "  ! checked";
+        if (!damage && k == 10 && rng.Chance(0.1)) record += "  ! checked";
         data.Add(record, i + k);
     }
-    if (GenChance(rng, 0.5)) data.text.back().resize(std::max<std::size_t>(data.text.back().size(), 80), ' ');
+    if (rng.Chance(0.5)) data.text.back().resize(std::max<std::size_t>(data.text.back().size(), 80), ' ');
     const std::string head = title + eol + bank + eol;
 
     GenCase c;
@@ -594,13 +588,13 @@ GenCase GenGsasCase(GenRng& rng, bool damage) {
     if (damage) {
         c.refused = true;
         if (data.text.size() < 3) return GenGsasCase(rng, damage);
-        const std::size_t d = static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(data.text.size()) - 2));
+        const std::size_t d = static_cast<std::size_t>(rng.Int(0, static_cast<int>(data.text.size()) - 2));
         std::string& record = data.text[d];
         c.line = 3 + GenLines::Number(d) - 1;
-        switch (GenPick(rng, 0, 2)) {
+        switch (rng.Int(0, 2)) {
             case 0:
                 c.what = "a record that lost a count";
-                record.erase(8 * static_cast<std::size_t>(GenPick(rng, 0, 9)), 8);
+                record.erase(8 * static_cast<std::size_t>(rng.Int(0, 9)), 8);
                 c.fault = CountLineFault::TooFew;
                 break;
             case 1:
@@ -610,7 +604,7 @@ GenCase GenGsasCase(GenRng& rng, bool damage) {
                 break;
             default:
                 c.what = "a count that is no number";
-                record.replace(8 * static_cast<std::size_t>(GenPick(rng, 0, 9)), 8, "     2x9");
+                record.replace(8 * static_cast<std::size_t>(rng.Int(0, 9)), 8, "     2x9");
                 c.fault = CountLineFault::FromText;  // the fields of a record touch: one item
                 break;
         }
@@ -621,14 +615,14 @@ GenCase GenGsasCase(GenRng& rng, bool damage) {
     std::string text = head + data.Joined(eol);
     if (header == 3) {
         c.what = "cut at a line end";
-        const std::size_t d = static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(data.text.size()) - 1));
+        const std::size_t d = static_cast<std::size_t>(rng.Int(0, static_cast<int>(data.text.size()) - 1));
         held = data.countsAfter[d];
         text = head + data.Joined(eol, d + 1);
     } else if (header == 4) {
         c.what = "cut within a line";
-        const std::size_t d = static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(data.text.size()) - 1));
+        const std::size_t d = static_cast<std::size_t>(rng.Int(0, static_cast<int>(data.text.size()) - 1));
         const std::size_t before = d == 0 ? 0 : data.countsAfter[d - 1];
-        const std::size_t g = static_cast<std::size_t>(GenPick(rng, 1, static_cast<int>(data.countsAfter[d] - before)));
+        const std::size_t g = static_cast<std::size_t>(rng.Int(1, static_cast<int>(data.countsAfter[d] - before)));
         held = before + g;
         text = head + data.Joined(eol, d) + data.text[d].substr(0, 8 * g);
     } else {
@@ -646,12 +640,12 @@ GenCase GenCifCase(GenRng& rng, bool damage) {
     const GenScan s = GenRandomScan(rng, 6, 50, 999999);
     const std::size_t n = s.counts.size();
     const std::string eol = GenEol(rng);
-    const bool calculated = GenChance(rng, 0.4);
-    const bool uncertainties = GenChance(rng, 0.3);
-    const int header = damage ? 0 : GenPick(rng, 0, 2);
+    const bool calculated = rng.Chance(0.4);
+    const bool uncertainties = rng.Chance(0.3);
+    const int header = damage ? 0 : rng.Int(0, 2);
     std::size_t range = n;
-    if (header == 1) range = static_cast<std::size_t>(GenPick(rng, 4, static_cast<int>(n) - 1));
-    if (header == 2) range = n + static_cast<std::size_t>(GenPick(rng, 1, 30));
+    if (header == 1) range = static_cast<std::size_t>(rng.Int(4, static_cast<int>(n) - 1));
+    if (header == 2) range = n + static_cast<std::size_t>(rng.Int(1, 30));
     if (range < 4) return GenCifCase(rng, damage);
 
     std::string text = "data_generated" + eol + "_pd_meas_2theta_range_min " +
@@ -659,12 +653,12 @@ GenCase GenCifCase(GenRng& rng, bool damage) {
                        FloatToStrDecimals(3, static_cast<double>(s.Position(range - 1))) + eol +
                        "_pd_meas_2theta_range_inc " + FloatToStrDecimals(3, static_cast<double>(s.stepMilli) / 1000) + eol;
     std::int64_t peakLine = 0;
-    if (damage && GenChance(rng, 0.4)) {
+    if (damage && rng.Chance(0.4)) {
         // A peak list before the profile, one of whose heights is spoilt.
         text += "loop_" + eol + "_pd_peak_id" + eol + "_pd_peak_2theta_centroid" + eol + "_pd_peak_pk_height" + eol +
                 "_pd_peak_width_2theta" + eol;
-        const int peaks = GenPick(rng, 3, 6);
-        const int spoilt = GenPick(rng, 0, peaks - 1);
+        const int peaks = rng.Int(3, 6);
+        const int spoilt = rng.Int(0, peaks - 1);
         for (int p = 0; p < peaks; ++p) {
             if (p == spoilt) peakLine = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
             text += std::to_string(p + 1) + " " + std::to_string(20 + p) + ".5 " + (p == spoilt ? "2x9" : "1000") + " 0.1" + eol;
@@ -677,23 +671,23 @@ GenCase GenCifCase(GenRng& rng, bool damage) {
     std::vector<std::int32_t> expected = s.counts;
     std::size_t firstMissing = 0, missing = 0;
     std::vector<bool> given(n, true);
-    if (!damage && !calculated && GenChance(rng, 0.3)) {
+    if (!damage && !calculated && rng.Chance(0.3)) {
         for (std::size_t i = 0; i < n; ++i)
-            if (GenChance(rng, 0.1)) {
+            if (rng.Chance(0.1)) {
                 given[i] = false;
                 expected[i] = 0;
                 if (missing++ == 0) firstMissing = i + 1;
             }
     }
-    std::size_t spoilt = damage && peakLine == 0 ? static_cast<std::size_t>(GenPick(rng, 0, static_cast<int>(n) - 1)) : n;
+    std::size_t spoilt = damage && peakLine == 0 ? static_cast<std::size_t>(rng.Int(0, static_cast<int>(n) - 1)) : n;
     std::int64_t spoiltLine = 0;
     std::string line;
     std::size_t onLine = 0;
-    const std::size_t perLine = static_cast<std::size_t>(GenPick(rng, 1, 4));
+    const std::size_t perLine = static_cast<std::size_t>(rng.Int(1, 4));
     bool spoiltPending = false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (onLine == 0 && GenChance(rng, 0.05)) text += "# a comment line" + eol;
-        std::string value = given[i] ? std::to_string(s.counts[i]) : GenOneOf<std::string>(rng, {"?", "."});
+        if (onLine == 0 && rng.Chance(0.05)) text += "# a comment line" + eol;
+        std::string value = given[i] ? std::to_string(s.counts[i]) : rng.Pick(std::vector<std::string>{"?", "."});
         if (given[i] && uncertainties) value += "(" + std::to_string(1 + s.counts[i] % 97) + ")";
         if (i == spoilt) {
             value = "2x9";
