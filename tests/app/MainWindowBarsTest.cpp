@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "../common/EventLoopWait.h"
 #include "MenuProbe.h"
@@ -243,6 +245,65 @@ TEST_F(MainWindowBarsTest, TheLayoutTheUserLeftComesBackAfterARestart) {
     EXPECT_EQ(bars->Bar("Tool Palette")->DockingStyle(), dsNone);
     EXPECT_EQ(bars->Bar("Standard Toolbar")->ItemLinks().Count(), standardLinks - 1);
     EXPECT_EQ(bars->Bar("Display Toolbar")->ItemLinks().Count(), 3);
+}
+
+// A toolbar the user made, with commands whose pictures come from the Standard Toolbar's commands
+// (Print Preview among them), from a floating bar's and from a hand-over, comes back after a
+// restart with every button showing its command's picture, floating or docked.
+TEST_F(MainWindowBarsTest, AToolbarTheUserMadeComesBackWithItsButtonsPictures) {
+    const std::vector<std::string> commands = {"actPrintPreview", "actOpenDoc", "actSetSecondGraphOverview",
+                                               "actSetupPrinterReport", "actSaveDoc"};
+    const auto made = [](TfrmMain& Main) -> TuxBar* {
+        TuxBars& bars = Main.Bars().Manager().Bars();
+        for (int i = 0; i < bars.Count(); ++i)
+            if (bars.Items(i).Caption() == "Custom 1") return &bars.Items(i);
+        return nullptr;
+    };
+    auto main = Shown();
+    TuxBarManager& m = main->Bars().Manager();
+    TuxBar& bar = m.Bars().Add();
+    bar.Name = m.Bars().MakeUniqueName("Custom ");
+    bar.SetCaption("Custom 1");
+    for (const std::string& name : commands) bar.ItemLinks().Add().SetItem(m.FindItemByName(name));
+    bar.SetDockingStyle(dsNone);
+    bar.SetFloatLeft(300);
+    bar.SetFloatTop(300);
+    bar.SetVisible(true);
+    GetUserSettings().Version = "1.0d";
+    for (const TuxBarDockingStyle side : {dsNone, dsTop}) {
+        SCOPED_TRACE(side);
+        made(*main)->SetDockingStyle(side);
+        Restart(main);
+        main = Shown();
+        TuxBar* restored = made(*main);
+        ASSERT_NE(restored, nullptr);
+        EXPECT_EQ(restored->DockingStyle(), side);
+        ASSERT_EQ(restored->ItemLinks().Count(), static_cast<int>(commands.size()));
+        TuxBarQtWindow* window = ToolbarWindowOf(*restored);
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        const QImage shown = window->Control()->grab().toImage();
+        for (int i = 0; i < restored->ItemLinks().Count(); ++i) {
+            const TuxBarItemLink& link = *restored->ItemLinks()[i];
+            SCOPED_TRACE(link.Item()->Name);
+            EXPECT_EQ(link.Item()->Name, commands[static_cast<std::size_t>(i)]);
+            const CommandAction* action = main->Commands().Action(link.Item()->Name);
+            ASSERT_NE(action, nullptr);
+            EXPECT_GE(action->BarImageIndex(), 0);
+            EXPECT_EQ(link.Item()->ImageIndex(), action->BarImageIndex());
+            // Drawn: the button holds its picture, not only its background.
+            const QRect r(link.ItemRect.Left, link.ItemRect.Top, link.ItemRect.Right - link.ItemRect.Left,
+                          link.ItemRect.Bottom - link.ItemRect.Top);
+            ASSERT_FALSE(r.isEmpty());
+            const qreal ratio = shown.devicePixelRatio();
+            const auto at = [&](int x, int y) { return shown.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)); };
+            const QRgb background = at(r.left() + 1, r.top() + 1);
+            int drawn = 0;
+            for (int y = r.top() + 3; y <= r.bottom() - 3; ++y)
+                for (int x = r.left() + 3; x <= r.right() - 3; ++x) drawn += at(x, y) != background;
+            EXPECT_GT(drawn, 20);
+        }
+    }
 }
 
 // The extended item classes are registered when a bar first looks one up: the start registers

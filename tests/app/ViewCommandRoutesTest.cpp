@@ -6,12 +6,15 @@
 
 #include <functional>
 
+#include "MenuProbe.h"
 #include "ShellFixture.h"
 #include "app/ActionListMain.h"
 #include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/SecondGraphicsView.h"
 
 namespace qv::test {
 namespace {
@@ -126,6 +129,54 @@ TEST_F(ViewCommandRoutesTest, CursorModesAxisUnitsAndSwitches) {
     Run("actSpectralLines");
     EXPECT_FALSE(doc.SpectralLinesOn);
     EXPECT_EQ(main_.Status().HintText(), "");
+}
+
+// View > Additional Graphics, clicked as the user clicks it: "Zoom Overview" brings the zoom
+// overview back after each of the other graphs, again and again, and the menu marks the graph
+// shown; the overview paints its frame again.
+TEST_F(ViewCommandRoutesTest, ZoomOverviewComesBackFromTheMenuAfterEveryOtherGraph) {
+    Document& doc = Open();
+    // A peak and a calculated profile: the difference plot and the FWHM statistics can be chosen.
+    doc.PeakTable->NOOFPEAKS = 1;
+    doc.PeakTable->TWOTHETA[1] = 35.15f;
+    doc.PeakTable->FWHM[1] = 0.1f;
+    doc.PeakTable->PEAKHEIGHT[1] = 6000;
+    doc.Scans[0].ICALC = doc.Scans[0].IOBS;
+    SecondGraphicsView& second = *main_.ActiveDocumentWindow()->Graphics().Second();
+    const auto choose = [this](const char* Entry) {
+        main_.Commands().UpdateAll();  // as the idle update after every change
+        CloseMenus(main_);
+        TuxBarSubMenuControl* menu = OpenMenu(main_, {"&View", "A&dditional Graphics"});
+        TuxBarItemLink* link = menu != nullptr ? Row(*menu, Entry) : nullptr;
+        if (link == nullptr) return false;
+        ClickLink(*menu, *link);
+        CloseMenus(main_);
+        main_.Commands().UpdateAll();
+        return true;
+    };
+    struct Graph {
+        const char* Entry;
+        const char* Command;
+        std::uint8_t Style;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Graph& g : {Graph{"Difference Plot", "actSetSecondGraphDifferences", kSecondDifferences},
+                               Graph{"FWHM Statistics", "actSetSecondGraphFWHM", kSecondFWHM}}) {
+            SCOPED_TRACE(g.Entry);
+            ASSERT_TRUE(choose(g.Entry));
+            EXPECT_EQ(doc.Views.SecondaryView, g.Style);
+            EXPECT_TRUE(Checked(g.Command));
+            EXPECT_FALSE(Checked("actSetSecondGraphOverview"));
+            second.PaintSecondGraphics();
+            EXPECT_EQ(second.OverviewFrame(), TRect{});
+            ASSERT_TRUE(choose("Zoom Overview"));
+            EXPECT_EQ(doc.Views.SecondaryView, kSecondOverview);
+            EXPECT_TRUE(Checked("actSetSecondGraphOverview"));
+            EXPECT_FALSE(Checked(g.Command));
+            second.PaintSecondGraphics();
+            EXPECT_NE(second.OverviewFrame(), TRect{});
+        }
+    doc.Modified = false;
 }
 
 }  // namespace

@@ -308,6 +308,70 @@ TEST_F(ReportTextWriterTest, WideListsAreFittedToThePortraitPageHeaderAndRowsAli
     }
 }
 
+// A report run from the menu with its definition's show and save switches on (the default
+// definition): the report goes into the folder of the last opened file before the window shows;
+// closing the window, edited or not, asks nothing and writes nothing, neither there nor into the
+// settings folder.
+TEST_F(ReportTextWriterTest, ClosingTheShownReportWritesNothing) {
+    test::WindowEnvironment env;
+    env.workspace.SetReportFactory(ProgramReport);
+    const fs::path opened = fs::path(env.config.Folder()) / "scans";
+    fs::create_directories(opened);
+    GetUserSettings().LastDirectory = opened.string() + "/";
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    window->resize(900, 700);
+    Document& doc = window->Controller().Doc();
+    TMeasurementParameter& scan = doc.Scans[0];
+    scan.SCANNAME = (opened / "CORUNDUM.RD").string();
+    scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+    scan.STEP = 0.1f;
+    scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
+    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
+    for (int i = 0; i < 100; ++i) scan.IOBS.push_back(i % 10 == 0 ? 1000 : 10);
+    scan.IMINORG = 10, scan.IMAXORG = 1000, scan.IMIN = 10, scan.IMAX = 1000;
+    window->DocumentChanged();
+    // Every file below a folder, with its contents.
+    const auto files = [](const fs::path& Folder) {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (const auto& e : fs::recursive_directory_iterator(Folder))
+            if (e.is_regular_file()) list.emplace_back(e.path().string(), test::ReadFileBytes(e.path()));
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const fs::path report = opened / "CORUNDUM.RTF";
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited);
+        fs::remove(report);
+        std::vector<std::pair<std::string, std::string>> whileShown;
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* results = qobject_cast<TfrmResultsReport*>(QApplication::activeModalWidget());
+            if (results == nullptr || !results->isVisible()) return;
+            poll.stop();
+            shown = true;
+            // Saved before the window shows, into the folder of the last opened file.
+            EXPECT_TRUE(fs::exists(report));
+            whileShown = files(env.config.Folder());
+            if (edited) QTest::keyClicks(results->Editor(), "edited");
+            EXPECT_EQ(results->ModifiedShown(), edited);
+            results->close();
+        });
+        poll.start();
+        window->Controller().Processing().ExecuteRichTextReport("Default");
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // nothing asked
+        EXPECT_EQ(files(env.config.Folder()), whileShown);
+        for (const auto& e : fs::directory_iterator(env.config.Folder()))
+            EXPECT_NE(e.path().extension().string(), ".RTF") << e.path();
+    }
+    EXPECT_TRUE(env.notifier.Messages(MsgKind::Warning).empty());
+    EXPECT_TRUE(env.notifier.Messages(MsgKind::Error).empty());
+    doc.Modified = false;
+    delete window;
+}
+
 TEST_F(ReportTextWriterTest, BatchStepWritesTheDocumentsReportWithItsGraphicsAndShowsNothing) {
     test::WindowEnvironment env;
     env.workspace.SetReportFactory(ProgramReport);
