@@ -24,6 +24,18 @@ inline TMeasurementParameter ScanOfCounts(const TDynamicIntegerarray& counts, fl
     return scan;
 }
 
+// The small scan the window tests draw: 10 to 19.9 degrees in steps of 0.1, a line of 1000
+// counts on every tenth point over a floor of 10, the whole range visible.
+inline void FillSpikeScan(TMeasurementParameter& scan) {
+    scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
+    scan.STEP = 0.1f;
+    scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
+    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
+    scan.IOBS.clear();
+    for (int i = 0; i < 100; ++i) scan.IOBS.push_back(i % 10 == 0 ? 1000 : 10);
+    scan.IMINORG = 10, scan.IMAXORG = 1000, scan.IMIN = 10, scan.IMAX = 1000;
+}
+
 // A scan record in which every field holds a value other than its default (as a previous file
 // leaves a reused record).
 inline TMeasurementParameter FilledScan() {

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/FullDisk.h"
+#include "../common/RecordBuilders.h"
 #include "WindowEnvironment.h"
 #include "../common/WorkContexts.h"
 #include "core/Notifier.h"
@@ -89,12 +90,7 @@ protected:
         Document& doc = window_->Controller().Doc();
         TMeasurementParameter& scan = doc.Scans[0];
         scan.SCANNAME = "/data/CORUNDUM.RD";
-        scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
-        scan.STEP = 0.1f;
-        scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
-        scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
-        for (int i = 0; i < 100; ++i) scan.IOBS.push_back(i % 10 == 0 ? 1000 : 10);
-        scan.IMINORG = 10, scan.IMAXORG = 1000, scan.IMIN = 10, scan.IMAX = 1000;
+        test::FillSpikeScan(scan);
         scan.MPLINECOLOR = 0x0000FF;
         doc.Views.MainView = kViewAnalyze;
         doc.Views.SecondaryView = svZoomOverview;

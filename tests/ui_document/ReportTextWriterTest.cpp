@@ -29,6 +29,7 @@
 
 #include "../common/EventLoopWait.h"
 #include "../common/OfficeTools.h"
+#include "../common/RecordBuilders.h"
 #include "../common/UserBatches.h"
 #include "WindowEnvironment.h"
 #include "core/UserSettings.h"
@@ -323,12 +324,7 @@ TEST_F(ReportTextWriterTest, ClosingTheShownReportWritesNothing) {
     Document& doc = window->Controller().Doc();
     TMeasurementParameter& scan = doc.Scans[0];
     scan.SCANNAME = (opened / "CORUNDUM.RD").string();
-    scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
-    scan.STEP = 0.1f;
-    scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
-    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
-    for (int i = 0; i < 100; ++i) scan.IOBS.push_back(i % 10 == 0 ? 1000 : 10);
-    scan.IMINORG = 10, scan.IMAXORG = 1000, scan.IMIN = 10, scan.IMAX = 1000;
+    test::FillSpikeScan(scan);
     window->DocumentChanged();
     // Every file below a folder, with its contents.
     const auto files = [](const fs::path& Folder) {
@@ -381,12 +377,7 @@ TEST_F(ReportTextWriterTest, BatchStepWritesTheDocumentsReportWithItsGraphicsAnd
     Document& doc = window->Controller().Doc();
     TMeasurementParameter& scan = doc.Scans[0];
     scan.SCANNAME = "/data/CORUNDUM.RD";
-    scan.STARTPOSITION = scan.STARTPOSITIONORG = 10;
-    scan.STEP = 0.1f;
-    scan.ENDPOSITION = scan.ENDPOSITIONORG = 19.9f;
-    scan.NOOFDATAPOINTS = scan.NOOFDATAPOINTSORG = 100;
-    for (int i = 0; i < 100; ++i) scan.IOBS.push_back(i % 10 == 0 ? 1000 : 10);
-    scan.IMINORG = 10, scan.IMAXORG = 1000, scan.IMIN = 10, scan.IMAX = 1000;
+    test::FillSpikeScan(scan);
     doc.FileInfo.PROCESSHISTORY = {"Search Peaks;Minimum significance 1;"};
     window->DocumentChanged();
     test::StoreUserBatch("Nightly", {{"actBatchRichTextReport", "Default"}});
