@@ -347,6 +347,51 @@ TEST_F(SubMenuQtTest, ARecentlyUsedMenuExpandsAfterFourSecondsOrWithCtrlDown) {
     }
 }
 
+// Moving through a menu of recent entries starts its wait again: the expand button lights up four
+// seconds after the last move and the menu keeps its rows (and the sub-menu open from one of them);
+// only a menu left alone since it opened expands by itself.
+TEST_F(SubMenuQtTest, ARecentlyUsedMenuInUseLightsItsButtonAndKeepsAnOpenSubMenu) {
+    m->SetStyle(bmsEnhanced);
+    TuxBarPopupMenu& menu = Menu("Recent");
+    menu.SetUseRecentItems(true);
+    TuxBarSubItem& more = Sub(menu.ItemLinks(), "More");
+    Button(more.ItemLinks(), "More 1");
+    for (int i = 0; i < 5; ++i) Button(menu.ItemLinks(), "b" + std::to_string(i));
+    for (int i : {0, 2})
+        for (int n = 0; n < 10; ++n) menu.ItemLinks()[i]->MarkUsed(true);
+    TuxBarSubMenuControl* w = Open(menu, 100, 100);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(w->RowLinks().size(), 2u);
+    const QPoint onMore = Centre(RectOf(menu.ItemLinks(), 0)), onPlain = Centre(RectOf(menu.ItemLinks(), 2));
+
+    // Two seconds after the opening the mouse rests on the sub-menu's entry, which opens it.
+    timers.Advance(2000);
+    QTest::mouseMove(w, onMore);
+    timers.Advance(400);
+    TuxBarSubMenuControl* sub = WindowOf(more.ItemLinks());
+    ASSERT_NE(sub, nullptr);
+    // Past the four seconds of the opening, and long after: the rows and the sub-menu stay.
+    for (const int wait : {1600, 4000}) {
+        timers.Advance(wait);
+        EXPECT_EQ(w->RowLinks().size(), 2u) << wait;
+        EXPECT_EQ(WindowOf(more.ItemLinks()), sub) << wait;
+        EXPECT_EQ(w->MarkState, 0) << wait;
+    }
+
+    // On a plain entry (its sub-menu closes) the button lights up four seconds after the move.
+    QTest::mouseMove(w, onPlain);
+    timers.Advance(400);
+    EXPECT_EQ(WindowOf(more.ItemLinks()), nullptr);
+    timers.Advance(3599);
+    EXPECT_EQ(w->MarkState, 0);
+    timers.Advance(1);
+    EXPECT_EQ(w->MarkState, 1);
+    EXPECT_EQ(w->RowLinks().size(), 2u);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(WindowOf(menu.ItemLinks()), nullptr);
+}
+
 TEST_F(SubMenuQtTest, AKeyCompletesTheOpeningAnimationBeforeItIsHandled) {
     m->MenuAnimations = maSlide;
     TuxBarPopupMenu& menu = Menu("Animated");

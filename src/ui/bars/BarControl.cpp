@@ -297,6 +297,8 @@ void TCustomuxBarControl::ClearSelection() {
 void TCustomuxBarControl::SetSelectedControl(TuxBarItemControl* Control) {
     if (Control == selected_) return;
     const std::weak_ptr<const char> self = Lifetime();
+    SelectionMoving();
+    if (!Alive(self)) return;
     TuxBarItemControl* old = selected_;
     selected_ = Control;
     if (IsCustomizing()) {

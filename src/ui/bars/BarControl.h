@@ -215,6 +215,8 @@ protected:
     virtual void DoubleClickControl(TuxBarItemControl& Control);
     // Keys after the common handling (Enter, Escape); the selected control has had its chance.
     virtual void ExtraKey(int& /*Key*/) {}
+    // The selection is about to move to another control (a popup menu restarts its expand wait).
+    virtual void SelectionMoving() {}
     // A left press on a control before the common handling (a toolbar enters menu mode).
     virtual void BeforeLeftPress(TuxBarItemControl* /*Control*/) {}
     // Turns the window's posted rebuild into a call.

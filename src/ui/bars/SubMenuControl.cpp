@@ -219,7 +219,11 @@ void TuxBarSubMenuControl::Popup() {
     PopupExpandTimers::Settings settings{m.UsesRecentItems(), m.ShowFullMenusAfterDelay, customizing};
     PopupExpandTimers::Callbacks callbacks;
     callbacks.Expand = [this] { Expand(); };
-    callbacks.RepaintMark = [this] { update(ToQRect(Moved(geometry_.Layout.ExpandButton, geometry_.Client.Left, geometry_.Client.Top))); };
+    callbacks.RepaintMark = [this] {
+        // The state may have changed by a timer: the button is drawn from the window's copy.
+        if (expand_ && !closing_) MarkState = expand_->MarkState();
+        update(ToQRect(Moved(geometry_.Layout.ExpandButton, geometry_.Client.Left, geometry_.Client.Top)));
+    };
     callbacks.Hint = [this](bool Show, const std::string& Text) {
         if (BarHintsPort* hints = Library().Hints) hints->UpdateHint(BarManager(), Show, Text);
     };
@@ -391,6 +395,13 @@ void TuxBarSubMenuControl::SelectLinkAt(int Index) {
     TuxBarItemLinks& links = ItemLinks();
     if (Index < 0 || Index >= links.Count() || links[Index]->Control() == nullptr) return;
     SelectControl(links[Index]->Control());
+}
+
+// Every move of the selection starts the wait again: the expand button lights up four seconds
+// after the last one (unless a sub-menu is open from this menu then); only a menu left alone since
+// it opened expands by itself.
+void TuxBarSubMenuControl::SelectionMoving() {
+    if (expand_) expand_->SelectionChanged();
 }
 
 void TuxBarSubMenuControl::Expand() {

@@ -150,6 +150,7 @@ protected:
     void PaintBackground(QPainter& Painter) override;
     void PaintSeparator(QPainter& Painter, const TRect& R) override;
     void ExtraKey(int& Key) override;
+    void SelectionMoving() override;
 
 private:
     friend class BarMenuWindows;
