@@ -556,7 +556,15 @@ void PopupExpandTimers::SetMarkState(int State) {
 }
 
 void PopupExpandTimers::MouseMove(bool OverButton) {
+    const bool arrived = OverButton && HiddenLinks && !cursorOnButton_;
     cursorOnButton_ = OverButton && HiddenLinks;
+    // A button the highlight wait has lit expands once the cursor has rested on it, as one lit by
+    // the cursor itself does (the state does not change, so the rest wait starts here).
+    if (arrived && markState_ == 1 && settings_.ShowFullMenusAfterDelay && !settings_.Customizing &&
+        settings_.RecentFeature) {
+        StartTimer(3, kExpandRestDelay);
+        return;
+    }
     SetMarkState(cursorOnButton_ ? 1 : 0);
 }
 

@@ -388,6 +388,13 @@ TEST_F(SubMenuQtTest, ARecentlyUsedMenuInUseLightsItsButtonAndKeepsAnOpenSubMenu
     timers.Advance(1);
     EXPECT_EQ(w->MarkState, 1);
     EXPECT_EQ(w->RowLinks().size(), 2u);
+    // The cursor resting on the lit button for a second expands the menu.
+    const TRect e = w->Geometry().Layout.ExpandButton;
+    QTest::mouseMove(w, Centre(e) + QPoint(w->Geometry().Client.Left, w->Geometry().Client.Top));
+    timers.Advance(999);
+    EXPECT_EQ(w->RowLinks().size(), 2u);
+    timers.Advance(1);
+    EXPECT_EQ(w->RowLinks().size(), 6u);
     Key(Qt::Key_Escape);
     EXPECT_EQ(WindowOf(menu.ItemLinks()), nullptr);
 }
