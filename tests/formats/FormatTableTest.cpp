@@ -18,7 +18,6 @@
 #include "core/UserSettings.h"
 #include "formats/DocumentFile.h"
 #include "formats/OpenFile.h"
-#include "formats/TemplateFile.h"
 
 namespace qv {
 namespace {
@@ -104,16 +103,7 @@ TEST(SaveTypes, TheNameDecidesTheTypeAndTheChoiceOnlyWhereTheNameCannot) {
 
 // Every type that writes a scan takes the scan of a real instrument file and gives it back, read
 // by the same program, within what its file can hold.
-class RoundTrip : public test::TextScanFileTest {
-protected:
-    void SetUp() override {
-        TextScanFileTest::SetUp();
-        GetUserSettings().TemplateDirectory = config.Folder();
-        TOptional defaults;
-        InitOptional(defaults, GetUserSettings());
-        ApplyNormalTemplate(defaults, GetUserSettings());  // creates Normal.CLT with the defaults
-    }
-};
+class RoundTrip : public test::OpenedTextScanTest {};
 
 TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
     struct Holds {
