@@ -560,8 +560,7 @@ void PopupExpandTimers::MouseMove(bool OverButton) {
     cursorOnButton_ = OverButton && HiddenLinks;
     // A button the highlight wait has lit expands once the cursor has rested on it, as one lit by
     // the cursor itself does (the state does not change, so the rest wait starts here).
-    if (arrived && markState_ == 1 && settings_.ShowFullMenusAfterDelay && !settings_.Customizing &&
-        settings_.RecentFeature) {
+    if (arrived && markState_ == 1 && settings_.ShowFullMenusAfterDelay) {
         StartTimer(3, kExpandRestDelay);
         return;
     }
