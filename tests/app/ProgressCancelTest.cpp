@@ -9,14 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
 #include "app/MainStatusBar.h"
 #include "app/MainWindow.h"
 #include "app/QtNotifier.h"
+#include "core/LongOperation.h"
 #include "core/Notifier.h"
 #include "core/UserSettings.h"
 #include "document/Document.h"
@@ -50,7 +53,10 @@ void WriteLongScan(const std::string& file, int points) {
 
 // The search is started with the dialog's own button; the Cancel button appears with the
 // progress after half a second and is clicked with the mouse then: the search stops inside its
-// pass, the document is as it was, and the dialog has nothing to accept.
+// pass, the document is as it was, and the dialog has nothing to accept. A fast build searches the
+// scan in less than the delay: while the button is not shown yet, each look of the search at the
+// window's events holds it there until the delay has passed since that look, so that its next
+// look shows the progress however fast the machine is.
 TEST_F(ProgressCancel, TheCancelButtonStopsAPeakSearchAndLeavesTheDocumentAsItWas) {
     GetUserSettings().StepSizeInterpolation = false;
     const std::string file = config_.Path("long.ASC");
@@ -75,10 +81,15 @@ TEST_F(ProgressCancel, TheCancelButtonStopsAPeakSearchAndLeavesTheDocumentAsItWa
     QPushButton& cancel = *cancelButton;
     EXPECT_FALSE(cancel.isVisible());
     int clicks = 0;
+    bool searching = false;
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (clicks > 0 || !cancel.isVisible()) return;
+        if (!searching || clicks > 0) return;
+        if (!cancel.isVisible()) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kProgressDelaySeconds));
+            return;
+        }
         ++clicks;
         EXPECT_EQ(cancel.text(), QString("Cancel"));
         // Through the window, as the window system delivers a click.
@@ -94,7 +105,9 @@ TEST_F(ProgressCancel, TheCancelButtonStopsAPeakSearchAndLeavesTheDocumentAsItWa
     ASSERT_NE(dialog, nullptr);
     auto* action = dialog->findChild<QPushButton*>("cmdAction");
     ASSERT_NE(action, nullptr);
+    searching = true;
     QTest::mouseClick(action, Qt::LeftButton);  // returns when the search has stopped
+    searching = false;
     watch.stop();
 
     EXPECT_EQ(clicks, 1) << "the progress showed its Cancel button while the search ran";
