@@ -57,6 +57,23 @@ DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CA
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 
+# The test starts once openbox manages the screen: a window the test shows before would be left
+# unframed. Openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) when it is ready.
+ready=
+for _ in $(seq 600); do
+  if ! kill -0 "$wm" 2>/dev/null; then break; fi
+  if DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    ready=1
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$ready" ]; then
+  echo "openbox did not start on $display:" >&2
+  cat "$work/openbox.log" >&2
+  exit 1
+fi
+
 # No session bus is started for the test: without one, libdbus would fork its launcher from
 # a process of several threads, which a sanitized build can hang in (its allocator lock is not
 # reset in the child).
