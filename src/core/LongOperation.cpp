@@ -12,6 +12,26 @@ double LongOperation::SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+
+LongOperation::Clock& InstalledClock() {
+    static LongOperation::Clock clock;
+    return clock;
+}
+
+}  // namespace
+
+LongOperation::Clock LongOperation::DefaultClock() {
+    const Clock& installed = InstalledClock();
+    return installed ? installed : Clock(SteadySeconds);
+}
+
+ScopedOperationClock::ScopedOperationClock(LongOperation::Clock Now) : previous_(std::move(InstalledClock())) {
+    InstalledClock() = std::move(Now);
+}
+
+ScopedOperationClock::~ScopedOperationClock() { InstalledClock() = std::move(previous_); }
+
 LongOperation::LongOperation(std::string Caption, long Maximum, Notifier& N, Clock Now)
     : caption_(std::move(Caption)), maximum_(Maximum), notifier_(N), now_(std::move(Now)), start_(now_()) {}
 

@@ -28,9 +28,12 @@ public:
     // Seconds on a clock that only goes forward.
     using Clock = std::function<double()>;
     static double SteadySeconds();
+    // The clock of the operations made without one of their own: SteadySeconds, unless a
+    // ScopedOperationClock has put another in its place.
+    static Clock DefaultClock();
 
     // Maximum 0: an operation that cannot count its steps (the bar stays at 0).
-    LongOperation(std::string Caption, long Maximum, Notifier& N, Clock Now = SteadySeconds);
+    LongOperation(std::string Caption, long Maximum, Notifier& N, Clock Now = DefaultClock());
     LongOperation(std::string Caption, long Maximum) : LongOperation(std::move(Caption), Maximum, GetNotifier()) {}
     ~LongOperation();
     LongOperation(const LongOperation&) = delete;
@@ -65,6 +68,19 @@ private:
     long position_ = 0;
     bool shown_ = false;
     bool cancelled_ = false;
+};
+
+// While it lives, the operations made without a clock of their own read Now (a test that must
+// see an operation's progress however fast the machine runs it moves this clock on).
+class ScopedOperationClock {
+public:
+    explicit ScopedOperationClock(LongOperation::Clock Now);
+    ~ScopedOperationClock();
+    ScopedOperationClock(const ScopedOperationClock&) = delete;
+    ScopedOperationClock& operator=(const ScopedOperationClock&) = delete;
+
+private:
+    LongOperation::Clock previous_;
 };
 
 // The progress and stop inside the passes of one long numeric computation, for the code below the

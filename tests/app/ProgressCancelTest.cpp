@@ -9,10 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
@@ -55,8 +53,8 @@ void WriteLongScan(const std::string& file, int points) {
 // progress after half a second and is clicked with the mouse then: the search stops inside its
 // pass, the document is as it was, and the dialog has nothing to accept. A fast build searches the
 // scan in less than the delay: while the button is not shown yet, each look of the search at the
-// window's events holds it there until the delay has passed since that look, so that its next
-// look shows the progress however fast the machine is.
+// window's events moves the operations' clock on by the delay, so that its next look shows the
+// progress however fast the machine is.
 TEST_F(ProgressCancel, TheCancelButtonStopsAPeakSearchAndLeavesTheDocumentAsItWas) {
     GetUserSettings().StepSizeInterpolation = false;
     const std::string file = config_.Path("long.ASC");
@@ -80,6 +78,8 @@ TEST_F(ProgressCancel, TheCancelButtonStopsAPeakSearchAndLeavesTheDocumentAsItWa
     ASSERT_NE(cancelButton, nullptr);
     QPushButton& cancel = *cancelButton;
     EXPECT_FALSE(cancel.isVisible());
+    double skipped = 0;
+    const ScopedOperationClock clock([&skipped] { return LongOperation::SteadySeconds() + skipped; });
     int clicks = 0;
     bool searching = false;
     QTimer watch;
@@ -87,7 +87,7 @@ TEST_F(ProgressCancel, TheCancelButtonStopsAPeakSearchAndLeavesTheDocumentAsItWa
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!searching || clicks > 0) return;
         if (!cancel.isVisible()) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(kProgressDelaySeconds));
+            skipped += kProgressDelaySeconds;
             return;
         }
         ++clicks;

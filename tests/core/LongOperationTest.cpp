@@ -61,6 +61,35 @@ TEST(LongOperationTest, ProgressAppearsAfterHalfASecondAndEndsWithTheOperation) 
 
 // The end of the display runs in a destructor: a failed consistency check there is shown, not
 // lost; an ordinary failure to end the display is dropped.
+// An operation made without a clock of its own reads the one a ScopedOperationClock installed
+// (the innermost while they nest), and the steady clock again once none is left.
+TEST(LongOperationTest, OperationsWithoutAClockReadTheInstalledOne) {
+    RecordingNotifier n;
+    double outer = -1000, inner = -5000;  // before any reading of the steady clock
+    {
+        const ScopedOperationClock installOuter([&outer] { return outer; });
+        {
+            const ScopedOperationClock installInner([&inner] { return inner; });
+            LongOperation op("Inner", 10, n);
+            outer += 1;  // not the clock this operation reads
+            EXPECT_FALSE(op.Step(1));
+            EXPECT_FALSE(op.Shown());
+            inner += 0.5;
+            EXPECT_FALSE(op.Step(2));
+            EXPECT_TRUE(op.Shown());
+        }
+        LongOperation op("Outer", 10, n);
+        EXPECT_FALSE(op.Step(1));
+        EXPECT_FALSE(op.Shown());
+        outer += 0.5;
+        EXPECT_FALSE(op.Step(2));
+        EXPECT_TRUE(op.Shown());
+    }
+    const double before = LongOperation::SteadySeconds();
+    const double read = LongOperation::DefaultClock()();
+    EXPECT_GE(read, before);  // the steady clock, not one of the installed ones
+}
+
 TEST(LongOperationTest, ADefectAtTheEndOfTheDisplayIsShown) {
     class FailingEnd : public RecordingNotifier {
     public:
