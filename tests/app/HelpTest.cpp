@@ -23,7 +23,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -525,12 +524,9 @@ TEST_F(HelpCommandsTest, ADialogWithoutAContextOfItsOwnAsksForTheCommandThatOpen
 
     // F1 in the dialog the command opened leads to the command's page, not to the start page.
     bool answered = false;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        poll.stop();
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = Expect<QDialog>(modal);
+        if (dialog == nullptr) return;
         answered = true;
         dialog->activateWindow();
         if (QTest::qWaitForWindowActive(dialog)) {
@@ -540,7 +536,6 @@ TEST_F(HelpCommandsTest, ADialogWithoutAContextOfItsOwnAsksForTheCommandThatOpen
         }
         dialog->reject();
     });
-    poll.start();
     main.Commands().Execute("actSetManualRanges");
     ASSERT_TRUE(answered);
     EXPECT_EQ(recorder.LastContext(), static_cast<int>(ranges->HelpContext));

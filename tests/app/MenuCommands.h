@@ -5,17 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
-#include <functional>
 #include <string_view>
-#include <utility>
 
+#include "../common/ModalAnswers.h"
 #include "app/HelpSystem.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
@@ -39,37 +35,6 @@ inline void Shot(QWidget* w, const QString& name) {
         QApplication::processEvents();
         w->window()->grab().save(QString("%1/%2.png").arg(out, name));
     }
-}
-
-// The owner of the answers still waiting for their dialog; a test ends them all.
-inline QObject* pendingAnswers = nullptr;
-
-// Runs Answer on the next modal dialog, as soon as the event loop of its exec shows it.
-inline void OnNextModal(std::function<void(QWidget*)> Answer) {
-    auto* timer = new QTimer(pendingAnswers);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, Answer = std::move(Answer)] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w == nullptr || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        Answer(w);
-    });
-    timer->start();
-}
-
-// The modal as the dialog class T; any other dialog is a failure and is closed, so that the
-// test goes on.
-template <class T>
-T* Expect(QWidget* w) {
-    auto* dialog = qobject_cast<T*>(w);
-    if (dialog == nullptr) {
-        ADD_FAILURE() << "unexpected dialog " << w->metaObject()->className() << " \"" << w->windowTitle().toStdString()
-                      << "\"";
-        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-        else w->close();
-    }
-    return dialog;
 }
 
 // The help window the help system loaded from its module beside the program.

@@ -29,6 +29,7 @@
 
 #include "../common/EventLoopWait.h"
 #include "../common/OfficeTools.h"
+#include "../common/ModalAnswers.h"
 #include "../common/RecordBuilders.h"
 #include "../common/UserBatches.h"
 #include "WindowEnvironment.h"
@@ -340,12 +341,9 @@ TEST_F(ReportTextWriterTest, ClosingTheShownReportWritesNothing) {
         fs::remove(report);
         std::vector<std::pair<std::string, std::string>> whileShown;
         bool shown = false;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* results = qobject_cast<TfrmResultsReport*>(QApplication::activeModalWidget());
-            if (results == nullptr || !results->isVisible()) return;
-            poll.stop();
+        test::OnNextModal([&](QWidget* modal) {
+            auto* results = test::Expect<TfrmResultsReport>(modal);
+            if (results == nullptr) return;
             shown = true;
             // Saved before the window shows, into the folder of the last opened file.
             EXPECT_TRUE(fs::exists(report));
@@ -354,7 +352,6 @@ TEST_F(ReportTextWriterTest, ClosingTheShownReportWritesNothing) {
             EXPECT_EQ(results->ModifiedShown(), edited);
             results->close();
         });
-        poll.start();
         window->Controller().Processing().ExecuteRichTextReport("Default");
         EXPECT_TRUE(shown);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // nothing asked
