@@ -51,7 +51,8 @@ constexpr const char* kGeneratedLst = "generated.lst";
 
 // The generated files: a GSAS scan of 876 points and the same counts as a listing of position
 // and count pairs, as an x-y export writes them, as .PD3 and JCAMP-DX scans of our writers and
-// as a .LST listing of four position and count groups a line.
+// as a .LST listing of four position and count groups a line (its first line begins with the "1"
+// by which the opener knows a Bruker listing).
 const qv::bench::TempFolder& GeneratedFiles() {
     static const qv::bench::TempFolder folder;
     static const bool written = [] {
@@ -76,7 +77,7 @@ const qv::bench::TempFolder& GeneratedFiles() {
             std::fclose(f);
         }
         if (std::FILE* f = std::fopen(folder.File(kGeneratedLst).c_str(), "wb")) {
-            std::fprintf(f, "generated\r\n  2-Theta   Counts\r\n----\r\n");
+            std::fprintf(f, "1 generated\r\n  2-Theta   Counts\r\n----\r\n");
             for (std::size_t i = 0; i < kGeneratedPoints; ++i) {
                 std::fprintf(f, "%8.3f  %6d   ", 5.0 + 0.04 * static_cast<double>(i), scan.IOBS[i]);
                 if (i % 4 == 3 || i + 1 == kGeneratedPoints) std::fprintf(f, "\r\n");
