@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
 #include "MenuCommands.h"
 #include "MenuProbe.h"
@@ -33,6 +36,7 @@
 #include "app/MainWindowBars.h"
 #include "commands/Commands.h"
 #include "core/Anodes.h"
+#include "core/LongOperation.h"
 #include "core/UserSettings.h"
 #include "formats/CifImport.h"
 #include "ui/controls/NumEdit.h"
@@ -128,6 +132,74 @@ TEST_F(DialogsFromMenus, PrintGraphicsFromTheToolbarPrintsAtOnceAndThePreviewNam
     Trigger(main, "actPrintPreview");
     EXPECT_EQ(caption, QStringLiteral("Velkor Quorvanta - [") + w->windowTitle() + QStringLiteral("]"));
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("CORUNDUM.RD"))) << w->windowTitle().toStdString();
+}
+
+// The graph's context menu runs its command from inside its own key handler, and Determine
+// Background computes at once, in a long operation that lets the event loop through for its
+// Cancel button. The menu must still exist when the command returns to it: a menu deleted in that
+// loop is written to by Qt after it is gone, and a reference of the command's action is dropped
+// twice, which corrupted the heap by the end of the session.
+TEST_F(DialogsFromMenus, TheGraphMenuLivesUntilTheCommandItRanHasReturned) {
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    w->Controller().Doc().ZoomMode = false;  // the pointer, whose right click opens the menu
+    main.Commands().UpdateAll();
+    QAction* command = main.Commands().Action("actCorrectBackground");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+
+    // The computation's progress shows at once (its clock is past the display's delay at every
+    // look): the notifier then lets the event loop through, as on a slower machine.
+    double later = 0;
+    const ScopedOperationClock clock([&later] { return later += kProgressDelaySeconds; });
+    QPointer<QMenu> menu;
+    bool chosen = false, ran = false, menuThereAfterTheCommand = false;
+    // After the program's own handler, which runs the command: what the command's event loop
+    // may deliver of the deletions posted meanwhile is delivered, and the menu must be there.
+    const QMetaObject::Connection after = QObject::connect(command, &QAction::triggered, [&] {
+        ran = true;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menuThereAfterTheCommand = !menu.isNull();
+    });
+    QTimer choose;
+    choose.setInterval(0);
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (open == nullptr || !open->isVisible() || !open->actions().contains(command)) return;
+        choose.stop();
+        menu = open;
+        open->setActiveAction(command);
+        // Return through the menu's window, as the window system delivers a key.
+        QTest::keyClick(open->windowHandle(), Qt::Key_Return);
+        chosen = true;
+    });
+    choose.start();
+    // The right click's request, from the event loop as the window system's comes.
+    GraphicsView* graph = w->Graphics().Main();
+    QTimer::singleShot(0, graph, [graph] {
+        const QPoint at(graph->width() / 2, graph->height() / 3);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
+        QApplication::sendEvent(graph, &request);
+    });
+    RunEventLoopUntil([&] { return chosen && menu.isNull(); });
+    QObject::disconnect(after);
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(menuThereAfterTheCommand);
+    // The menu has gone once it was done.
+    EXPECT_TRUE(menu.isNull());
+
+    // The treatment's window is open; Close ends the run and leaves the scan as it was.
+    QPushButton* close = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().startsWith(QStringLiteral("Determine Background")))
+            for (QPushButton* b : top->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Close")) close = b;
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !w->Controller().Doc().Busy(); }));
 }
 
 TEST_F(DialogsFromMenus, DocumentSettingsKeepAStoredOtherRadiationAndTheirPage) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QTimer>
 #include <QFocusEvent>
 #include <QLocale>
 #include <QDialog>
@@ -417,18 +418,26 @@ TEST(NumEditTest, SpinEditorDisabledIgnoresTheContextMenuButNotTheKeys) {
     spin.setText("5");
     spin.selectAll();
     QApplication::clipboard()->setText("7");
+    // The menu is open until it is closed: it is looked at from the event loop of its own run.
+    bool shown = false;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) return;
+        look.stop();
+        shown = true;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == "edit-paste" || a->objectName() == "edit-cut") {
+                EXPECT_FALSE(a->isEnabled());
+                a->trigger();
+            }
+        menu->close();
+    });
+    look.start();
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), spin.mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(&spin, &menuEvent);
-    QMenu* menu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
-    ASSERT_NE(menu, nullptr);
-    for (QAction* a : menu->actions())
-        if (a->objectName() == "edit-paste" || a->objectName() == "edit-cut") {
-            EXPECT_FALSE(a->isEnabled());
-            a->trigger();
-        }
-    menu->close();
+    EXPECT_TRUE(shown);
     EXPECT_EQ(spin.text(), "5");
     QTest::keyClick(&spin, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(spin.text(), "7");

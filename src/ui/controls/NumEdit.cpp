@@ -13,6 +13,7 @@
 
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
+#include "ui/common/ContextMenu.h"
 #include "ui/controls/Beep.h"
 
 namespace qv {
@@ -230,8 +231,7 @@ void TCommonEdit::contextMenuEvent(QContextMenuEvent* event) {
             action->setVisible(false);  // they would change the text past the filter
         }
     }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    RunContextMenu(menu, event->globalPos());
 }
 
 KeyAction TCommonEdit::KindKeyAction(NumberKind kind, QChar key) const {

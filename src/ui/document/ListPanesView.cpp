@@ -23,6 +23,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include "ui/common/ContextMenu.h"
 #include "ui/common/HelpContext.h"
 #include "ui/common/QtText.h"
 #include "core/Cp1252.h"
@@ -283,9 +284,7 @@ TSortGrid* ListPanesView::AddGrid(ListKind Kind, const QString& Title) {
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, Kind, grid](const QPoint& pos) {
         if (!PopupOpens(controller_.Doc())) return;
-        QMenu* menu = CreatePopup(Kind);
-        menu->exec(grid->viewport()->mapToGlobal(pos));
-        delete menu;
+        RunContextMenu(CreatePopup(Kind), grid->viewport()->mapToGlobal(pos));
     });
     connect(grid, &TSortGrid::OnColumnMoved, this, [this, Kind](int from, int to) { ColumnMoved(Kind, from, to); });
     if (Kind == ListKind::Peak || Kind == ListKind::Anchor)

@@ -13,6 +13,7 @@
 #include "document/DocumentController.h"
 #include "document/DocumentProcessing.h"
 #include "document/DocumentServices.h"
+#include "ui/common/ContextMenu.h"
 #include "ui/controls/SortGrid.h"
 #include "ui/document/EditTextDialog.h"
 #include "ui/document/ListPanesView.h"
@@ -67,7 +68,7 @@ MainGraphicsWindowMouse::MainGraphicsWindowMouse(MainMouseWindow Window)
     context.MenuBarActive = [graphics] { return graphics->window()->property("menuBarActive").toBool(); };
     graphics->SetMouse(std::make_unique<MainGraphicsMouse>(*window_.Controller, std::move(context)));
     graphics->MouseFeedbackHandler = [this](const MouseFeedback& Feedback) { ApplyFeedback(Feedback); };
-    graphics->PopupRequested = [this](const QPoint& Global) { CreatePopup()->popup(Global); };
+    graphics->PopupRequested = [this](const QPoint& Global) { RunContextMenu(CreatePopup(), Global); };
 }
 
 void MainGraphicsWindowMouse::ApplyFeedback(const MouseFeedback& Feedback) {
@@ -136,7 +137,6 @@ void MainGraphicsWindowMouse::ApplyEditedText(const QString& Text, const LabelFo
 
 QMenu* MainGraphicsWindowMouse::CreatePopup() {
     auto* menu = new QMenu(window_.Window);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     bool separator = false;
     for (const std::string_view name : kMainGraphicsPopup) {
         if (name == "|") {

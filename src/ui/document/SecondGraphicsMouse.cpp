@@ -8,6 +8,7 @@
 
 #include "document/PeakListCommands.h"
 #include "graphics/ViewModel.h"
+#include "ui/common/ContextMenu.h"
 #include "ui/controls/SortGrid.h"
 #include "document/DocumentController.h"
 #include "ui/document/ListPanesView.h"
@@ -91,9 +92,7 @@ bool SecondGraphicsMouse::eventFilter(QObject* Watched, QEvent* Event) {
         }
         case QEvent::ContextMenu: {
             const auto* e = static_cast<QContextMenuEvent*>(Event);
-            QMenu* menu = CreatePopup();
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(e->globalPos());
+            RunContextMenu(CreatePopup(), e->globalPos());
             return true;
         }
         default: return false;
