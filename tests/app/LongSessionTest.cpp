@@ -1,5 +1,5 @@
 // A long session through the program's own windows, as a user runs it: CORUNDUM.RD with a peak
-// search (a preview closed, then one accepted), sample2.udf inserted, an anchor count edited to
+// search (a preview closed; then, from the graph's context menu, one accepted), sample2.udf inserted, an anchor count edited to
 // -5, Add / Subtract Scans declined, then accepted and undone, search-match with a candidate's
 // card, a candidate hidden and all unhidden, one accepted, the Pattern view and back, two lines
 // of lettering and the eraser, the XRD Toolbox switched, a scan simulated from the peaks, a zoom
@@ -9,6 +9,7 @@
 // without a fault (the sanitized build stops at the first), and the next start finds the layout
 // the session left.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -107,9 +109,37 @@ protected:
     }
     ~LongSession() override { pendingAnswers = nullptr; }
 
-    // Treatment > Search Peaks...: a preview, then Accept or Close.
-    static void SearchPeaks(TfrmMain& Main, Document& Doc, bool Accept) {
-        Trigger(Main, "actSearchPeaks");
+    // Search Peaks...: a preview, then Accept or Close. From the Treatment menu, or from the main
+    // graph's context menu (the pointer tool's right click, the entry chosen with Return).
+    static void SearchPeaks(TfrmMain& Main, DocumentWindow& W, bool Accept, bool FromGraphMenu) {
+        Document& Doc = W.Controller().Doc();
+        if (FromGraphMenu) {
+            Doc.ZoomMode = false;
+            Main.Commands().UpdateAll();
+            QAction* command = Main.Commands().Action("actSearchPeaks");
+            ASSERT_TRUE(command != nullptr && command->isEnabled());
+            bool chosen = false;
+            QTimer choose;
+            choose.setInterval(0);
+            QObject::connect(&choose, &QTimer::timeout, [&] {
+                auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (open == nullptr || !open->isVisible() || !open->actions().contains(command)) return;
+                choose.stop();
+                open->setActiveAction(command);
+                QTest::keyClick(open->windowHandle(), Qt::Key_Return);
+                chosen = true;
+            });
+            choose.start();
+            GraphicsView* graph = W.Graphics().Main();
+            QTimer::singleShot(0, graph, [graph] {
+                const QPoint at(graph->width() / 2, graph->height() / 3);
+                QContextMenuEvent request(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
+                QApplication::sendEvent(graph, &request);
+            });
+            ASSERT_TRUE(RunEventLoopUntil([&] { return chosen; }));
+        } else {
+            Trigger(Main, "actSearchPeaks");
+        }
         QPointer<TreatmentDialog> dialog = WaitForWindow<TreatmentDialog>();
         ASSERT_NE(dialog, nullptr);
         QPushButton* preview = ButtonOf(*dialog, "cmdAction");
@@ -152,8 +182,8 @@ TEST_F(LongSession, EndsCleanlyAndTheNextStartFindsItsSettings) {
         Document& doc = w->Controller().Doc();
 
         // Peak search: a preview closed, then one accepted.
-        SearchPeaks(*main, doc, false);
-        SearchPeaks(*main, doc, true);
+        SearchPeaks(*main, *w, false, false);
+        SearchPeaks(*main, *w, true, true);
         ASSERT_GT(doc.PeakTable->NOOFPEAKS, 20);
 
         // Insert sample2.udf.
