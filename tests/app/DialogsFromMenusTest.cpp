@@ -144,7 +144,6 @@ TEST_F(DialogsFromMenus, TheGraphMenuLivesUntilTheCommandItRanHasReturned) {
     DocumentWindow* w = OpenScan(main);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    w->Controller().Doc().ZoomMode = false;  // the pointer, whose right click opens the menu
     main.Commands().UpdateAll();
     QAction* command = main.Commands().Action("actCorrectBackground");
     ASSERT_NE(command, nullptr);
@@ -155,7 +154,7 @@ TEST_F(DialogsFromMenus, TheGraphMenuLivesUntilTheCommandItRanHasReturned) {
     double later = 0;
     const ScopedOperationClock clock([&later] { return later += kProgressDelaySeconds; });
     QPointer<QMenu> menu;
-    bool chosen = false, ran = false, menuThereAfterTheCommand = false;
+    bool ran = false, menuThereAfterTheCommand = false;
     // After the program's own handler, which runs the command: what the command's event loop
     // may deliver of the deletions posted meanwhile is delivered, and the menu must be there.
     const QMetaObject::Connection after = QObject::connect(command, &QAction::triggered, [&] {
@@ -163,33 +162,11 @@ TEST_F(DialogsFromMenus, TheGraphMenuLivesUntilTheCommandItRanHasReturned) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         menuThereAfterTheCommand = !menu.isNull();
     });
-    QTimer choose;
-    choose.setInterval(0);
-    QObject::connect(&choose, &QTimer::timeout, [&] {
-        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (open == nullptr || !open->isVisible() || !open->actions().contains(command)) return;
-        choose.stop();
-        menu = open;
-        open->setActiveAction(command);
-        // Return through the menu's window, as the window system delivers a key.
-        QTest::keyClick(open->windowHandle(), Qt::Key_Return);
-        chosen = true;
-    });
-    choose.start();
-    // The right click's request, from the event loop as the window system's comes.
-    GraphicsView* graph = w->Graphics().Main();
-    QTimer::singleShot(0, graph, [graph] {
-        const QPoint at(graph->width() / 2, graph->height() / 3);
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
-        QApplication::sendEvent(graph, &request);
-    });
-    RunEventLoopUntil([&] { return chosen && menu.isNull(); });
+    // The menu has gone once it was done.
+    EXPECT_TRUE(RunFromGraphMenu(*w, *command, [&](QMenu& open) { menu = &open; }));
     QObject::disconnect(after);
-    EXPECT_TRUE(chosen);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(menuThereAfterTheCommand);
-    // The menu has gone once it was done.
-    EXPECT_TRUE(menu.isNull());
 
     // The treatment's window is open; Close ends the run and leaves the scan as it was.
     QPushButton* close = nullptr;

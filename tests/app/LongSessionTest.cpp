@@ -114,29 +114,10 @@ protected:
     static void SearchPeaks(TfrmMain& Main, DocumentWindow& W, bool Accept, bool FromGraphMenu) {
         Document& Doc = W.Controller().Doc();
         if (FromGraphMenu) {
-            Doc.ZoomMode = false;
             Main.Commands().UpdateAll();
             QAction* command = Main.Commands().Action("actSearchPeaks");
             ASSERT_TRUE(command != nullptr && command->isEnabled());
-            bool chosen = false;
-            QTimer choose;
-            choose.setInterval(0);
-            QObject::connect(&choose, &QTimer::timeout, [&] {
-                auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (open == nullptr || !open->isVisible() || !open->actions().contains(command)) return;
-                choose.stop();
-                open->setActiveAction(command);
-                QTest::keyClick(open->windowHandle(), Qt::Key_Return);
-                chosen = true;
-            });
-            choose.start();
-            GraphicsView* graph = W.Graphics().Main();
-            QTimer::singleShot(0, graph, [graph] {
-                const QPoint at(graph->width() / 2, graph->height() / 3);
-                QContextMenuEvent request(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
-                QApplication::sendEvent(graph, &request);
-            });
-            ASSERT_TRUE(RunEventLoopUntil([&] { return chosen; }));
+            ASSERT_TRUE(RunFromGraphMenu(W, *command));
         } else {
             Trigger(Main, "actSearchPeaks");
         }

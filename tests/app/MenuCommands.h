@@ -1,22 +1,33 @@
 #pragma once
 // What the tests of the main window's commands share: a command triggered as its menu entry
-// would, answers to the modal dialogs it opens, the help window, the stored undo steps, and a
-// screenshot of a dialog when asked for.
+// would or chosen in the main graph's context menu, answers to the modal dialogs it opens, the
+// help window, the stored undo steps, and a screenshot of a dialog when asked for.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
+#include "../common/EventLoopWait.h"
 #include "../common/ModalAnswers.h"
 #include "app/HelpSystem.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/ActionListMain.h"
 #include "document/UndoSnapshots.h"
+#include "ui/document/DocumentGraphics.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/graphics/GraphicsView.h"
 
 namespace qv::test {
 
@@ -27,6 +38,36 @@ inline void Trigger(TfrmMain& main, std::string_view name) {
     QAction* action = main.Commands().Action(name);
     ASSERT_TRUE(action->isEnabled()) << name;
     action->trigger();
+}
+
+// Runs Command from the main graph's context menu of W, as a user does: the pointer tool's right
+// click (its request comes from the event loop, as the window system's does), the entry chosen
+// with Return through the menu's window. OnShown sees the open menu before the key. True once
+// the menu showed the entry and has gone again.
+inline bool RunFromGraphMenu(DocumentWindow& W, QAction& Command, const std::function<void(QMenu&)>& OnShown = {}) {
+    W.Controller().Doc().ZoomMode = false;
+    QPointer<QMenu> menu;
+    bool chosen = false;
+    QTimer choose;
+    choose.setInterval(0);
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (open == nullptr || !open->isVisible() || !open->actions().contains(&Command)) return;
+        choose.stop();
+        menu = open;
+        if (OnShown) OnShown(*open);
+        open->setActiveAction(&Command);
+        QTest::keyClick(open->windowHandle(), Qt::Key_Return);
+        chosen = true;
+    });
+    choose.start();
+    GraphicsView* graph = W.Graphics().Main();
+    QTimer::singleShot(0, graph, [graph] {
+        const QPoint at(graph->width() / 2, graph->height() / 3);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
+        QApplication::sendEvent(graph, &request);
+    });
+    return RunEventLoopUntil([&] { return chosen && menu.isNull(); });
 }
 
 // With QV_SHOT_DIR set (a run under Xvfb), the window as the user sees it.
