@@ -1,15 +1,14 @@
 // A long session through the program's own windows, as a user runs it: CORUNDUM.RD with a peak
-// search (a preview closed; then, from the graph's context menu, one accepted), sample2.udf inserted, an anchor count edited to
-// -5, Add / Subtract Scans declined, then accepted and undone, search-match with a candidate's
-// card, a candidate hidden and all unhidden, one accepted, the Pattern view and back, two lines
-// of lettering and the eraser, the XRD Toolbox switched, a scan simulated from the peaks, a zoom
-// with the zoom overview dragged, Clip Range, a document from a template closed with Yes (Save As
-// cancelled) and then No, the secondary-graph modes, then File > Exit with No to every question.
-// The end runs as main() runs it: the settings are on disk before the windows go, the windows go
-// without a fault (the sanitized build stops at the first), and the next start finds the layout
-// the session left.
+// search (a preview closed, then one accepted, then one from the graph's context menu closed),
+// sample2.udf inserted, an anchor count edited to -5, Add / Subtract Scans declined, then accepted
+// and undone, search-match with a candidate's card, a candidate hidden and all unhidden, one
+// accepted, the Pattern view and back, two lines of lettering and the eraser, the XRD Toolbox
+// switched, a scan simulated from the peaks, a zoom with the zoom overview dragged, Clip Range, a
+// document from a template closed with Yes (Save As cancelled) and then No, the secondary-graph
+// modes, then File > Exit with No to every question. The end runs as main() runs it: the settings
+// are on disk before the windows go, the windows go without a fault (the sanitized build stops at
+// the first), and the next start finds the layout the session left.
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -20,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -164,7 +162,10 @@ TEST_F(LongSession, EndsCleanlyAndTheNextStartFindsItsSettings) {
 
         // Peak search: a preview closed, then one accepted.
         SearchPeaks(*main, *w, false, false);
-        SearchPeaks(*main, *w, true, true);
+        SearchPeaks(*main, *w, true, false);
+        // Again from the graph's context menu: its command computes while the menu is still in
+        // use, and the menu must outlive it (the session's end then finds the heap whole).
+        SearchPeaks(*main, *w, false, true);
         ASSERT_GT(doc.PeakTable->NOOFPEAKS, 20);
 
         // Insert sample2.udf.
