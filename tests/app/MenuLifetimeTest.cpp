@@ -34,6 +34,7 @@
 #include "app/MainWindowCustomizing.h"
 #include "bars/BarItem.h"
 #include "bars/BarItemLinks.h"
+#include "bars/BarManager.h"
 #include "bars/BarButtons.h"
 #include "bars/BarSubItems.h"
 #include "bars/Bars.h"
@@ -48,7 +49,9 @@
 #include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/document/ListPanesView.h"
+#include "ui/common/QtText.h"
 #include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/SecondGraphicsView.h"
 
 namespace qv::test {
 namespace {

@@ -100,7 +100,7 @@ protected:
 // The frame the window manager put around W, as the window system tells it now (a widget's own
 // frameGeometry() keeps what it last saw until the window moves or is resized, and a window framed
 // where it asked to be is neither); W's geometry while it is not framed.
-QRect Frame(const QWidget& W) { return W.windowHandle() ? W.windowHandle()->frameGeometry() : W.geometry(); }
+QRect WindowFrame(const QWidget& W) { return W.windowHandle() ? W.windowHandle()->frameGeometry() : W.geometry(); }
 
 bool Framed(const QWidget& W) {
     return W.windowHandle() != nullptr && W.windowHandle()->isExposed() && !W.windowHandle()->frameMargins().isNull();
@@ -119,7 +119,7 @@ TEST(WindowPlacement, KeepsTheFrameOfATallWindowOnTheScreen) {
     main.setGeometry(area.x() + 40, area.y() + 60, 600, 400);
     main.show();
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return Framed(main); }, test::kUntilDone));
-    const int extraHeight = Frame(main).height() - main.geometry().height();
+    const int extraHeight = WindowFrame(main).height() - main.geometry().height();
     ASSERT_GT(extraHeight, 0);
     // Fits with a few pixels to spare once framed like the main window.
     const QSize size(area.width() / 2, area.height() - extraHeight - 4);
@@ -132,7 +132,7 @@ TEST(WindowPlacement, KeepsTheFrameOfATallWindowOnTheScreen) {
         if (!whileShown) CentreWindow(*dialog);
         dialog->show();
         ASSERT_TRUE(test::RunEventLoopUntil([&] { return Framed(*dialog); }, test::kUntilDone));
-        const QRect frame = Frame(*dialog);
+        const QRect frame = WindowFrame(*dialog);
         EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                           << frame.height() << " on a work area of " << area.width() << "x" << area.height();
         EXPECT_EQ(dialog->size(), size);
