@@ -38,13 +38,14 @@ that compiles each source on its own (QV_UNITY_BUILD=OFF) has nothing to check.
 
 Each compile is made cheaper in ways that hide no missing include. The sanitizer and debug flags,
 which change no declaration a file sees, are left out. The compiles of one flag set share
-precompiled headers of outside headers (Qt, the standard library, GoogleTest, ...) that each of
-them includes itself, in its own lines or in those of the project's headers it includes (of each
-file, the includes before its first line of code; an #if ends them); a header checked through its
-source's compile limits that compile to what the header includes. Through a precompiled header a
-file sees nothing it would not see without it, as long as the project's headers include what they
-use, which this check keeps: a header is checked on its own whenever it changes or a header it
-includes drops an include.
+precompiled headers of what each of them includes itself anyway, in its own lines or in those of
+the project's headers it includes (of each file, the includes before its first line of code; an
+#if ends them): outside headers (Qt, the standard library, GoogleTest, ...) and the project's
+settled headers (not changed, not relying on a header that dropped an include, and including no
+such header). A header checked through its source's compile limits that compile to what the
+header includes. Through a precompiled header a file sees nothing it would not see without it, as
+long as the headers include what they use, which this check keeps: a header is checked on its own
+whenever it changes or a header it includes drops an include.
 """
 import concurrent.futures
 import json
@@ -501,11 +502,40 @@ def main():
 
     jobs.sort(key=lambda job: (only_relied_on(job), min([place(job[0])] + [place(h) for h in job[3]])))
 
-    # The outside headers a file includes, directly or through the project's headers it includes:
-    # of each file only those before its first line of code (an include after code may declare
-    # what that code uses). The project's headers are each checked on their own when they or a
-    # header they include change, so each includes what it uses.
-    def outside_reach(path):
+    # What a job may share with others ahead of its own lines: the headers it includes anyway
+    # that include what they use. Those are the outside headers and the project's settled headers
+    # (neither changed nor relying on a header that dropped an include, nor including such a one),
+    # each included by a file of the job before that file's first line of code (an include after
+    # code may declare what that code uses), directly or through the project's headers. A project
+    # header is checked on its own whenever it changes or a header it includes drops an include,
+    # so a settled one includes what it uses.
+    unsettled = {os.path.realpath(os.path.join(root, n)) for n in names} | set(relied_on)
+    settled_memo = {}
+
+    def settled(header):
+        if header in settled_memo:
+            return settled_memo[header]
+        settled_memo[header] = False  # an include cycle settles nothing
+        ok = (header.startswith(root + os.sep) and os.path.relpath(header, root).startswith(FOLDERS)
+              and header not in unsettled and all(settled(h) for h in includes.get(header, [])))
+        settled_memo[header] = ok
+        return ok
+
+    def project_weight(header):
+        total, seen, todo = 0, {header}, [header]
+        while todo:
+            current = todo.pop()
+            try:
+                total += os.path.getsize(current)
+            except OSError:
+                pass
+            for h in includes.get(current, []):
+                if h not in seen:
+                    seen.add(h)
+                    todo.append(h)
+        return total
+
+    def shareable_reach(path):
         found, seen, todo = set(), {path}, [path]
         while todo:
             current = todo.pop()
@@ -514,15 +544,17 @@ def main():
                     break
                 if line.startswith("<"):
                     found.add(line)
+                elif settled(line):
+                    found.add(f'"{line}"')
             for header in includes.get(current, []):
                 if header not in seen:
                     seen.add(header)
                     todo.append(header)
         return found
 
-    # The jobs of each flag set share precompiled headers of outside headers that each of them
-    # includes anyway; a header checked through its source's compile limits that source's share to
-    # what the header itself includes. Flag sets with flags that name an include of their own have none.
+    # The jobs of each flag set share precompiled headers of what each of them may share; a header
+    # checked through its source's compile limits that source's share to what the header itself
+    # includes. Flag sets with flags that name an include of their own have none.
     groups = {}
     for job in jobs:
         flags = syntax_flags(job[1])
@@ -536,13 +568,17 @@ def main():
         for (directory, flags), members in groups.items():
             if len(members) < SHARED_HEADER_USERS:
                 continue
-            reach = {id(job): outside_reach(first_of[job[2]] if job[3] else job[2]) for job in members}
+            reach = {id(job): shareable_reach(first_of[job[2]] if job[3] else job[2]) for job in members}
             counts = {}
             for job in members:
                 for name in reach[id(job)]:
                     counts[name] = counts.get(name, 0) + 1
             names = sorted(n for n, k in counts.items() if k >= SHARED_HEADER_USERS)
-            weights = dict(zip(names, pool.map(lambda n: header_weights(list(flags), directory, [n]), names)))
+            # A project header weighs its own files (its outside headers count on their own);
+            # an outside header what its preprocessor run opens.
+            weights = {n: project_weight(n[1:-1]) for n in names if n.startswith('"')}
+            outside = [n for n in names if n.startswith("<")]
+            weights.update(zip(outside, pool.map(lambda n: header_weights(list(flags), directory, [n]), outside)))
             for users, outside in shared_headers(members, reach, weights):
                 shared.append([directory, list(flags), outside, users])
                 for job in users:
@@ -562,7 +598,7 @@ def main():
         print(f"  {name}")
     for name in left_out:
         print(f"  left out: {name}")
-    print(f"own includes: {len(shared)} precompiled headers of outside headers, shared by "
+    print(f"own includes: {len(shared)} precompiled headers of settled headers, shared by "
           f"{sum(len(s[3]) for s in shared)} of the {len(jobs)} compiles (planned in {planning:.0f} s)")
     for k, (_, _, outside, users) in enumerate(shared):
         print(f"  precompiled header {k + 1}, for {len(users)} compiles: {' '.join(outside)}")

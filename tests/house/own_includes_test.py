@@ -62,7 +62,8 @@ def make_fixture(scratch, compiler):
     write(root, "src/lib/Cover.h", '#pragma once\n#include "lib/Shelf.h"\n')
     write(root, "src/lib/C.cpp", '#include "lib/Shelf.h"\nstd::map<int, int> Books() { return {}; }\n')
     write(root, "src/lib/D.cpp", '#include "lib/Cover.h"\nstd::map<int, char> Pages() { return {}; }\n')
-    # Sources that each include what they use (a batch of their own).
+    # Sources that each include what they use (a batch of their own), and a header of theirs.
+    write(root, "src/many/Names.h", "#pragma once\n#include <map>\n#include <string>\nusing Names = std::map<int, std::string>;\n")
     for n in range(4):
         write(root, f"src/many/M{n}.cpp", f"#include <map>\n#include <string>\nstd::map<int, std::string> M{n}() "
                                           "{ return {}; }\n")
@@ -213,12 +214,17 @@ def main():
         write(root, "src/many/S.cpp", '#include "many/S.h"\n#include <map>\n#include <string>\n'
                                       "std::string S() { return {}; }\n")
         outcome(failures, "precompiled headers", run(check + ["--since", "HEAD"], build), True,
-                ["  precompiled header 1, for 5 compiles: <map>\n", "--- src/many/E.cpp does not compile",
+                ["  precompiled header 1, for ", "--- src/many/E.cpp does not compile",
                  "--- src/many/S.cpp does not compile", "  src/many/S.h (first include of src/many/S.cpp)",
                  "7 files checked in 6 compiles"], ["--- src/many/M"])
-        git(root, "checkout", "-q", "--", "src/many")
         for name in ("E.cpp", "S.h", "S.cpp"):
             os.remove(os.path.join(root, "src/many", name))
+        # A header of the project that neither changed nor includes a changed one is shared too.
+        for n in range(4):
+            write(root, f"src/many/M{n}.cpp", f'#include "many/Names.h"\nNames N{n}() {{ return {{}}; }}\n')
+        outcome(failures, "a settled header of the project shared", run(check + ["--since", "HEAD"], build), False,
+                ["  precompiled header 1, for 4 compiles: ", 'many/Names.h"', "4 files checked in 4 compiles"], [])
+        git(root, "checkout", "-q", "--", "src/many")
 
         # The first source of a batch is compiled on its own by the build: while the batch's object
         # is newer than it and its headers, its check is that compile; once the source changes
