@@ -9,9 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLayout>
-#include <QMenu>
 #include <QPixmap>
-#include <QRubberBand>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -26,6 +24,7 @@
 #include "../common/EnginePeaks.h"
 #include "../common/EventLoopWait.h"
 #include "../common/ModalAnswers.h"
+#include "MenuCommands.h"
 #include "ShellFixture.h"
 #include "app/AboutWindows.h"
 #include "app/ActionListMain.h"
@@ -139,13 +138,8 @@ protected:
         ASSERT_TRUE(action != nullptr && action->isEnabled()) << Command;
         const QWidgetList before = QApplication::topLevelWidgets();
         if (!MeasureModal(Command, [action] { action->trigger(); })) {
-            QWidget* opened = nullptr;
-            EXPECT_TRUE(RunEventLoopUntil([&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && !before.contains(w) && !qobject_cast<QMenu*>(w) && !qobject_cast<QRubberBand*>(w))
-                        opened = w;
-                return opened != nullptr;
-            })) << Command << " opens no window";
+            QWidget* opened = WindowShownSince(before);
+            EXPECT_NE(opened, nullptr) << Command << " opens no window";
             if (opened != nullptr) {
                 Measure(*opened, Command);
                 Close(*opened);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <QApplication>
@@ -161,6 +162,17 @@ TEST(ListPanesView, SaveListDialogAsksBeforeReplacingTheFileOfTheChosenType) {
     EXPECT_EQ(QFileInfo(dialog.selectedFiles().first()).fileName(), QStringLiteral("fresh.CSV"));
 }
 
+// Answers the next "Save list" dialog: its folder set to Folder, then Then; Typed once it came.
+void OnSaveListDialog(const std::string& Folder, bool& Typed, std::function<void(SaveListFileDialog&)> Then) {
+    test::OnNextModal([&Folder, &Typed, Then = std::move(Then)](QWidget* modal) {
+        auto* dialog = test::Expect<SaveListFileDialog>(modal);
+        if (dialog == nullptr) return;
+        Typed = true;
+        dialog->setDirectory(QString::fromStdString(Folder));
+        Then(*dialog);
+    });
+}
+
 // "Save List As..." through its dialog: a name typed with the extension of another listed type is
 // written in that type under that name, never into the file of the chosen type's extension; a
 // file of that name is replaced only after the question.
@@ -178,19 +190,15 @@ TEST(ListPanesView, SaveListWritesTheFileNamedInTheTypeOfItsExtension) {
     // The dialog gets the name; a replace question that follows is answered Yes (and seen).
     const auto save = [&] {
         test::ScopedAnswers answers;
-        test::OnNextModal([&](QWidget* modal) {
-            auto* dialog = test::Expect<SaveListFileDialog>(modal);
-            if (dialog == nullptr) return;
-            typed = true;
-            dialog->setDirectory(QString::fromStdString(folder));
-            dialog->selectFile(QStringLiteral("victim.CSV"));  // "Text with tabs (*.TXT)" stays chosen
+        OnSaveListDialog(folder, typed, [&](SaveListFileDialog& dialog) {
+            dialog.selectFile(QStringLiteral("victim.CSV"));  // "Text with tabs (*.TXT)" stays chosen
             test::OnNextModal([&](QWidget* question) {
                 if (auto* box = test::Expect<QMessageBox>(question)) {
                     questions << box->text();
                     box->button(QMessageBox::Yes)->click();
                 }
             });
-            dialog->accept();
+            dialog.accept();
         });
         window->Panes().SaveList(ListKind::Scan);
     };
@@ -231,12 +239,8 @@ TEST(ListPanesView, SaveListByTypingTheNameAndEnterAsksBeforeReplacing) {
             QStringList questions;
             bool typed = false;
             test::ScopedAnswers answers;
-            test::OnNextModal([&](QWidget* modal) {
-                auto* dialog = test::Expect<SaveListFileDialog>(modal);
-                if (dialog == nullptr) return;
-                typed = true;
-                dialog->setDirectory(QString::fromStdString(folder));
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            OnSaveListDialog(folder, typed, [&](SaveListFileDialog& dialog) {
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 ASSERT_NE(name, nullptr);
                 test::OnNextModal([&](QWidget* question) {
                     auto* box = test::Expect<QMessageBox>(question);
