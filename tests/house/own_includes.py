@@ -252,11 +252,11 @@ def leading_lines(text):
     return found
 
 
-def header_weights(flags, directory, names):
-    """What reading each outside header of Names costs, estimated as the bytes of the files it
-    opens (its dependency list from the batch's preprocessor); 0 when that fails."""
-    run = subprocess.run(flags + ["-M", "-x", "c++", "-"], input="".join(f"#include {n}\n" for n in names[:1]),
-                         cwd=directory, capture_output=True, text=True)
+def header_weight(flags, directory, name):
+    """What reading the outside header Name costs, estimated as the bytes of the files it opens
+    (its dependency list from the batch's preprocessor); 0 when that fails."""
+    run = subprocess.run(flags + ["-M", "-x", "c++", "-"], input=f"#include {name}\n", cwd=directory,
+                         capture_output=True, text=True)
     if run.returncode != 0:
         return 0
     total = 0
@@ -270,7 +270,7 @@ def header_weights(flags, directory, names):
 
 def shared_headers(members, reach, weights):
     """The precompiled headers worth making for Members (the jobs of one flag set): a list of (its
-    users, the outside headers it holds, each of which every user includes itself). Making one
+    users, the headers it holds, each of which every user may share, Reach). Making one
     costs about three reads of what it holds and saves each user about one read, so a header is
     made for a set of users where that pays, chosen by leaving out, one at a time, the user whose
     includes narrow the shared ones most."""
@@ -578,7 +578,7 @@ def main():
             # an outside header what its preprocessor run opens.
             weights = {n: project_weight(n[1:-1]) for n in names if n.startswith('"')}
             outside = [n for n in names if n.startswith("<")]
-            weights.update(zip(outside, pool.map(lambda n: header_weights(list(flags), directory, [n]), outside)))
+            weights.update(zip(outside, pool.map(lambda n: header_weight(list(flags), directory, n), outside)))
             for users, outside in shared_headers(members, reach, weights):
                 shared.append([directory, list(flags), outside, users])
                 for job in users:
