@@ -38,7 +38,7 @@ void StartUpRounds(benchmark::State& state, MakeWindow Make) {
     ::setenv("QUORVANTA_CONFIG_DIR", folder.File("").c_str(), 1);
     std::ostringstream log;
     qv::LoggingNotifier quiet(log);
-    qv::ScopedNotifier scoped(quiet);
+    qv::ScopedThreadNotifier scoped(quiet);
     for (auto _ : state) {
         qv::InitialiseProgram();
         {

@@ -87,7 +87,7 @@ void RunCorundumBatch(benchmark::State& state, const std::string& Batch,
     qv::GetUserSettings().DatabasePath = std::string(QV_EXAMPLE_DB_DIR) + "/";
     std::ostringstream log;
     qv::LoggingNotifier quiet(log);
-    qv::ScopedNotifier scoped(quiet);
+    qv::ScopedThreadNotifier scoped(quiet);
     Store(folder.File(""));
     // As the program does once at start-up: the treatments that batch steps run.
     static const bool registered = [] {

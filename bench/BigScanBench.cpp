@@ -76,7 +76,7 @@ const qv::bench::TempFolder& ScanFiles() {
     static const qv::bench::TempFolder folder;
     static const bool written = [] {
         qv::SilentNotifier quiet;
-        const qv::ScopedNotifier scoped(quiet);
+        const qv::ScopedThreadNotifier scoped(quiet);
         const qv::TMeasurementParameter scan = CorundumLikeScan();
         qv::TOptional options;
         qv::InitOptional(options, qv::GetUserSettings());
@@ -135,12 +135,12 @@ struct Program {
     qv::bench::TempFolder settings;
     std::ostringstream log;
     qv::LoggingNotifier quiet{log};
-    std::unique_ptr<qv::ScopedNotifier> scoped;
+    std::unique_ptr<qv::ScopedThreadNotifier> scoped;
     std::unique_ptr<qv::TfrmMain> main;
 
     Program() {
         ::setenv("QUORVANTA_CONFIG_DIR", settings.File("").c_str(), 1);
-        scoped = std::make_unique<qv::ScopedNotifier>(quiet);
+        scoped = std::make_unique<qv::ScopedThreadNotifier>(quiet);
         qv::InitialiseProgram();
         qv::GetUserSettings().TemplateDirectory = settings.File("");
         qv::GetUserSettings().StepSizeInterpolation = false;

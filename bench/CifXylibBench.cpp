@@ -135,7 +135,7 @@ std::string WriteRawVersion1(const qv::bench::TempFolder& folder) {
 // profile stored as the scan's counts.
 void BM_CifOurs(benchmark::State& state, const std::string& path) {
     qv::SilentNotifier quiet;
-    const qv::ScopedNotifier scoped(quiet);
+    const qv::ScopedThreadNotifier scoped(quiet);
     static qv::TPeakTable peaks;
     qv::InitPeakTable(peaks, qv::GetUserSettings());
     std::size_t points = 0;
@@ -156,7 +156,7 @@ void BM_CifOurs(benchmark::State& state, const std::string& path) {
 // reuses it.
 void BM_OpenFile(benchmark::State& state, const std::string& path) {
     qv::SilentNotifier quiet;
-    const qv::ScopedNotifier scoped(quiet);
+    const qv::ScopedThreadNotifier scoped(quiet);
     const qv::bench::TempFolder folder;
     qv::GetUserSettings().TemplateDirectory = folder.File("");
     qv::StagingDocument doc;

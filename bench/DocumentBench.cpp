@@ -81,7 +81,7 @@ void BM_OpenScanIntoDocument100k(benchmark::State& state) {
     qv::GetUserSettings().TemplateDirectory = folder.File("");
     std::ostringstream log;
     qv::LoggingNotifier quiet(log);
-    qv::ScopedNotifier scoped(quiet);
+    qv::ScopedThreadNotifier scoped(quiet);
     const std::string path = WriteLargeScan(folder);
     qv::bench::DocumentHost host;
     qv::FileOpener opener(host, qv::MainDatabaseReferences(), host.Context());

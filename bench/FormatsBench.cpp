@@ -136,7 +136,7 @@ void BM_TextCountBlockReader(benchmark::State& state) {
     const std::string path = folder.Ok() ? folder.File(c.Name) : std::string();
     if (!path.empty()) std::ofstream(path, std::ios::binary) << c.Text();
     qv::SilentNotifier quiet;
-    const qv::ScopedNotifier scoped(quiet);
+    const qv::ScopedThreadNotifier scoped(quiet);
     qv::bench::TimeScanReader(state, path, kTextPoints, c.Read);
 }
 BENCHMARK(BM_TextCountBlockReader)->DenseRange(0, 11)->Unit(benchmark::kMicrosecond);

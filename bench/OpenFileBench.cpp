@@ -139,7 +139,7 @@ void BM_DirectReader(benchmark::State& state) {
     const RealFile& file = RealFiles()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(file.Name);
     qv::SilentNotifier quiet;
-    const qv::ScopedNotifier scoped(quiet);
+    const qv::ScopedThreadNotifier scoped(quiet);
     qv::InitOptional(g_options, qv::GetUserSettings());
     qv::InitPeakTable(g_peaks, qv::GetUserSettings());
     qv::bench::TimeScanReader(state, PathOf(file.Name), file.Points, file.Read);
@@ -149,7 +149,7 @@ void BM_OpenFile(benchmark::State& state) {
     const RealFile& file = RealFiles()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(file.Name);
     qv::SilentNotifier quiet;
-    const qv::ScopedNotifier scoped(quiet);
+    const qv::ScopedThreadNotifier scoped(quiet);
     const qv::bench::TempFolder folder;
     SetUpSettings(folder);
     const std::string path = PathOf(file.Name);

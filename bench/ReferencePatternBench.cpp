@@ -23,7 +23,7 @@ void BM_RefreshCardOf204Lines(benchmark::State& state) {
     ::setenv("QUORVANTA_CONFIG_DIR", folder.File("").c_str(), 1);
     std::ostringstream log;
     qv::LoggingNotifier quiet(log);
-    qv::ScopedNotifier scoped(quiet);
+    qv::ScopedThreadNotifier scoped(quiet);
     qv::TReferencePattern pattern;
     pattern.SetReferenceCode("98-000-0204");
     pattern.SetCommonName("Two hundred and four lines");

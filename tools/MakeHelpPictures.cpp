@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     }).detach();
     QApplication app(argc, argv);
     SilentNotifier notifier;
-    ScopedNotifier useNotifier(notifier);
+    ScopedThreadNotifier useNotifier(notifier);
     try {
         Pictures pictures(QString::fromLocal8Bit(argv[1]));
         QTemporaryDir work;

@@ -172,7 +172,7 @@ void TfrmMain::ProcessCommandLineOptions() {
         // the error (a defect too) is written out and the program ends with the code of a line
         // that is not correct.
         LoggingNotifier written(std::cerr);
-        const ScopedNotifier writeOut(written);
+        const ScopedThreadNotifier writeOut(written);
         QuorvantaApplication::HandleException(this, std::current_exception());
         cmdLineHost_->EndProgram(kExitNotCorrect);
     }

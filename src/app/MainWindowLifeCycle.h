@@ -73,7 +73,7 @@ private:
     struct QuietNotifier {
         QuietNotifier() : logger(std::cerr), scope(logger) {}
         LoggingNotifier logger;
-        ScopedNotifier scope;
+        ScopedThreadNotifier scope;
     };
     TfrmMain& main_;
     std::unique_ptr<QuietNotifier> quietNotifier_;

@@ -83,7 +83,6 @@ const std::vector<WindowHelpContext>& WindowHelpContexts() {
         // Windows without a number of their own in the program's help map: the page of the window,
         // or of the command whose page describes the window's fields.
         {"qv::TfrmMain", 80003},
-        {"qv::ConversionDialog", 80055},
         {"qv::TfrmOldDbWarning", 80055},
         {"qv::TfrmStopConversion", 80055},
         {"qv::CustomizeDialog", 80250},

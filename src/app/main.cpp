@@ -148,10 +148,10 @@ int main(int argc, char* argv[]) {
         // A quiet start (/Q) has nobody to answer either: what the start-up says (a settings file
         // that cannot be read, a database folder that holds no database) is written out too.
         std::unique_ptr<qv::LoggingNotifier> quietStart;
-        std::unique_ptr<qv::ScopedNotifier> installQuietStart;
+        std::unique_ptr<qv::ScopedThreadNotifier> installQuietStart;
         if (quiet && !headless) {
             quietStart = std::make_unique<qv::LoggingNotifier>(std::cerr);
-            installQuietStart = std::make_unique<qv::ScopedNotifier>(*quietStart);
+            installQuietStart = std::make_unique<qv::ScopedThreadNotifier>(*quietStart);
         }
         qv::InitialiseProgram();
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/Notifier.h"
-#include "core/ThreadNotifier.h"
 
 namespace qv {
 

@@ -52,7 +52,7 @@ MsgButton Show(Notifier& notifier, MsgKind kind, const std::string& text) {
 
 }  // namespace
 
-// The calling thread's own notifier while it has one (ScopedNotifier, ScopedThreadNotifier), else the
+// The calling thread's own notifier while it has one (ScopedThreadNotifier), else the
 // process's (ProcessNotifier, SetNotifier).
 Notifier& GetNotifier() {
     if (t_notifier) return *t_notifier;
@@ -65,8 +65,8 @@ void SetNotifier(Notifier* notifier) { g_notifier.store(notifier, std::memory_or
 // reaching the process's notifier, before, while and after the guard lives. The guards end in
 // the reverse order of their making, so the thread has the notifier of its own at the end that
 // it had at the start.
-ScopedNotifier::ScopedNotifier(Notifier& notifier) : previous_(t_notifier) { t_notifier = &notifier; }
-ScopedNotifier::~ScopedNotifier() { t_notifier = previous_; }
+ScopedThreadNotifier::ScopedThreadNotifier(Notifier& notifier) : previous_(t_notifier) { t_notifier = &notifier; }
+ScopedThreadNotifier::~ScopedThreadNotifier() { t_notifier = previous_; }
 
 ProcessNotifier::ProcessNotifier(Notifier& notifier)
     : previous_(g_notifier.exchange(&notifier, std::memory_order_acq_rel)) {}

@@ -62,18 +62,18 @@ public:
     virtual bool CancelRequested() { return false; }
 };
 
-// The calling thread's notifier (ScopedNotifier), else the process's, else a LoggingNotifier.
+// The calling thread's notifier (ScopedThreadNotifier), else the process's, else a LoggingNotifier.
 Notifier& GetNotifier();
 // The process's notifier (the start-up install, see ProcessNotifier.h); nullptr: the default.
 void SetNotifier(Notifier* notifier);
 
 // Installs a notifier for this thread alone while the guard lives; other threads keep the process's.
-class ScopedNotifier {
+class ScopedThreadNotifier {
 public:
-    explicit ScopedNotifier(Notifier& notifier);
-    ~ScopedNotifier();
-    ScopedNotifier(const ScopedNotifier&) = delete;
-    ScopedNotifier& operator=(const ScopedNotifier&) = delete;
+    explicit ScopedThreadNotifier(Notifier& notifier);
+    ~ScopedThreadNotifier();
+    ScopedThreadNotifier(const ScopedThreadNotifier&) = delete;
+    ScopedThreadNotifier& operator=(const ScopedThreadNotifier&) = delete;
 
 private:
     Notifier* previous_;

@@ -1,7 +1,7 @@
 #pragma once
 // The notifier of the whole process, installed by the program's start: every thread that has no
-// notifier of its own reaches it (a worker reporting its progress). A ScopedNotifier installs for
-// its own thread only, above it (made in Notifier.cpp, beside the process's notifier).
+// notifier of its own reaches it (a worker reporting its progress). A ScopedThreadNotifier installs
+// for its own thread only, above it (made in Notifier.cpp, beside the process's notifier).
 
 namespace qv {
 

@@ -440,7 +440,7 @@ bool DocumentController::ReadSnapshot(const std::string& FileName, const Snapsho
         // The snapshot's patterns and candidates come from memory; what the reader says about
         // the reference database does not concern the user here.
         RecordingNotifier quiet;
-        ScopedNotifier scoped(quiet);
+        ScopedThreadNotifier scoped(quiet);
         MainDatabaseResolver resolver;
         ImportCAF(*read.PeakTable, read.Scans, read.Options, read.Lettering, read.Views, read.SearchParameter,
                   read.SearchMatchSwitches, read.Candidates, read.FileInfo, read.LabelPeaksSet, status, resolver);
@@ -984,7 +984,7 @@ void DocumentController::BatchSaveDocumentAs(const std::string& SetName, const B
         } else {
             // The reasons of a failed write go to the process log, not to a message box.
             RecordingNotifier quiet;
-            ScopedNotifier scoped(quiet);
+            ScopedThreadNotifier scoped(quiet);
             ExportCAF(name, *d.PeakTable, scans, d.Options, d.Lettering, d.Views, d.SearchParameter,
                       d.SearchMatchSwitches, d.Candidates, d.FileInfo, d.LabelPeaksSet.get(), status, false);
             if (status != 0) error = FileErrorMessage(status, name);

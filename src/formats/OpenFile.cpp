@@ -357,7 +357,7 @@ std::int32_t OpenFile(const std::string& FileName, StagingDocument& Staging, con
     std::int32_t status = kStatusOK;
     {
         RefusalWords words(GetNotifier());
-        ScopedNotifier scope(words);
+        ScopedThreadNotifier scope(words);
         status = ReadFile(FileName, Staging, defaults, reset, bytes, format);
         // A refused or unreadable content (not a file the system could not open: its message names
         // the file already) ends with the file's name and what it looks like.

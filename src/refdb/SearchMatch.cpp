@@ -497,7 +497,7 @@ std::string TSearchMatch::SubsetRefusal() {
     SubsetReadReason read;
     TRefCodeList codes;
     try {
-        const ScopedNotifier kept(read);
+        const ScopedThreadNotifier kept(read);
         if (ReadSubsetFile(file, codes)) return {};
     } catch (const Exception& e) {
         read.reason = e.what();

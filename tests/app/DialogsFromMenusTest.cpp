@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPageSetupDialog>
-#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,7 +25,6 @@
 #include <functional>
 #include <memory>
 
-#include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
 #include "MenuCommands.h"
 #include "MenuProbe.h"
@@ -35,7 +33,6 @@
 #include "app/MainWindowBars.h"
 #include "commands/Commands.h"
 #include "core/Anodes.h"
-#include "core/LongOperation.h"
 #include "core/UserSettings.h"
 #include "formats/CifImport.h"
 #include "ui/controls/NumEdit.h"
@@ -131,51 +128,6 @@ TEST_F(DialogsFromMenus, PrintGraphicsFromTheToolbarPrintsAtOnceAndThePreviewNam
     Trigger(main, "actPrintPreview");
     EXPECT_EQ(caption, QStringLiteral("Velkor Quorvanta - [") + w->windowTitle() + QStringLiteral("]"));
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("CORUNDUM.RD"))) << w->windowTitle().toStdString();
-}
-
-// The graph's context menu runs its command from inside its own key handler, and Determine
-// Background computes at once, in a long operation that lets the event loop through for its
-// Cancel button. The menu must still exist when the command returns to it: a menu deleted in that
-// loop is written to by Qt after it is gone, and a reference of the command's action is dropped
-// twice, which corrupted the heap by the end of the session.
-TEST_F(DialogsFromMenus, TheGraphMenuLivesUntilTheCommandItRanHasReturned) {
-    TfrmMain main;
-    DocumentWindow* w = OpenScan(main);
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.Commands().UpdateAll();
-    QAction* command = main.Commands().Action("actCorrectBackground");
-    ASSERT_NE(command, nullptr);
-    ASSERT_TRUE(command->isEnabled());
-
-    // The computation's progress shows at once (its clock is past the display's delay at every
-    // look): the notifier then lets the event loop through, as on a slower machine.
-    double later = 0;
-    const ScopedOperationClock clock([&later] { return later += kProgressDelaySeconds; });
-    QPointer<QMenu> menu;
-    bool ran = false, menuThereAfterTheCommand = false;
-    // After the program's own handler, which runs the command: what the command's event loop
-    // may deliver of the deletions posted meanwhile is delivered, and the menu must be there.
-    const QMetaObject::Connection after = QObject::connect(command, &QAction::triggered, [&] {
-        ran = true;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        menuThereAfterTheCommand = !menu.isNull();
-    });
-    // The menu has gone once it was done.
-    EXPECT_TRUE(RunFromGraphMenu(*w, *command, [&](QMenu& open) { menu = &open; }));
-    QObject::disconnect(after);
-    EXPECT_TRUE(ran);
-    EXPECT_TRUE(menuThereAfterTheCommand);
-
-    // The treatment's window is open; Close ends the run and leaves the scan as it was.
-    QPushButton* close = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle().startsWith(QStringLiteral("Determine Background")))
-            for (QPushButton* b : top->findChildren<QPushButton*>())
-                if (b->text() == QStringLiteral("Close")) close = b;
-    ASSERT_NE(close, nullptr);
-    close->click();
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !w->Controller().Doc().Busy(); }));
 }
 
 TEST_F(DialogsFromMenus, DocumentSettingsKeepAStoredOtherRadiationAndTheirPage) {

@@ -63,7 +63,7 @@ struct SeenBox {
 TEST_F(ErrorsReachTheUser, AMessageOfAStayOnTopCalculatorOpensAboveTheCalculator) {
     TfrmMain main;
     QtNotifier notifier(&main);
-    ScopedNotifier use(notifier);
+    ScopedThreadNotifier use(notifier);
     main.show();
     main.Commands().Execute("actBraggCalculator");
     const auto found = main.findChildren<TfrmBraggCalculator*>();

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -18,12 +17,14 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -49,7 +50,12 @@ namespace qv::test {
 namespace {
 
 constexpr const char* kInnerVariable = "QV_HELP_DISPLAY";
-constexpr int kDeadlineMs = 60000;
+// How long a program of the test's own is given to end once asked to.
+constexpr int kEndMs = 60000;
+
+// Everything here waits for what the display and its window manager bring (a start, a frame, a
+// window made active, a stacking) without a bound of its own: a loaded machine only makes it come
+// later, and CTest's timeout ends a wait for what never comes.
 
 // ---- The inner test: in the display the outer test made ---------------------------------------
 
@@ -61,7 +67,7 @@ QString XProp(unsigned long long Id, const QString& Property) {
     else args << "-id" << QString::number(Id);
     args << Property;
     p.start(QStringLiteral("xprop"), args);
-    if (!p.waitForFinished(kDeadlineMs) || p.exitCode() != 0) return {};
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) return {};
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
@@ -92,10 +98,11 @@ unsigned long long TransientFor(const QWidget& Help) {
     return ids.empty() ? 0 : ids.front();
 }
 
-// Waits in the running event loop (a modal dialog's too) for Done.
+// Waits in the running event loop (a modal dialog's too) until Done holds.
 template <typename F>
 bool WaitFor(F Done) {
-    return QTest::qWaitFor(Done, kDeadlineMs);
+    while (!Done()) QTest::qWait(5);
+    return true;
 }
 
 // F1 in Asker's focused control: the help window opens above Asker, belongs to it, takes the
@@ -148,7 +155,7 @@ TEST_F(HelpInTheDisplay, AskedFromACalculatorAnEditorAndADialog) {
     main.setWindowState(Qt::WindowNoState);
     main.setGeometry(40, 40, 1200, 800);
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &main; }));
     auto* help = main.findChild<THelpSystem*>();
     ASSERT_NE(help, nullptr);
 
@@ -200,9 +207,9 @@ TEST_F(HelpInTheDisplay, AskedFromACalculatorAnEditorAndADialog) {
     const int redoContext = redo->Item()->HelpContext;
     ASSERT_NE(redoContext, 0);
     main.activateWindow();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::activeWindow() == &main; }));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::activeWindow() == &main; }, kUntilDone));
     QCursor::setPos(redoPoint);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return QCursor::pos() == redoPoint; }));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return QCursor::pos() == redoPoint; }, kUntilDone));
     ExpectHelpAbove(main, *help, QStringLiteral("help-of-the-redo-button"));
     ASSERT_NE(HelpWindowOf(*help), nullptr);
     EXPECT_TRUE(HelpWindowOf(*help)->CurrentPage().toString().endsWith(QString("/context_%1.htm").arg(redoContext)))
@@ -210,22 +217,24 @@ TEST_F(HelpInTheDisplay, AskedFromACalculatorAnEditorAndADialog) {
 
     Trigger(main, "actSearchPeaks");
     TreatmentDialog* search = nullptr;
-    ASSERT_TRUE(RunEventLoopUntil([&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<TreatmentDialog*>(top); d && d->isVisible()) search = d;
-        return search != nullptr;
-    }));
+    ASSERT_TRUE(RunEventLoopUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TreatmentDialog*>(top); d && d->isVisible()) search = d;
+            return search != nullptr;
+        },
+        kUntilDone));
     auto* significance = search->findChild<QWidget*>(QStringLiteral("redMinSignificance"));
     ASSERT_NE(significance, nullptr);
     // The dialog covers the button, its field away from it.
     search->move(redoPoint - QPoint(search->width() - 30, 20));
-    ASSERT_TRUE(RunEventLoopUntil([&] { return search->frameGeometry().contains(redoPoint); }));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return search->frameGeometry().contains(redoPoint); }, kUntilDone));
     search->activateWindow();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::activeWindow() == search; }));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::activeWindow() == search; }, kUntilDone));
     significance->setFocus();
     QCursor::setPos(redoPoint);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return QCursor::pos() == redoPoint; }));
-    ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::topLevelAt(redoPoint) == search; }));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return QCursor::pos() == redoPoint; }, kUntilDone));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::topLevelAt(redoPoint) == search; }, kUntilDone));
     const int dialogContext = help->WhatsThis().ContextOf(significance);
     ASSERT_NE(dialogContext, redoContext);
     ExpectHelpAbove(*search, *help, QStringLiteral("help-above-search-peaks"));
@@ -244,8 +253,8 @@ struct Child {
     ~Child() {
         if (process->state() == QProcess::NotRunning) return;
         process->terminate();
-        if (!process->waitForFinished(kDeadlineMs)) process->kill();
-        process->waitForFinished(kDeadlineMs);
+        if (!process->waitForFinished(kEndMs)) process->kill();
+        process->waitForFinished(kEndMs);
     }
 };
 
@@ -262,16 +271,15 @@ int StartDisplay(Child& Server) {
         // Xvfb writes the number to its output once it takes connections.
         Server.process->start(QStringLiteral("Xvfb"), {QString(":%1").arg(n), "-displayfd", "1", "-screen", "0",
                                                        "1600x1000x24", "-nolisten", "tcp"});
-        if (!Server.process->waitForStarted(kDeadlineMs)) return -1;
+        if (!Server.process->waitForStarted(-1)) return -1;
         QByteArray said;
-        const QDeadlineTimer deadline(kDeadlineMs);
-        while (!said.contains('\n') && Server.process->state() == QProcess::Running && !deadline.hasExpired()) {
+        while (!said.contains('\n') && Server.process->state() == QProcess::Running) {
             Server.process->waitForReadyRead(100);
             said += Server.process->readAllStandardOutput();
         }
         if (said.trimmed() == QByteArray::number(n)) return n;
         Server.process->kill();
-        Server.process->waitForFinished(kDeadlineMs);
+        Server.process->waitForFinished(kEndMs);
     }
     return -1;
 }
@@ -286,17 +294,20 @@ TEST(HelpOnTheDisplay, HelpOpensAboveTheWindowThatAsked) {
     ASSERT_GE(display, 0) << "no display could be started";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString(":%1").arg(display));
-    manager.process->setProcessEnvironment(env);
-    manager.process->start(QStringLiteral("openbox"), {"--sm-disable"});
-    ASSERT_TRUE(manager.process->waitForStarted(kDeadlineMs));
-    // The window manager is there when it names its check window on the root.
-    const auto managed = [&] {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        return p.waitForFinished(kDeadlineMs) && p.readAllStandardOutput().contains("window id");
-    };
-    ASSERT_TRUE(QTest::qWaitFor(managed, kDeadlineMs)) << "openbox did not start";
+    // The window manager manages the screen once it runs its startup command: it owns the
+    // screen's window-manager selection (WM_S0) and has taken over the windows there by then.
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString managing = work.filePath(QStringLiteral("managing"));
+    QProcessEnvironment managerEnv = env;
+    managerEnv.insert("QV_WM_MANAGING", managing);
+    manager.process->setProcessEnvironment(managerEnv);
+    manager.process->setProcessChannelMode(QProcess::MergedChannels);
+    manager.process->start(QStringLiteral("openbox"), {"--sm-disable", "--startup", R"(sh -c ": >\"$QV_WM_MANAGING\"")"});
+    ASSERT_TRUE(manager.process->waitForStarted(-1));
+    while (!QFile::exists(managing) && manager.process->state() == QProcess::Running)
+        manager.process->waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(managing)) << "openbox did not start: " << manager.process->readAll().toStdString();
 
     env.insert("QT_QPA_PLATFORM", "xcb");
     // On a display Qt talks to the session bus through libdbus, which keeps a buffer to the end of
@@ -312,9 +323,18 @@ TEST(HelpOnTheDisplay, HelpOpensAboveTheWindowThatAsked) {
     inner.process->setProcessChannelMode(QProcess::MergedChannels);
     inner.process->start(QCoreApplication::applicationFilePath(),
                          {"--gtest_filter=HelpInTheDisplay.*", "--gtest_brief=0"});
-    ASSERT_TRUE(inner.process->waitForStarted(kDeadlineMs));
-    ASSERT_TRUE(inner.process->waitForFinished(10 * kDeadlineMs)) << "the run in the display did not end";
-    const QString output = QString::fromLocal8Bit(inner.process->readAll());
+    ASSERT_TRUE(inner.process->waitForStarted(-1));
+    // What the run says is passed on as it comes, so that a run that CTest's timeout ends still
+    // shows how far it got.
+    QString output;
+    const auto passOn = [&] {
+        const QByteArray said = inner.process->readAll();
+        std::fwrite(said.constData(), 1, static_cast<std::size_t>(said.size()), stdout);
+        std::fflush(stdout);
+        output += QString::fromLocal8Bit(said);
+    };
+    while (inner.process->state() != QProcess::NotRunning && !inner.process->waitForFinished(100)) passOn();
+    passOn();
     EXPECT_EQ(inner.process->exitStatus(), QProcess::NormalExit) << R(output);
     EXPECT_EQ(inner.process->exitCode(), 0) << R(output);
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << R(output);

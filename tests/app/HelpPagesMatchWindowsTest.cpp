@@ -9,9 +9,7 @@
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QLabel>
-#include <QMenu>
 #include <QRegularExpression>
-#include <QRubberBand>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -148,13 +146,8 @@ protected:
         Main.Commands().UpdateAll();
         Main.Commands().Execute(Command);
         if (!modal) {
-            QWidget* opened = nullptr;
-            EXPECT_TRUE(RunEventLoopUntil([&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && !before.contains(w) && !qobject_cast<QMenu*>(w) && !qobject_cast<QRubberBand*>(w))
-                        opened = w;
-                return opened != nullptr;
-            })) << Command;
+            QWidget* opened = WindowShownSince(before);
+            EXPECT_NE(opened, nullptr) << Command;
             if (opened != nullptr) {
                 captions = CaptionsOf(*opened);
                 opened->close();

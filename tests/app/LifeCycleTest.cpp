@@ -77,7 +77,7 @@ protected:
 
     TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
 };
 
 TEST_F(LifeCycleTest, FirstShowRecoversTheAutosavedDocumentsUnderTheirNewNames) {
@@ -213,7 +213,7 @@ TEST_F(LifeCycleTest, PlacementAndAutosaveComeFromTheSettings) {
         {
             // The status texts of the save reach panel 0.
             QtNotifier shown(&main);
-            ScopedNotifier scoped(shown);
+            ScopedThreadNotifier scoped(shown);
             main.timAutoSaveTimer();
         }
         EXPECT_TRUE(fs::exists((CopyFolder() + "CLTempFile#1.CAF")));

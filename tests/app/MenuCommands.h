@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QRubberBand>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +69,19 @@ inline bool RunFromGraphMenu(DocumentWindow& W, QAction& Command, const std::fun
         QApplication::sendEvent(graph, &request);
     });
     return RunEventLoopUntil([&] { return chosen && menu.isNull(); });
+}
+
+// The window a command showed since Before was taken (a window of its own, no menu or rubber
+// band), waited for; nullptr when none came.
+inline QWidget* WindowShownSince(const QWidgetList& Before) {
+    QWidget* opened = nullptr;
+    RunEventLoopUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !Before.contains(w) && !qobject_cast<QMenu*>(w) && !qobject_cast<QRubberBand*>(w))
+                opened = w;
+        return opened != nullptr;
+    });
+    return opened;
 }
 
 // With QV_SHOT_DIR set (a run under Xvfb), the window as the user sees it.

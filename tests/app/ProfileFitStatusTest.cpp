@@ -35,7 +35,7 @@ protected:
         GetUserSettings().ShowHints = true;
         Main = ShownMainWindow();
         programNotifier_ = std::make_unique<QtNotifier>(Main.get());
-        useProgramNotifier_ = std::make_unique<ScopedNotifier>(*programNotifier_);
+        useProgramNotifier_ = std::make_unique<ScopedThreadNotifier>(*programNotifier_);
         FitCorundum(*Main);
     }
 
@@ -96,7 +96,7 @@ private:
     }
 
     std::unique_ptr<QtNotifier> programNotifier_;
-    std::unique_ptr<ScopedNotifier> useProgramNotifier_;
+    std::unique_ptr<ScopedThreadNotifier> useProgramNotifier_;
 };
 
 // The R-values and chi-square of the fit stay in the status bar after the fit's end, which

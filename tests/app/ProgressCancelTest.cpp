@@ -62,7 +62,7 @@ TEST_F(ProgressCancel, TheCancelButtonStopsAPeakSearchAndLeavesTheDocumentAsItWa
     WriteLongScan(file, kPoints);
     const auto main = ShownMainWindow();
     QtNotifier notifier(main.get());
-    ScopedNotifier use(notifier);
+    ScopedThreadNotifier use(notifier);
     main->OpenFile(file);
     DocumentWindow* window = main->ActiveDocumentWindow();
     ASSERT_NE(window, nullptr);

@@ -56,7 +56,7 @@ protected:
 
     TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
 };
 
 }  // namespace qv::test

@@ -116,7 +116,7 @@ TEST_F(ShellTest, PanelZeroNamesTheFileWhileItOpensAndUnsupportedFilesOpenNothin
         }
     } spy;
     spy.main = &main;
-    ScopedNotifier scoped(spy);
+    ScopedThreadNotifier scoped(spy);
     main.OpenFile(Scan("sample2.raw"));
     ASSERT_FALSE(spy.seen.empty());
     EXPECT_EQ(spy.seen.front(), QString("Import of sample2.raw in progress..."));
@@ -143,7 +143,7 @@ TEST_F(ShellTest, TheNoticeThatOpeningResampledAScanIsReadableWhole) {
         void Status(const std::string& text) override { main->SetStatusText(text); }
     } spy;
     spy.main = &main;
-    ScopedNotifier scoped(spy);
+    ScopedThreadNotifier scoped(spy);
     main.OpenFile(Scan("BT86.raw"));
     const QString notice = main.Status().StatusText();
     ASSERT_EQ(notice, QString("Automatic step-size interpolation changed the number of points of BT86.raw from 2374 "
@@ -172,7 +172,7 @@ TEST_F(ShellTest, ALongNoticeNeverWidensTheWindow) {
         void Status(const std::string& text) override { main->SetStatusText(text); }
     } spy;
     spy.main = main.get();
-    ScopedNotifier scoped(spy);
+    ScopedThreadNotifier scoped(spy);
     main->OpenFile(longName);
     ASSERT_EQ(main->DocumentWindows().size(), 1u);
     const QString notice = main->Status().StatusText();

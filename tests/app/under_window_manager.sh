@@ -34,7 +34,8 @@ for n in $(seq "$start" $((start + 40))); do
   Xvfb ":$n" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/ready" 2>>"$work/xvfb.log" &
   xvfb=$!
   got=
-  read -r -t 60 got <"$work/ready"
+  # No bound of its own: the read ends when Xvfb writes its number or ends (the pipe closes).
+  read -r got <"$work/ready"
   rm -f "$work/ready"
   if [ "$got" = "$n" ]; then
     display=":$n"
@@ -50,29 +51,25 @@ if [ -z "$display" ]; then
   exit 1
 fi
 
-# The window manager with its default settings, none of the user's. The test waits until it
-# frames the test's windows.
+# The window manager with its default settings, none of the user's. The test starts once openbox
+# manages the screen: a window the test shows before would be left unframed. Openbox runs its
+# startup command once it owns the screen's window-manager selection (WM_S0) and has taken over
+# the windows there; the wait has no bound of its own, since a loaded machine only makes it
+# longer (CTest's timeout ends a start that never comes), and ends when openbox ends.
 mkdir -p "$work/home"
+managing="$work/managing"
 DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  QV_WM_MANAGING="$managing" openbox --sm-disable --startup 'sh -c ": >\"$QV_WM_MANAGING\""' \
+  >"$work/openbox.log" 2>&1 &
 wm=$!
-
-# The test starts once openbox manages the screen: a window the test shows before would be left
-# unframed. Openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) when it is ready.
-ready=
-for _ in $(seq 600); do
-  if ! kill -0 "$wm" 2>/dev/null; then break; fi
-  if DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-    ready=1
-    break
+while [ ! -e "$managing" ]; do
+  if ! kill -0 "$wm" 2>/dev/null; then
+    echo "openbox did not start on $display:" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
   fi
   sleep 0.1
 done
-if [ -z "$ready" ]; then
-  echo "openbox did not start on $display:" >&2
-  cat "$work/openbox.log" >&2
-  exit 1
-fi
 
 # No session bus is started for the test: without one, libdbus would fork its launcher from
 # a process of several threads, which a sanitized build can hang in (its allocator lock is not

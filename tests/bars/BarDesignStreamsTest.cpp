@@ -47,7 +47,7 @@ TEST(BarDesignStreams, GroupMembersByNameMissingAndRecursiveOnesDropped) {
     EXPECT_EQ(WriteGroupItems(outer), (std::vector<std::string>{"grpInner", "actB"}));
     RecordingNotifier notifier;
     {
-        ScopedNotifier scoped(notifier);
+        ScopedThreadNotifier scoped(notifier);
         ReadGroupItems(inner, {"grpOuter", "actB"});  // would contain itself
     }
     EXPECT_EQ(WriteGroupItems(inner), (std::vector<std::string>{"actA", "actB"}));

@@ -43,7 +43,7 @@ const char popupMenuForm = 0, popupMenuOtherForm = 0;
 
 TEST(BarPopupMenuCreation, WithoutAnyManagerTheNotifierSaysSoAndNoMenuIsMade) {
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     BarLibrary lib;
     EXPECT_EQ(TuxBarPopupMenu::Create(lib, &popupMenuForm), nullptr);
     ASSERT_EQ(notifier.Events().size(), 1u);

@@ -338,7 +338,7 @@ TEST_F(ResetTest, FullResetRestoresOptionsAndKeepsVisibility) {
 
 TEST_F(ResetTest, AsksFirstAndDoesNothingWithoutADesign) {
     RecordingNotifier n;
-    ScopedNotifier scope(n);
+    ScopedThreadNotifier scope(n);
     n.Answer(mbCancel);
     Standard().ResetWithConfirmation();
     ASSERT_EQ(n.MessageTexts(),

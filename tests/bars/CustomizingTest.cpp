@@ -545,7 +545,7 @@ TEST_F(Bars, CustomizingPopupFollowsTheLinkItWorksOn) {
 
 TEST_F(Bars, CustomizingPopupRefusesABlankNameAndResetDropsTheUserCaption) {
     RecordingNotifier notes;
-    ScopedNotifier scope(notes);
+    ScopedThreadNotifier scope(notes);
     EXPECT_TRUE(CustomizingPopupNameChanged(Link(0), "Open file"));
     EXPECT_EQ(Link(0).Caption(), "Open file");
     EXPECT_FALSE(CustomizingPopupNameChanged(Link(0), ""));
@@ -722,7 +722,7 @@ TEST_F(Bars, NewToolbarGetsAUniqueNameAndFloatsBesideTheDialog) {
 
 TEST_F(Bars, DeletingAToolbarAsksFirst) {
     RecordingNotifier notes;
-    ScopedNotifier scope(notes);
+    ScopedThreadNotifier scope(notes);
     TuxBar& bar = m.AddBar("Custom 1");
     bar.SetCaption("Custom 1");
     notes.Answer(mbCancel);
@@ -747,7 +747,7 @@ TEST_F(Bars, DeletingAToolbarAsksFirst) {
 
 TEST_F(Bars, ToolbarNamesMustBeFilledAndUnused) {
     RecordingNotifier notes;
-    ScopedNotifier scope(notes);
+    ScopedThreadNotifier scope(notes);
     EXPECT_FALSE(ToolbarNameAcceptable(""));
     EXPECT_FALSE(ConfirmToolbarName(m, "", nullptr));
     EXPECT_TRUE(notes.Empty());

@@ -51,7 +51,7 @@ protected:
     }
 
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_;
+    ScopedThreadNotifier scoped_;
     GridData grid_;
 };
 

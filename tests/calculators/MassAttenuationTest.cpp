@@ -189,7 +189,7 @@ TEST(Formula, MolarMassesOfKnownCompounds) {
 class MACRules : public ::testing::Test {
 protected:
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     TMACCalculatorRules rules_{kElementDataDir, ','};
 };
 

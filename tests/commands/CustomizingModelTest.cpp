@@ -56,7 +56,7 @@ TEST(CustomizingModel, ResetUsageDataRestoresTheDesignedRecentMarks) {
     EXPECT_FALSE(toolbar[0]->MostRecentlyUsed());
 
     RecordingNotifier notes;
-    ScopedNotifier scope(notes);
+    ScopedThreadNotifier scope(notes);
     int reads = 0;
     auto read = [&] {
         ++reads;

@@ -10,10 +10,15 @@
 namespace qv::test {
 
 inline constexpr int kEventLoopDeadlineMs = 60000;
+// No deadline: for what only a window manager brings (a frame, a window made active), which a
+// loaded machine delays but does not stop; the test program's CTest timeout ends a wait for what
+// never comes.
+inline constexpr int kUntilDone = -1;
 
-// Runs the application's event loop until Done() holds or DeadlineMs have passed; returns
-// Done(). Code that ends the event loop itself (QCoreApplication::exit) ends the wait too. Called
-// from a test's body, outside any running event loop.
+// Runs the application's event loop until Done() holds or DeadlineMs have passed (kUntilDone:
+// until Done() holds); returns Done(). Code that ends the event loop itself
+// (QCoreApplication::exit) ends the wait too. Called from a test's body, outside any running
+// event loop.
 template <typename F>
 bool RunEventLoopUntil(F Done, int DeadlineMs = kEventLoopDeadlineMs) {
     if (Done()) return true;
@@ -27,7 +32,7 @@ bool RunEventLoopUntil(F Done, int DeadlineMs = kEventLoopDeadlineMs) {
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &context, [] { QCoreApplication::exit(0); });
     poll.start();
-    deadline.start(DeadlineMs);
+    if (DeadlineMs >= 0) deadline.start(DeadlineMs);
     QCoreApplication::exec();
     return Done();
 }

@@ -95,7 +95,7 @@ TEST(Formulas, ElementsOfValidFormulas) {
     };
     for (const auto& [formula, elements] : cases) {
         RecordingNotifier rec;
-        ScopedNotifier install(rec);
+        ScopedThreadNotifier install(rec);
         bool error = true;
         EXPECT_EQ(ElementsOfFormula(formula, error), elements) << formula;
         EXPECT_FALSE(error) << formula;
@@ -105,7 +105,7 @@ TEST(Formulas, ElementsOfValidFormulas) {
 
 TEST(Formulas, UnknownSymbolsWarnAndParsingGoesOn) {
     RecordingNotifier rec;
-    ScopedNotifier install(rec);
+    ScopedThreadNotifier install(rec);
     bool error = false;
     EXPECT_EQ(ElementsOfFormula("Ab2", error), "");
     EXPECT_TRUE(error);

@@ -80,7 +80,7 @@ TEST(HelpContextMap, IncludesResolveAgainstTheFileFolderAndStopAtCycles) {
     // An included file is wholly inside the map; it includes itself and its includer.
     std::ofstream(folder / "sub" / "ids.h") << "#define IDH_A 10\n#include ids.h\n#include ../Help.hpj\n[END]\nIDH_B 11\n";
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     THelpContextMap map;
     map.SetFileName((folder / "Help.hpj").string());
     EXPECT_EQ(map.GetContext("IDH_A"), 10);

@@ -74,7 +74,7 @@ protected:
     std::filesystem::path folder_;
     std::string qch_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     RecordingViewer viewer_;
     THelpRouter router_;
 };

@@ -77,7 +77,7 @@ TEST(ScopedContextNotifier, RoutesOnlyTheThreadThatMadeIt) {
     ShowMessage("main, routed");
     {
         // A notifier installed inside the scope takes the main thread's reports while it lives.
-        const ScopedNotifier gather(gathered);
+        const ScopedThreadNotifier gather(gathered);
         ShowMessage("main, gathered");
     }
     std::thread worker([] { ShowMessage("worker"); });
@@ -95,16 +95,16 @@ TEST(ScopedContextNotifier, RoutesOnlyTheThreadThatMadeIt) {
 // A plain scope is its thread's alone, as a routing one is: a worker started while it lives
 // reports to the process's notifier, during the scope and after it, and a scope of the worker's
 // own leaves the main thread's notifier as it was.
-TEST(ScopedNotifier, ActsForItsOwnThreadOnly) {
+TEST(ScopedThreadNotifier, ActsForItsOwnThreadOnly) {
     BoxGate gate;
     GatedNotifier process(gate), scoped(gate), workerOwn(gate);
     const ProcessNotifier installed(process);
-    auto scope = std::make_unique<ScopedNotifier>(scoped);
+    auto scope = std::make_unique<ScopedThreadNotifier>(scoped);
     ShowMessage("main, scoped");
     std::thread worker([&] {
         ShowMessage("worker, during");  // waits in its box until the main thread lets it out
         {
-            const ScopedNotifier own(workerOwn);
+            const ScopedThreadNotifier own(workerOwn);
             ShowMessage("worker, own");
         }
         ShowMessage("worker, after");
@@ -177,7 +177,7 @@ TEST(ScopedContextNotifier, AWorkerReportingWhileScopesOpenAndCloseKeepsItsTarge
             const ScopedContextNotifier routed(context);
             GetNotifier().Status("main");
         } else {
-            const ScopedNotifier plain(context);
+            const ScopedThreadNotifier plain(context);
             GetNotifier().Status("main");
         }
         ++scopes;

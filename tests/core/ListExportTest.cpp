@@ -32,7 +32,7 @@ class HtmlExport : public ::testing::Test {
 protected:
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier scoped{notifier};
+    ScopedThreadNotifier scoped{notifier};
 };
 
 TEST_F(HtmlExport, PageLayout) {

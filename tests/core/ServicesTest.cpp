@@ -75,7 +75,7 @@ TEST(Rounding, HalvesGoToEvenAndExtremesClamp) {
 
 TEST(RecordingNotifier, ScriptsAnswersThenFallsBackToDefault) {
     RecordingNotifier rec;
-    ScopedNotifier install(rec);
+    ScopedThreadNotifier install(rec);
     rec.Answer(mbNo);
     EXPECT_EQ(AskQuestion("Save changes?", mbYes | mbNo | mbCancel, mbYes), mbNo);
     EXPECT_EQ(AskQuestion("Again?", mbYes | mbNo, mbYes), mbYes);
@@ -91,10 +91,10 @@ TEST(Notifier, ScopedInstallRestoresPreviousAndLoggingAnswersDefault) {
     std::ostringstream log;
     LoggingNotifier logging(log);
     {
-        ScopedNotifier outer(logging);
+        ScopedThreadNotifier outer(logging);
         {
             RecordingNotifier rec;
-            ScopedNotifier inner(rec);
+            ScopedThreadNotifier inner(rec);
             ShowMessage("to recorder");
             EXPECT_EQ(rec.Events().size(), 1u);
         }

@@ -437,7 +437,7 @@ TEST(UserRegistry, OpensTheUserFileOnceAndWritesOnlyChanges) {
 TEST(UserRegistry, ADamagedFileWarnsOnceKeepsItsReadableLinesAndIsSetAsideWhenWritten) {
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     const std::string file = config.Path("Settings.ini");
     const std::string damaged = "garbage at the start\n[Quorvanta]\nVersion=1.0d\n\x01\x02junk\n[Configuration]\n"
                                 "Last Directory=/precious\nand at the end";
@@ -469,7 +469,7 @@ TEST(UserRegistry, ADamagedFileWarnsOnceKeepsItsReadableLinesAndIsSetAsideWhenWr
 TEST(UserRegistry, AFileWithNothingReadableWarnsThatTheDefaultsAreUsed) {
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     const std::string file = config.Path("Settings.ini");
     std::string lines;
     for (int i = 0; i < 12; ++i) lines += "junk\n";

@@ -84,7 +84,7 @@ TEST(SpaceGroups, ShippedFileHoldsEveryGroup) {
 
 TEST(SpaceGroups, SymbolsFoundInTheShippedFile) {
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     const struct {
         const char* symbol;
         std::int32_t number;
@@ -131,7 +131,7 @@ TEST(SpaceGroups, WarningsAboutSettings) {
     };
     for (const auto& c : cases) {
         RecordingNotifier notifier;
-        ScopedNotifier install(notifier);
+        ScopedThreadNotifier install(notifier);
         ASSERT_TRUE(LookUp(kDataFolder, 0, c.symbol, true).found) << c.symbol;
         EXPECT_EQ(notifier.MessageTexts(), c.warnings) << c.symbol;
         for (const Message& m : notifier.Messages(MsgKind::Warning)) EXPECT_EQ(m.buttons, mbOK);
@@ -145,7 +145,7 @@ TEST(SpaceGroups, WarningsAboutSettings) {
 TEST(SpaceGroups, NotFoundAndMissingFile) {
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     EXPECT_FALSE(LookUp(kDataFolder, 0, "xyz", false, false).found);
     EXPECT_TRUE(notifier.Empty());
     EXPECT_FALSE(LookUp(kDataFolder, 0, "xyz", false, true).found);
@@ -191,7 +191,7 @@ TEST(SpaceGroups, CrystalSystemOfTrigonalGroups) {
 TEST(SpaceGroups, DamagedFilesAreReadWithinTheirRecords) {
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     const Record first{1, 1, "P 1", "P1", "P 1", "P1"};
     Record second{2, 2, "P -1", "P-1", "P -1", "P-1"};
     // A file of 1.6 records: the short second record is never read.

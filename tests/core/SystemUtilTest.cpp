@@ -203,7 +203,7 @@ TEST_F(OpenCommand, AnyApplicationOfTheTypeWhenThereIsNoDefault) {
 TEST(SystemUtil, ShellLinksAreRefusedAndSymlinksFollowed) {
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     for (const char* name : {"scan.LNK", "scan.lnk"}) {
         EXPECT_EQ(ResolveShortcut(config.Path(name)), "");
     }

@@ -55,7 +55,7 @@ private:
 TEST(TempFolder, IsMadeForTheUserAloneOnFirstUseInsideTheSystemFolder) {
     TempConfig config;  // TMPDIR
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     // A permissive umask must not open the folder to others.
     ScopedUmask open(0);
     ASSERT_FALSE(fs::exists(UsualName(config)));
@@ -76,7 +76,7 @@ TEST(TempFolder, IsMadeForTheUserAloneOnFirstUseInsideTheSystemFolder) {
 void ExpectRefused(const TempConfig& config, const std::string& what) {
     SCOPED_TRACE(what);
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     const std::string first = TempFolder();
     EXPECT_NE(first, UsualName(config));
     EXPECT_EQ(first.rfind(config.Path("quorvanta-"), 0), 0u) << first;
@@ -191,7 +191,7 @@ TEST(TempFolder, TheEndOfTheRunRemovesItsFreshFolderAndNothingElse) {
         SCOPED_TRACE(c.what);
         TempConfig config;
         RecordingNotifier notifier;
-        ScopedNotifier install(notifier);
+        ScopedThreadNotifier install(notifier);
         std::string usual = UsualName(config);
         usual.pop_back();
         if (c.refused) test::WriteFileBytes(usual, "not a folder");
@@ -251,7 +251,7 @@ TEST(TempFolder, TheEndOfTheRunRemovesItsFreshFolderAndNothingElse) {
 TEST(InstanceTempFolder, CopiesThatRunSideBySideKeepTheirFilesApart) {
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     ScopedUmask open(0);
     // Copy A autosaves and ends abnormally: its record stays in its settings.
     InitialiseUserSettings(UserRegistry());
@@ -320,7 +320,7 @@ TEST(InstanceTempFolder, ANameTakenByAnythingButAPrivateFolderIsNotUsed) {
         SCOPED_TRACE(c.what);
         TempConfig config;
         RecordingNotifier notifier;
-        ScopedNotifier install(notifier);
+        ScopedThreadNotifier install(notifier);
         const std::string usual = TempFolder() + id;
         c.take(usual, config);
         const std::string fresh = InstanceTempFolder(id);
@@ -352,7 +352,7 @@ TEST(InstanceTempFolder, ANameTakenByAnythingButAPrivateFolderIsNotUsed) {
 TEST(TempFolder, AFreshFolderOpenedToOthersIsLeftAlone) {
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     std::string usual = UsualName(config);
     usual.pop_back();
     test::WriteFileBytes(usual, "not a folder");
@@ -393,7 +393,7 @@ TEST(TempFolder, FreshFolderNames) {
 TEST(InstanceServerScope, IsTheUsersOwnRuntimeFolderElseTheSystemsTemporaryFolder) {
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     const auto folder = [&](const std::string& name, fs::perms perms) {
         fs::create_directory(config.Path(name));
         fs::permissions(config.Path(name), perms);

@@ -289,7 +289,7 @@ protected:
     ScopedEnv home_{"HOME", config_.Path("home")};
     ScopedEnv configHome_{"XDG_CONFIG_HOME", config_.Path("home/.config")};
     RecordingNotifier notifier_;
-    ScopedNotifier install_{notifier_};
+    ScopedThreadNotifier install_{notifier_};
 };
 
 TEST_F(UserSettingsTest, AnEmptyStoreGivesEveryDefault) {

@@ -65,7 +65,7 @@ protected:
     }
 
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     CommandLineFakeHost host_;
     CommandLineState state_;
 };

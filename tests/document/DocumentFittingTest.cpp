@@ -369,7 +369,7 @@ TEST_F(DocumentFitting, ClosingTheWindowStopsTheFitAndWritesNothingBack) {
     for (When when : {When::BeforeTheStart, When::BetweenTurns, When::InsideATurn}) {
         SCOPED_TRACE(static_cast<int>(when));
         ClosingNotifier closing;
-        ScopedNotifier scope(closing);
+        ScopedThreadNotifier scope(closing);
         auto c = EditedFitDocument();
         Document& d = c->Doc();
         const TPeakTable peaks = *d.PeakTable;
@@ -534,7 +534,7 @@ TEST_F(DocumentFitting, AFitThatRaisesTakesBackOnlyItsOwnStep) {
         GetUserSettings().TempFolder = folder;
         FailingNotifier failing;
         failing.failAt = k.failAt;
-        ScopedNotifier scope(failing);
+        ScopedThreadNotifier scope(failing);
         mainWindow_.hints.clear();
         auto c = EditedFitDocument();
         Document& d = c->Doc();

@@ -174,7 +174,7 @@ protected:
     FixedIdentity identity_{"tester", "bench"};
     ScopedIdentity scopedIdentity_{identity_};
     RecordingNotifier notifier_;
-    ScopedNotifier scopedNotifier_{notifier_};
+    ScopedThreadNotifier scopedNotifier_{notifier_};
     FakeMainWindow mainWindow_;
     FakeChooser chooser_;
     FakeView view_;

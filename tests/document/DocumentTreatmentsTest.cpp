@@ -811,7 +811,7 @@ TEST_F(DocumentTreatments, DialogEventsDuringAComputationWaitForIt) {
         std::function<void()> onAsk;
     };
     AskingNotifier asking;
-    ScopedNotifier scoped(asking);
+    ScopedThreadNotifier scoped(asking);
     auto c = NewScanDocument();
     Document& d = c->Doc();
     const TDynamicIntegerarray before = d.Scans[0].IOBS;

@@ -292,7 +292,7 @@ TEST_F(DocumentUndo, AnAutosaveThatFailsIsToldOnceWhileItsMessageIsOpen) {
             return RecordingNotifier::Ask(message);
         }
     } ticking;
-    ScopedNotifier install(ticking);
+    ScopedThreadNotifier install(ticking);
     mainWindow_.windowCount = 1;
     auto c = NewDocument();
     c->DoUndoBackUp("edit");

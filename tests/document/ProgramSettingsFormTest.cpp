@@ -32,7 +32,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     TReferenceDatabase database_;
     ProgramSettingsForm form_;
 };

@@ -153,7 +153,7 @@ TEST_F(Recovery, TheRecordStaysOnDiskUntilTheQuestionIsAnswered) {
         UserRegistry().WriteString("Configuration", "Last Directory", "/data");  // the start writes the store
         SaveUserRegistry();
         RecordOnDiskWhenAsked asking;
-        ScopedNotifier install(asking);
+        ScopedThreadNotifier install(asking);
         asking.Answer(answer);
         RecoverAutoSavedDocuments(GetUserSettings(), UserRegistry(), open_);
         EXPECT_EQ(asking.recordOnDisk, 2) << answer;

@@ -62,7 +62,7 @@ TEST_F(UndoSnapshots, FileNamesFollowWindowKindAndStep) {
 TEST(UndoSnapshotsOfTwoCopies, WindowsOfTheSameNumberKeepTheirOwnSteps) {
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     InitialiseUserSettings(UserRegistry());
     const TUserSettings first = GetUserSettings();
     ReleaseUserRegistry();

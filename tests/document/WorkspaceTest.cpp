@@ -50,7 +50,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     MainWindowServices mainWindow_;
     DocumentFileChooser chooser_;
     DocumentView view_;
@@ -188,11 +188,11 @@ TEST_F(WorkspaceTest, AWorkspaceReportsThroughTheNotifierInForceAtEachCall) {
     RecordingNotifier atStart;
     std::unique_ptr<Workspace> workspace;
     {
-        ScopedNotifier starting(atStart);
+        ScopedThreadNotifier starting(atStart);
         workspace = std::make_unique<Workspace>(GetUserSettings(), UserRegistry());
     }
     RecordingNotifier later;
-    ScopedNotifier running(later);
+    ScopedThreadNotifier running(later);
     ASSERT_NE(workspace->Open(scan), nullptr);
     const auto importStatus = [](const RecordingNotifier& n) {
         return std::count_if(n.Events().begin(), n.Events().end(), [](const RecordingNotifier::Event& e) {

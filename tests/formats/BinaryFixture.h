@@ -82,7 +82,7 @@ protected:
 
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier scoped{notifier};
+    ScopedThreadNotifier scoped{notifier};
     TMeasurementParameter scan;
     TOptional options;
     std::int32_t status = -1;

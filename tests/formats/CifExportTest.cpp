@@ -59,7 +59,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scopedNotifier_{notifier_};
+    ScopedThreadNotifier scopedNotifier_{notifier_};
     FixedClock clock_{39448.5};  // 2008-01-01 12:00:00
     ScopedClock scopedClock_{clock_};
     std::unique_ptr<TPeakTable> peaks_ = std::make_unique<TPeakTable>();

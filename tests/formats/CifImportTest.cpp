@@ -80,7 +80,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scopedNotifier_{notifier_};
+    ScopedThreadNotifier scopedNotifier_{notifier_};
 };
 
 TEST_F(CifImportTest, RealPowderFilesReadTheirProfiles) {
@@ -354,7 +354,7 @@ TEST_F(CifImportTest, ErrorsWhileReadingGiveTheReadErrorMessage) {
 
 TEST(CifBlockSelection, MarksAtMostSevenRows) {
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     CifBlockSelection empty;
     EXPECT_EQ(empty.RowCount(), 2);  // an empty row 1
     EXPECT_EQ(empty.CheckPhaseCount(), 0);

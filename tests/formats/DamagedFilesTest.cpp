@@ -418,7 +418,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     TOptional options_;
 };
 

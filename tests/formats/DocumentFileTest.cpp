@@ -223,7 +223,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scopedNotifier_{notifier_};
+    ScopedThreadNotifier scopedNotifier_{notifier_};
     test::FakeReferenceDatabase database_;
     ScopedReferenceDatabase scopedDatabase_{database_};
 };

@@ -38,7 +38,7 @@ protected:
     }
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     TDocumentSettingsRules rules_{GetUserSettings()};
 };
 

@@ -220,7 +220,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scopedNotifier_{notifier_};
+    ScopedThreadNotifier scopedNotifier_{notifier_};
 };
 
 TEST_F(IdfFileTest, WritesTheLayoutAndValueFormsWithCrLf) {

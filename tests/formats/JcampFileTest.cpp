@@ -82,7 +82,7 @@ protected:
 
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier scopedNotifier{notifier};
+    ScopedThreadNotifier scopedNotifier{notifier};
     FixedClock clock{EncodeDateTime({2024, 3, 14, 10, 5, 7, 0})};
     ScopedClock scopedClock{clock};
     FixedIdentity identity{"tester", "lab-pc"};

@@ -49,7 +49,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
 };
 
 TEST_F(TemplateFile, DefaultsWrittenAndReadBack) {

@@ -126,7 +126,7 @@ protected:
 
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier scoped{notifier};
+    ScopedThreadNotifier scoped{notifier};
     TMeasurementParameterarray scans;
     TOptional options;
     std::string path;

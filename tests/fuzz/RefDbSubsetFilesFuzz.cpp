@@ -37,7 +37,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qv::fuzz::Prepare();  // silent notifier, private temporary folder
     static qv::RecordingNotifier notifier;
-    static qv::ScopedNotifier install(notifier);
+    static qv::ScopedThreadNotifier install(notifier);
     notifier.Clear();
     const std::string folder = std::filesystem::temp_directory_path().string() + "/";
     QuietUi ui;

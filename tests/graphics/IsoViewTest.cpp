@@ -267,7 +267,7 @@ protected:
     RecordingChart chart;
     RecordingHost host;
     RecordingNotifier notifier;
-    ScopedNotifier guard;
+    ScopedThreadNotifier guard;
 };
 
 TEST_F(SetIsoViewTest, LoadsTheChartInItsOrderAndShowsIt) {
@@ -365,7 +365,7 @@ TEST_F(SetIsoViewTest, AFailingChartCallLeavesTheChartUnbatched) {
 // from the counts on each unit and scale.
 TEST(IsoLevelsTest, TheChartsLevelsCutTheRangeOfTheShownValuesIntoEqualZones) {
     RecordingNotifier notifier;
-    ScopedNotifier guard(notifier);
+    ScopedThreadNotifier guard(notifier);
     Document doc(1, GetUserSettings());
     TwoScans(doc, Scan(20, 0.5f, 4), Scan(20.5f, 0.5f, 4));
     doc.Scans[0].IOBS = {7, 0, 16, 64};   // 20.0 .. 21.5

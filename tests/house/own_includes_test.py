@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""The own-includes check over a small repository of its own: a landed main, then a round whose
+"""The own-includes check over a small repository of its own: a base set on main, then work whose
 commits keep old dates and reach main by a merge (a merge commit lists no files of its own), with
 a source that compiles only inside its unity batch and a header, in a folder that holds no batch,
 that lacks an include. The check must find both, whatever the dates, and must fall back to every
-file when the landed main it is given cannot be used. A header that drops an include must bring in
-the unchanged files that include it, directly or through other headers.
+file when the base it is given cannot be used. It must refuse a base that was moved while the
+change was made, and must fail whenever a file of the change was left unchecked (its time spent,
+no target compiling it). A header that drops an include must bring in the unchanged files that
+include it, directly or through other headers. The precompiled headers it shares between compiles
+must hide no missing include, and the first source of a batch is checked by the build's compile
+only while that compile is newer than the source.
 
     own_includes_test.py <compiler>
 """
@@ -17,6 +21,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "own_includes.py")
+MARKER = "tests/house/landed_main"
 
 
 def run(args, cwd, env=None):
@@ -42,10 +47,10 @@ def write(root, name, text):
 
 
 def make_fixture(scratch, compiler):
-    """The repository and its build folder; returns (root, build, landed main, side commit)."""
+    """The repository and its build folder; returns (root, build, base, side commit)."""
     root, build = os.path.join(scratch, "repo"), os.path.join(scratch, "build")
     git(scratch, "init", "-q", "-b", "main", root)
-    # The landed main: a batch of two sources that each compile alone.
+    # Main as the work starts: a batch of two sources that each compile alone.
     write(root, "src/lib/A.h", "#pragma once\n#include <string>\nstd::string Name();\n")
     write(root, "src/lib/A.cpp", '#include "lib/A.h"\n#include <vector>\n#include "common/Lonely.h"\n'
                                  'std::string Name() { return "a"; }\n')
@@ -57,20 +62,26 @@ def make_fixture(scratch, compiler):
     write(root, "src/lib/Cover.h", '#pragma once\n#include "lib/Shelf.h"\n')
     write(root, "src/lib/C.cpp", '#include "lib/Shelf.h"\nstd::map<int, int> Books() { return {}; }\n')
     write(root, "src/lib/D.cpp", '#include "lib/Cover.h"\nstd::map<int, char> Pages() { return {}; }\n')
+    # Sources that each include what they use (a batch of their own), and a header of theirs.
+    write(root, "src/many/Names.h", "#pragma once\n#include <map>\n#include <string>\nusing Names = std::map<int, std::string>;\n")
+    for n in range(4):
+        write(root, f"src/many/M{n}.cpp", f"#include <map>\n#include <string>\nstd::map<int, std::string> M{n}() "
+                                          "{ return {}; }\n")
     git(root, "add", "-A")
-    git(root, "commit", "-q", "-m", "landed", date="2020-01-01T10:00:00")
-    landed = git(root, "rev-parse", "HEAD")
-    write(root, "tests/house/landed_main", landed + "\n")
+    git(root, "commit", "-q", "-m", "main", date="2020-01-01T10:00:00")
+    base = git(root, "rev-parse", "HEAD")
+    # The base is set on main, in a commit of its own made on the commit it names.
+    write(root, MARKER, base + "\n")
     git(root, "add", "-A")
-    git(root, "commit", "-q", "-m", "round starts", date="2020-01-01T11:00:00")
-    # The round's work on a branch, dated long before the merge: B.cpp now uses std::string,
-    # which only A.cpp before it in the batch brings in; Lonely.h drops the include it needs.
+    git(root, "commit", "-q", "-m", "the base", date="2020-01-01T11:00:00")
+    # The work on a branch, dated long before the merge: B.cpp now uses std::string, which only
+    # A.cpp before it in the batch brings in; Lonely.h drops the include it needs.
     git(root, "checkout", "-q", "-b", "work")
     write(root, "src/lib/B.cpp", 'int Two() { std::string s = "ab"; return static_cast<int>(s.size()); }\n')
     write(root, "src/common/Lonely.h", "#pragma once\ninline std::vector<int> Lonely;\n")
     git(root, "commit", "-q", "-am", "work", date="2020-01-02T10:00:00")
     # A commit that never reaches main.
-    git(root, "checkout", "-q", "-b", "side", landed)
+    git(root, "checkout", "-q", "-b", "side", base)
     write(root, "src/lib/Side.h", "#pragma once\n")
     git(root, "add", "-A")
     git(root, "commit", "-q", "-m", "side", date="2020-01-02T10:00:00")
@@ -81,12 +92,26 @@ def make_fixture(scratch, compiler):
     git(root, "commit", "-q", "-am", "main moves on")
     git(root, "merge", "-q", "--no-ff", "-m", "merge work", "work")
 
-    batch = os.path.join(build, "lib.dir", "Unity", "unity_0_cxx.cxx")
-    write(build, batch, "".join(f'#include "{os.path.join(root, "src/lib", n)}"\n' for n in ("A.cpp", "B.cpp", "C.cpp", "D.cpp")))
-    command = f"{compiler} -I{os.path.join(root, 'src')} -std=c++20 -o lib.dir/Unity/unity_0_cxx.cxx.o -c {batch}"
+    commands = []
+    for folder, names in (("lib", ("A.cpp", "B.cpp", "C.cpp", "D.cpp")),
+                          ("many", tuple(f"M{n}.cpp" for n in range(4)) + ("S.cpp", "E.cpp"))):
+        batch = os.path.join(build, f"{folder}.dir", "Unity", "unity_0_cxx.cxx")
+        write(build, batch, "".join(f'#include "{os.path.join(root, "src", folder, n)}"\n' for n in names))
+        commands.append({"directory": build, "file": batch, "output": f"{folder}.dir/Unity/unity_0_cxx.cxx.o",
+                         "command": f"{compiler} -I{os.path.join(root, 'src')} -std=c++20 -g -fsanitize=address "
+                                    f"-o {folder}.dir/Unity/unity_0_cxx.cxx.o -c {batch}"})
     with open(os.path.join(build, "compile_commands.json"), "w") as f:
-        json.dump([{"directory": build, "command": command, "file": batch}], f)
-    return root, build, landed, side
+        json.dump(commands, f)
+    return root, build, base, side
+
+
+def outcome(failures, what, result, fails, present, absent):
+    output = result.stdout + result.stderr
+    problems = [f"exit code {result.returncode}"] if (result.returncode != 0) != fails else []
+    problems += [f"lacks {text!r}" for text in present if text not in output]
+    problems += [f"holds {text!r}" for text in absent if text in output]
+    if problems:
+        failures.append(f"{what}: " + "; ".join(problems) + "\n" + output)
 
 
 def main():
@@ -96,40 +121,55 @@ def main():
     scratch = tempfile.mkdtemp(prefix="own-includes-test-")
     failures = []
     try:
-        root, build, landed, side = make_fixture(scratch, sys.argv[1])
+        root, build, base, side = make_fixture(scratch, sys.argv[1])
+        check = [sys.executable, CHECK, root, build]
         cases = [
             # (what, extra arguments, marker text, fails, words the output must hold, words it must not)
-            ("the round since the landed main", [], landed, True,
-             ["changed since the landed main " + landed[:12], "--- src/lib/B.cpp does not compile",
-              "--- src/common/Lonely.h does not compile", "  src/lib/A.cpp\n"], ["src/lib/A.h", "instead"]),
-            ("a landed main unknown to the clone", [], "0123456789abcdef0123456789abcdef01234567", True,
+            ("the change since the base", [], base, True,
+             ["changed since the base " + base[:12], "--- src/lib/B.cpp does not compile",
+              "--- src/common/Lonely.h does not compile", "  src/lib/A.cpp\n"], ["src/lib/A.h", "instead", "left out"]),
+            ("a base unknown to the clone", [], "0123456789abcdef0123456789abcdef01234567", True,
              ["is not a commit of this clone: checking every source and header instead", "  src/lib/A.h"], []),
-            ("a landed main that is no ancestor", [], side, True,
+            ("a base that is no ancestor", [], side, True,
              ["is no ancestor of HEAD: checking every source and header instead", "src/common/Lonely.h"], []),
-            ("no landed main named", [], "", True, ["names no commit: checking every source and header"], []),
-            ("a fallback whose time is spent", ["--budget", "0"], "", False,
+            ("no base named", [], "", True, ["names no commit: checking every source and header"], []),
+            # Files left out by the time budget fail the check, whether it checks a change or everything.
+            ("a fallback whose time is spent", ["--budget", "0"], "", True,
              ["  left out: src/lib/A.cpp (the time budget of 0 s was spent)", "0 files checked",
-              "files left out in", "--all checks every file"], ["does not compile"]),
-            ("--since the round's merge", ["--since", "HEAD"], landed, False, ["0 files checked"], ["instead"]),
-            ("a change whose time is spent", [], landed, False,
-             ["changed since the landed main", "  left out: src/lib/B.cpp (the time budget of 0 s was spent)",
-              "files left out in"], ["does not compile", "instead"], {"QV_OWN_INCLUDES_BUDGET": "0"}),
+              "were not checked"], ["does not compile"]),
+            ("a change whose time is spent", [], base, True,
+             ["changed since the base", "  left out: src/lib/B.cpp (the time budget of 0 s was spent)",
+              "were not checked"], ["does not compile", "instead"], {"QV_OWN_INCLUDES_BUDGET": "0"}),
+            ("--since the merge", ["--since", "HEAD"], base, False, ["0 files checked"], ["instead", "left out"]),
+            # A base named anew but not committed is a base moved while the change is made.
+            ("a base moved and not committed", [], git(root, "rev-parse", "HEAD^1"), True,
+             ["refused: tests/house/landed_main has changes that are not committed"], ["files checked"]),
         ]
         for what, extra, marker, fails, present, absent, *env in cases:
-            write(root, "tests/house/landed_main", marker + "\n")
-            result = run([sys.executable, CHECK, root, build, *extra], build,
-                         dict(os.environ, **env[0]) if env else None)
-            output = result.stdout + result.stderr
-            problems = [f"exit code {result.returncode}"] if (result.returncode != 0) != fails else []
-            problems += [f"lacks {text!r}" for text in present if text not in output]
-            problems += [f"holds {text!r}" for text in absent if text in output]
-            if problems:
-                failures.append(f"{what}: " + "; ".join(problems) + "\n" + output)
-        # The marker's rewrites leave the tree as the fixture made it.
-        git(root, "checkout", "-q", "--", "tests/house/landed_main")
+            write(root, MARKER, marker + "\n")
+            result = run(check + extra, build, dict(os.environ, **env[0]) if env else None)
+            outcome(failures, what, result, fails, present, absent)
+        git(root, "checkout", "-q", "--", MARKER)
+
+        # A base moved in a commit of the work: named on main but committed on another commit, or
+        # committed on the commit it names but outside main.
+        head = git(root, "rev-parse", "HEAD")
+        write(root, MARKER, git(root, "rev-parse", "HEAD^1") + "\n")
+        git(root, "commit", "-q", "-am", "the base moves on")
+        outcome(failures, "a base committed on another commit than it names", run(check, build), True,
+                ["refused: tests/house/landed_main names", "the base was moved during the work"], ["files checked"])
+        git(root, "reset", "-q", "--hard", head)
+        git(root, "checkout", "-q", "-b", "late")
+        write(root, MARKER, head + "\n")
+        git(root, "commit", "-q", "-am", "the base moves to the work's end")
+        outcome(failures, "a base committed outside main", run(check, build), True,
+                ["which is no commit of main: the base was moved during the work"], ["files checked"])
+        git(root, "checkout", "-q", "main")
+        git(root, "branch", "-q", "-D", "late")
+
         # A header that a checked source includes first is checked by that source's compile.
         write(root, "src/lib/A.h", "#pragma once\nstd::string Name();\n")
-        result = run([sys.executable, CHECK, root, build], build)
+        result = run(check, build)
         if result.returncode == 0 or "src/lib/A.h (first include of src/lib/A.cpp)" not in result.stdout \
                 or "--- src/lib/A.cpp does not compile" not in result.stdout:
             failures.append("a header checked through its source:\n" + result.stdout + result.stderr)
@@ -145,22 +185,64 @@ def main():
              ["  src/lib/Shelf.h\n"], ["src/lib/C.cpp", "src/lib/D.cpp"]),
         ]:
             write(root, "src/lib/Shelf.h", shelf)
-            result = run([sys.executable, CHECK, root, build, "--since", "HEAD"], build)
-            output = result.stdout + result.stderr
-            problems = [f"exit code {result.returncode}"] if (result.returncode != 0) != fails else []
-            problems += [f"lacks {text!r}" for text in present if text not in output]
-            problems += [f"holds {text!r}" for text in absent if text in output]
-            if problems:
-                failures.append(f"{what}: " + "; ".join(problems) + "\n" + output)
+            outcome(failures, what, run(check + ["--since", "HEAD"], build), fails, present, absent)
         # A changed file comes before the unchanged files that rely on a changed header, so that a
         # budget reaches it first.
         write(root, "src/lib/Shelf.h", "#pragma once\nstruct Shelf {};\n")
         write(root, "src/lib/D.cpp", '#include "lib/Cover.h"\nstd::map<int, char> Pages() { return {}; }\n')
         write(root, "src/lib/B.cpp", "int Two() { return 3; }\n")
-        output = run([sys.executable, CHECK, root, build, "--since", "HEAD", "--dry-run"], build).stdout
+        output = run(check + ["--since", "HEAD", "--dry-run"], build).stdout
         if not (0 <= output.find("  src/lib/B.cpp\n") < output.find("  src/lib/D.cpp (includes")):
             failures.append("a changed file is not checked first:\n" + output)
         git(root, "checkout", "-q", "--", "src/lib/Shelf.h", "src/lib/B.cpp")
+
+        # A source that no target of the build compiles is a file of the change left unchecked.
+        write(root, "src/lone/Lone.cpp", "int Lone() { return 1; }\n")
+        outcome(failures, "a source no target compiles", run(check + ["--since", "HEAD"], build), True,
+                ["left out: src/lone/Lone.cpp (this build compiles it in no target", "were not checked"], [])
+        os.remove(os.path.join(root, "src/lone/Lone.cpp"))
+
+        # Sources sharing their batch's flags share a precompiled header of the outside headers
+        # that each includes; it hides neither an include that E.cpp lacks (std::string, which the
+        # others include) nor one that the header S.cpp includes first lacks (std::map, which
+        # S.cpp includes after it).
+        for n in range(4):
+            write(root, f"src/many/M{n}.cpp", f"#include <map>\n#include <string>\nstd::map<int, std::string> N{n}() "
+                                              "{ return {}; }\n")
+        write(root, "src/many/E.cpp", "#include <map>\nstd::map<int, std::string> E() { return {}; }\n")
+        write(root, "src/many/S.h", "#pragma once\ninline std::map<int, int> Shelves;\n")
+        write(root, "src/many/S.cpp", '#include "many/S.h"\n#include <map>\n#include <string>\n'
+                                      "std::string S() { return {}; }\n")
+        outcome(failures, "precompiled headers", run(check + ["--since", "HEAD"], build), True,
+                ["  precompiled header 1, for ", "--- src/many/E.cpp does not compile",
+                 "--- src/many/S.cpp does not compile", "  src/many/S.h (first include of src/many/S.cpp)",
+                 "7 files checked in 6 compiles"], ["--- src/many/M"])
+        for name in ("E.cpp", "S.h", "S.cpp"):
+            os.remove(os.path.join(root, "src/many", name))
+        # A header of the project that neither changed nor includes a changed one is shared too.
+        for n in range(4):
+            write(root, f"src/many/M{n}.cpp", f'#include "many/Names.h"\nNames N{n}() {{ return {{}}; }}\n')
+        outcome(failures, "a settled header of the project shared", run(check + ["--since", "HEAD"], build), False,
+                ["  precompiled header 1, for 4 compiles: ", 'many/Names.h"', "4 files checked in 4 compiles"], [])
+        git(root, "checkout", "-q", "--", "src/many")
+
+        # The first source of a batch is compiled on its own by the build: while the batch's object
+        # is newer than it and its headers, its check is that compile; once the source changes
+        # again, it is compiled here.
+        write(root, "src/lib/A.cpp", '#include "lib/A.h"\n#include <vector>\n#include "common/Lonely.h"\n'
+                                     'std::string Name() { return "c"; }\n')
+        made = os.path.join(build, "lib.dir/Unity/unity_0_cxx.cxx.o")
+        write(build, made, "")
+        later = os.path.getmtime(os.path.join(root, "src/lib/A.cpp")) + 10
+        os.utime(made, (later, later))
+        outcome(failures, "the first source of a batch, built", run(check + ["--since", "HEAD"], build), False,
+                ["  src/lib/A.cpp (first of its batch: the build compiled it on its own, as it is now)",
+                 "0 files checked"], [])
+        os.utime(os.path.join(root, "src/lib/A.cpp"), (later + 10, later + 10))
+        outcome(failures, "the first source of a batch, changed since", run(check + ["--since", "HEAD"], build), False,
+                ["  src/lib/A.cpp\n", "1 files checked"], ["first of its batch"])
+        os.remove(made)
+        git(root, "checkout", "-q", "--", "src/lib/A.cpp")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     for failure in failures:

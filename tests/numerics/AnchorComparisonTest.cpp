@@ -92,7 +92,7 @@ protected:
     }
 
     RecordingNotifier notifier_;
-    ScopedNotifier scope_{notifier_};
+    ScopedThreadNotifier scope_{notifier_};
     FakePeakSearch search_;
     TDynamicIntegerarray anchor_ = TDynamicIntegerarray(2001, 1);
     TDynamicIntegerarray second_ = TDynamicIntegerarray(3801, 2);

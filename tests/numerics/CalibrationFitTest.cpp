@@ -105,7 +105,7 @@ TEST(CalibrationFitTest, FitStatusesAndIndexLists) {
     EXPECT_EQ(chi, -1);  // nothing else happens
 
     RecordingNotifier notifier;
-    ScopedNotifier use(notifier);
+    ScopedThreadNotifier use(notifier);
     const std::vector<LD> y{10.1L, 20.1L, 30.2L};
     lista = {0, 1, 1};
     LinearLeastSquaresFit(x, y, sig, a, 2, lista, 2, covar, chi, status);

@@ -58,7 +58,7 @@ protected:
     }
 
     RecordingNotifier installed_;
-    ScopedNotifier scoped_{installed_};
+    ScopedThreadNotifier scoped_{installed_};
     RecordingNotifier given_;
 };
 

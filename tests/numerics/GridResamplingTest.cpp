@@ -68,7 +68,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scope_{notifier_};
+    ScopedThreadNotifier scope_{notifier_};
     TCalibrationSet calibration_;
 };
 

@@ -314,7 +314,7 @@ TEST_F(ProfileFitTest, ModelCutsEachLineOffOnItsOwn) {
 
 TEST_F(ProfileFitTest, StartChecks) {
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     const std::string invalidSource =
         "Only peaks from peak search or manually inserted peaks\rare valid start parameters for profile "
         "fitting!\rPlease first execute a peak search or insert peaks.";
@@ -367,7 +367,7 @@ TEST_F(ProfileFitTest, StartChecks) {
 
 TEST_F(ProfileFitTest, StartCheckConfirmsRangesWiderThan40) {
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     AddPeak(30, 0.1f, 100);
     EXPECT_TRUE(CheckProfileFitStartPeaks(*peaks, 10, 50));  // exactly 40: no question
     EXPECT_TRUE(notifier.Empty());

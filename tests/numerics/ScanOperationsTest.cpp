@@ -774,7 +774,7 @@ TEST_F(ScanOperationsTest, ScaleDownToMaximumCounts) {
     scan.IBACKGR = {40, 40, 40, 40};
     scan.SCANSTEPTIME = 2;
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
 
     EXPECT_TRUE(ScaleDownToMaximumCounts(scan, 1000, notifier));
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{25, 1000, 0, 0}));  // 0.5 rounds to 0
@@ -796,7 +796,7 @@ TEST_F(ScanOperationsTest, ScaleDownToMaximumCounts) {
 
 TEST_F(ScanOperationsTest, ScaleDownLeavesScansWithinTheMaximumAlone) {
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     const struct {
         std::int32_t maximum;
         TDynamicIntegerarray counts;

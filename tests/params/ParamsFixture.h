@@ -58,7 +58,7 @@ protected:
     ScopedClock useClock_;
     ScopedIdentity useIdentity_;
     RecordingNotifier notifier_;
-    ScopedNotifier useNotifier_;
+    ScopedThreadNotifier useNotifier_;
 };
 
 }  // namespace qv::test

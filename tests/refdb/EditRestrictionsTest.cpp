@@ -38,7 +38,7 @@ protected:
 
     test::TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install{notifier};
+    ScopedThreadNotifier install{notifier};
     std::unique_ptr<TColPSRestrictions> sets;
     std::unique_ptr<TfrmEditRestrictions> form;
 };

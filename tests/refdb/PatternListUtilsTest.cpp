@@ -119,7 +119,7 @@ protected:
     }
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier install_{notifier_};
+    ScopedThreadNotifier install_{notifier_};
     std::string folder_;
     TReferenceDatabase db_;
 };

@@ -20,7 +20,7 @@ class PatternRetrievalTest : public ::testing::Test {
 protected:
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier install_{notifier_};
+    ScopedThreadNotifier install_{notifier_};
 };
 
 struct CodeCase {

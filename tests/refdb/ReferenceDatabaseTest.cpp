@@ -587,7 +587,7 @@ TEST(ReferenceDatabaseScan, AWorkersRebuildReportsToTheProcesssNotifier) {
     RecordingNotifier process, scoped;
     const ProcessNotifier installed(process);
     {
-        const ScopedNotifier scope(scoped);
+        const ScopedThreadNotifier scope(scoped);
         std::thread worker([&] {
             auto db = TReferenceDatabase::CreateNew(config.Path("db"), "");
             TReferencePattern p;
@@ -615,7 +615,7 @@ TEST(ReferenceDatabaseScan, VisitsEveryRecordInBlocks) {
     const std::string folder = config.Path("db");
     std::vector<std::string> rebuilt;
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     {
         auto db = TReferenceDatabase::CreateNew(folder, "");
         db->OnIndexPatternMsg = [&](const std::string& code) { rebuilt.push_back(code); };

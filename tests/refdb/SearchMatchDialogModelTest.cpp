@@ -34,7 +34,7 @@ protected:
 
     std::set<std::string> existing_ = {"/data/three codes.SUB"};
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
 };
 
 TPSSearchMatch Unusual() {
@@ -311,7 +311,7 @@ namespace {
 TEST(SearchMatchDialogRangeEnds, SetsMadeAtTheEditLimitsLoadAgain) {
     test::TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     using Change = std::function<void(TPSSearchMatch&, double)>;
     struct Field {
         const char* name;

@@ -242,7 +242,7 @@ protected:
     test::TempConfig config_;
     std::ostringstream log_;
     LoggingNotifier quiet_;
-    ScopedNotifier scoped_;
+    ScopedThreadNotifier scoped_;
     TReferenceDatabase database_;
 };
 

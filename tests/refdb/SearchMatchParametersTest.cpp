@@ -81,7 +81,7 @@ TEST(SearchMatchSet, StoredFormKeepsOnlyTheNameItsRestrictionTypeUses) {
 TEST(SearchMatchSet, UnreadableStoredSetBecomesTheDefaultWithAnErrorBox) {
     test::TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install(notifier);
+    ScopedThreadNotifier install(notifier);
     const std::string bad = "45000;anna;1;0;3;1;0;;0;;1;0;1;3;40;55;7;4;0.25;";  // data source 3
     const auto set = TPSSearchMatch::CreateFromString("Broken", bad);
     EXPECT_EQ(set->Name, "Default");

@@ -530,7 +530,7 @@ TEST_F(Driver, SubsetSearchesReadEveryFormOfCode) {
     database.SetDatabaseName(folder);
     driver->Database = &database;
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     auto handed = [&](const std::string& name, const std::string& text) {
         std::ofstream(config.Path(name), std::ios::binary) << text;
         auto set = std::make_unique<TPSSearchMatch>();
@@ -891,7 +891,7 @@ TEST_F(SearchMatchRun, AFailedRunIsAnnouncedAndASuccessfulOneIsNot) {
 // refusal and that it found nothing, through the notifier of the driver's context.
 TEST_F(SearchMatchRun, ASubsetThatCannotBeReadIsRefusedAndReportedThroughTheContext) {
     RecordingNotifier program;
-    const ScopedNotifier installed(program);
+    const ScopedThreadNotifier installed(program);
     test::ContextNotifier& context = test::TestContextNotifier();
     std::ofstream(config.Path("short.SEA"), std::ios::binary) << "         3\r\n00-005-0586\r\n";
     const std::string seaRefused = "Number of Reference codes found in SEA file not correct.";

@@ -59,7 +59,7 @@ class SubsetsTest : public ::testing::Test {
 protected:
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier install_{notifier_};
+    ScopedThreadNotifier install_{notifier_};
     FakeSubsetUi ui_;
 };
 

@@ -26,7 +26,7 @@ class UserPatternsTest : public ::testing::Test {
 protected:
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier install_{notifier_};
+    ScopedThreadNotifier install_{notifier_};
 };
 
 TEST_F(UserPatternsTest, CrystalSystemLocksTheCell) {

@@ -54,7 +54,7 @@ class ReportRunsTest : public ::testing::Test {
 protected:
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     WriterLog writer_;
     std::string out_ = config_.Path("Out");
     void SetUp() override {

@@ -47,7 +47,7 @@ struct DialogFixture : ::testing::Test {
     QtCustomizingHost host{window, table};
     BarCustomizing customizing{lib, host};
     RecordingNotifier notes;
-    ScopedNotifier scope{notes};
+    ScopedThreadNotifier scope{notes};
     TuxBar *mainMenu, *standard, *formatting, *hidden, *mine;
     TuxBarItem *open, *save, *cut, *find;
     int hides = 0;

@@ -56,7 +56,7 @@ struct CustomizingWindowsTest : ::testing::Test {
     std::unique_ptr<BarCustomizing> customizing;
     std::unique_ptr<CustomizingWindows> windows;
     RecordingNotifier notes;
-    ScopedNotifier scope{notes};
+    ScopedThreadNotifier scope{notes};
     TuxBar* standard = nullptr;
     TuxBar* other = nullptr;
     TuxBarSubItem* file = nullptr;
@@ -536,7 +536,7 @@ public:
 
 TEST_F(CustomizingWindowsTest, ABlankNameRefusedWhileItsMessageWaitsLeavesTheProgramRunning) {
     ModalNotifier modal;
-    ScopedNotifier scopeModal{modal};
+    ScopedThreadNotifier scopeModal{modal};
     Customize();
     TuxBarControl* w = Window(*standard);
     Mouse(w, QEvent::MouseButtonPress, At(*standard, 1), Qt::RightButton, Qt::RightButton);

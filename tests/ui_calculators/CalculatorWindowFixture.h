@@ -60,7 +60,7 @@ protected:
     }
 
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_;
+    ScopedThreadNotifier scoped_;
     std::optional<TPickedElement> picked_;
 };
 

@@ -39,7 +39,7 @@ protected:
 
     TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     TfrmMACCalculator window_{nullptr};
 };
 

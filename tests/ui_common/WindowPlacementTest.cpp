@@ -97,10 +97,20 @@ protected:
     }
 };
 
+// The frame the window manager put around W, as the window system tells it now (a widget's own
+// frameGeometry() keeps what it last saw until the window moves or is resized, and a window framed
+// where it asked to be is neither); W's geometry while it is not framed.
+QRect WindowFrame(const QWidget& W) { return W.windowHandle() ? W.windowHandle()->frameGeometry() : W.geometry(); }
+
+bool Framed(const QWidget& W) {
+    return W.windowHandle() != nullptr && W.windowHandle()->isExposed() && !W.windowHandle()->frameMargins().isNull();
+}
+
 // Under a window manager the frame is only known once the window is framed: a window nearly as
 // tall as the screen, centred before it is made or while it is shown, still has its whole frame,
 // title bar included, on the screen. The offscreen platform has no frames: the ctest entry
-// quorvanta_ui_common_tests_window_manager runs this under Xvfb with openbox.
+// quorvanta_ui_common_tests_window_manager runs this under Xvfb with openbox. The frames come when
+// the window manager gets to them, which on a loaded machine is late: the waits have no deadline.
 TEST(WindowPlacement, KeepsTheFrameOfATallWindowOnTheScreen) {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("QV_WINDOW_MANAGER"))
         GTEST_SKIP() << "needs an X display with a window manager";
@@ -108,9 +118,8 @@ TEST(WindowPlacement, KeepsTheFrameOfATallWindowOnTheScreen) {
     QWidget main;
     main.setGeometry(area.x() + 40, area.y() + 60, 600, 400);
     main.show();
-    ASSERT_TRUE(test::RunEventLoopUntil([&] { return main.frameGeometry() != main.geometry(); }));
-    const QRect mainFrame = main.frameGeometry(), mainInside = main.geometry();
-    const int extraHeight = mainFrame.height() - mainInside.height();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return Framed(main); }, test::kUntilDone));
+    const int extraHeight = WindowFrame(main).height() - main.geometry().height();
     ASSERT_GT(extraHeight, 0);
     // Fits with a few pixels to spare once framed like the main window.
     const QSize size(area.width() / 2, area.height() - extraHeight - 4);
@@ -122,10 +131,8 @@ TEST(WindowPlacement, KeepsTheFrameOfATallWindowOnTheScreen) {
         dialog->resize(size);
         if (!whileShown) CentreWindow(*dialog);
         dialog->show();
-        ASSERT_TRUE(test::RunEventLoopUntil([&] {
-            return dialog->windowHandle() && dialog->windowHandle()->isExposed() && dialog->frameGeometry() != dialog->geometry();
-        }));
-        const QRect frame = dialog->frameGeometry();
+        ASSERT_TRUE(test::RunEventLoopUntil([&] { return Framed(*dialog); }, test::kUntilDone));
+        const QRect frame = WindowFrame(*dialog);
         EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                           << frame.height() << " on a work area of " << area.width() << "x" << area.height();
         EXPECT_EQ(dialog->size(), size);

@@ -75,7 +75,7 @@ TEST_F(FolderBrowseDialogTest, NewFolderOfTwoLevelsThenCancel) {
 
 TEST_F(FolderBrowseDialogTest, FolderThatCannotBeMadeIsReported) {
     RecordingNotifier notifier;
-    ScopedNotifier use(notifier);
+    ScopedThreadNotifier use(notifier);
     std::ofstream(root / "file") << "x";
     TFolderBrowseDialog dialog;
     dialog.Folder = Q(root);

@@ -268,7 +268,7 @@ TEST(NumEditTest, BothLimitsZeroMakeEveryValueZero) {
 
 TEST(NumEditTest, PasteAndCutAreJudgedOnTheResultingText) {
     RecordingNotifier notifier;
-    ScopedNotifier use(notifier);
+    ScopedThreadNotifier use(notifier);
     TRealEdit edit;
     edit.clear();
     QApplication::clipboard()->setText("12a");

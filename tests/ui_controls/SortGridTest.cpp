@@ -99,7 +99,7 @@ TEST(SortGridTest, NarrowTitlesEndInTwoDotsAndMoveToCellShowsARowAbove) {
 
 TEST(SortGridTest, ABadSecondaryIndexIsReportedNotThrownThroughTheClick) {
     RecordingNotifier notifier;
-    ScopedNotifier use(notifier);
+    ScopedThreadNotifier use(notifier);
     TSortGrid g;
     Fill(g, {"b", "a"});
     g.SortOptions().SortDirection = sdAscending;
@@ -332,7 +332,7 @@ TEST(SortGridTest, PrintsStripsWithPageTexts) {
 TEST(SortGridTest, WithoutAPrinterThePrintGoesToTheNamedPdfFile) {
     if (PrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     TSortGrid g;
     Fill(g, {"a", "b"});
     g.PrintOptions.FromRow = 1;

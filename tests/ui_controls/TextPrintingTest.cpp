@@ -126,7 +126,7 @@ TEST(TextPrintingTest, UnwrappedEditorLinesWrapOnThePage) {
 TEST(TextPrintingTest, APdfPrintoutCutShortIsReportedAsNotWritten) {
     test::TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     const std::string pdf = config.Path("printout.pdf");
     QString many;
     for (int i = 0; i < 400; ++i) many += QString("Line %1<br>").arg(i);

@@ -41,7 +41,7 @@ TEST(DocumentSettingsDialog, EditsTheOptionsThroughItsControls) {
     QApplication app(argc, argv);
     GetUserSettings().TemplateDirectory = config.Folder();
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
@@ -111,7 +111,7 @@ TEST(DocumentSettingsDialog, KAlphaFollowsAWavelengthClampedOnLeavingTheField) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
@@ -141,7 +141,7 @@ TEST(DocumentSettingsDialog, StoredValuesShowWithoutNoiseAndSurviveApply) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
@@ -200,7 +200,7 @@ TEST(DocumentSettingsDialog, OkWithANumberBeyondItsLimitsShowsTheClampFirst) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
@@ -251,7 +251,7 @@ TEST(DocumentSettingsDialog, EveryPageTabIsInSightWhenTheDialogOpens) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     Picker picker;
     TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());
     InitOptional(dialog.Rules.Options, GetUserSettings());
@@ -268,7 +268,7 @@ TEST(DocumentSettingsDialog, EachLegendColourBoxSitsBesideItsOwnLegendButton) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     Picker picker;
 
     TfrmDocumentSettings dialog(nullptr, picker, GetUserSettings());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/ModalAnswers.h"
 #include "../common/WorkContexts.h"
 #include "WidgetHelpers.h"
 #include "core/SettingsStore.h"
@@ -136,27 +138,39 @@ TEST(ListPanesView, SaveListDialogAsksBeforeReplacingTheFileOfTheChosenType) {
     dialog.selectNameFilter(filters[1]);
     dialog.selectFile(QStringLiteral("peaks"));
     QString question;
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [&question] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    const auto answerNo = [&question](QWidget* modal) {
+        if (auto* box = test::Expect<QMessageBox>(modal)) {
             question = box->text();
             box->button(QMessageBox::No)->click();
         }
-    });
-    timer->start(0);
+    };
+    test::OnNextModal(answerNo);
     dialog.accept();
     EXPECT_TRUE(question.contains(QStringLiteral("peaks.CSV"))) << question.toStdString();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ReadAll(folder + "/peaks.CSV"), "kept");
 
+    // A fresh name asks nothing (a question would be answered, and seen).
     question.clear();
     dialog.selectFile(QStringLiteral("fresh"));
+    test::ScopedAnswers none;
+    test::OnNextModal(answerNo);
     dialog.accept();
     EXPECT_TRUE(question.isEmpty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(dialog.selectedFiles().size(), 1);
     EXPECT_EQ(QFileInfo(dialog.selectedFiles().first()).fileName(), QStringLiteral("fresh.CSV"));
-    delete timer;
+}
+
+// Answers the next "Save list" dialog: its folder set to Folder, then Then; Typed once it came.
+void OnSaveListDialog(const std::string& Folder, bool& Typed, std::function<void(SaveListFileDialog&)> Then) {
+    test::OnNextModal([&Folder, &Typed, Then = std::move(Then)](QWidget* modal) {
+        auto* dialog = test::Expect<SaveListFileDialog>(modal);
+        if (dialog == nullptr) return;
+        Typed = true;
+        dialog->setDirectory(QString::fromStdString(Folder));
+        Then(*dialog);
+    });
 }
 
 // "Save List As..." through its dialog: a name typed with the extension of another listed type is
@@ -173,22 +187,22 @@ TEST(ListPanesView, SaveListWritesTheFileNamedInTheTypeOfItsExtension) {
     sub->show();
     QStringList questions;
     bool typed = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            questions << box->text();
-            box->button(QMessageBox::Yes)->click();
-        } else if (auto* dialog = dynamic_cast<SaveListFileDialog*>(modal); dialog && !typed) {
-            typed = true;
-            dialog->setDirectory(QString::fromStdString(folder));
-            dialog->selectFile(QStringLiteral("victim.CSV"));  // "Text with tabs (*.TXT)" stays chosen
-            // From the event loop: the replace question must find this timer free to answer it.
-            QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
-        }
-    });
-    timer.start(0);
-    window->Panes().SaveList(ListKind::Scan);
+    // The dialog gets the name; a replace question that follows is answered Yes (and seen).
+    const auto save = [&] {
+        test::ScopedAnswers answers;
+        OnSaveListDialog(folder, typed, [&](SaveListFileDialog& dialog) {
+            dialog.selectFile(QStringLiteral("victim.CSV"));  // "Text with tabs (*.TXT)" stays chosen
+            test::OnNextModal([&](QWidget* question) {
+                if (auto* box = test::Expect<QMessageBox>(question)) {
+                    questions << box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            dialog.accept();
+        });
+        window->Panes().SaveList(ListKind::Scan);
+    };
+    save();
     ASSERT_TRUE(typed);
     EXPECT_EQ(ReadAll(folder + "/victim.TXT"), "kept");
     const std::string csv = ReadAll(folder + "/victim.CSV");
@@ -198,7 +212,7 @@ TEST(ListPanesView, SaveListWritesTheFileNamedInTheTypeOfItsExtension) {
     // The same name again: the file named is the one the question is about and the one replaced.
     std::ofstream(folder + "/victim.CSV") << "old";
     typed = false;
-    window->Panes().SaveList(ListKind::Scan);
+    save();
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains(QStringLiteral("victim.CSV"))) << questions[0].toStdString();
     EXPECT_EQ(ReadAll(folder + "/victim.CSV").rfind("\xEF\xBB\xBFNo.,", 0), 0u);
@@ -224,34 +238,26 @@ TEST(ListPanesView, SaveListByTypingTheNameAndEnterAsksBeforeReplacing) {
             std::ofstream(folder + "/victim.TXT") << "kept";
             QStringList questions;
             bool typed = false;
-            bool entered = false;
-            QTimer timer;
-            QObject::connect(&timer, &QTimer::timeout, [&] {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            test::ScopedAnswers answers;
+            OnSaveListDialog(folder, typed, [&](SaveListFileDialog& dialog) {
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                test::OnNextModal([&](QWidget* question) {
+                    auto* box = test::Expect<QMessageBox>(question);
+                    if (box == nullptr) return;
                     questions << box->text();
+                    // Answered No, the dialog stays for another name: the user gives up.
+                    if (answer == QMessageBox::No)
+                        test::OnNextModal([](QWidget* again) {
+                            if (auto* d = test::Expect<SaveListFileDialog>(again)) d->reject();
+                        });
                     box->button(answer)->click();
-                } else if (auto* dialog = dynamic_cast<SaveListFileDialog*>(modal)) {
-                    if (typed) {
-                        // Answered No, the dialog stays for another name: the user gives up.
-                        if (entered) dialog->reject();
-                        return;
-                    }
-                    typed = true;
-                    dialog->setDirectory(QString::fromStdString(folder));
-                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                    ASSERT_NE(name, nullptr);
-                    // From the event loop: the replace question must find this timer free to answer it.
-                    QTimer::singleShot(0, dialog, [name, typedName, &entered] {
-                        name->setFocus();
-                        name->selectAll();
-                        QTest::keyClicks(name, typedName);
-                        QTest::keyClick(name, Qt::Key_Return);
-                        entered = true;
-                    });
-                }
+                });
+                name->setFocus();
+                name->selectAll();
+                QTest::keyClicks(name, typedName);
+                QTest::keyClick(name, Qt::Key_Return);
             });
-            timer.start(0);
             window->Panes().SaveList(ListKind::Scan);
             ASSERT_TRUE(typed);
             ASSERT_EQ(questions.size(), 1);
@@ -725,25 +731,18 @@ TEST(ListPanesView, ThePeakListPaintsItsRowsAfterAnEditAndAScroll) {
     grid.selectRow(1);
     ASSERT_EQ(grid.verticalScrollBar()->value(), 0);
     bool answered = false;
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, &answered] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        auto* edit = qobject_cast<EditPeakParametersDialog*>(dialog);
-        answered = edit != nullptr;
-        if (edit != nullptr) {
-            TRealEdit* height = edit->Edit(EditPeakParametersDialog::fHeight);
-            height->setFocus();
-            height->selectAll();
-            QTest::keyClicks(height, "250");
-        }
-        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    test::OnNextModal([&answered](QWidget* modal) {
+        auto* edit = test::Expect<EditPeakParametersDialog>(modal);
+        if (edit == nullptr) return;
+        answered = true;
+        TRealEdit* height = edit->Edit(EditPeakParametersDialog::fHeight);
+        height->setFocus();
+        height->selectAll();
+        QTest::keyClicks(height, "250");
+        for (QPushButton* b : edit->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("OK")) return b->click();
-        dialog->reject();
+        edit->reject();
     });
-    timer->start(0);
     QTest::keyClick(&grid, Qt::Key_Return);
     ASSERT_TRUE(answered);
     ASSERT_EQ(doc.UndoStack[0].Caption, "Edit Peak Parameters");

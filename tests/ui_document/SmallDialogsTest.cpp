@@ -71,7 +71,7 @@ TEST(SmallDialogs, WarningsListAndExportChoice) {
 
     // The structure choice: rows from the selection, clicks toggle through its rules.
     RecordingNotifier notifier;
-    ScopedNotifier scoped(notifier);
+    ScopedThreadNotifier scoped(notifier);
     CifBlockSelection selection(5);  // five structures taken before: two more may come
     selection.SetFileName("quartz.cif");
     for (const char* block : {"quartz", "cristobalite", "tridymite"})

@@ -21,7 +21,7 @@ struct WindowEnvironment {
     }
     TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier scoped{notifier};
+    ScopedThreadNotifier scoped{notifier};
     MainWindowServices mainWindow;
     DocumentFileChooser chooser;
     // The workspace as the program makes it at start, on the fresh settings: its reference

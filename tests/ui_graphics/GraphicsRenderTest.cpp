@@ -87,7 +87,7 @@ protected:
 
     test::TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier scoped{notifier};
+    ScopedThreadNotifier scoped{notifier};
     Document doc;
 };
 

@@ -22,7 +22,7 @@ class PatternWindows : public ::testing::Test {
 protected:
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier install_{notifier_};
+    ScopedThreadNotifier install_{notifier_};
 };
 
 TEST_F(PatternWindows, TextSearchButtonsKeepTheWholeOrPartChoice) {

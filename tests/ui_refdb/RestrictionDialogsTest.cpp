@@ -49,7 +49,7 @@ class RestrictionDialogs : public ::testing::Test {
 protected:
     test::TempConfig config;
     RecordingNotifier notifier;
-    ScopedNotifier install{notifier};
+    ScopedThreadNotifier install{notifier};
     std::unique_ptr<TColPSRestrictions> sets = TColPSRestrictions::Create(UserRegistry());
 };
 

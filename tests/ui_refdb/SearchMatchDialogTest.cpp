@@ -66,7 +66,7 @@ protected:
 
     test::TempConfig config_;
     RecordingNotifier notifier_;
-    ScopedNotifier scoped_{notifier_};
+    ScopedThreadNotifier scoped_{notifier_};
     std::unique_ptr<TColPSSearchMatch> sets_;
     std::unique_ptr<TfrmSearchMatch> dialog_;
 };

@@ -62,7 +62,7 @@ protected:
     test::TempConfig config;
     SettingsStore store;  // the viewer's choices live here, not in the program's store
     RecordingNotifier notifier;
-    ScopedNotifier scoped{notifier};
+    ScopedThreadNotifier scoped{notifier};
     TReferenceDatabase db;
     std::unique_ptr<TReferencePattern> pattern;
 };

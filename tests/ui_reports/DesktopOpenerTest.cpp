@@ -92,7 +92,7 @@ protected:
     }
     std::string path_;
     RecordingNotifier notes_;
-    ScopedNotifier scoped_{notes_};
+    ScopedThreadNotifier scoped_{notes_};
 };
 
 TEST_F(SystemOpenerTest, NoApplicationForTheFileIsToldWithWhereItWasWritten) {

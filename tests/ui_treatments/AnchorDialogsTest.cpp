@@ -42,7 +42,7 @@ protected:
     TempConfig config_;
     SettingsStore store_;
     RecordingNotifier notifier_;
-    ScopedNotifier useNotifier_;
+    ScopedThreadNotifier useNotifier_;
 };
 
 TEST_F(AnchorDialogsTest, AdjustToAnchorRendersAndForwards) {

@@ -112,7 +112,7 @@ protected:
     ScopedClock useClock_;
     ScopedIdentity useIdentity_;
     RecordingNotifier notifier_;
-    ScopedNotifier useNotifier_;
+    ScopedThreadNotifier useNotifier_;
 };
 
 TEST_F(CalibrationDialogsTest, GridShiftDialogsShowTheirSetsAndStoreWhatIsTyped) {

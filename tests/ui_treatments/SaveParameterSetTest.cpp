@@ -100,7 +100,7 @@ protected:
     ScopedClock useClock_;
     ScopedIdentity useIdentity_;
     RecordingNotifier notifier_;
-    ScopedNotifier useNotifier_;
+    ScopedThreadNotifier useNotifier_;
 };
 
 TEST_F(SaveParameterSetTest, TheRunDialogStoresTheEditsUnderANameAndSearchesWithIt) {

@@ -81,7 +81,7 @@ protected:
     ScopedClock useClock_;
     ScopedIdentity useIdentity_;
     RecordingNotifier notifier_;
-    ScopedNotifier useNotifier_;
+    ScopedThreadNotifier useNotifier_;
     QtCompletionDispatcher dispatcher_;
     std::unique_ptr<TConvertADSToFDS> treatment_;
     int completions_ = 0;

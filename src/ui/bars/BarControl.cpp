@@ -19,6 +19,7 @@
 #include "bars/ButtonControl.h"
 #include "bars/Customizing.h"
 #include "ui/bars/BarEventFilter.h"
+#include "ui/bars/PopupDeletion.h"
 #include "ui/bars/QtBarCanvas.h"
 #include "ui/bars/QtBarConversions.h"
 #include "ui/bars/TextWidths.h"
@@ -521,6 +522,8 @@ void TCustomuxBarControl::KeyDown(int& Key, BarShiftState Shift) {
 }
 
 bool TCustomuxBarControl::event(QEvent* Event) {
+    // A popup closed by what this event does goes once it is handled (PopupDeletion.h).
+    const BarEventHandling handling;
     if (Event->type() == QEvent::KeyPress) {
         // Keys come here only when sent to the window (the manager's filter): Tab is a key
         // of the bar, not a focus move.

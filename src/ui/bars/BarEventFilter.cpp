@@ -11,6 +11,7 @@
 #include "bars/BarLibrary.h"
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/DropDownWindow.h"
+#include "ui/bars/PopupDeletion.h"
 
 namespace qv {
 
@@ -186,6 +187,8 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
                 editorKey_ = 0;
                 return false;
             }
+            // A popup closed by the key (Return on an item) goes once the key is handled.
+            const BarEventHandling handling;
             // A modifier key's own press already carries its modifier; its release no longer.
             if (router_.Key(vk, !down)) return true;
             return down && OpenContextMenuAtKeyboard(*k);

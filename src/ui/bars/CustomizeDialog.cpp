@@ -354,6 +354,9 @@ void CustomizeDialog::SelectItem(TuxBarItem& Item, bool Force) {
     CommandSelected();
 }
 
+// Out of line: the drag's class is complete here, not in the header.
+CommandDragLoop* CustomizeDialog::ActiveDrag() const { return drag_; }
+
 void CustomizeDialog::StartCommandDrag(TuxBarItem& Item) {
     if (drag_) return;
     const bool ctrl = (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0;

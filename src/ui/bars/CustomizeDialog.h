@@ -53,7 +53,7 @@ public:
 
     // ---- The command drag out of the command list
     void StartCommandDrag(TuxBarItem& Item);
-    CommandDragLoop* ActiveDrag() const { return drag_; }
+    CommandDragLoop* ActiveDrag() const;
     // What lies under a screen point: the category list, the dialog itself, or the bars.
     DragHit HitTest(QPoint Global) const;
 

@@ -23,6 +23,7 @@
 #include "ui/bars/BarTimers.h"
 #include "ui/bars/CommandDragLoop.h"
 #include "ui/bars/CustomizeDialog.h"
+#include "ui/bars/PopupDeletion.h"
 #include "ui/bars/ToolbarWindow.h"
 #include "ui/common/QtText.h"
 
@@ -246,7 +247,7 @@ void LibraryPopup::WindowClosed() {
     closed_ = true;
     if (OnClosed) OnClosed();
     // The click that closed the window is still running in one of the entries.
-    deleteLater();
+    DeleteAfterBarEvents(*this);
 }
 
 // ---------------------------------------------------------------- customising windows

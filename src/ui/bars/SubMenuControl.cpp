@@ -18,6 +18,7 @@
 #include "bars/ButtonControl.h"
 #include "ui/bars/BarEventFilter.h"
 #include "ui/bars/MenuTearOff.h"
+#include "ui/bars/PopupDeletion.h"
 #include "ui/bars/BarShadowWindows.h"
 #include "ui/bars/QtBarConversions.h"
 #include "ui/common/QtText.h"
@@ -472,7 +473,8 @@ void TuxBarSubMenuControl::ClosePopup() {
     ReleaseLinks();
     generated_.Remove();
     emit Closed();
-    deleteLater();
+    // The command of the item chosen in the popup may still run (see PopupDeletion.h).
+    DeleteAfterBarEvents(*this);
     if (closeUp) closeUp();
 }
 

@@ -200,8 +200,10 @@ TElementInformation::TElementInformation(QWidget* Owner, const std::string& Fold
     auto* right = new QFormLayout;
     columns->addLayout(left);
     columns->addLayout(right);
-    auto* memos = new QFormLayout;
+    // The four texts side by side in pairs, so that the window fits a screen of 768 pixels.
+    auto* memos = new QGridLayout;
     layout->addLayout(memos);
+    int memoCount = 0;
     for (const auto& [caption, text] : texts.Fields) {
         QWidget* box;
         const bool memo = caption == "Discovery:" || caption == "Description:" || caption == "Occurence:" || caption == "Uses:";
@@ -210,7 +212,12 @@ TElementInformation::TElementInformation(QWidget* Owner, const std::string& Fold
             edit->setReadOnly(true);
             edit->setFixedHeight(48);
             box = edit;
-            memos->addRow(Q(caption), box);
+            auto* label = new QLabel(Q(caption), this);
+            label->setBuddy(edit);
+            const int row = memoCount / 2, column = 2 * (memoCount % 2);
+            memos->addWidget(label, row, column, Qt::AlignLeft | Qt::AlignTop);
+            memos->addWidget(edit, row, column + 1);
+            ++memoCount;
         } else {
             auto* edit = new QLineEdit(Q(text), this);
             edit->setReadOnly(true);
