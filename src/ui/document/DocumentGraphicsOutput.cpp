@@ -202,10 +202,15 @@ void DocumentGraphicsOutput::RenderReportGraphics(const std::string& SetName, Gr
     auto sets = TColPSPrintGraphicsSettings::Create(controller_.Store());
     sets->SelectParameterSet(SetName);
     const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
-    ScopedPrintSetView view(doc, set, false);
-    const float share = static_cast<float>(set.HeightRatio) / 100.0f;
-    if (doc.Views.MainView == kViewIsolines && graphics_.ShowIsoView) graphics_.ShowIsoView();
-    RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
+    {
+        ScopedPrintSetView view(doc, set, false);
+        const float share = static_cast<float>(set.HeightRatio) / 100.0f;
+        if (doc.Views.MainView == kViewIsolines && graphics_.ShowIsoView) graphics_.ShowIsoView();
+        RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
+    }
+    // The set's ranges stay: the window shows them (and its scroll bars and zoom commands follow)
+    // from now on, not only from its next paint.
+    graphics_.Redraw();
 }
 
 bool DocumentGraphicsOutput::SecondaryGraphicsVisible() const {
