@@ -317,12 +317,13 @@ void DocumentGraphicsOutput::PreviewMetafile() {
     preview.FileName = FileNameOf(window_.windowTitle());
     preview.PrintAdditionalGraphics = pairing.PrintAdditional;
     preview.PercentMainGraphics = pairing.PercentMainGraphics;
-    // The preview renders again for its share, black on white when the settings say so.
+    // The preview renders again for the share of each page it lays out, black on white when the
+    // settings say so: the additional graph whenever the share leaves room for it, whatever share
+    // the page before had.
     QPointer<QWidget> self(&window_);
     preview.OnPrepareGraphics = [this, self, &preview](float Share) {
         if (!self) return;
-        RenderGraphicsOutput(Share, preview.PrintAdditionalGraphics, GetUserSettings().PrintBlackOnWhite,
-                                   preview.Metafiles);
+        RenderGraphicsOutput(Share, Share < 1, GetUserSettings().PrintBlackOnWhite, preview.Metafiles);
     };
     preview.OnPrinted = [this, self] {
         if (self) controller_.Processing().StampPrintTime();

@@ -172,6 +172,19 @@ std::unique_ptr<QPrinter> SetupPrinter() {
 
 }  // namespace
 
+SheetSize PrintedSheet(QPrinter& Printer) {
+    if (Printer.outputFormat() == QPrinter::PdfFormat) {
+        // A file has no paper of its own: its page is the sheet the preview shows, all of it
+        // printable, so that the file holds the page as previewed.
+        const SheetSize sheet = CurrentGraphicsSheet();
+        const QPageSize size(QSizeF(sheet.Width, sheet.Height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        Printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        return sheet;
+    }
+    const QRectF mm = Printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    return SheetSize{static_cast<std::int32_t>(mm.width()), static_cast<std::int32_t>(mm.height())};
+}
+
 bool RunGraphicsPageSetup(QWidget* Parent) {
     TUserSettings& settings = GetUserSettings();
     std::unique_ptr<QPrinter> printer = SetupPrinter();
@@ -342,6 +355,9 @@ SheetPlacement TfrmPrintPreview::FitSheet() {
 }
 
 GraphicsPageLayout TfrmPrintPreview::Output(QPainter& Painter, int DeviceWidth, int DeviceHeight) {
+    // Decided by the share before anything is drawn: the paint callback renders for this page,
+    // not for the one laid out before it.
+    PrintAdditionalGraphics = PercentMainGraphics < 100;
     if (SheetWidth <= 0 || SheetHeight <= 0) {
         const SheetSize sheet = CurrentGraphicsSheet();
         SheetWidth = sheet.Width;
@@ -353,9 +369,7 @@ GraphicsPageLayout TfrmPrintPreview::Output(QPainter& Painter, int DeviceWidth, 
     content.FileName = FileName;
     content.PercentMainGraphics = PercentMainGraphics;
     content.GraphicsReady = GraphicsReady;
-    const GraphicsPageLayout g = PaintGraphicsPage(Painter, DeviceWidth, DeviceHeight, {SheetWidth, SheetHeight}, content);
-    PrintAdditionalGraphics = g.PrintAdditional;
-    return g;
+    return PaintGraphicsPage(Painter, DeviceWidth, DeviceHeight, {SheetWidth, SheetHeight}, content);
 }
 
 bool TfrmPrintPreview::PrintPages(bool Interactive, bool ShowPrintDialog) {
@@ -373,9 +387,9 @@ bool TfrmPrintPreview::PrintPages(bool Interactive, bool ShowPrintDialog) {
             if (w.isVisible()) w.paintBox_->update();
         }
     } restore{*this};
-    const QRectF mm = printer->pageLayout().paintRect(QPageLayout::Millimeter);
-    SheetWidth = static_cast<std::int32_t>(mm.width());
-    SheetHeight = static_cast<std::int32_t>(mm.height());
+    const SheetSize sheet = PrintedSheet(*printer);
+    SheetWidth = sheet.Width;
+    SheetHeight = sheet.Height;
     QPainter painter;
     if (!painter.begin(printer.get())) throw Exception(ResText(Res::GoErrorDuringPrinting));
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());

@@ -15,6 +15,7 @@
 class QImage;
 class QLabel;
 class QPainter;
+class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QStatusBar;
@@ -38,6 +39,10 @@ GraphicsPageLayout PaintGraphicsPage(QPainter& Painter, int DeviceWidth, int Dev
 // The graphics sheet: the printer's printable area in millimetres, or the fixed sheet of the
 // graphics orientation without a printer.
 SheetSize CurrentGraphicsSheet();
+// The sheet a graphics print on Printer lays its page out on: the printer's printable area; a
+// PDF file is given the current graphics sheet as its page first, whole, so that it holds the
+// page the preview shows.
+SheetSize PrintedSheet(QPrinter& Printer);
 
 // "Graphic Page Setup...": the page-setup dialog on the graphics page margins and orientation;
 // true when confirmed (the settings then hold the new values).
