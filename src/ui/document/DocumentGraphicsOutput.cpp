@@ -25,6 +25,7 @@
 #include "graphics/BlackOnWhite.h"
 #include "graphics/GraphicsOutput.h"
 #include "graphics/PlotAxes.h"
+#include "graphics/ViewModel.h"
 #include "reports/ReportContents.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/SortGrid.h"
@@ -163,6 +164,28 @@ QImage DocumentGraphicsOutput::OutputImage(float Share, bool Secondary, bool Bla
         QPainter p(&image);
         p.drawImage(0, AdditionalTop, additional);
     }
+    return image;
+}
+
+// The off-screen image of the main or the secondary graphics as the window shows it, both drawn
+// anew first (the main graphics first: the secondary graph reads the range they set); in the
+// isolines view the chart's own picture stands for the main graphics.
+QImage DocumentGraphicsOutput::ShownBitmap(bool Secondary) {
+    GraphicsView& main = *graphics_.Main();
+    SecondGraphicsView& second = *graphics_.Second();
+    IsoChartWidget* chart = graphics_.IsoChart();
+    const bool isolines = IsIsoView(controller_.Doc()) && chart != nullptr && !chart->isHidden();
+    if (!isolines) main.PaintMainGraphics();
+    second.PaintSecondGraphics();
+    // The screen shows the same pictures from its next paint on.
+    graphics_.Redraw();
+    QImage image = Secondary ? second.SecondBitmap() : isolines ? chart->grab().toImage() : main.MainBitmap();
+    const QWidget& shown = Secondary ? static_cast<QWidget&>(second) : isolines ? *chart : static_cast<QWidget&>(main);
+    // As large on paper as on the screen.
+    const int dotsPerMeter = qRound(ScreenDpi(window_) * shown.devicePixelRatioF() / 0.0254);
+    image.setDevicePixelRatio(1);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     return image;
 }
 
@@ -434,11 +457,11 @@ void DocumentGraphicsOutput::SavePicture(const std::string& FileName, bool Secon
     Document& doc = controller_.Doc();
     if (!CanPreviewDocumentGraphics(doc)) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
     const QSize screenSize = window_.screen() ? window_.screen()->size() : QSize(1024, 768);
+    // The vector types are drawn in the layout of the pictures; BMP and JPG are the graphics'
+    // own images as the window shows them.
+    const bool vector = Type == PictureType::Svg || Type == PictureType::Pdf;
     GraphicsMetafiles m;
-    if (Secondary)
-        RenderGraphicsOutput(0, true, GetUserSettings().CopyBlackOnWhite, m);
-    else
-        RenderGraphicsOutput(1, false, GetUserSettings().CopyBlackOnWhite, m);
+    if (vector) RenderGraphicsOutput(Secondary ? 0 : 1, Secondary, GetUserSettings().CopyBlackOnWhite, m);
     const QPicture& picture = Secondary ? m.Additional : m.Main;
     const QSize frame = LayoutFrame(screenSize);
     const int dpi = ScreenDpi(window_);
@@ -483,8 +506,7 @@ void DocumentGraphicsOutput::SavePicture(const std::string& FileName, bool Secon
         }
         case PictureType::Bmp:
         case PictureType::Jpg:
-            ok = OutputImage(Secondary ? 0.0f : 1.0f, Secondary, GetUserSettings().CopyBlackOnWhite, frame, dpi, 0)
-                     .save(&buffer, Type == PictureType::Bmp ? "BMP" : "JPG");
+            ok = ShownBitmap(Secondary).save(&buffer, Type == PictureType::Bmp ? "BMP" : "JPG");
             break;
     }
     buffer.close();
