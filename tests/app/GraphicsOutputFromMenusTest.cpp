@@ -1,0 +1,264 @@
+// The document's graphics put out from the main window's commands, as a user meets them: the
+// graph after a report, the print preview against the printed page, and the pictures of Save As.
+#include <QImage>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/EventLoopWait.h"
+#include "MenuCommands.h"
+#include "MenuProbe.h"
+#include "ShellFixture.h"
+#include "app/ActionListMain.h"
+#include "app/MainWindow.h"
+#include "core/LongOperation.h"
+#include "ui/common/PrintJob.h"
+#include "ui/document/DocumentGraphics.h"
+#include "ui/document/DocumentGraphicsOutput.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/graphics/GraphicsView.h"
+#include "ui/graphics/SecondGraphicsView.h"
+#include "ui/reports/PrintPreview.h"
+#include "ui/reports/ReportTextWriter.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GraphicsOutputFromMenus : public ShellFixture {
+protected:
+    GraphicsOutputFromMenus() { pendingAnswers = pending_.get(); }
+    ~GraphicsOutputFromMenus() override {
+        pendingAnswers = nullptr;
+        SetPrinterSourceForTesting({});
+    }
+
+    // CORUNDUM.RD opened from a folder of the test's own (reports are saved beside it) in a main
+    // window on the screen.
+    DocumentWindow* OpenScan(TfrmMain& main) {
+        const fs::path folder = config_.Path("scans");
+        fs::create_directories(folder);
+        fs::copy_file(Scan("CORUNDUM.RD"), folder / "CORUNDUM.RD", fs::copy_options::overwrite_existing);
+        main.show();
+        main.OpenFile((folder / "CORUNDUM.RD").string());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        return main.ActiveDocumentWindow();
+    }
+
+    std::unique_ptr<QObject> pending_ = std::make_unique<QObject>();
+};
+
+// The image inside its outermost Inset pixels reduced to cells of Cell x Cell pixels, each
+// marked when it holds ink (anything darker than a light grey).
+std::vector<bool> InkCells(const QImage& Whole, int Inset, int Cell) {
+    const QImage Image = Whole.copy(Inset, Inset, Whole.width() - 2 * Inset, Whole.height() - 2 * Inset);
+    std::vector<bool> cells;
+    for (int top = 0; top + Cell <= Image.height(); top += Cell)
+        for (int left = 0; left + Cell <= Image.width(); left += Cell) {
+            bool ink = false;
+            for (int y = top; y < top + Cell && !ink; ++y)
+                for (int x = left; x < left + Cell && !ink; ++x) ink = qGray(Image.pixel(x, y)) < 200;
+            cells.push_back(ink);
+        }
+    return cells;
+}
+
+int Count(const std::vector<bool>& Cells) {
+    int n = 0;
+    for (const bool c : Cells) n += c;
+    return n;
+}
+
+// Reports > Create RTF Report > Default shows the whole scan (the set's range) in the graph at
+// once: the zoomed window, its scroll bar and the enabled Zoom Out do not outlive the report.
+TEST_F(GraphicsOutputFromMenus, AReportLeavesTheGraphShowingTheSetsRange) {
+    TfrmMain main;
+    // The program's reports: the rich text shown in the results window.
+    main.ProgramWorkspace().SetReportFactory(ProgramReport);
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    GraphicsView& graph = *w->Graphics().Main();
+    const TMeasurementParameter& scan = w->Doc().Scans[0];
+    const auto shows = [&](float Start, float End) {
+        return graph.State().LastDrawnStart == Start && graph.State().LastDrawnEnd == End;
+    };
+    ASSERT_TRUE(RunEventLoopUntil([&] { return shows(scan.STARTPOSITIONORG, scan.ENDPOSITIONORG); }));
+
+    // The middle of the scan, dragged open in zoom mode.
+    Trigger(main, "actSetZoomMode");
+    const int y = graph.height() / 2;
+    QTest::mousePress(&graph, Qt::LeftButton, {}, QPoint(graph.width() * 2 / 5, y));
+    QTest::mouseMove(&graph, QPoint(graph.width() / 2, y));
+    QTest::mouseMove(&graph, QPoint(graph.width() * 3 / 5, y));
+    QTest::mouseRelease(&graph, Qt::LeftButton, {}, QPoint(graph.width() * 3 / 5, y));
+    const float fullWidth = scan.ENDPOSITIONORG - scan.STARTPOSITIONORG;
+    ASSERT_TRUE(RunEventLoopUntil([&] {
+        return graph.State().LastDrawnEnd - graph.State().LastDrawnStart < fullWidth / 2 &&
+               shows(scan.STARTPOSITION, scan.ENDPOSITION);
+    }));
+    const QScrollBar& scrollBar = w->Graphics().Panel()->HorizontalBar();
+    EXPECT_TRUE(scrollBar.isVisibleTo(w));
+    main.Commands().UpdateAll();
+    EXPECT_TRUE(main.Commands().Action("actZoomOut")->isEnabled());
+
+    // The report takes no time worth a progress display (as in the program; a slow build would
+    // show one, and the window's layout change would repaint the graph by the way).
+    const ScopedOperationClock stopped([] { return 0.0; });
+    bool reportShown = false;
+    OnNextModal([&](QWidget* report) {
+        reportShown = true;
+        report->close();
+    });
+    TuxBarSubMenuControl* reports = OpenMenu(main, {"&Reports", "Create &RTF Report"});
+    ASSERT_NE(reports, nullptr);
+    TuxBarItemLink* entry = Row(*reports, "Default");
+    ASSERT_NE(entry, nullptr);
+    // The click closes the menus and runs the report, whose window is closed when it shows.
+    ClickLink(*reports, *entry);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return reportShown && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
+
+    // The report set the whole range; the graph shows it without being touched.
+    EXPECT_EQ(scan.STARTPOSITION, scan.STARTPOSITIONORG);
+    EXPECT_EQ(scan.ENDPOSITION, scan.ENDPOSITIONORG);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return shows(scan.STARTPOSITIONORG, scan.ENDPOSITIONORG); }));
+    EXPECT_FALSE(scrollBar.isVisibleTo(w));
+    main.Commands().UpdateAll();
+    EXPECT_FALSE(main.Commands().Action("actZoomOut")->isEnabled());
+    Shot(w, "after-report");
+}
+
+// File > Print Preview draws the page that Print prints, whatever height the main graphics are
+// given and whatever height they had before (100 straight to 0 draws the additional graph alone,
+// filling the area, as the print does).
+TEST_F(GraphicsOutputFromMenus, ThePreviewDrawsThePagePrintPrints) {
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Output().SecondaryGraphicsVisible());  // the zoom overview below the scan
+    // No printer: each print goes into a PDF file of its own, as the program asks for one.
+    std::vector<fs::path> printed;
+    SetPrinterSourceForTesting([&](const PrintRequest&) {
+        printed.push_back(config_.Path("print" + std::to_string(printed.size()) + ".pdf"));
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(printed.back().string()));
+        printer->setPageOrientation(QPageLayout::Landscape);
+        return printer;
+    });
+    struct Page {
+        int Height;
+        QImage Previewed, Printed;
+    };
+    std::vector<Page> pages;
+    QString caption;
+    OnNextModal([&](QWidget* modal) {
+        auto* preview = Expect<TfrmPrintPreview>(modal);
+        if (preview == nullptr) return;
+        struct Close {
+            QWidget* w;
+            ~Close() { w->close(); }
+        } close{preview};
+        caption = preview->windowTitle();
+        QSpinBox* height = preview->PercentEdit();
+        ASSERT_TRUE(height->isEnabled());
+        QPushButton* print = nullptr;
+        for (QPushButton* b : preview->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("&Print")) print = b;
+        ASSERT_NE(print, nullptr);
+        for (const int h : {100, 0, 78, 0, 100, 35, 100}) {
+            // Typed over the whole field, as the user does.
+            height->setFocus();
+            height->selectAll();
+            QTest::keyClicks(height, QString::number(h));
+            EXPECT_EQ(height->value(), h);
+            const QImage previewed = preview->Sheet()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QTest::mouseClick(print, Qt::LeftButton);
+            pages.push_back({h, previewed, QImage()});
+        }
+    });
+    Trigger(main, "actPrintPreview");
+    EXPECT_EQ(caption, QStringLiteral("Velkor Quorvanta - [") + w->windowTitle() + QStringLiteral("]"));
+    ASSERT_EQ(printed.size(), pages.size());
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        Page& page = pages[k];
+        SCOPED_TRACE(page.Height);
+        ASSERT_TRUE(fs::exists(printed[k]));
+        const fs::path png = printed[k].string() + "-page";
+        const std::string command = "pdftoppm -png -singlefile -scale-to-x " + std::to_string(page.Previewed.width()) +
+                                    " -scale-to-y " + std::to_string(page.Previewed.height()) + " '" +
+                                    printed[k].string() + "' '" + png.string() + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0) GTEST_SKIP() << "poppler-utils missing";
+        page.Printed = QImage(QString::fromStdString(png.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(page.Printed.size(), page.Previewed.size());
+        // The preview's frame round the sheet is no part of the page.
+        const std::vector<bool> previewed = InkCells(page.Previewed, 3, 8), onPaper = InkCells(page.Printed, 3, 8);
+        int differing = 0;
+        for (std::size_t c = 0; c < previewed.size(); ++c) differing += previewed[c] != onPaper[c];
+        // Lines and letters fall a pixel apart between the two rasters, and a thin frame line
+        // drawn at a fraction of a screen pixel may be left out; a graph shown on one page and
+        // missing on the other differs in a fifth of the sheet.
+        EXPECT_LT(differing, static_cast<int>(previewed.size()) / 40) << "previewed " << Count(previewed)
+                                                                      << " cells of ink, printed " << Count(onPaper);
+        // Both pages hold a graph, not only the header and footer.
+        EXPECT_GT(Count(onPaper), static_cast<int>(previewed.size()) / 10);
+    }
+}
+
+// File > Save As a BMP or JPG picture with the additional graphics shown writes the two
+// graphics' own images, each of the size and with the picture the window shows: "_1" the main
+// graphics, "_2" the additional graph, and nothing under the chosen name.
+TEST_F(GraphicsOutputFromMenus, SavedPicturesAreTheGraphicsAsShown) {
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Output().SecondaryGraphicsVisible());
+    GraphicsView& graph = *w->Graphics().Main();
+    SecondGraphicsView& second = *w->Graphics().Second();
+    const fs::path folder = config_.Path("pictures");
+    fs::create_directories(folder);
+    for (const char* type : {"BMP", "JPG"}) {
+        SCOPED_TRACE(type);
+        const std::string name = std::string("graphics.") + type;
+        OnNextModal([&](QWidget* modal) { AnswerFile(modal, (folder / name).string(), QStringLiteral("*.") + type); });
+        Trigger(main, "actSaveDocAs");
+        EXPECT_FALSE(fs::exists(folder / name));
+        const QImage mainPicture(QString::fromStdString((folder / (std::string("graphics_1.") + type)).string()));
+        const QImage secondPicture(QString::fromStdString((folder / (std::string("graphics_2.") + type)).string()));
+        ASSERT_FALSE(mainPicture.isNull());
+        ASSERT_FALSE(secondPicture.isNull());
+        // What the window shows now.
+        const QImage shownMain = graph.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shownSecond = second.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(mainPicture.size(), shownMain.size());
+        EXPECT_EQ(secondPicture.size(), shownSecond.size());
+        EXPECT_NE(mainPicture.size(), secondPicture.size());
+        // The same pixels (JPEG within its loss).
+        const auto difference = [](const QImage& a, const QImage& b) {
+            if (a.size() != b.size()) return 255.0;
+            double sum = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+            return sum / (a.width() * a.height());
+        };
+        const double allowed = std::string(type) == "BMP" ? 0.0 : 4.0;
+        EXPECT_LE(difference(mainPicture.convertToFormat(QImage::Format_RGB32), shownMain), allowed);
+        EXPECT_LE(difference(secondPicture.convertToFormat(QImage::Format_RGB32), shownSecond), allowed);
+        // Not two pictures of one thing: the scan above, the overview below differ.
+        EXPECT_GT(difference(mainPicture.scaled(100, 100), secondPicture.scaled(100, 100)), 1.0);
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
