@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -139,9 +140,79 @@ TEST_F(GraphicsOutputFromMenus, AReportLeavesTheGraphShowingTheSetsRange) {
     Shot(w, "after-report");
 }
 
-// File > Print Preview draws the page that Print prints, whatever height the main graphics are
-// given and whatever height they had before (100 straight to 0 draws the additional graph alone,
-// filling the area, as the print does).
+// For each column (Vertical) or row of Image inside its outermost Inset pixels, the longest run of
+// ink along it; with Widen, a pixel counts as ink when it or a neighbour across the run is.
+std::vector<int> LongestRuns(const QImage& Image, bool Vertical, int Inset, bool Widen) {
+    const int across = Vertical ? Image.width() : Image.height(), along = Vertical ? Image.height() : Image.width();
+    const auto ink = [&](int a, int b) {
+        if (a < Inset || a >= across - Inset) return false;
+        return qGray(Vertical ? Image.pixel(a, b) : Image.pixel(b, a)) < 200;
+    };
+    std::vector<int> runs(static_cast<std::size_t>(across), 0);
+    for (int a = Inset; a < across - Inset; ++a) {
+        int run = 0;
+        for (int b = Inset; b < along - Inset; ++b) {
+            run = ink(a, b) || (Widen && (ink(a - 1, b) || ink(a + 1, b))) ? run + 1 : 0;
+            runs[static_cast<std::size_t>(a)] = std::max(runs[static_cast<std::size_t>(a)], run);
+        }
+    }
+    return runs;
+}
+
+// The straight lines (frame lines, rules) of the printed page, at least Length pixels long, of
+// which the preview shows nothing as long within two pixels: where they lie across the page.
+std::vector<int> LinesLeftOut(const QImage& Printed, const QImage& Previewed, bool Vertical, int Length) {
+    const std::vector<int> printed = LongestRuns(Printed, Vertical, 3, false);
+    const std::vector<int> previewed = LongestRuns(Previewed, Vertical, 3, true);
+    std::vector<int> missing;
+    for (std::size_t a = 0; a < printed.size(); ++a) {
+        if (printed[a] < Length) continue;
+        bool shown = false;
+        for (std::size_t b = a >= 2 ? a - 2 : 0; b <= a + 2 && b < previewed.size(); ++b)
+            shown = shown || previewed[b] * 5 >= printed[a] * 4;
+        if (!shown) missing.push_back(static_cast<int>(a));
+    }
+    return missing;
+}
+
+// The printed page of a PDF file as pdftoppm draws it at Size; null when poppler-utils are missing.
+QImage PdfPage(const fs::path& Pdf, QSize Size) {
+    const fs::path png = Pdf.string() + "-page";
+    const std::string command = "pdftoppm -png -singlefile -scale-to-x " + std::to_string(Size.width()) +
+                                " -scale-to-y " + std::to_string(Size.height()) + " '" + Pdf.string() + "' '" +
+                                png.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    return QImage(QString::fromStdString(png.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Previewed and Printed (the printed page drawn at the preview's size) hold the same page: the
+// ink in the same places, every straight line of the print also in the preview, and a graph, not
+// only the header and footer.
+void ExpectTheSamePage(const QImage& Previewed, const QImage& Printed) {
+    ASSERT_EQ(Printed.size(), Previewed.size());
+    // The preview's frame round the sheet is no part of the page.
+    const std::vector<bool> previewed = InkCells(Previewed, 3, 8), onPaper = InkCells(Printed, 3, 8);
+    int differing = 0;
+    for (std::size_t c = 0; c < previewed.size(); ++c) differing += previewed[c] != onPaper[c];
+    // Lines and letters fall a pixel apart between the two rasters; a graph shown on one page and
+    // missing on the other differs in a fifth of the sheet.
+    EXPECT_LT(differing, static_cast<int>(previewed.size()) / 40) << "previewed " << Count(previewed)
+                                                                  << " cells of ink, printed " << Count(onPaper);
+    // A frame line left out is too thin for the cells: every line of the print is looked for.
+    EXPECT_EQ(LinesLeftOut(Printed, Previewed, true, Printed.height() / 12), std::vector<int>()) << "columns";
+    EXPECT_EQ(LinesLeftOut(Printed, Previewed, false, Printed.width() / 12), std::vector<int>()) << "rows";
+    EXPECT_GT(Count(onPaper), static_cast<int>(previewed.size()) / 10);
+}
+
+QPushButton* Button(QWidget& Window, const QString& Text) {
+    for (QPushButton* b : Window.findChildren<QPushButton*>())
+        if (b->text() == Text) return b;
+    return nullptr;
+}
+
+// File > Print Preview draws the page that Print prints, on a landscape and a portrait sheet,
+// whatever height the main graphics are given and whatever height they had before (100 straight
+// to 0 draws the additional graph alone, filling the area, as the print does).
 TEST_F(GraphicsOutputFromMenus, ThePreviewDrawsThePagePrintPrints) {
     TfrmMain main;
     DocumentWindow* w = OpenScan(main);
@@ -158,61 +229,57 @@ TEST_F(GraphicsOutputFromMenus, ThePreviewDrawsThePagePrintPrints) {
         return printer;
     });
     struct Page {
+        bool Portrait;
         int Height;
-        QImage Previewed, Printed;
+        QImage Previewed;
     };
     std::vector<Page> pages;
-    QString caption;
-    OnNextModal([&](QWidget* modal) {
-        auto* preview = Expect<TfrmPrintPreview>(modal);
-        if (preview == nullptr) return;
-        struct Close {
-            QWidget* w;
-            ~Close() { w->close(); }
-        } close{preview};
-        caption = preview->windowTitle();
-        QSpinBox* height = preview->PercentEdit();
-        ASSERT_TRUE(height->isEnabled());
-        QPushButton* print = nullptr;
-        for (QPushButton* b : preview->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("&Print")) print = b;
-        ASSERT_NE(print, nullptr);
-        for (const int h : {100, 0, 78, 0, 100, 35, 100}) {
-            // Typed over the whole field, as the user does.
-            height->setFocus();
-            height->selectAll();
-            QTest::keyClicks(height, QString::number(h));
-            EXPECT_EQ(height->value(), h);
-            const QImage previewed = preview->Sheet()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QTest::mouseClick(print, Qt::LeftButton);
-            pages.push_back({h, previewed, QImage()});
-        }
-    });
-    Trigger(main, "actPrintPreview");
-    EXPECT_EQ(caption, QStringLiteral("Velkor Quorvanta - [") + w->windowTitle() + QStringLiteral("]"));
+    for (const bool portrait : {false, true}) {
+        GetUserSettings().MainPrinterOrientation = portrait;
+        QString caption;
+        OnNextModal([&](QWidget* modal) {
+            auto* preview = Expect<TfrmPrintPreview>(modal);
+            if (preview == nullptr) return;
+            struct Close {
+                QWidget* w;
+                ~Close() { w->close(); }
+            } close{preview};
+            caption = preview->windowTitle();
+            QSpinBox* height = preview->PercentEdit();
+            ASSERT_TRUE(height->isEnabled());
+            QPushButton* print = Button(*preview, QStringLiteral("&Print"));
+            ASSERT_NE(print, nullptr);
+            int size = 0;
+            for (const int h : {100, 0, 78, 0, 100, 35, 100}) {
+                // A portrait sheet is shown at several sizes: its pictures are squeezed more
+                // across than down, a line's width falls on the pixels differently at each.
+                if (portrait) {
+                    const QSize wanted(900, 520 + 40 * size++);
+                    preview->setWindowState(Qt::WindowNoState);
+                    preview->resize(wanted);
+                    ASSERT_TRUE(RunEventLoopUntil([&] { return preview->size() == wanted; }));
+                }
+                // Typed over the whole field, as the user does.
+                height->setFocus();
+                height->selectAll();
+                QTest::keyClicks(height, QString::number(h));
+                EXPECT_EQ(height->value(), h);
+                const QImage previewed = preview->Sheet()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                QTest::mouseClick(print, Qt::LeftButton);
+                pages.push_back({portrait, h, previewed});
+            }
+        });
+        Trigger(main, "actPrintPreview");
+        EXPECT_EQ(caption, QStringLiteral("Velkor Quorvanta - [") + w->windowTitle() + QStringLiteral("]"));
+    }
     ASSERT_EQ(printed.size(), pages.size());
     for (std::size_t k = 0; k < pages.size(); ++k) {
-        Page& page = pages[k];
-        SCOPED_TRACE(page.Height);
+        const Page& page = pages[k];
+        SCOPED_TRACE((page.Portrait ? "portrait, height " : "landscape, height ") + std::to_string(page.Height));
         ASSERT_TRUE(fs::exists(printed[k]));
-        const fs::path png = printed[k].string() + "-page";
-        const std::string command = "pdftoppm -png -singlefile -scale-to-x " + std::to_string(page.Previewed.width()) +
-                                    " -scale-to-y " + std::to_string(page.Previewed.height()) + " '" +
-                                    printed[k].string() + "' '" + png.string() + "' 2>/dev/null";
-        if (std::system(command.c_str()) != 0) GTEST_SKIP() << "poppler-utils missing";
-        page.Printed = QImage(QString::fromStdString(png.string() + ".png")).convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(page.Printed.size(), page.Previewed.size());
-        // The preview's frame round the sheet is no part of the page.
-        const std::vector<bool> previewed = InkCells(page.Previewed, 3, 8), onPaper = InkCells(page.Printed, 3, 8);
-        int differing = 0;
-        for (std::size_t c = 0; c < previewed.size(); ++c) differing += previewed[c] != onPaper[c];
-        // Lines and letters fall a pixel apart between the two rasters, and a thin frame line
-        // drawn at a fraction of a screen pixel may be left out; a graph shown on one page and
-        // missing on the other differs in a fifth of the sheet.
-        EXPECT_LT(differing, static_cast<int>(previewed.size()) / 40) << "previewed " << Count(previewed)
-                                                                      << " cells of ink, printed " << Count(onPaper);
-        // Both pages hold a graph, not only the header and footer.
-        EXPECT_GT(Count(onPaper), static_cast<int>(previewed.size()) / 10);
+        const QImage onPaper = PdfPage(printed[k], page.Previewed.size());
+        if (onPaper.isNull()) GTEST_SKIP() << "poppler-utils missing";
+        ExpectTheSamePage(page.Previewed, onPaper);
     }
 }
 

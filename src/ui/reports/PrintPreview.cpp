@@ -1,5 +1,6 @@
 #include "ui/reports/PrintPreview.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -7,7 +8,9 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 #include <QPointer>
 #include <QPrinter>
@@ -16,6 +19,7 @@
 #include <QResizeEvent>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include "core/Errors.h"
@@ -60,14 +64,168 @@ QColor FontColour(const SettingsFont& f) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-// Picture drawn scaled into Rect (Qt coordinates, y downwards).
+// Painting passed on to Target, each pen kept at least one of Target's pixels wide across. On a
+// screen a picture stretched more one way than the other thins its lines across the lesser
+// scale: a pen of two units at a third of a pixel each leaves a line of two thirds of a pixel,
+// which the raster drops or keeps as it falls on the pixels (a frame missing on one side). A
+// printer's pixels are too fine for that; a screen draws such a pen a pixel wide.
+class PenFloorEngine final : public QPaintEngine {
+public:
+    explicit PenFloorEngine(QPainter& Target) : QPaintEngine(QPaintEngine::AllFeatures), target_(Target) {}
+
+    bool begin(QPaintDevice*) override {
+        target_.save();
+        world_ = target_.worldTransform();
+        outerClip_ = target_.hasClipping();
+        if (outerClip_) outerPath_ = target_.clipPath();
+        return true;
+    }
+    bool end() override {
+        target_.restore();
+        return true;
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& State) override {
+        const DirtyFlags f = State.state();
+        if (f & DirtyTransform) target_.setWorldTransform(State.transform() * world_);
+        if (f & DirtyPen) pen_ = State.pen();
+        if (f & (DirtyPen | DirtyTransform)) target_.setPen(Floored(pen_));
+        if (f & DirtyBrush) target_.setBrush(State.brush());
+        if (f & DirtyBrushOrigin) target_.setBrushOrigin(State.brushOrigin());
+        if (f & DirtyFont) target_.setFont(State.font());
+        if (f & DirtyBackground) target_.setBackground(State.backgroundBrush());
+        if (f & DirtyBackgroundMode) target_.setBackgroundMode(State.backgroundMode());
+        if (f & DirtyHints) {
+            target_.setRenderHints(target_.renderHints(), false);
+            target_.setRenderHints(State.renderHints(), true);
+        }
+        if (f & DirtyCompositionMode) target_.setCompositionMode(State.compositionMode());
+        if (f & DirtyOpacity) target_.setOpacity(State.opacity());
+        // The picture's clips lie inside the one Target had (the picture's bounds): replacing
+        // or ending a clip comes back to that one.
+        if (f & (DirtyClipRegion | DirtyClipPath)) {
+            const Qt::ClipOperation op = State.clipOperation();
+            if (op == Qt::ReplaceClip || op == Qt::NoClip) RestoreOuterClip();
+            if (op != Qt::NoClip) {
+                const Qt::ClipOperation within = outerClip_ ? Qt::IntersectClip : op;
+                if (f & DirtyClipPath) target_.setClipPath(State.clipPath(), within);
+                else target_.setClipRegion(State.clipRegion(), within);
+            }
+        }
+        if ((f & DirtyClipEnabled) && !State.isClipEnabled()) RestoreOuterClip();
+    }
+
+    void drawRects(const QRect* Rects, int Count) override { target_.drawRects(Rects, Count); }
+    void drawRects(const QRectF* Rects, int Count) override { target_.drawRects(Rects, Count); }
+    void drawLines(const QLine* Lines, int Count) override { target_.drawLines(Lines, Count); }
+    void drawLines(const QLineF* Lines, int Count) override { target_.drawLines(Lines, Count); }
+    void drawEllipse(const QRectF& Rect) override { target_.drawEllipse(Rect); }
+    void drawEllipse(const QRect& Rect) override { target_.drawEllipse(Rect); }
+    void drawPath(const QPainterPath& Path) override { target_.drawPath(Path); }
+    void drawPoints(const QPointF* Points, int Count) override { target_.drawPoints(Points, Count); }
+    void drawPoints(const QPoint* Points, int Count) override { target_.drawPoints(Points, Count); }
+    void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override {
+        if (Mode == PolylineMode) target_.drawPolyline(Points, Count);
+        else if (Mode == ConvexMode) target_.drawConvexPolygon(Points, Count);
+        else target_.drawPolygon(Points, Count, Mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    void drawPolygon(const QPoint* Points, int Count, PolygonDrawMode Mode) override {
+        if (Mode == PolylineMode) target_.drawPolyline(Points, Count);
+        else if (Mode == ConvexMode) target_.drawConvexPolygon(Points, Count);
+        else target_.drawPolygon(Points, Count, Mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    void drawPixmap(const QRectF& Rect, const QPixmap& Pixmap, const QRectF& Source) override {
+        target_.drawPixmap(Rect, Pixmap, Source);
+    }
+    void drawTiledPixmap(const QRectF& Rect, const QPixmap& Pixmap, const QPointF& Offset) override {
+        target_.drawTiledPixmap(Rect, Pixmap, Offset);
+    }
+    void drawImage(const QRectF& Rect, const QImage& Image, const QRectF& Source, Qt::ImageConversionFlags Flags) override {
+        target_.drawImage(Rect, Image, Source, Flags);
+    }
+    void drawTextItem(const QPointF& At, const QTextItem& Text) override {
+        target_.setFont(Text.font());
+        target_.drawText(At, Text.text());
+    }
+
+private:
+    QPen Floored(QPen Pen) const {
+        if (Pen.style() == Qt::NoPen || Pen.isCosmetic() || !(Pen.widthF() > 0)) return Pen;
+        const QTransform m = target_.combinedTransform();
+        const double ratio = target_.device() ? target_.device()->devicePixelRatioF() : 1.0;
+        const double least = std::min(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22())) * ratio;
+        if (least > 0 && Pen.widthF() * least < 1) Pen.setWidthF(1 / least);
+        return Pen;
+    }
+    void RestoreOuterClip() {
+        const QTransform now = target_.worldTransform();
+        target_.setWorldTransform(world_);
+        if (outerClip_) target_.setClipPath(outerPath_, Qt::ReplaceClip);
+        else target_.setClipping(false);
+        target_.setWorldTransform(now);
+    }
+
+    QPainter& target_;
+    QTransform world_;
+    QPen pen_;
+    bool outerClip_ = false;
+    QPainterPath outerPath_;
+};
+
+// The device a picture is played on to reach the engine above: Target's device as it measures
+// (its resolution, by which a picture scales itself as it plays), at one pixel a unit (Target
+// keeps its own ratio).
+class PenFloorDevice final : public QPaintDevice {
+public:
+    explicit PenFloorDevice(QPainter& Target) : engine_(Target), target_(*Target.device()) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override {
+        switch (Metric) {
+            case PdmWidth: return target_.width();
+            case PdmHeight: return target_.height();
+            case PdmWidthMM: return target_.widthMM();
+            case PdmHeightMM: return target_.heightMM();
+            case PdmNumColors: return target_.colorCount();
+            case PdmDepth: return target_.depth();
+            case PdmDpiX: return target_.logicalDpiX();
+            case PdmDpiY: return target_.logicalDpiY();
+            case PdmPhysicalDpiX: return target_.physicalDpiX();
+            case PdmPhysicalDpiY: return target_.physicalDpiY();
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+            default: return QPaintDevice::metric(Metric);
+        }
+    }
+
+private:
+    mutable PenFloorEngine engine_;
+    const QPaintDevice& target_;
+};
+
+bool IsRaster(const QPaintDevice* Device) {
+    if (Device == nullptr) return false;
+    const int type = Device->devType();
+    return type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+}
+
+// Picture drawn scaled into Rect (Qt coordinates, y downwards); on a screen or an image with every
+// line at least a pixel wide.
 void DrawPicture(QPainter& p, const QPicture& picture, QSize Size, const QRectF& Rect) {
     if (Size.isEmpty() || Rect.isEmpty()) return;
     p.save();
     p.translate(Rect.topLeft());
     p.scale(Rect.width() / Size.width(), Rect.height() / Size.height());
     p.setClipRect(QRectF(0, 0, Size.width(), Size.height()));
-    PlayPicture(p, picture);
+    if (IsRaster(p.device())) {
+        PenFloorDevice floor(p);
+        QPainter onFloor(&floor);
+        PlayPicture(onFloor, picture);
+    } else {
+        PlayPicture(p, picture);
+    }
     p.restore();
 }
 
