@@ -1,8 +1,11 @@
 // The document's graphics put out from the main window's commands, as a user meets them: the
 // graph after a report, the print preview against the printed page, and the pictures of Save As.
+#include <QComboBox>
 #include <QImage>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -43,6 +46,7 @@ protected:
     ~GraphicsOutputFromMenus() override {
         pendingAnswers = nullptr;
         SetPrinterSourceForTesting({});
+        ForgetGraphicsPaper();
     }
 
     // CORUNDUM.RD opened from a folder of the test's own (reports are saved beside it) in a main
@@ -185,6 +189,15 @@ QImage PdfPage(const fs::path& Pdf, QSize Size) {
     return QImage(QString::fromStdString(png.string() + ".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+// The bounding box of the ink of Image inside its outermost Inset pixels.
+QRect InkBox(const QImage& Image, int Inset) {
+    QRect box;
+    for (int y = Inset; y < Image.height() - Inset; ++y)
+        for (int x = Inset; x < Image.width() - Inset; ++x)
+            if (qGray(Image.pixel(x, y)) < 200) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // Previewed and Printed (the printed page drawn at the preview's size) hold the same page: the
 // ink in the same places, every straight line of the print also in the preview, and a graph, not
 // only the header and footer.
@@ -281,6 +294,100 @@ TEST_F(GraphicsOutputFromMenus, ThePreviewDrawsThePagePrintPrints) {
         if (onPaper.isNull()) GTEST_SKIP() << "poppler-utils missing";
         ExpectTheSamePage(page.Previewed, onPaper);
     }
+}
+
+// The page of the preview and of a print without a printer is the paper chosen in Page Setup
+// (opened from the preview), in the orientation chosen there, and its content keeps the margins
+// Page Setup shows; with no paper chosen (Page Setup left as it opened) it is the fixed sheet.
+TEST_F(GraphicsOutputFromMenus, ThePageIsThePaperAndTheMarginsOfPageSetup) {
+    if (HavePrinter()) GTEST_SKIP() << "a printer is installed";
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    struct Paper {
+        const char* Name;  // in the dialog's list; empty: none chosen
+        double Width, Height;  // millimetres, upright
+    };
+    const Paper papers[] = {{"", 201, 288}, {"A4", 210, 297}, {"A5", 148, 210}, {"Letter", 215.9, 279.4}};
+    // The margins Page Setup shows (thousandths of an inch); a PDF file prints to its paper's
+    // edges, so these are where the page's content ends.
+    GetUserSettings().GraphicsMargins = {500, 1000, 700, 400};
+    GetUserSettings().PrintHeader = GetUserSettings().PrintFooter = true;
+    const fs::path folder = config_.Path("pages");
+    fs::create_directories(folder);
+    for (const Paper& paper : papers)
+        for (const bool portrait : {true, false}) {
+            SCOPED_TRACE(std::string(*paper.Name ? paper.Name : "none") + (portrait ? " portrait" : " landscape"));
+            ForgetGraphicsPaper();
+            const fs::path pdf = folder / (std::string(*paper.Name ? paper.Name : "none") + (portrait ? "-p.pdf" : "-l.pdf"));
+            QImage previewed;
+            OnNextModal([&](QWidget* modal) {
+                auto* preview = Expect<TfrmPrintPreview>(modal);
+                if (preview == nullptr) return;
+                struct Close {
+                    QWidget* w;
+                    ~Close() { w->close(); }
+                } close{preview};
+                OnNextModal([&](QWidget* setup) {
+                    auto* dialog = Expect<QPageSetupDialog>(setup);
+                    if (dialog == nullptr) return;
+                    if (*paper.Name) {
+                        auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                        const int index = sizes ? sizes->findText(QString::fromLatin1(paper.Name), Qt::MatchStartsWith) : -1;
+                        EXPECT_GE(index, 0);
+                        if (index >= 0) sizes->setCurrentIndex(index);
+                    }
+                    auto* orientation = dialog->findChild<QRadioButton*>(portrait ? QStringLiteral("portrait") : QStringLiteral("landscape"));
+                    EXPECT_NE(orientation, nullptr);
+                    if (orientation) orientation->click();
+                    dialog->accept();
+                });
+                QTest::mouseClick(Button(*preview, QStringLiteral("Page S&etup...")), Qt::LeftButton);
+                previewed = preview->Sheet()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                OnNextModal([&](QWidget* save) { AnswerFile(save, pdf.string()); });
+                QTest::mouseClick(Button(*preview, QStringLiteral("&Print")), Qt::LeftButton);
+            });
+            Trigger(main, "actPrintPreview");
+            EXPECT_EQ(GetUserSettings().MainPrinterOrientation, portrait);
+            // Nothing between the margins and the printer's edge: what prints is where the page
+            // setup's margins say.
+            EXPECT_EQ(GetUserSettings().RealGraphicsMargins.Left, 500);
+            EXPECT_EQ(GetUserSettings().RealGraphicsMargins.Right, 700);
+            ASSERT_TRUE(fs::exists(pdf));
+            const double width = portrait ? paper.Width : paper.Height, height = portrait ? paper.Height : paper.Width;
+            // The preview's sheet has the paper's shape.
+            ASSERT_FALSE(previewed.isNull());
+            EXPECT_NEAR(static_cast<double>(previewed.width()) / previewed.height(), width / height, 0.01);
+            // The file's page is the paper.
+            const QImage page = PdfPage(pdf, QSize(std::lround(width / 25.4 * 100), std::lround(height / 25.4 * 100)));
+            if (page.isNull()) GTEST_SKIP() << "poppler-utils missing";
+            // The ink lies inside the margins (at 100 pixels an inch: a thousandth is a tenth of a
+            // pixel), touching the left one with the header and footer rules, starting below the
+            // top one with the header texts and ending above the bottom one with the footer
+            // texts. The sheet is whole millimetres of the paper: on Letter the right and bottom
+            // margins take the fraction of a millimetre besides (four pixels at most).
+            const QRect ink = InkBox(page, 0);
+            EXPECT_NEAR(ink.left(), 50, 1);
+            EXPECT_GE(page.width() - 1 - ink.right(), 70 - 1);
+            EXPECT_LE(page.width() - 1 - ink.right(), 70 + 4);
+            EXPECT_GE(ink.top(), 100);
+            EXPECT_LT(ink.top(), 100 + 10);
+            EXPECT_GE(page.height() - 1 - ink.bottom(), 40 - 3);
+            EXPECT_LE(page.height() - 1 - ink.bottom(), 40 + 4 + 3);
+            // The preview shows that page: the print drawn at the preview's scale (the sheet's
+            // millimetres onto the preview's pixels) has its ink where the preview has, and every
+            // line of it is in the preview.
+            const double scale = previewed.width() / std::floor(width + 1e-6);
+            const QImage printed = PdfPage(pdf, QSize(std::lround(width * scale), std::lround(height * scale)))
+                                       .copy(QRect(QPoint(0, 0), previewed.size()));
+            const QRect shown = InkBox(previewed, 3), onPaper = InkBox(printed, 3);
+            EXPECT_NEAR(shown.left(), onPaper.left(), 2);
+            EXPECT_NEAR(shown.right(), onPaper.right(), 2);
+            EXPECT_NEAR(shown.top(), onPaper.top(), 2);
+            EXPECT_NEAR(shown.bottom(), onPaper.bottom(), 2);
+            EXPECT_EQ(LinesLeftOut(printed, previewed, true, printed.height() / 12), std::vector<int>());
+            EXPECT_EQ(LinesLeftOut(printed, previewed, false, printed.width() / 12), std::vector<int>());
+        }
 }
 
 // File > Save As a BMP or JPG picture with the additional graphics shown writes the two

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,8 @@ struct PrintRequest {
     bool Interactive = true;
     // The orientation a new printer starts with (none: the printer's own).
     std::optional<QPageLayout::Orientation> Orientation;
+    // The paper a new printer starts with (none: the printer's own).
+    std::optional<QPageSize> PageSize;
 };
 
 // True when the system has at least one printer.

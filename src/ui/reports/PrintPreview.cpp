@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -246,18 +249,54 @@ void DrawTexts(QPainter& p, const GraphicsPageLayout& g, const QFont& font, cons
     }
 }
 
+// The paper chosen in the graphics Print Setup or Page Setup, kept for the rest of the run as a
+// printer keeps the paper it was set to; none: the printer's own.
+std::optional<QPageSize>& ChosenPaper() {
+    static std::optional<QPageSize> paper;
+    return paper;
+}
+
+QPageLayout::Orientation GraphicsOrientation() {
+    return GetUserSettings().MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape;
+}
+
+// A paper of Sheet's size, given upright (the orientation turns it).
+QPageSize PaperOf(SheetSize Sheet) {
+    const QSizeF mm(std::min(Sheet.Width, Sheet.Height), std::max(Sheet.Width, Sheet.Height));
+    return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+// What Printer prints on: its paper less its minimum margins (all of it for a PDF file), in
+// whole millimetres.
+SheetSize PrintableSheet(const QPrinter& Printer) {
+    QPageLayout layout = Printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
+    const QRectF mm = layout.paintRect(QPageLayout::Millimeter);
+    const auto whole = [](qreal v) { return static_cast<std::int32_t>(std::floor(v + 1e-6)); };
+    return SheetSize{whole(mm.width()), whole(mm.height())};
+}
+
+// The printer of graphics prints as set up: the default printer, or a PDF file's where there is
+// none, on the chosen paper (without a printer and without a choice the fixed sheet, so that the
+// setup dialogs show the page the preview does) in the graphics orientation.
+std::unique_ptr<QPrinter> PreparedGraphicsPrinter() {
+    const bool printer = HavePrinter();
+    auto p = printer ? std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter()) : std::make_unique<QPrinter>();
+    if (!printer) p->setOutputFormat(QPrinter::PdfFormat);
+    if (ChosenPaper()) p->setPageSize(*ChosenPaper());
+    else if (!printer) p->setPageSize(PaperOf(GraphicsSheetSize(std::nullopt, true)));
+    p->setPageOrientation(GraphicsOrientation());
+    return p;
+}
+
 }  // namespace
 
+void ForgetGraphicsPaper() { ChosenPaper().reset(); }
+
 SheetSize CurrentGraphicsSheet() {
-    const bool portrait = GetUserSettings().MainPrinterOrientation;
     std::optional<SheetSize> printer;
-    if (HavePrinter()) {
-        QPrinter p(QPrinterInfo::defaultPrinter());
-        p.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-        const QRectF mm = p.pageLayout().paintRect(QPageLayout::Millimeter);
-        printer = SheetSize{static_cast<std::int32_t>(mm.width()), static_cast<std::int32_t>(mm.height())};
-    }
-    return GraphicsSheetSize(printer, portrait);
+    if (HavePrinter() || ChosenPaper()) printer = PrintableSheet(*PreparedGraphicsPrinter());
+    return GraphicsSheetSize(printer, GetUserSettings().MainPrinterOrientation);
 }
 
 GraphicsPageLayout PaintGraphicsPage(QPainter& p, int DeviceWidth, int DeviceHeight, SheetSize Sheet,
@@ -317,54 +356,45 @@ GraphicsPageLayout PaintGraphicsPage(QPainter& p, int DeviceWidth, int DeviceHei
     return g;
 }
 
-namespace {
-
-// A printer on the graphics orientation: the default printer, or a PDF printer where there is none.
-std::unique_ptr<QPrinter> SetupPrinter() {
-    auto printer = HavePrinter() ? std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter())
-                                 : std::make_unique<QPrinter>();
-    if (!HavePrinter()) printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setPageOrientation(GetUserSettings().MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
-    return printer;
-}
-
-}  // namespace
-
 SheetSize PrintedSheet(QPrinter& Printer) {
     if (Printer.outputFormat() == QPrinter::PdfFormat) {
-        // A file has no paper of its own: its page is the sheet the preview shows, all of it
-        // printable, so that the file holds the page as previewed.
-        const SheetSize sheet = CurrentGraphicsSheet();
-        const QPageSize size(QSizeF(sheet.Width, sheet.Height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-        Printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        return sheet;
+        // A file has no paper of its own: its page is the chosen paper, or without a choice the
+        // sheet the preview shows, all of it printable, so that the file holds the page as
+        // previewed.
+        const QPageSize paper = ChosenPaper() ? *ChosenPaper() : PaperOf(CurrentGraphicsSheet());
+        Printer.setPageLayout(QPageLayout(paper, GraphicsOrientation(), QMarginsF(), QPageLayout::Millimeter));
+    } else {
+        // The page is the printable area, from whose corner the stored margins are measured.
+        Printer.setFullPage(false);
+        const QPageLayout layout = Printer.pageLayout();
+        Printer.setPageMargins(layout.minimumMargins(), layout.units());
     }
-    const QRectF mm = Printer.pageLayout().paintRect(QPageLayout::Millimeter);
-    return SheetSize{static_cast<std::int32_t>(mm.width()), static_cast<std::int32_t>(mm.height())};
+    return PrintableSheet(Printer);
 }
 
 bool RunGraphicsPageSetup(QWidget* Parent) {
     TUserSettings& settings = GetUserSettings();
-    std::unique_ptr<QPrinter> printer = SetupPrinter();
+    std::unique_ptr<QPrinter> printer = PreparedGraphicsPrinter();
     // The dialog shows the margins from the paper's edges; a print job draws inside the printer's
-    // own margins (its printable area), from which the printing measures "Real ... margin".
-    const Margins printable = PageMarginsInThousandths(*printer);
+    // minimum margins (its printable area), from which the printing measures "Real ... margin".
     const Margins& m = settings.GraphicsMargins;
     printer->setPageMargins(QMarginsF(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0),
                             QPageLayout::Inch);
     if (!ExecPageSetupDialog(*printer, Parent)) return false;
     settings.GraphicsMargins = PageMarginsInThousandths(*printer);
-    settings.RealGraphicsMargins = RealPrintMargins(settings.GraphicsMargins, printable);
+    settings.RealGraphicsMargins = RealPrintMargins(settings.GraphicsMargins, MinimumMarginsInThousandths(*printer));
     settings.MainPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
+    ChosenPaper() = printer->pageLayout().pageSize();
     return true;
 }
 
 bool RunGraphicsPrintSetup(QWidget* Parent) {
     TUserSettings& settings = GetUserSettings();
-    std::unique_ptr<QPrinter> printer = SetupPrinter();
+    std::unique_ptr<QPrinter> printer = PreparedGraphicsPrinter();
     if (!ExecPrinterSetupDialog(*printer, Parent)) return false;
     settings.MainPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
     if (HavePrinter()) settings.GraphicsPrinter = R(printer->printerName());
+    ChosenPaper() = printer->pageLayout().pageSize();
     return true;
 }
 
@@ -536,7 +566,8 @@ bool TfrmPrintPreview::PrintPages(bool Interactive, bool ShowPrintDialog) {
     request.SuggestedName = JobTitle;
     request.Interactive = Interactive;
     request.ShowPrintDialog = ShowPrintDialog;
-    request.Orientation = GetUserSettings().MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape;
+    request.Orientation = GraphicsOrientation();
+    request.PageSize = ChosenPaper();
     std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
     if (!printer) return false;
     struct Restore {
@@ -550,8 +581,10 @@ bool TfrmPrintPreview::PrintPages(bool Interactive, bool ShowPrintDialog) {
     SheetHeight = sheet.Height;
     QPainter painter;
     if (!painter.begin(printer.get())) throw Exception(ResText(Res::GoErrorDuringPrinting));
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    Output(painter, page.width(), page.height());
+    // The sheet in true millimetres from the printable area's corner (0.1 mm a unit).
+    const double dotsPerMM = printer->resolution() / 25.4;
+    Output(painter, static_cast<int>(std::lround(sheet.Width * dotsPerMM)),
+           static_cast<int>(std::lround(sheet.Height * dotsPerMM)));
     if (!painter.end()) throw Exception(ResText(Res::GoErrorDuringPrinting));
     return true;
 }
