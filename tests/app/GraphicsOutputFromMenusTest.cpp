@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -388,6 +390,51 @@ TEST_F(GraphicsOutputFromMenus, ThePageIsThePaperAndTheMarginsOfPageSetup) {
             EXPECT_EQ(LinesLeftOut(printed, previewed, true, printed.height() / 12), std::vector<int>());
             EXPECT_EQ(LinesLeftOut(printed, previewed, false, printed.width() / 12), std::vector<int>());
         }
+}
+
+// File > Print Graphics (the menu's, not a toolbar button's) without a printer runs the printer
+// setup first: Cancel there prints nothing and asks for no file; OK prints on the paper and in the
+// orientation chosen into the PDF file the user names.
+TEST_F(GraphicsOutputFromMenus, PrintGraphicsRunsThePrinterSetupFirst) {
+    if (HavePrinter()) GTEST_SKIP() << "a printer is installed";
+    TfrmMain main;
+    DocumentWindow* w = OpenScan(main);
+    ASSERT_NE(w, nullptr);
+    GetUserSettings().MainPrinterOrientation = true;
+    const fs::path pdf = config_.Path("printed.pdf");
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        std::vector<std::string> asked;
+        OnNextModal([&](QWidget* modal) {
+            asked.push_back(modal->windowTitle().toStdString());
+            auto* setup = Expect<QPageSetupDialog>(modal);
+            if (setup == nullptr) return;
+            if (!ok) return setup->reject();
+            if (auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+                sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+            if (auto* landscape = setup->findChild<QRadioButton*>(QStringLiteral("landscape"))) landscape->click();
+            OnNextModal([&](QWidget* save) {
+                asked.push_back(save->windowTitle().toStdString());
+                AnswerFile(save, pdf.string());
+            });
+            setup->accept();
+        });
+        Trigger(main, "actPrintGraphics");
+        ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0], "Print Setup");
+        EXPECT_EQ(asked.size(), ok ? 2u : 1u);
+        EXPECT_EQ(fs::exists(pdf), ok);
+        EXPECT_EQ(GetUserSettings().MainPrinterOrientation, !ok);
+        EXPECT_EQ(w->Doc().FileInfo.PRINTTIME.str().empty(), !ok);
+    }
+    // A landscape A5 page.
+    const fs::path out = pdf.string() + ".info";
+    if (std::system(("pdfinfo '" + pdf.string() + "' > '" + out.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "poppler-utils missing";
+    std::ifstream in(out);
+    const std::string info((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(info.find("595 x 420 pts"), std::string::npos) << info;
 }
 
 // File > Save As a BMP or JPG picture with the additional graphics shown writes the two
