@@ -299,6 +299,47 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
     EXPECT_THROW(window_->Output().SavePicture((folder / "none.svg").string(), false, PictureType::Svg), Exception);
 }
 
+// "Copy black on white" is for what Copy puts on the clipboard: pictures saved with Save As, of
+// every type, keep the document's colours (the scan's red curve) whatever it says.
+TEST_F(GraphicsOutputTest, SavedPicturesKeepTheirColoursCopiesGoBlackOnWhite) {
+    GetUserSettings().CopyBlackOnWhite = true;
+    const auto redPixels = [](const QImage& image) {
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+            }
+        return red;
+    };
+    const fs::path folder = env_->config.Folder();
+    window_->Output().SavePicture((folder / "c.svg").string(), false, PictureType::Svg);
+    QSvgRenderer svg(QString::fromStdString((folder / "c.svg").string()));
+    QImage fromSvg(svg.defaultSize(), QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    {
+        QPainter painter(&fromSvg);
+        svg.render(&painter);
+    }
+    EXPECT_GT(redPixels(fromSvg), 100);
+    window_->Output().SavePicture((folder / "c.bmp").string(), false, PictureType::Bmp);
+    EXPECT_GT(redPixels(QImage(QString::fromStdString((folder / "c.bmp").string()))), 100);
+    window_->Output().SavePicture((folder / "c.pdf").string(), false, PictureType::Pdf);
+    const std::string raster = "pdftoppm -r 72 -png -singlefile '" + (folder / "c.pdf").string() + "' '" +
+                               (folder / "c-pdf").string() + "' 2>/dev/null";
+    if (std::system(raster.c_str()) == 0)
+        EXPECT_GT(redPixels(QImage(QString::fromStdString((folder / "c-pdf.png").string()))), 100);
+    // The copy is black on white.
+    GetUserSettings().CopyGraphics = cgMain;
+    window_->Output().CopyGraphicsToClipboard();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(redPixels(qvariant_cast<QImage>(mime->imageData())), 0);
+    GetUserSettings().CopyGraphics = cgBoth;
+    GetUserSettings().CopyBlackOnWhite = false;
+    EXPECT_EQ(window_->Controller().Doc().Scans[0].MPLINECOLOR, 0x0000FF);
+}
+
 TEST_F(GraphicsOutputTest, APictureThatDoesNotFitOnTheDiskLeavesTheOldOneAndSaysWhichFile) {
     const fs::path folder = fs::path(env_->config.Folder()) / "pictures";
     fs::create_directories(folder);

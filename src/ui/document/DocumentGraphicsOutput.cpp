@@ -462,10 +462,11 @@ void DocumentGraphicsOutput::SavePicture(const std::string& FileName, bool Secon
     if (!CanPreviewDocumentGraphics(doc)) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
     const QSize screenSize = window_.screen() ? window_.screen()->size() : QSize(1024, 768);
     // The vector types are drawn in the layout of the pictures; BMP and JPG are the graphics'
-    // own images as the window shows them.
+    // own images as the window shows them. Both keep the document's colours: black on white is
+    // for copies to the clipboard ("Copy black on white") and prints ("Print black on white").
     const bool vector = Type == PictureType::Svg || Type == PictureType::Pdf;
     GraphicsMetafiles m;
-    if (vector) RenderGraphicsOutput(Secondary ? 0 : 1, Secondary, GetUserSettings().CopyBlackOnWhite, m);
+    if (vector) RenderGraphicsOutput(Secondary ? 0 : 1, Secondary, false, m);
     const QPicture& picture = Secondary ? m.Additional : m.Main;
     const QSize frame = LayoutFrame(screenSize);
     const int dpi = ScreenDpi(window_);
