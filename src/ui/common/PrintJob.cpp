@@ -61,6 +61,7 @@ std::unique_ptr<QPrinter> BeginPrint(QWidget* Parent, const PrintRequest& Reques
         }
     } else {
         if (!Request.Interactive) throw Exception(ResText(Res::CmdNoPrinter));
+        if (Request.ShowPrintDialog && Request.SetupWithoutPrinter && !Request.SetupWithoutPrinter()) return nullptr;
         const QString file = AskPdfFileName(Parent, Request.SuggestedName);
         if (file.isEmpty()) return nullptr;
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -38,6 +38,9 @@ struct PrintRequest {
     std::optional<QPageLayout::Orientation> Orientation;
     // The paper a new printer starts with (none: the printer's own).
     std::optional<QPageSize> PageSize;
+    // Without a printer there is no print dialog: an interactive print that asks for one runs
+    // this setup of the print instead, first (false: cancelled, nothing is printed).
+    std::function<bool()> SetupWithoutPrinter;
 };
 
 // True when the system has at least one printer.

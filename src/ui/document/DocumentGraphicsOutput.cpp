@@ -27,7 +27,6 @@
 #include "graphics/PlotAxes.h"
 #include "graphics/ViewModel.h"
 #include "reports/ReportContents.h"
-#include "ui/common/PrintJob.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/SortGrid.h"
 #include "document/DocumentController.h"
@@ -358,13 +357,10 @@ void DocumentGraphicsOutput::PreviewMetafile() {
 
 void DocumentGraphicsOutput::PrintGraphics(bool Direct) {
     Document& doc = controller_.Doc();
-    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
-    // The printer setup comes first, unless the command was a toolbar button's: an installed
-    // printer's is the print dialog of the print job; a PDF file's printer has the preview's.
-    if (!Direct && !HavePrinter() && !preview.PrinterSetup()) return;
     if (!CanPrintDocumentGraphics(doc)) return;
     OutputStatus status(mainWindow_, controller_.Context().Notify, ResText(Res::GoPrinting));
     PreviewMetafile();
+    TfrmPrintPreview& preview = TfrmPrintPreview::Instance();
     preview.InitPercentMainGraphics();
     bool printed = false;
     try {

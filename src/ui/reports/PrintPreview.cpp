@@ -568,6 +568,8 @@ bool TfrmPrintPreview::PrintPages(bool Interactive, bool ShowPrintDialog) {
     request.ShowPrintDialog = ShowPrintDialog;
     request.Orientation = GraphicsOrientation();
     request.PageSize = ChosenPaper();
+    // A print to a PDF file has the printer setup for its print dialog.
+    request.SetupWithoutPrinter = [this] { return PrinterSetup(); };
     std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
     if (!printer) return false;
     struct Restore {
