@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -225,6 +226,20 @@ QPushButton* Button(QWidget& Window, const QString& Text) {
     return nullptr;
 }
 
+// Runs Use on the print preview that the next modal window is, and closes the preview however
+// Use ends.
+void OnThePreview(std::function<void(TfrmPrintPreview&)> Use) {
+    OnNextModal([Use = std::move(Use)](QWidget* modal) {
+        auto* preview = Expect<TfrmPrintPreview>(modal);
+        if (preview == nullptr) return;
+        struct Close {
+            QWidget* w;
+            ~Close() { w->close(); }
+        } close{preview};
+        Use(*preview);
+    });
+}
+
 // File > Print Preview draws the page that Print prints, on a landscape and a portrait sheet,
 // whatever height the main graphics are given and whatever height they had before (100 straight
 // to 0 draws the additional graph alone, filling the area, as the print does).
@@ -252,17 +267,11 @@ TEST_F(GraphicsOutputFromMenus, ThePreviewDrawsThePagePrintPrints) {
     for (const bool portrait : {false, true}) {
         GetUserSettings().MainPrinterOrientation = portrait;
         QString caption;
-        OnNextModal([&](QWidget* modal) {
-            auto* preview = Expect<TfrmPrintPreview>(modal);
-            if (preview == nullptr) return;
-            struct Close {
-                QWidget* w;
-                ~Close() { w->close(); }
-            } close{preview};
-            caption = preview->windowTitle();
-            QSpinBox* height = preview->PercentEdit();
+        OnThePreview([&](TfrmPrintPreview& preview) {
+            caption = preview.windowTitle();
+            QSpinBox* height = preview.PercentEdit();
             ASSERT_TRUE(height->isEnabled());
-            QPushButton* print = Button(*preview, QStringLiteral("&Print"));
+            QPushButton* print = Button(preview, QStringLiteral("&Print"));
             ASSERT_NE(print, nullptr);
             int size = 0;
             for (const int h : {100, 0, 78, 0, 100, 35, 100}) {
@@ -270,16 +279,16 @@ TEST_F(GraphicsOutputFromMenus, ThePreviewDrawsThePagePrintPrints) {
                 // across than down, a line's width falls on the pixels differently at each.
                 if (portrait) {
                     const QSize wanted(900, 520 + 40 * size++);
-                    preview->setWindowState(Qt::WindowNoState);
-                    preview->resize(wanted);
-                    ASSERT_TRUE(RunEventLoopUntil([&] { return preview->size() == wanted; }));
+                    preview.setWindowState(Qt::WindowNoState);
+                    preview.resize(wanted);
+                    ASSERT_TRUE(RunEventLoopUntil([&] { return preview.size() == wanted; }));
                 }
                 // Typed over the whole field, as the user does.
                 height->setFocus();
                 height->selectAll();
                 QTest::keyClicks(height, QString::number(h));
                 EXPECT_EQ(height->value(), h);
-                const QImage previewed = preview->Sheet()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage previewed = preview.Sheet()->grab().toImage().convertToFormat(QImage::Format_RGB32);
                 QTest::mouseClick(print, Qt::LeftButton);
                 pages.push_back({portrait, h, previewed});
             }
@@ -323,13 +332,7 @@ TEST_F(GraphicsOutputFromMenus, ThePageIsThePaperAndTheMarginsOfPageSetup) {
             ForgetGraphicsPaper();
             const fs::path pdf = folder / (std::string(*paper.Name ? paper.Name : "none") + (portrait ? "-p.pdf" : "-l.pdf"));
             QImage previewed;
-            OnNextModal([&](QWidget* modal) {
-                auto* preview = Expect<TfrmPrintPreview>(modal);
-                if (preview == nullptr) return;
-                struct Close {
-                    QWidget* w;
-                    ~Close() { w->close(); }
-                } close{preview};
+            OnThePreview([&](TfrmPrintPreview& preview) {
                 OnNextModal([&](QWidget* setup) {
                     auto* dialog = Expect<QPageSetupDialog>(setup);
                     if (dialog == nullptr) return;
@@ -344,10 +347,10 @@ TEST_F(GraphicsOutputFromMenus, ThePageIsThePaperAndTheMarginsOfPageSetup) {
                     if (orientation) orientation->click();
                     dialog->accept();
                 });
-                QTest::mouseClick(Button(*preview, QStringLiteral("Page S&etup...")), Qt::LeftButton);
-                previewed = preview->Sheet()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                QTest::mouseClick(Button(preview, QStringLiteral("Page S&etup...")), Qt::LeftButton);
+                previewed = preview.Sheet()->grab().toImage().convertToFormat(QImage::Format_RGB32);
                 OnNextModal([&](QWidget* save) { AnswerFile(save, pdf.string()); });
-                QTest::mouseClick(Button(*preview, QStringLiteral("&Print")), Qt::LeftButton);
+                QTest::mouseClick(Button(preview, QStringLiteral("&Print")), Qt::LeftButton);
             });
             Trigger(main, "actPrintPreview");
             EXPECT_EQ(GetUserSettings().MainPrinterOrientation, portrait);

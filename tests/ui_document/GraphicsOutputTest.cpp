@@ -327,8 +327,9 @@ TEST_F(GraphicsOutputTest, SavedPicturesKeepTheirColoursCopiesGoBlackOnWhite) {
     window_->Output().SavePicture((folder / "c.pdf").string(), false, PictureType::Pdf);
     const std::string raster = "pdftoppm -r 72 -png -singlefile '" + (folder / "c.pdf").string() + "' '" +
                                (folder / "c-pdf").string() + "' 2>/dev/null";
-    if (std::system(raster.c_str()) == 0)
+    if (std::system(raster.c_str()) == 0) {
         EXPECT_GT(redPixels(QImage(QString::fromStdString((folder / "c-pdf.png").string()))), 100);
+    }
     // The copy is black on white.
     GetUserSettings().CopyGraphics = cgMain;
     window_->Output().CopyGraphicsToClipboard();

@@ -567,20 +567,35 @@ TEST(ListPanesView, GridLinesFollowEachSwitchOfTheLayout) {
     window->Controller().Doc().Modified = false;
 }
 
+// A document window 1000 pixels high in an area of its own, showing its pattern page: the
+// accepted patterns above the candidates in a splitter.
+struct PatternPageWindow {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    DocumentWindow* window = nullptr;
+    QMdiSubWindow* sub = nullptr;
+    PatternPageWindow() {
+        screen.area.resize(1100, 1000);
+        window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+        sub = DocumentWindow::AddToArea(screen.area, window);
+        sub->resize(1000, 1000);
+        sub->show();
+        window->Docking().ShowListPage(PaneId::PatternList);
+        QApplication::processEvents();
+    }
+    ~PatternPageWindow() { window->Controller().Doc().Modified = false; }
+    QSplitter* Splitter() const {
+        return qobject_cast<QSplitter*>(window->Panes().Grid(ListKind::Pattern).parentWidget()->parentWidget());
+    }
+};
+
 // The height of the accepted-patterns part is the user's: a drag of the divider sets it, and a
 // window made low for a while (squeezing the part) leaves the height that is kept and stored.
 TEST(ListPanesView, AcceptedPanelHeightFollowsTheDragNotASqueeze) {
-    test::WindowEnvironment env;
-    MdiScreen screen;
-    screen.area.resize(1100, 1000);
-    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
-    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
-    sub->resize(1000, 1000);
-    sub->show();
-    ListPanesView& panes = window->Panes();
-    window->Docking().ShowListPage(PaneId::PatternList);
-    QApplication::processEvents();
-    auto* splitter = qobject_cast<QSplitter*>(panes.Grid(ListKind::Pattern).parentWidget()->parentWidget());
+    PatternPageWindow page;
+    QMdiSubWindow* sub = page.sub;
+    ListPanesView& panes = page.window->Panes();
+    QSplitter* splitter = page.Splitter();
     ASSERT_NE(splitter, nullptr);
     const int before = splitter->sizes().value(0);
     ASSERT_GT(splitter->sizes().value(1), 60);  // room to drag into
@@ -596,24 +611,15 @@ TEST(ListPanesView, AcceptedPanelHeightFollowsTheDragNotASqueeze) {
     QApplication::processEvents();
     EXPECT_LT(splitter->sizes().value(0), dragged);  // squeezed
     EXPECT_EQ(panes.AcceptedPanelHeight(), dragged);
-    window->Controller().Doc().Modified = false;
 }
 
 // On a window too low for both parts of the pattern pane the parts share what there is, one
 // below the other, and the divider dragged all the way up closes the upper part: the title
 // " Accepted:" and the title " Candidates:" are never drawn over each other.
 TEST(ListPanesView, APatternPaneTooLowKeepsItsTitlesApart) {
-    test::WindowEnvironment env;
-    MdiScreen screen;
-    screen.area.resize(1100, 1000);
-    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
-    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
-    sub->resize(1000, 1000);
-    sub->show();
-    ListPanesView& panes = window->Panes();
-    window->Docking().ShowListPage(PaneId::PatternList);
-    QApplication::processEvents();
-    auto* splitter = qobject_cast<QSplitter*>(panes.Grid(ListKind::Pattern).parentWidget()->parentWidget());
+    PatternPageWindow page;
+    QMdiSubWindow* sub = page.sub;
+    QSplitter* splitter = page.Splitter();
     ASSERT_NE(splitter, nullptr);
     // The visible part of a title, in the splitter's coordinates.
     const auto shown = [splitter](const QString& Title) {
@@ -641,7 +647,6 @@ TEST(ListPanesView, APatternPaneTooLowKeepsItsTitlesApart) {
     QTest::mouseRelease(handle, Qt::LeftButton, {}, from - QPoint(0, 300));
     QApplication::processEvents();
     EXPECT_FALSE(shown(QStringLiteral(" Accepted:")).intersects(shown(QStringLiteral(" Candidates:"))));
-    window->Controller().Doc().Modified = false;
 }
 
 TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
