@@ -102,10 +102,13 @@ void AddPatternViewStrips(Scene& scene, const TextMetrics& metrics, Document& do
     }
     const Window w{sp.TMIN, sp.TMAX, W / 9.1, W / 1.185};
     const auto bottomOf = [&](std::int32_t k) { return H / 9.6 + (k + 1) * h - (k == n ? 2 : 1); };
+    // A strip lower than a line of text shows its sticks without its title or legend, which would
+    // reach over the strips below it.
+    const bool lettered = h >= metrics.TextHeight(font);
     // The peak strip.
     {
         const double b = bottomOf(0);
-        scene.AddText(" Peak List", left, RoundToInt32(b - h), TextAnchor::TopLeft, font, "striptitle");
+        if (lettered) scene.AddText(" Peak List", left, RoundToInt32(b - h), TextAnchor::TopLeft, font, "striptitle");
         AddPeakSticks(scene, doc, w, H / 9.6, b, h);
     }
     std::int32_t k = 0;
@@ -119,7 +122,7 @@ void AddPatternViewStrips(Scene& scene, const TextMetrics& metrics, Document& do
         const auto row = static_cast<std::int32_t>(i) + 1;
         if (!r.ToMetafile && row >= r.SelectedPatternFirst && row <= r.SelectedPatternLast)
             scene.AddLine(right + 4, RoundToInt32(b), Wi, RoundToInt32(b), MakePen(0x00FF00, 2), "selectedpattern");
-        if (o.SHOWCARDNR) {
+        if (o.SHOWCARDNR && lettered) {
             const std::string legend = PatternLegend(entry, o);
             SceneFont f = font;
             if (o.PATVIEWTEXTLINECOL) f.Color = entry.LINECOLOR;
@@ -260,7 +263,7 @@ const TCandidate* SelectedCandidate(const Document& doc, std::int32_t row) {
 
 }  // namespace
 
-bool BuildSecondPatternStrips(Scene& scene, const TextMetrics&, Document& doc, const PatternGraphRequest& r,
+bool BuildSecondPatternStrips(Scene& scene, const TextMetrics& metrics, Document& doc, const PatternGraphRequest& r,
                               bool AllInOne) {
     const TOptional& o = doc.Options;
     scene.SetArea(r.W, r.H, o.BACKCOLOR, r.ToMetafile);
@@ -280,6 +283,9 @@ bool BuildSecondPatternStrips(Scene& scene, const TextMetrics&, Document& doc, c
         scene.AddLine(left, y, right, y, MakePen(o.BORDERCOLOR, 1), "divider");
     }
     const SceneFont font = DocumentFont(o, r.ToMetafile);
+    // A strip lower than a line of text shows its sticks without its title or legend, which would
+    // reach over the strips below it.
+    const bool lettered = S >= metrics.TextHeight(font);
     const Window w{doc.SearchParameter.TMIN, doc.SearchParameter.TMAX, W / 9.1, W / 1.185};
     // Strip t from the top: top edge and baseline.
     const auto topOf = [&](std::int32_t t) { return T + t * S; };
@@ -296,7 +302,7 @@ bool BuildSecondPatternStrips(Scene& scene, const TextMetrics&, Document& doc, c
             std::string title = " Selected Pattern";
             if (o.SHOWCARDNR)
                 title += ": " + Trim(cand->Pattern->GetCompoundName()) + "  " + Trim(cand->Pattern->GetReferenceCode());
-            scene.AddText(title, left, RoundToInt32(topOf(t)), TextAnchor::TopLeft, font, "striptitle");
+            if (lettered) scene.AddText(title, left, RoundToInt32(topOf(t)), TextAnchor::TopLeft, font, "striptitle");
         }
         ++t;
     }
@@ -310,18 +316,19 @@ bool BuildSecondPatternStrips(Scene& scene, const TextMetrics&, Document& doc, c
             AddResidueCurve(scene, doc, w, topOf(t), baseOf(t), S, std::min(s.IMINORG, 0), max);
         }
         const std::string title = ResidueTitle(doc);
-        if (!title.empty()) scene.AddText(title, left, RoundToInt32(topOf(t)), TextAnchor::TopLeft, font, "striptitle");
+        if (!title.empty() && lettered)
+            scene.AddText(title, left, RoundToInt32(topOf(t)), TextAnchor::TopLeft, font, "striptitle");
         AddPeakPositionSticks(scene, doc, w, baseOf(t), topOf(t));
         ++t;
     }
     bool titled = false;
     for (const TAcceptedPattern& entry : doc.SearchParameter.Patterns) {
         if (!entry.VISIBLE || !entry.Pattern) continue;
-        if (AllInOne && !titled) {
+        if (AllInOne && !titled && lettered) {
             scene.AddText(" Accepted Patterns", left, RoundToInt32(topOf(t)), TextAnchor::TopLeft, font, "striptitle");
             titled = true;
         }
-        if (!AllInOne && o.SHOWCARDNR) {
+        if (!AllInOne && o.SHOWCARDNR && lettered) {
             const std::string legend = PatternLegend(entry, o);
             SceneFont lf = font;
             lf.Color = o.PATVIEWTEXTLINECOL ? entry.LINECOLOR : o.BFONTCOLOR;
@@ -395,8 +402,11 @@ bool BuildSecondCompare(Scene& scene, const TextMetrics& metrics, Document& doc,
         pickPattern();
     }
     const SceneFont font = DocumentFont(o, r.ToMetafile);
+    const std::int32_t th = metrics.TextHeight(font);
+    // Halves lower than a line of text go without their titles, which would reach over the other.
+    const bool lettered = P / 2 >= th;
     const std::string residueTitle = ResidueTitle(doc);
-    if (!residueTitle.empty())
+    if (!residueTitle.empty() && lettered)
         scene.AddText(residueTitle, left, RoundToInt32(H / 9.6), TextAnchor::TopLeft, font, "striptitle");
     if (!ref) return true;
     double imax = 0;
@@ -432,9 +442,9 @@ bool BuildSecondCompare(Scene& scene, const TextMetrics& metrics, Document& doc,
         const std::int32_t x = w.X(p);
         scene.AddLine(x, q - 2, x, y, pen, "refstick");
     }
-    const std::int32_t th = metrics.TextHeight(font);
-    scene.AddText(" " + title + ": " + Trim(ref->GetCompoundName()) + " " + Trim(ref->GetReferenceCode()), left,
-                  floor - th - 1, TextAnchor::TopLeft, font, "reftitle");
+    if (lettered)
+        scene.AddText(" " + title + ": " + Trim(ref->GetCompoundName()) + " " + Trim(ref->GetReferenceCode()), left,
+                      floor - th - 1, TextAnchor::TopLeft, font, "reftitle");
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -55,17 +54,6 @@ namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers a file dialog with FileName (and the name filter containing Filter, when given).
-void AnswerFile(QWidget* w, const std::string& FileName, const QString& Filter = {}) {
-    auto* dialog = Expect<QFileDialog>(w);
-    if (dialog == nullptr) return;
-    if (!Filter.isEmpty())
-        for (const QString& f : dialog->nameFilters())
-            if (f.contains(Filter)) dialog->selectNameFilter(f);
-    dialog->selectFile(QString::fromStdString(FileName));
-    static_cast<QDialog*>(dialog)->accept();  // protected in QFileDialog
-}
 
 class DialogsFromMenus : public ShellFixture {
 protected:

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QRubberBand>
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "../common/EventLoopWait.h"
@@ -82,6 +84,17 @@ inline QWidget* WindowShownSince(const QWidgetList& Before) {
         return opened != nullptr;
     });
     return opened;
+}
+
+// Answers a file dialog with FileName (and the name filter containing Filter, when given).
+inline void AnswerFile(QWidget* w, const std::string& FileName, const QString& Filter = {}) {
+    auto* dialog = Expect<QFileDialog>(w);
+    if (dialog == nullptr) return;
+    if (!Filter.isEmpty())
+        for (const QString& f : dialog->nameFilters())
+            if (f.contains(Filter)) dialog->selectNameFilter(f);
+    dialog->selectFile(QString::fromStdString(FileName));
+    static_cast<QDialog*>(dialog)->accept();  // protected in QFileDialog
 }
 
 // With QV_SHOT_DIR set (a run under Xvfb), the window as the user sees it.

@@ -56,10 +56,10 @@ protected:
         if (result) *result = out;
         return s;
     }
-    Scene Second(std::int32_t candidate = -1, std::int32_t pattern = -1) {
+    Scene Second(std::int32_t candidate = -1, std::int32_t pattern = -1, std::int32_t height = 300) {
         Scene s;
         SecondGraphRequest r;
-        r.W = kPatternW, r.H = 300;
+        r.W = kPatternW, r.H = height;
         r.SelectedCandidate = candidate, r.SelectedPattern = pattern;
         BuildSecondGraphics(s, metrics, doc, r);
         return s;
@@ -206,6 +206,41 @@ TEST_F(PatternViewsTest, SeparatePatternsGiveEachPatternAStrip) {
     EXPECT_EQ(separate.WithRole("patternstick").size(), 3u);
     doc.Views.SecondaryView = kSecondAllInOne;
     EXPECT_EQ(Second(0).WithRole("divider").size(), 2u);  // candidate, residue, patterns
+}
+
+// A graph so low that its strips are lower than a line of text draws their sticks without the
+// titles and legends, which would lie over each other and over the strips below.
+TEST_F(PatternViewsTest, StripsLowerThanALineOfTextGoWithoutTitles) {
+    for (int k = 0; k < 3; ++k) AddPattern({{3.0f - 0.2f * k, 100}});
+    AddCandidate(2.5f);
+    AddPeak(30, 100);
+    doc.Options.SHOWSELCANDIDATE = doc.Options.SHOWCARDNR = true;
+    const auto lettering = [](const Scene& s) {
+        return s.WithRole("striptitle").size() + s.WithRole("legend").size() + s.WithRole("reftitle").size();
+    };
+    const auto sticks = [](const Scene& s) {
+        return s.WithRole("patternstick").size() + s.WithRole("refstick").size() + s.WithRole("candidatestick").size();
+    };
+    for (const std::uint8_t style : {kSecondSeparate, kSecondAllInOne, kSecondCompare}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        doc.Views.SecondaryView = style;
+        const Scene high = Second(0, 0, 300), low = Second(0, 0, 30);
+        EXPECT_GT(lettering(high), 0u);
+        EXPECT_EQ(lettering(low), 0u);
+        EXPECT_EQ(sticks(low), sticks(high));
+    }
+    // The pattern view's strips likewise.
+    doc.Views.MainView = kViewPattern;
+    Scene main;
+    AnalyzeViewRequest r;
+    r.W = kPatternW, r.H = kPatternH;
+    BuildMainGraphics(main, metrics, doc, r);
+    EXPECT_GT(lettering(main), 0u);
+    main = Scene();
+    r.H = 60;
+    BuildMainGraphics(main, metrics, doc, r);
+    EXPECT_EQ(lettering(main), 0u);
+    EXPECT_EQ(main.WithRole("patternstick").size(), 3u);
 }
 
 TEST_F(PatternViewsTest, CompareModeDrawsAShortStickForAZeroLine) {

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTest>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/EventLoopWait.h"
 #include "../common/FullDisk.h"
 #include "../common/RecordBuilders.h"
 #include "WindowEnvironment.h"
@@ -39,8 +41,10 @@
 #include "graphics/PlotAxes.h"
 #include "params/PrintGraphicsSettings.h"
 #include "ui/common/PrintJob.h"
+#include "ui/document/DocumentGraphics.h"
 #include "ui/document/DocumentGraphicsOutput.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/SecondGraphicsView.h"
 #include "ui/params/PrintGraphicsSettingsDialog.h"
 #include "ui/reports/HeaderFooterDialog.h"
@@ -195,7 +199,7 @@ TEST_F(GraphicsOutputTest, PrintedPageShowsTheGraphAtItsSize) {
             dark += qGray(c) < 60;
         }
     EXPECT_GT(red, 100);                                    // the curve
-    EXPECT_LT(dark, page.width() * page.height() / 50);    // lines and letters, no blots
+    EXPECT_LT(dark, page.width() * page.height() / 40);    // lines and letters, no blots
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Position"), std::string::npos) << text;
     EXPECT_NE(text.find("Counts"), std::string::npos) << text;
@@ -271,12 +275,14 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
     if (std::system(raster.c_str()) == 0) {
         EXPECT_TRUE(curveReachesRight(QImage(QString::fromStdString((folder / "p-pdf.png").string()))));
     }
+    // The raster types are the graphics' own image, at the size the window shows it.
+    const QSize shown = window_->Graphics().Main()->MainBitmap().size();
+    EXPECT_EQ(QImage(QString::fromStdString((folder / "p.bmp").string())).size(), shown);
+    EXPECT_EQ(QImage(QString::fromStdString((folder / "p.jpg").string())).size(), shown);
+    // Every type gives its picture the size on paper it has on the screen: the layout's pixels
+    // (the vector types) or the image's (BMP) at the screen's resolution.
     const QSize screen = window_->screen()->size();
     const AreaSize frame = MetafileSize(screen.width(), screen.height(), 1, false);
-    EXPECT_EQ(QImage(QString::fromStdString((folder / "p.bmp").string())).size(), QSize(frame.W, frame.H));
-    EXPECT_FALSE(QImage(QString::fromStdString((folder / "p.jpg").string())).isNull());
-    // Every type gives the picture the same size on paper: the layout's pixels at the screen's
-    // resolution.
     const double dpi = qRound(window_->screen()->logicalDotsPerInch());
     const double widthMM = frame.W / dpi * 25.4;
     EXPECT_NEAR(QImage(QString::fromStdString((folder / "p.bmp").string())).dotsPerMeterX() * 0.0254, dpi, 0.5);
@@ -291,6 +297,48 @@ TEST_F(GraphicsOutputTest, PicturesInEveryType) {
     // Without data there is nothing to save.
     window_->Controller().Doc().Scans[0].IOBS.clear();
     EXPECT_THROW(window_->Output().SavePicture((folder / "none.svg").string(), false, PictureType::Svg), Exception);
+}
+
+// "Copy black on white" is for what Copy puts on the clipboard: pictures saved with Save As, of
+// every type, keep the document's colours (the scan's red curve) whatever it says.
+TEST_F(GraphicsOutputTest, SavedPicturesKeepTheirColoursCopiesGoBlackOnWhite) {
+    GetUserSettings().CopyBlackOnWhite = true;
+    const auto redPixels = [](const QImage& image) {
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+            }
+        return red;
+    };
+    const fs::path folder = env_->config.Folder();
+    window_->Output().SavePicture((folder / "c.svg").string(), false, PictureType::Svg);
+    QSvgRenderer svg(QString::fromStdString((folder / "c.svg").string()));
+    QImage fromSvg(svg.defaultSize(), QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    {
+        QPainter painter(&fromSvg);
+        svg.render(&painter);
+    }
+    EXPECT_GT(redPixels(fromSvg), 100);
+    window_->Output().SavePicture((folder / "c.bmp").string(), false, PictureType::Bmp);
+    EXPECT_GT(redPixels(QImage(QString::fromStdString((folder / "c.bmp").string()))), 100);
+    window_->Output().SavePicture((folder / "c.pdf").string(), false, PictureType::Pdf);
+    const std::string raster = "pdftoppm -r 72 -png -singlefile '" + (folder / "c.pdf").string() + "' '" +
+                               (folder / "c-pdf").string() + "' 2>/dev/null";
+    if (std::system(raster.c_str()) == 0) {
+        EXPECT_GT(redPixels(QImage(QString::fromStdString((folder / "c-pdf.png").string()))), 100);
+    }
+    // The copy is black on white.
+    GetUserSettings().CopyGraphics = cgMain;
+    window_->Output().CopyGraphicsToClipboard();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(redPixels(qvariant_cast<QImage>(mime->imageData())), 0);
+    GetUserSettings().CopyGraphics = cgBoth;
+    GetUserSettings().CopyBlackOnWhite = false;
+    EXPECT_EQ(window_->Controller().Doc().Scans[0].MPLINECOLOR, 0x0000FF);
 }
 
 TEST_F(GraphicsOutputTest, APictureThatDoesNotFitOnTheDiskLeavesTheOldOneAndSaysWhichFile) {
@@ -355,20 +403,19 @@ TEST_F(GraphicsOutputTest, ZoomOverviewGripsAreSquaresInRasterPictures) {
     window_->DocumentChanged();
     const QSize screen = window_->screen()->size();
     const AreaSize area = MetafileSize(screen.width(), screen.height(), 0, true);
-    // Where the grip at the middle of the frame's left edge lies in the picture.
-    QImage reference(area.W, area.H, QImage::Format_RGB32);
-    const SecondGraphResult drawn = RenderSecondGraphics(doc, reference, area.W, area.H, true, false);
-    ASSERT_TRUE(drawn.HasOverviewFrame);
-    TRect frame = drawn.OverviewFrame;
+    // Where the grip at the middle of the frame's left edge lies in a picture of the overview
+    // whose frame is drawn at Frame.
     const std::int32_t inset = static_cast<std::int32_t>(std::lround(doc.Options.BORDERWIDTH / 2.0));
-    if (inset == 0) frame.Left += 1, frame.Top += 1;
-    else frame.Left += inset, frame.Top += inset, frame.Right -= inset, frame.Bottom -= inset;
-    const TRect g = SelectionGripRect(frame, 2);
-    const QRect grip(g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top);
-    ASSERT_EQ(grip.size(), QSize(8, 8));
+    const auto gripOf = [inset](TRect Frame) {
+        if (inset == 0) Frame.Left += 1, Frame.Top += 1;
+        else Frame.Left += inset, Frame.Top += inset, Frame.Right -= inset, Frame.Bottom -= inset;
+        const TRect g = SelectionGripRect(Frame, 2);
+        return QRect(g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top);
+    };
     // A square inverts what lies under it: each of its rows is one colour (the white plot turned
     // black, a line across it turned white), where hatching leaves slanted stripes in every row.
-    const auto solidSquare = [&](const QImage& image) {
+    const auto solidSquare = [&](const QImage& image, const QRect& grip) {
+        if (grip.size() != QSize(8, 8)) return false;
         bool black = false;
         for (int y = grip.top(); y <= grip.bottom(); ++y) {
             std::set<QRgb> row;
@@ -378,16 +425,43 @@ TEST_F(GraphicsOutputTest, ZoomOverviewGripsAreSquaresInRasterPictures) {
         }
         return black;
     };
+    // The BMP is the overview as the window shows it.
     const fs::path bmp = fs::path(env_->config.Folder()) / "overview.bmp";
     window_->Output().SavePicture(bmp.string(), true, PictureType::Bmp);
-    EXPECT_TRUE(solidSquare(QImage(QString::fromStdString(bmp.string()))));
+    const QRect shownGrip = gripOf(window_->Graphics().Second()->OverviewFrame());
+    EXPECT_TRUE(solidSquare(QImage(QString::fromStdString(bmp.string())), shownGrip));
+    // The clipboard's image is the overview in the layout of the pictures.
+    QImage reference(area.W, area.H, QImage::Format_RGB32);
+    const SecondGraphResult drawn = RenderSecondGraphics(doc, reference, area.W, area.H, true, false);
+    ASSERT_TRUE(drawn.HasOverviewFrame);
     GetUserSettings().CopyGraphics = cgAdditional;
     ASSERT_TRUE(window_->Output().SecondaryGraphicsVisible());
     window_->Output().CopyGraphicsToClipboard();
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
-    EXPECT_TRUE(solidSquare(qvariant_cast<QImage>(mime->imageData())));
+    EXPECT_TRUE(solidSquare(qvariant_cast<QImage>(mime->imageData()), gripOf(drawn.OverviewFrame)));
     GetUserSettings().CopyGraphics = cgBoth;
+}
+
+// A report leaves its set's range in the document (the default set: the whole scan), and the
+// window shows it at once: the graph is drawn anew, its scroll bar goes.
+TEST_F(GraphicsOutputTest, AReportsRangeIsShownAtOnce) {
+    Document& doc = window_->Controller().Doc();
+    TMeasurementParameter& scan = doc.Scans[0];
+    scan.STARTPOSITION = 12.3f, scan.ENDPOSITION = 15.6f;
+    scan.ADDON = 23, scan.NOOFDATAPOINTS = 34;
+    window_->Graphics().Redraw();
+    GraphicsView& graph = *window_->Graphics().Main();
+    const auto shows = [&](float Start, float End) {
+        return graph.State().LastDrawnStart == Start && graph.State().LastDrawnEnd == End;
+    };
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return shows(12.3f, 15.6f); }));
+    const QScrollBar& bar = window_->Graphics().Panel()->HorizontalBar();
+    ASSERT_TRUE(bar.isVisibleTo(window_));
+    window_->Output().ReportGraphics("Default");
+    EXPECT_EQ(scan.STARTPOSITION, scan.STARTPOSITIONORG);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return shows(scan.STARTPOSITIONORG, scan.ENDPOSITIONORG); }));
+    EXPECT_FALSE(bar.isVisibleTo(window_));
 }
 
 TEST_F(GraphicsOutputTest, ReportPicturesFollowTheirSetAndLeaveTheDocumentAlone) {

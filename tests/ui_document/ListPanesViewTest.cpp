@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QWheelEvent>
 #include <QScreen>
+#include <QLabel>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolTip>
@@ -572,20 +573,35 @@ TEST(ListPanesView, GridLinesFollowEachSwitchOfTheLayout) {
     window->Controller().Doc().Modified = false;
 }
 
+// A document window 1000 pixels high in an area of its own, showing its pattern page: the
+// accepted patterns above the candidates in a splitter.
+struct PatternPageWindow {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    DocumentWindow* window = nullptr;
+    QMdiSubWindow* sub = nullptr;
+    PatternPageWindow() {
+        screen.area.resize(1100, 1000);
+        window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+        sub = DocumentWindow::AddToArea(screen.area, window);
+        sub->resize(1000, 1000);
+        sub->show();
+        window->Docking().ShowListPage(PaneId::PatternList);
+        QApplication::processEvents();
+    }
+    ~PatternPageWindow() { window->Controller().Doc().Modified = false; }
+    QSplitter* Splitter() const {
+        return qobject_cast<QSplitter*>(window->Panes().Grid(ListKind::Pattern).parentWidget()->parentWidget());
+    }
+};
+
 // The height of the accepted-patterns part is the user's: a drag of the divider sets it, and a
 // window made low for a while (squeezing the part) leaves the height that is kept and stored.
 TEST(ListPanesView, AcceptedPanelHeightFollowsTheDragNotASqueeze) {
-    test::WindowEnvironment env;
-    MdiScreen screen;
-    screen.area.resize(1100, 1000);
-    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
-    QMdiSubWindow* sub = DocumentWindow::AddToArea(screen.area, window);
-    sub->resize(1000, 1000);
-    sub->show();
-    ListPanesView& panes = window->Panes();
-    window->Docking().ShowListPage(PaneId::PatternList);
-    QApplication::processEvents();
-    auto* splitter = qobject_cast<QSplitter*>(panes.Grid(ListKind::Pattern).parentWidget()->parentWidget());
+    PatternPageWindow page;
+    QMdiSubWindow* sub = page.sub;
+    ListPanesView& panes = page.window->Panes();
+    QSplitter* splitter = page.Splitter();
     ASSERT_NE(splitter, nullptr);
     const int before = splitter->sizes().value(0);
     ASSERT_GT(splitter->sizes().value(1), 60);  // room to drag into
@@ -601,7 +617,42 @@ TEST(ListPanesView, AcceptedPanelHeightFollowsTheDragNotASqueeze) {
     QApplication::processEvents();
     EXPECT_LT(splitter->sizes().value(0), dragged);  // squeezed
     EXPECT_EQ(panes.AcceptedPanelHeight(), dragged);
-    window->Controller().Doc().Modified = false;
+}
+
+// On a window too low for both parts of the pattern pane the parts share what there is, one
+// below the other, and the divider dragged all the way up closes the upper part: the title
+// " Accepted:" and the title " Candidates:" are never drawn over each other.
+TEST(ListPanesView, APatternPaneTooLowKeepsItsTitlesApart) {
+    PatternPageWindow page;
+    QMdiSubWindow* sub = page.sub;
+    QSplitter* splitter = page.Splitter();
+    ASSERT_NE(splitter, nullptr);
+    // The visible part of a title, in the splitter's coordinates.
+    const auto shown = [splitter](const QString& Title) {
+        for (QLabel* label : splitter->findChildren<QLabel*>())
+            if (label->text() == Title) {
+                const QRect part = label->parentWidget()->geometry() & splitter->rect();
+                return QRect(label->mapTo(splitter, QPoint(0, 0)), label->size()) & part;
+            }
+        ADD_FAILURE() << "no title " << Title.toStdString();
+        return QRect();
+    };
+    for (int height = 1000; height >= 150; height -= 10) {
+        SCOPED_TRACE(height);
+        sub->resize(1000, height);
+        QApplication::processEvents();
+        const QRect accepted = shown(QStringLiteral(" Accepted:")), candidates = shown(QStringLiteral(" Candidates:"));
+        EXPECT_FALSE(accepted.intersects(candidates)) << splitter->height();
+    }
+    sub->resize(1000, 1000);
+    QApplication::processEvents();
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint from(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from - QPoint(0, 300));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from - QPoint(0, 300));
+    QApplication::processEvents();
+    EXPECT_FALSE(shown(QStringLiteral(" Accepted:")).intersects(shown(QStringLiteral(" Candidates:"))));
 }
 
 TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QRadioButton>
@@ -24,12 +25,14 @@ QDoubleSpinBox* LeftMarginInInches(QPageSetupDialog& d) {
 }
 
 // The graphics page setup shows the page margins ("Left margin" ...), not the printable-area
-// ones, stores both on OK (the printable-area margins less the printer's own margins, inside
-// which a print job draws) and nothing on Cancel.
+// ones, stores both on OK (the printable-area margins: the page margins less the printer's
+// minimum margins, inside which a print job draws) and nothing on Cancel.
 TEST(PageSetup, GraphicsPageSetupEditsThePageMargins) {
     QPrinter pdf;
     pdf.setOutputFormat(QPrinter::PdfFormat);
-    const QMarginsF own = pdf.pageLayout().margins(QPageLayout::Inch);
+    QPageLayout minimum = pdf.pageLayout();
+    minimum.setMargins(minimum.minimumMargins());
+    const QMarginsF own = minimum.margins(QPageLayout::Inch);
     const int printerLeft = qRound(own.left() * 1000), printerTop = qRound(own.top() * 1000);
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
@@ -59,6 +62,7 @@ TEST(PageSetup, GraphicsPageSetupEditsThePageMargins) {
         EXPECT_EQ(s.GraphicsMargins.Top, 1000);
         EXPECT_EQ(s.RealGraphicsMargins.Left, ok ? 800 - printerLeft : 300);
         EXPECT_EQ(s.RealGraphicsMargins.Top, ok ? 1000 - printerTop : 817);
+        ForgetGraphicsPaper();
     }
 }
 
@@ -102,6 +106,7 @@ TEST(PageSetup, CaptionsAndMarginFields) {
         EXPECT_EQ(s.MainPrinterOrientation, !graphics);
         EXPECT_EQ(s.ListPrintOrientation, graphics);
         EXPECT_EQ(s.RealGraphicsMargins.Left, 300);
+        ForgetGraphicsPaper();
     }
 }
 

@@ -53,6 +53,7 @@ std::unique_ptr<QPrinter> BeginPrint(QWidget* Parent, const PrintRequest& Reques
         printer = Source()(Request);
     } else if (HavePrinter()) {
         printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        if (Request.PageSize) printer->setPageSize(*Request.PageSize);
         if (Request.Orientation) printer->setPageOrientation(*Request.Orientation);
         if (Request.ShowPrintDialog && Request.Interactive) {
             QPrintDialog dialog(printer.get(), Parent);
@@ -60,11 +61,13 @@ std::unique_ptr<QPrinter> BeginPrint(QWidget* Parent, const PrintRequest& Reques
         }
     } else {
         if (!Request.Interactive) throw Exception(ResText(Res::CmdNoPrinter));
+        if (Request.ShowPrintDialog && Request.SetupWithoutPrinter && !Request.SetupWithoutPrinter()) return nullptr;
         const QString file = AskPdfFileName(Parent, Request.SuggestedName);
         if (file.isEmpty()) return nullptr;
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(file);
+        if (Request.PageSize) printer->setPageSize(*Request.PageSize);
         if (Request.Orientation) printer->setPageOrientation(*Request.Orientation);
     }
     if (printer) {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,11 @@ struct PrintRequest {
     bool Interactive = true;
     // The orientation a new printer starts with (none: the printer's own).
     std::optional<QPageLayout::Orientation> Orientation;
+    // The paper a new printer starts with (none: the printer's own).
+    std::optional<QPageSize> PageSize;
+    // Without a printer there is no print dialog: an interactive print that asks for one runs
+    // this setup of the print instead, first (false: cancelled, nothing is printed).
+    std::function<bool()> SetupWithoutPrinter;
 };
 
 // True when the system has at least one printer.

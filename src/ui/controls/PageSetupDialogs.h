@@ -15,5 +15,8 @@ bool ExecPageSetupDialog(QPrinter& Printer, QWidget* Parent);
 bool ExecPrinterSetupDialog(QPrinter& Printer, QWidget* Parent);
 // The page margins Printer holds, in thousandths of an inch (the unit of the stored margins).
 Margins PageMarginsInThousandths(const QPrinter& Printer);
+// The printer's minimum margins on its current paper (what it cannot print on; none for a PDF
+// file), in thousandths of an inch.
+Margins MinimumMarginsInThousandths(const QPrinter& Printer);
 
 }  // namespace qv

@@ -25,6 +25,7 @@
 #include "graphics/BlackOnWhite.h"
 #include "graphics/GraphicsOutput.h"
 #include "graphics/PlotAxes.h"
+#include "graphics/ViewModel.h"
 #include "reports/ReportContents.h"
 #include "ui/common/QtText.h"
 #include "ui/controls/SortGrid.h"
@@ -166,6 +167,28 @@ QImage DocumentGraphicsOutput::OutputImage(float Share, bool Secondary, bool Bla
     return image;
 }
 
+// The off-screen image of the main or the secondary graphics as the window shows it, both drawn
+// anew first (the main graphics first: the secondary graph reads the range they set); in the
+// isolines view the chart's own picture stands for the main graphics.
+QImage DocumentGraphicsOutput::ShownBitmap(bool Secondary) {
+    GraphicsView& main = *graphics_.Main();
+    SecondGraphicsView& second = *graphics_.Second();
+    IsoChartWidget* chart = graphics_.IsoChart();
+    const bool isolines = IsIsoView(controller_.Doc()) && chart != nullptr && !chart->isHidden();
+    if (!isolines) main.PaintMainGraphics();
+    second.PaintSecondGraphics();
+    // The screen shows the same pictures from its next paint on.
+    graphics_.Redraw();
+    QImage image = Secondary ? second.SecondBitmap() : isolines ? chart->grab().toImage() : main.MainBitmap();
+    const QWidget& shown = Secondary ? static_cast<QWidget&>(second) : isolines ? *chart : static_cast<QWidget&>(main);
+    // As large on paper as on the screen.
+    const int dotsPerMeter = qRound(ScreenDpi(window_) * shown.devicePixelRatioF() / 0.0254);
+    image.setDevicePixelRatio(1);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
 namespace {
 
 // The focused list of a document as text (cells separated by tabs, rows by line feeds); empty
@@ -202,10 +225,15 @@ void DocumentGraphicsOutput::RenderReportGraphics(const std::string& SetName, Gr
     auto sets = TColPSPrintGraphicsSettings::Create(controller_.Store());
     sets->SelectParameterSet(SetName);
     const TPSPrintGraphicsSettings& set = sets->CurrentSettings();
-    ScopedPrintSetView view(doc, set, false);
-    const float share = static_cast<float>(set.HeightRatio) / 100.0f;
-    if (doc.Views.MainView == kViewIsolines && graphics_.ShowIsoView) graphics_.ShowIsoView();
-    RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
+    {
+        ScopedPrintSetView view(doc, set, false);
+        const float share = static_cast<float>(set.HeightRatio) / 100.0f;
+        if (doc.Views.MainView == kViewIsolines && graphics_.ShowIsoView) graphics_.ShowIsoView();
+        RenderGraphicsOutput(share, set.HeightRatio < 100, GetUserSettings().PrintBlackOnWhite, Pictures);
+    }
+    // The set's ranges stay: the window shows them (and its scroll bars and zoom commands follow)
+    // from now on, not only from its next paint.
+    graphics_.Redraw();
 }
 
 bool DocumentGraphicsOutput::SecondaryGraphicsVisible() const {
@@ -312,12 +340,13 @@ void DocumentGraphicsOutput::PreviewMetafile() {
     preview.FileName = FileNameOf(window_.windowTitle());
     preview.PrintAdditionalGraphics = pairing.PrintAdditional;
     preview.PercentMainGraphics = pairing.PercentMainGraphics;
-    // The preview renders again for its share, black on white when the settings say so.
+    // The preview renders again for the share of each page it lays out, black on white when the
+    // settings say so: the additional graph whenever the share leaves room for it, whatever share
+    // the page before had.
     QPointer<QWidget> self(&window_);
     preview.OnPrepareGraphics = [this, self, &preview](float Share) {
         if (!self) return;
-        RenderGraphicsOutput(Share, preview.PrintAdditionalGraphics, GetUserSettings().PrintBlackOnWhite,
-                                   preview.Metafiles);
+        RenderGraphicsOutput(Share, Share < 1, GetUserSettings().PrintBlackOnWhite, preview.Metafiles);
     };
     preview.OnPrinted = [this, self] {
         if (self) controller_.Processing().StampPrintTime();
@@ -428,11 +457,12 @@ void DocumentGraphicsOutput::SavePicture(const std::string& FileName, bool Secon
     Document& doc = controller_.Doc();
     if (!CanPreviewDocumentGraphics(doc)) throw Exception(ResText(Res::DocNoPictureWithoutGraphics));
     const QSize screenSize = window_.screen() ? window_.screen()->size() : QSize(1024, 768);
+    // The vector types are drawn in the layout of the pictures; BMP and JPG are the graphics'
+    // own images as the window shows them. Both keep the document's colours: black on white is
+    // for copies to the clipboard ("Copy black on white") and prints ("Print black on white").
+    const bool vector = Type == PictureType::Svg || Type == PictureType::Pdf;
     GraphicsMetafiles m;
-    if (Secondary)
-        RenderGraphicsOutput(0, true, GetUserSettings().CopyBlackOnWhite, m);
-    else
-        RenderGraphicsOutput(1, false, GetUserSettings().CopyBlackOnWhite, m);
+    if (vector) RenderGraphicsOutput(Secondary ? 0 : 1, Secondary, false, m);
     const QPicture& picture = Secondary ? m.Additional : m.Main;
     const QSize frame = LayoutFrame(screenSize);
     const int dpi = ScreenDpi(window_);
@@ -477,8 +507,7 @@ void DocumentGraphicsOutput::SavePicture(const std::string& FileName, bool Secon
         }
         case PictureType::Bmp:
         case PictureType::Jpg:
-            ok = OutputImage(Secondary ? 0.0f : 1.0f, Secondary, GetUserSettings().CopyBlackOnWhite, frame, dpi, 0)
-                     .save(&buffer, Type == PictureType::Bmp ? "BMP" : "JPG");
+            ok = ShownBitmap(Secondary).save(&buffer, Type == PictureType::Bmp ? "BMP" : "JPG");
             break;
     }
     buffer.close();

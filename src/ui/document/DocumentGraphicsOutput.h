@@ -58,6 +58,8 @@ private:
     // The graphics at share Share (0: the additional graph only; 1: the main graph only) in the
     // layout of the pictures, on the given devices.
     void RenderOutputOn(float Share, bool Secondary, bool BlackOnWhite, Devices& d);
+    // The main or the secondary graphics' own off-screen image as shown, drawn anew (BMP, JPG).
+    QImage ShownBitmap(bool Secondary);
     // A raster picture with the additional graph AdditionalTop pixels down.
     QImage OutputImage(float Share, bool Secondary, bool BlackOnWhite, QSize frame, int Dpi, int AdditionalTop);
     // The main graphics' percentage of the screen height (main panel over both panels).

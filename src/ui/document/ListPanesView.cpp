@@ -83,6 +83,21 @@ private:
     std::function<std::pair<bool, bool>()> lines_;
 };
 
+// A part of the pattern pane: the splitter keeps it at least Minimum high where the pane has the
+// room (the handle stops there), and gives it less, down to nothing, on a pane too low for it,
+// where a widget's own minimum height would make it reach over the part below.
+class PatternPanePart : public QWidget {
+public:
+    PatternPanePart(int Minimum, QWidget* Parent) : QWidget(Parent), minimum_(Minimum) {}
+    QSize minimumSizeHint() const override {
+        const QSize hint = QWidget::minimumSizeHint();
+        return {hint.width(), std::max(hint.height(), minimum_)};
+    }
+
+private:
+    int minimum_;
+};
+
 std::optional<std::pair<std::string, int>> ChooseWithDialog(QWidget* parent, const std::string& title) {
     SaveListFileDialog dialog(parent);
     const QStringList filters = dialog.nameFilters();
@@ -148,7 +163,7 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
     // The pattern pane stacks the accepted patterns above the candidates.
     auto* patternPane = new QSplitter(Qt::Vertical, this);
     const auto titled = [this, patternPane](const QString& caption, TSortGrid* grid, int minimum) {
-        auto* part = new QWidget(patternPane);
+        auto* part = new PatternPanePart(minimum, patternPane);
         auto* layout = new QVBoxLayout(part);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -165,7 +180,6 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
         // never lies over the title (the candidates' " Candidates:" stays readable).
         grid->setSizePolicy(grid->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
         layout->addWidget(grid, 1);
-        part->setMinimumHeight(minimum);
         patternPane->addWidget(part);
     };
     titled(QStringLiteral(" Accepted:"), AddGrid(ListKind::Pattern, {}), 90);

@@ -1,13 +1,19 @@
 #include "ui/reports/PrintPreview.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 #include <QPointer>
 #include <QPrinter>
@@ -16,6 +22,7 @@
 #include <QResizeEvent>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include "core/Errors.h"
@@ -60,14 +67,168 @@ QColor FontColour(const SettingsFont& f) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-// Picture drawn scaled into Rect (Qt coordinates, y downwards).
+// Painting passed on to Target, each pen kept at least one of Target's pixels wide across. On a
+// screen a picture stretched more one way than the other thins its lines across the lesser
+// scale: a pen of two units at a third of a pixel each leaves a line of two thirds of a pixel,
+// which the raster drops or keeps as it falls on the pixels (a frame missing on one side). A
+// printer's pixels are too fine for that; a screen draws such a pen a pixel wide.
+class PenFloorEngine final : public QPaintEngine {
+public:
+    explicit PenFloorEngine(QPainter& Target) : QPaintEngine(QPaintEngine::AllFeatures), target_(Target) {}
+
+    bool begin(QPaintDevice*) override {
+        target_.save();
+        world_ = target_.worldTransform();
+        outerClip_ = target_.hasClipping();
+        if (outerClip_) outerPath_ = target_.clipPath();
+        return true;
+    }
+    bool end() override {
+        target_.restore();
+        return true;
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& State) override {
+        const DirtyFlags f = State.state();
+        if (f & DirtyTransform) target_.setWorldTransform(State.transform() * world_);
+        if (f & DirtyPen) pen_ = State.pen();
+        if (f & (DirtyPen | DirtyTransform)) target_.setPen(Floored(pen_));
+        if (f & DirtyBrush) target_.setBrush(State.brush());
+        if (f & DirtyBrushOrigin) target_.setBrushOrigin(State.brushOrigin());
+        if (f & DirtyFont) target_.setFont(State.font());
+        if (f & DirtyBackground) target_.setBackground(State.backgroundBrush());
+        if (f & DirtyBackgroundMode) target_.setBackgroundMode(State.backgroundMode());
+        if (f & DirtyHints) {
+            target_.setRenderHints(target_.renderHints(), false);
+            target_.setRenderHints(State.renderHints(), true);
+        }
+        if (f & DirtyCompositionMode) target_.setCompositionMode(State.compositionMode());
+        if (f & DirtyOpacity) target_.setOpacity(State.opacity());
+        // The picture's clips lie inside the one Target had (the picture's bounds): replacing
+        // or ending a clip comes back to that one.
+        if (f & (DirtyClipRegion | DirtyClipPath)) {
+            const Qt::ClipOperation op = State.clipOperation();
+            if (op == Qt::ReplaceClip || op == Qt::NoClip) RestoreOuterClip();
+            if (op != Qt::NoClip) {
+                const Qt::ClipOperation within = outerClip_ ? Qt::IntersectClip : op;
+                if (f & DirtyClipPath) target_.setClipPath(State.clipPath(), within);
+                else target_.setClipRegion(State.clipRegion(), within);
+            }
+        }
+        if ((f & DirtyClipEnabled) && !State.isClipEnabled()) RestoreOuterClip();
+    }
+
+    void drawRects(const QRect* Rects, int Count) override { target_.drawRects(Rects, Count); }
+    void drawRects(const QRectF* Rects, int Count) override { target_.drawRects(Rects, Count); }
+    void drawLines(const QLine* Lines, int Count) override { target_.drawLines(Lines, Count); }
+    void drawLines(const QLineF* Lines, int Count) override { target_.drawLines(Lines, Count); }
+    void drawEllipse(const QRectF& Rect) override { target_.drawEllipse(Rect); }
+    void drawEllipse(const QRect& Rect) override { target_.drawEllipse(Rect); }
+    void drawPath(const QPainterPath& Path) override { target_.drawPath(Path); }
+    void drawPoints(const QPointF* Points, int Count) override { target_.drawPoints(Points, Count); }
+    void drawPoints(const QPoint* Points, int Count) override { target_.drawPoints(Points, Count); }
+    void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override {
+        if (Mode == PolylineMode) target_.drawPolyline(Points, Count);
+        else if (Mode == ConvexMode) target_.drawConvexPolygon(Points, Count);
+        else target_.drawPolygon(Points, Count, Mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    void drawPolygon(const QPoint* Points, int Count, PolygonDrawMode Mode) override {
+        if (Mode == PolylineMode) target_.drawPolyline(Points, Count);
+        else if (Mode == ConvexMode) target_.drawConvexPolygon(Points, Count);
+        else target_.drawPolygon(Points, Count, Mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    void drawPixmap(const QRectF& Rect, const QPixmap& Pixmap, const QRectF& Source) override {
+        target_.drawPixmap(Rect, Pixmap, Source);
+    }
+    void drawTiledPixmap(const QRectF& Rect, const QPixmap& Pixmap, const QPointF& Offset) override {
+        target_.drawTiledPixmap(Rect, Pixmap, Offset);
+    }
+    void drawImage(const QRectF& Rect, const QImage& Image, const QRectF& Source, Qt::ImageConversionFlags Flags) override {
+        target_.drawImage(Rect, Image, Source, Flags);
+    }
+    void drawTextItem(const QPointF& At, const QTextItem& Text) override {
+        target_.setFont(Text.font());
+        target_.drawText(At, Text.text());
+    }
+
+private:
+    QPen Floored(QPen Pen) const {
+        if (Pen.style() == Qt::NoPen || Pen.isCosmetic() || !(Pen.widthF() > 0)) return Pen;
+        const QTransform m = target_.combinedTransform();
+        const double ratio = target_.device() ? target_.device()->devicePixelRatioF() : 1.0;
+        const double least = std::min(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22())) * ratio;
+        if (least > 0 && Pen.widthF() * least < 1) Pen.setWidthF(1 / least);
+        return Pen;
+    }
+    void RestoreOuterClip() {
+        const QTransform now = target_.worldTransform();
+        target_.setWorldTransform(world_);
+        if (outerClip_) target_.setClipPath(outerPath_, Qt::ReplaceClip);
+        else target_.setClipping(false);
+        target_.setWorldTransform(now);
+    }
+
+    QPainter& target_;
+    QTransform world_;
+    QPen pen_;
+    bool outerClip_ = false;
+    QPainterPath outerPath_;
+};
+
+// The device a picture is played on to reach the engine above: Target's device as it measures
+// (its resolution, by which a picture scales itself as it plays), at one pixel a unit (Target
+// keeps its own ratio).
+class PenFloorDevice final : public QPaintDevice {
+public:
+    explicit PenFloorDevice(QPainter& Target) : engine_(Target), target_(*Target.device()) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override {
+        switch (Metric) {
+            case PdmWidth: return target_.width();
+            case PdmHeight: return target_.height();
+            case PdmWidthMM: return target_.widthMM();
+            case PdmHeightMM: return target_.heightMM();
+            case PdmNumColors: return target_.colorCount();
+            case PdmDepth: return target_.depth();
+            case PdmDpiX: return target_.logicalDpiX();
+            case PdmDpiY: return target_.logicalDpiY();
+            case PdmPhysicalDpiX: return target_.physicalDpiX();
+            case PdmPhysicalDpiY: return target_.physicalDpiY();
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+            default: return QPaintDevice::metric(Metric);
+        }
+    }
+
+private:
+    mutable PenFloorEngine engine_;
+    const QPaintDevice& target_;
+};
+
+bool IsRaster(const QPaintDevice* Device) {
+    if (Device == nullptr) return false;
+    const int type = Device->devType();
+    return type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+}
+
+// Picture drawn scaled into Rect (Qt coordinates, y downwards); on a screen or an image with every
+// line at least a pixel wide.
 void DrawPicture(QPainter& p, const QPicture& picture, QSize Size, const QRectF& Rect) {
     if (Size.isEmpty() || Rect.isEmpty()) return;
     p.save();
     p.translate(Rect.topLeft());
     p.scale(Rect.width() / Size.width(), Rect.height() / Size.height());
     p.setClipRect(QRectF(0, 0, Size.width(), Size.height()));
-    PlayPicture(p, picture);
+    if (IsRaster(p.device())) {
+        PenFloorDevice floor(p);
+        QPainter onFloor(&floor);
+        PlayPicture(onFloor, picture);
+    } else {
+        PlayPicture(p, picture);
+    }
     p.restore();
 }
 
@@ -88,18 +249,54 @@ void DrawTexts(QPainter& p, const GraphicsPageLayout& g, const QFont& font, cons
     }
 }
 
+// The paper chosen in the graphics Print Setup or Page Setup, kept for the rest of the run as a
+// printer keeps the paper it was set to; none: the printer's own.
+std::optional<QPageSize>& ChosenPaper() {
+    static std::optional<QPageSize> paper;
+    return paper;
+}
+
+QPageLayout::Orientation GraphicsOrientation() {
+    return GetUserSettings().MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape;
+}
+
+// A paper of Sheet's size, given upright (the orientation turns it).
+QPageSize PaperOf(SheetSize Sheet) {
+    const QSizeF mm(std::min(Sheet.Width, Sheet.Height), std::max(Sheet.Width, Sheet.Height));
+    return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+// What Printer prints on: its paper less its minimum margins (all of it for a PDF file), in
+// whole millimetres.
+SheetSize PrintableSheet(const QPrinter& Printer) {
+    QPageLayout layout = Printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
+    const QRectF mm = layout.paintRect(QPageLayout::Millimeter);
+    const auto whole = [](qreal v) { return static_cast<std::int32_t>(std::floor(v + 1e-6)); };
+    return SheetSize{whole(mm.width()), whole(mm.height())};
+}
+
+// The printer of graphics prints as set up: the default printer, or a PDF file's where there is
+// none, on the chosen paper (without a printer and without a choice the fixed sheet, so that the
+// setup dialogs show the page the preview does) in the graphics orientation.
+std::unique_ptr<QPrinter> PreparedGraphicsPrinter() {
+    const bool printer = HavePrinter();
+    auto p = printer ? std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter()) : std::make_unique<QPrinter>();
+    if (!printer) p->setOutputFormat(QPrinter::PdfFormat);
+    if (ChosenPaper()) p->setPageSize(*ChosenPaper());
+    else if (!printer) p->setPageSize(PaperOf(GraphicsSheetSize(std::nullopt, true)));
+    p->setPageOrientation(GraphicsOrientation());
+    return p;
+}
+
 }  // namespace
 
+void ForgetGraphicsPaper() { ChosenPaper().reset(); }
+
 SheetSize CurrentGraphicsSheet() {
-    const bool portrait = GetUserSettings().MainPrinterOrientation;
     std::optional<SheetSize> printer;
-    if (HavePrinter()) {
-        QPrinter p(QPrinterInfo::defaultPrinter());
-        p.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-        const QRectF mm = p.pageLayout().paintRect(QPageLayout::Millimeter);
-        printer = SheetSize{static_cast<std::int32_t>(mm.width()), static_cast<std::int32_t>(mm.height())};
-    }
-    return GraphicsSheetSize(printer, portrait);
+    if (HavePrinter() || ChosenPaper()) printer = PrintableSheet(*PreparedGraphicsPrinter());
+    return GraphicsSheetSize(printer, GetUserSettings().MainPrinterOrientation);
 }
 
 GraphicsPageLayout PaintGraphicsPage(QPainter& p, int DeviceWidth, int DeviceHeight, SheetSize Sheet,
@@ -159,41 +356,45 @@ GraphicsPageLayout PaintGraphicsPage(QPainter& p, int DeviceWidth, int DeviceHei
     return g;
 }
 
-namespace {
-
-// A printer on the graphics orientation: the default printer, or a PDF printer where there is none.
-std::unique_ptr<QPrinter> SetupPrinter() {
-    auto printer = HavePrinter() ? std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter())
-                                 : std::make_unique<QPrinter>();
-    if (!HavePrinter()) printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setPageOrientation(GetUserSettings().MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
-    return printer;
+SheetSize PrintedSheet(QPrinter& Printer) {
+    if (Printer.outputFormat() == QPrinter::PdfFormat) {
+        // A file has no paper of its own: its page is the chosen paper, or without a choice the
+        // sheet the preview shows, all of it printable, so that the file holds the page as
+        // previewed.
+        const QPageSize paper = ChosenPaper() ? *ChosenPaper() : PaperOf(CurrentGraphicsSheet());
+        Printer.setPageLayout(QPageLayout(paper, GraphicsOrientation(), QMarginsF(), QPageLayout::Millimeter));
+    } else {
+        // The page is the printable area, from whose corner the stored margins are measured.
+        Printer.setFullPage(false);
+        const QPageLayout layout = Printer.pageLayout();
+        Printer.setPageMargins(layout.minimumMargins(), layout.units());
+    }
+    return PrintableSheet(Printer);
 }
-
-}  // namespace
 
 bool RunGraphicsPageSetup(QWidget* Parent) {
     TUserSettings& settings = GetUserSettings();
-    std::unique_ptr<QPrinter> printer = SetupPrinter();
+    std::unique_ptr<QPrinter> printer = PreparedGraphicsPrinter();
     // The dialog shows the margins from the paper's edges; a print job draws inside the printer's
-    // own margins (its printable area), from which the printing measures "Real ... margin".
-    const Margins printable = PageMarginsInThousandths(*printer);
+    // minimum margins (its printable area), from which the printing measures "Real ... margin".
     const Margins& m = settings.GraphicsMargins;
     printer->setPageMargins(QMarginsF(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0),
                             QPageLayout::Inch);
     if (!ExecPageSetupDialog(*printer, Parent)) return false;
     settings.GraphicsMargins = PageMarginsInThousandths(*printer);
-    settings.RealGraphicsMargins = RealPrintMargins(settings.GraphicsMargins, printable);
+    settings.RealGraphicsMargins = RealPrintMargins(settings.GraphicsMargins, MinimumMarginsInThousandths(*printer));
     settings.MainPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
+    ChosenPaper() = printer->pageLayout().pageSize();
     return true;
 }
 
 bool RunGraphicsPrintSetup(QWidget* Parent) {
     TUserSettings& settings = GetUserSettings();
-    std::unique_ptr<QPrinter> printer = SetupPrinter();
+    std::unique_ptr<QPrinter> printer = PreparedGraphicsPrinter();
     if (!ExecPrinterSetupDialog(*printer, Parent)) return false;
     settings.MainPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Portrait;
     if (HavePrinter()) settings.GraphicsPrinter = R(printer->printerName());
+    ChosenPaper() = printer->pageLayout().pageSize();
     return true;
 }
 
@@ -342,6 +543,9 @@ SheetPlacement TfrmPrintPreview::FitSheet() {
 }
 
 GraphicsPageLayout TfrmPrintPreview::Output(QPainter& Painter, int DeviceWidth, int DeviceHeight) {
+    // Decided by the share before anything is drawn: the paint callback renders for this page,
+    // not for the one laid out before it.
+    PrintAdditionalGraphics = PercentMainGraphics < 100;
     if (SheetWidth <= 0 || SheetHeight <= 0) {
         const SheetSize sheet = CurrentGraphicsSheet();
         SheetWidth = sheet.Width;
@@ -353,9 +557,7 @@ GraphicsPageLayout TfrmPrintPreview::Output(QPainter& Painter, int DeviceWidth, 
     content.FileName = FileName;
     content.PercentMainGraphics = PercentMainGraphics;
     content.GraphicsReady = GraphicsReady;
-    const GraphicsPageLayout g = PaintGraphicsPage(Painter, DeviceWidth, DeviceHeight, {SheetWidth, SheetHeight}, content);
-    PrintAdditionalGraphics = g.PrintAdditional;
-    return g;
+    return PaintGraphicsPage(Painter, DeviceWidth, DeviceHeight, {SheetWidth, SheetHeight}, content);
 }
 
 bool TfrmPrintPreview::PrintPages(bool Interactive, bool ShowPrintDialog) {
@@ -364,7 +566,10 @@ bool TfrmPrintPreview::PrintPages(bool Interactive, bool ShowPrintDialog) {
     request.SuggestedName = JobTitle;
     request.Interactive = Interactive;
     request.ShowPrintDialog = ShowPrintDialog;
-    request.Orientation = GetUserSettings().MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape;
+    request.Orientation = GraphicsOrientation();
+    request.PageSize = ChosenPaper();
+    // A print to a PDF file has the printer setup for its print dialog.
+    request.SetupWithoutPrinter = [this] { return PrinterSetup(); };
     std::unique_ptr<QPrinter> printer = BeginPrint(this, request);
     if (!printer) return false;
     struct Restore {
@@ -373,13 +578,15 @@ bool TfrmPrintPreview::PrintPages(bool Interactive, bool ShowPrintDialog) {
             if (w.isVisible()) w.paintBox_->update();
         }
     } restore{*this};
-    const QRectF mm = printer->pageLayout().paintRect(QPageLayout::Millimeter);
-    SheetWidth = static_cast<std::int32_t>(mm.width());
-    SheetHeight = static_cast<std::int32_t>(mm.height());
+    const SheetSize sheet = PrintedSheet(*printer);
+    SheetWidth = sheet.Width;
+    SheetHeight = sheet.Height;
     QPainter painter;
     if (!painter.begin(printer.get())) throw Exception(ResText(Res::GoErrorDuringPrinting));
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    Output(painter, page.width(), page.height());
+    // The sheet in true millimetres from the printable area's corner (0.1 mm a unit).
+    const double dotsPerMM = printer->resolution() / 25.4;
+    Output(painter, static_cast<int>(std::lround(sheet.Width * dotsPerMM)),
+           static_cast<int>(std::lround(sheet.Height * dotsPerMM)));
     if (!painter.end()) throw Exception(ResText(Res::GoErrorDuringPrinting));
     return true;
 }

@@ -15,6 +15,7 @@
 class QImage;
 class QLabel;
 class QPainter;
+class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QStatusBar;
@@ -35,9 +36,17 @@ struct GraphicsPageContent {
 GraphicsPageLayout PaintGraphicsPage(QPainter& Painter, int DeviceWidth, int DeviceHeight, SheetSize Sheet,
                                      const GraphicsPageContent& Content);
 
-// The graphics sheet: the printer's printable area in millimetres, or the fixed sheet of the
-// graphics orientation without a printer.
+// The graphics sheet in millimetres: the printable area of the printer on the paper chosen in the
+// graphics Print Setup or Page Setup (a PDF file's printer, without an installed one, prints all
+// of the paper), or the printer's own paper; with neither a printer nor a chosen paper the fixed
+// sheet of the graphics orientation.
 SheetSize CurrentGraphicsSheet();
+// The sheet a graphics print on Printer lays its page out on: the printer's printable area; a
+// PDF file is given the chosen paper (without one the current graphics sheet) as its page first,
+// whole, so that it holds the page the preview shows.
+SheetSize PrintedSheet(QPrinter& Printer);
+// Forgets the paper chosen in the setups: graphics print on the printer's own paper again.
+void ForgetGraphicsPaper();
 
 // "Graphic Page Setup...": the page-setup dialog on the graphics page margins and orientation;
 // true when confirmed (the settings then hold the new values).
