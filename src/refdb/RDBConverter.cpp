@@ -384,9 +384,12 @@ void TRDBConverter::CheckIdentifiers() {
     ids.SetWindows1252Texts(true);
     std::optional<std::string> unreadable;
     try {
-        for (ids.Open(); !ids.Eof() && !unreadable; ids.Next())
-            if (ids.IsNull(0)) unreadable = "NULL";
-            else if (!IsConvertibleIdentifier(ids.Text(0), idnum_)) unreadable = "\"" + ids.Text(0) + "\"";
+        for (ids.Open(); !ids.Eof() && !unreadable; ids.Next()) {
+            if (ids.IsNull(0))
+                unreadable = "NULL";
+            else if (!IsConvertibleIdentifier(ids.Text(0), idnum_))
+                unreadable = "\"" + ids.Text(0) + "\"";
+        }
     } catch (const OdbcError& e) {
         // A source whose tables cannot be read fails as it does in the sets.
         WriteLogLine({"TRDBConverter", e.what()});
