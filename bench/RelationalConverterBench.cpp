@@ -6,7 +6,7 @@
 // folder; QV_PGPORT, QV_PGUSER, QV_PGDATABASE as scripts/test sets them) the same is measured
 // over PostgreSQL.
 //
-// Figures (Release, pinned to one core on a loaded 8-core machine, 4988 patterns, 1144 statements):
+// Figures (Release, pinned to one core on a loaded 8-core machine, 4988 patterns, 1145 statements):
 // SQLite 5300 patterns/s (7000 per CPU second), PostgreSQL on a local socket 4200 patterns/s.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

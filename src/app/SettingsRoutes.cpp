@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include <vector>
+
 #include "app/MainWindowBars.h"
 #include "bars/BarLayoutStore.h"
 #include "app/ActionListMain.h"
@@ -88,6 +90,10 @@ void ActionListMain::ImportUserSettings() {
         // The toolbar layout of the file, unless only the user settings were taken.
         if (scope == SettingsImportScope::All) main_.Bars().LoadLayoutFromIniFile(*file);
     }
+    // The file's codes outside their range took their defaults: named once, and the values used
+    // are what the end of the run stores.
+    if (const std::vector<ResetSetting>& resets = GetUserSettings().ResetCodes(); !resets.empty())
+        ShowWarning(ResetSettingsMessage(resets));
     if (scope == SettingsImportScope::UserSettingsOnly) ShowError(kNewerSettingsFileMessage);
 }
 

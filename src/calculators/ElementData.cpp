@@ -257,7 +257,7 @@ TElementInformationTexts ElementInformationOf(const TElementDataRecord& r) {
         if (Trim(wavelength).empty()) return {};
         const auto nm = NumberOf(wavelength);
         if (!nm || *nm == 0) return {};
-        return FormatFixed(static_cast<long double>(kKeVNanometre) / static_cast<long double>(*nm), 5);
+        return FormatFixed(static_cast<long double>(kShownKeVNanometre) / static_cast<long double>(*nm), 5);
     };
     const auto line = [](std::string_view text) { return IsNoValue(text) ? std::string() : std::string(text); };
     info.Fields = {

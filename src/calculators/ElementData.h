@@ -20,7 +20,11 @@ namespace qv {
 
 inline constexpr int kElementRecordSize = 1620;
 // hc in keV nm (CODATA: 1.23984198 keV nm): a photon of wavelength w nm has the energy hc / w keV.
+// The element data file's wavelengths are made with it.
 inline constexpr double kKeVNanometre = 1.239842;
+// hc as the element information rounds it: beside a line of wavelength w nm it shows the energy
+// 1.2398 / w keV.
+inline constexpr double kShownKeVNanometre = 1.2398;
 inline constexpr int kElementRecordCount = 103;
 inline constexpr const char* kElementsFileName = "Elements.dat";
 

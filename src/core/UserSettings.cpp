@@ -496,6 +496,13 @@ void UserSettingKey::Write(const TUserSettings& settings, SettingsStore& store) 
     }
 }
 
+bool UserSettingKey::CodeWasReset(const TUserSettings& settings, const SettingsStore& store) const {
+    if (Kind != Storage::Code || !store.KeyExists(Section, Key)) return false;
+    // Read as the store reads integers: a text that is no integer gives either default.
+    const std::int32_t stored = store.ReadInteger(Section, Key, 0);
+    return stored != store.ReadInteger(Section, Key, 1) || stored != GetCode(settings);
+}
+
 std::string UserSettingKey::DefaultText() const {
     switch (Kind) {
         case Storage::Bool: return BoolDefault ? "1" : "0";
@@ -515,7 +522,12 @@ TUserSettings::TUserSettings() = default;
 
 void TUserSettings::ReadFrom(SettingsStore& store, bool TakeAutoSave) {
     Version = Trim(store.ReadString(kProductFolder, "Version", "1.0"));
-    for (const UserSettingKey& key : UserSettingKeys()) key.Read(*this, store);
+    resetCodes_.clear();
+    for (const UserSettingKey& key : UserSettingKeys()) {
+        key.Read(*this, store);
+        if (key.CodeWasReset(*this, store))
+            resetCodes_.push_back({key.Section, key.Key, store.ReadString(key.Section, key.Key, ""), key.GetCode(*this)});
+    }
 
     // Recent files: the entries found are packed to the front, so a gap in the stored numbering
     // loses nothing when the list is written back as File1..FileN.
@@ -601,12 +613,22 @@ void TUserSettings::Load(SettingsStore& Store) {
     settings.ReadFrom(Store);
     settings.loadedCopy_.reset();
     settings.loadedCopy_ = std::make_shared<const TUserSettings>(settings);
+    // A reset code is stored as used, so that it is named once.
+    for (const ResetSetting& reset : settings.resetCodes_) Store.WriteInteger(reset.Section, reset.Key, reset.Used);
     // The autosave record read here is erased from the store at once.
     try {
         SaveSettingsStore(Store);
     } catch (const Exception& e) {
         ShowError(e.what());
     }
+    if (!settings.resetCodes_.empty()) ShowWarning(ResetSettingsMessage(settings.resetCodes_));
+}
+
+std::string ResetSettingsMessage(const std::vector<ResetSetting>& Resets) {
+    std::string text = ResText(Res::SettingsCodesReset);
+    for (const ResetSetting& reset : Resets)
+        text += "\n" + reset.Key + " = " + std::to_string(reset.Used) + " (was \"" + reset.Stored + "\")";
+    return text;
 }
 
 void TUserSettings::ImportFromFile(const std::string& FileName) {

@@ -25,6 +25,18 @@ namespace qv {
 class SettingsStore;
 struct UserSettingKey;
 
+// A stored code that the program cannot use as stored (outside its range, or no number): the
+// key, the stored text and the code used in its place.
+struct ResetSetting {
+    std::string Section;
+    std::string Key;
+    std::string Stored;
+    std::int32_t Used = 0;
+};
+
+// The one warning that names every reset key with the value used (one line a key).
+std::string ResetSettingsMessage(const std::vector<ResetSetting>& Resets);
+
 // Stored layout of one pane of the document window.
 struct TPaneLayout {
     std::int32_t Left = 0;
@@ -224,7 +236,9 @@ public:
     // Reads every key from the user's store Store into the one instance and writes the store
     // (SaveSettingsStore: its autosave record is taken out at once); keys missing from the store
     // take their defaults, and so does a key whose stored value is unusable (loading goes on). A
-    // user store whose file could not be read gives the defaults (its opening warned).
+    // user store whose file could not be read gives the defaults (its opening warned). Codes
+    // that were reset (ResetCodes) are named in one warning, and the values used take their
+    // place in the store, so that the next start is silent.
     static void Load(SettingsStore& Store);
     // The same from the settings file FileName, its "AutoSave" section left alone (see ReadFrom).
     // A file that is missing, unreadable or damaged is refused with an exception and the
@@ -243,6 +257,8 @@ public:
     // alone and the instance keeps the autosave count, folder and record of this run's start.
     void ReadFrom(SettingsStore& store, bool TakeAutoSave = true);
     void WriteTo(SettingsStore& store) const;
+    // The code keys the last ReadFrom could not take as stored, in load order.
+    const std::vector<ResetSetting>& ResetCodes() const { return resetCodes_; }
     // Deletes the autosaved documents the store's "AutoSave" section records and erases the
     // section; while the record of the last run is kept (KeepAutoSave), nothing is touched.
     void CleanUpAutoSave(SettingsStore& store);
@@ -297,6 +313,7 @@ private:
     std::shared_ptr<const TUserSettings> loadedCopy_;
     std::vector<std::pair<std::string, std::string>> autoSaveRecord_;  // "AutoSave" as last read
     bool autoSaveKept_ = false;
+    std::vector<ResetSetting> resetCodes_;
 };
 
 // The one instance, created on first use (fonts empty, every other field 0, false or empty
@@ -388,6 +405,10 @@ struct UserSettingKey {
 
     // Reads the key into its field; a missing or unusable stored value gives the default.
     void Read(TUserSettings& settings, const SettingsStore& store) const;
+    // A code key whose stored value the last Read did not take as it is: the value the store
+    // holds is no integer, or the field holds another code (the default, or the conversion's
+    // fallback).
+    bool CodeWasReset(const TUserSettings& settings, const SettingsStore& store) const;
     void Write(const TUserSettings& settings, SettingsStore& store) const;
     // The stored text of the default.
     std::string DefaultText() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "core/TraceLog.h"
 #include "engines/OdbcSource.h"
 #include "engines/ProductRegistry.h"
+#include "refdb/Messages.h"
 #include "refdb/PDF2Converter.h"
 #include "refdb/ReferenceDatabase.h"
 #include "refdb/ReferencePattern.h"
@@ -179,6 +181,11 @@ std::string IcddQuerySql(IcddQuery Query, bool IDNUM) {
         case IcddQuery::TestDBType: return "select ProductID\nfrom tbl_Spacings";
     }
     return {};
+}
+
+bool IsConvertibleIdentifier(std::string_view Id, bool IDNUM) {
+    return Id.size() == (IDNUM ? 6u : 9u) &&
+           std::all_of(Id.begin(), Id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // ---- Wrapping ---------------------------------------------------------------------------------
@@ -361,6 +368,7 @@ void TRDBConverter::ConvertProduct(const std::string& Product) {
         OdbcConnection& connection;
         ~Disconnect() { connection.Close(); }
     } disconnect{*connection_};
+    CheckIdentifiers();
     RunConversion(Product, [&](TReferenceDatabase& Database) {
         try {
             ConvertSets(Database);
@@ -369,6 +377,26 @@ void TRDBConverter::ConvertProduct(const std::string& Product) {
             throw Exception(ResText(Res::DbConvErrorConverting));
         }
     });
+}
+
+void TRDBConverter::CheckIdentifiers() {
+    OdbcStatement ids(*connection_, std::string("select ") + (idnum_ ? "IDNUM" : "ProductID") + " from tbl_Cellpar");
+    ids.SetWindows1252Texts(true);
+    std::optional<std::string> unreadable;
+    try {
+        for (ids.Open(); !ids.Eof() && !unreadable; ids.Next()) {
+            if (ids.IsNull(0))
+                unreadable = "NULL";
+            else if (!IsConvertibleIdentifier(ids.Text(0), idnum_))
+                unreadable = "\"" + ids.Text(0) + "\"";
+        }
+    } catch (const OdbcError& e) {
+        // A source whose tables cannot be read fails as it does in the sets.
+        WriteLogLine({"TRDBConverter", e.what()});
+        throw Exception(ResText(Res::DbConvErrorConverting));
+    }
+    if (unreadable)
+        throw DataError(FillRes(idnum_ ? Res::DbConvIdnumUnreadable : Res::DbConvProductIdUnreadable, {*unreadable}));
 }
 
 void TRDBConverter::ResolveFields() {
@@ -443,6 +471,8 @@ void TRDBConverter::ConvertSets(TReferenceDatabase& Database) {
 
 void TRDBConverter::ProcessPattern(const std::string& IdText, TReferencePattern& p) {
     const std::string id = IdText;  // the row moves on below
+    // Checked before the run; a source changed since then ends the run as any refused pattern.
+    if (!IsConvertibleIdentifier(id, idnum_)) throw DataError(ResText(Res::ReferenceCodeNotCorrect));
     p.SetReferenceCode(idnum_ ? ConvertOldReferenceCode(id) : id);
     OdbcStatement& g = Query(IcddQuery::GeneralInfo);
     auto col = [&](GeneralField f) { return general_[static_cast<std::size_t>(f)]; };

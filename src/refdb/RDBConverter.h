@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,13 @@ inline constexpr int kIcddQueryCount = 10;
 
 // The statement text of a query in either schema (the IDNUM texts for IDNUM = true).
 std::string IcddQuerySql(IcddQuery Query, bool IDNUM);
+
+// Whether the conversion reads a pattern of the identifier Id: six digits in the IDNUM schema,
+// nine in the ProductID schema. Any other form either falls outside every set's range in the
+// order the sources compare texts ("01-0005" and "01000" sort before "010000", a leading blank
+// before every digit), so that its pattern would be left out, or is selected and cannot become
+// a reference code ("12345", "12345678", "01234x").
+bool IsConvertibleIdentifier(std::string_view Id, bool IDNUM);
 
 // Wraps Text into chunks of at most Width characters, word by word (46 for author lists, 67
 // for comment sections). A word longer than Width stands alone, cut to Width. Runs of blanks
@@ -74,9 +82,14 @@ public:
     // Connects to Product (OnStartConnecting ... OnFinishConnecting) and chooses the schema. A
     // data source or a user the server refuses raises the driver's error (an OdbcError).
     void Connect(const std::string& Product);
-    // The whole run: connection first (a failure there changes nothing), then the common run
-    // with backup and user data (see TDBConverter), every set of the source, codens, indexes.
+    // The whole run: connection first (a failure there changes nothing), then the check of the
+    // identifiers, then the common run with backup and user data (see TDBConverter), every set
+    // of the source, codens, indexes.
     void ConvertProduct(const std::string& Product);
+    // Reads every identifier of tbl_Cellpar and refuses the source, naming the first identifier
+    // that IsConvertibleIdentifier rejects (an empty or NULL one too), before the target folder
+    // changes: its pattern would otherwise be left out without a word or stop the run.
+    void CheckIdentifiers();
     // Gives the range queries their IDNUM texts.
     void UseIDNUMSchema();
     bool UsesIDNUMSchema() const { return idnum_; }

@@ -339,6 +339,28 @@ TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsU
     EXPECT_EQ(notifier_.MessageTexts()[1], kNewerSettingsFileMessage);
 }
 
+// An imported file's codes outside their range take their defaults and are named in one warning
+// after the import, with the values used.
+TEST_F(SettingsFromMenus, AnImportNamesTheCodesItResetOnce) {
+    TfrmMain main;
+    main.show();
+    const std::string file = config_.Path("codes.ini");
+    WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0d\r\n[Configuration]\r\nCopy graphics=5\r\n"
+                         "Full User Name=Imported\r\n[Defaults]\r\nScan Axis=13\r\n");
+    GetUserSettings().CopyGraphics = cgMain;
+    notifier_.Answer(mbYes);
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, file); });
+    Trigger(main, "actImportUserSettings");
+    EXPECT_EQ(GetUserSettings().FullUserName, "Imported");
+    EXPECT_EQ(GetUserSettings().CopyGraphics, cgBoth);
+    EXPECT_EQ(GetUserSettings().InstrumentDefaults.ScanAxis, saGonio);
+    EXPECT_EQ(notifier_.MessageTexts(),
+              (std::vector<std::string>{"Do you really want to overwrite your user settings?",
+                                        "These settings held a value outside their range and were reset:\n"
+                                        "Copy graphics = 0 (was \"5\")\nScan Axis = 2 (was \"13\")"}));
+    EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 2u);
+}
+
 // The imported toolbar layout builds the main menu bar anew: a maximised document keeps its icon
 // (its system menu) in front and its buttons at the end, at once and after the events.
 TEST_F(SettingsFromMenus, AMaximisedDocumentKeepsItsMenuEntryAndButtonsThroughAnImport) {

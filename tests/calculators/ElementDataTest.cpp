@@ -36,9 +36,11 @@ TEST(ElementData, GeneratedFileHoldsXraylibsLinesAndWeights) {
     EXPECT_NEAR(s.KAlpha1, 12.39842 / Xrl(LineEnergy, 29, KL3_LINE), 1e-5);
     EXPECT_NEAR(s.KAlpha2, 12.39842 / Xrl(LineEnergy, 29, KL2_LINE), 1e-5);
     EXPECT_NEAR(s.KBeta, 12.39842 / Xrl(LineEnergy, 29, KM3_LINE), 1e-5);
-    // The energy beside a wavelength is the line's energy again (hc = 12.39842 keV A).
+    // The energy beside a wavelength is 1.2398 keV nm over it: 0.15405974 nm gives 8.04753 keV
+    // (the exact hc, 1.239842, would give the line's own 8.04780).
     const TElementInformationTexts info = ElementInformationOf(*copper);
-    EXPECT_EQ(info.Text("K-Alpha1 energy [keV]:"), "8.04780");
+    EXPECT_EQ(info.Text("K-Alpha1 energy [keV]:"), "8.04753");
+    EXPECT_EQ(info.Text("L-Alpha1 energy [keV]:"), "0.92947");
     EXPECT_EQ(copper->AtomicWeight.str(), "63.546");  // the standard atomic weight, not xraylib's
     EXPECT_FLOAT_EQ(AtomicWeights[29], 63.546f);
     EXPECT_FLOAT_EQ(AtomicWeights[0], 2.0158f);
@@ -186,11 +188,11 @@ TEST(ElementData, NoValueMarksAndAShortFile) {
     const TElementInformationTexts info = ElementInformationOf(*r);
     EXPECT_EQ(info.Heading, " #");
     EXPECT_EQ(info.Text("K-Alpha1 wavelength [nm]:"), " 0.2 ");
-    EXPECT_EQ(info.Text("K-Alpha1 energy [keV]:"), "6.19921");
+    EXPECT_EQ(info.Text("K-Alpha1 energy [keV]:"), "6.19900");
     EXPECT_EQ(info.Text("K-Alpha2 wavelength [nm]:"), "");
     EXPECT_EQ(info.Text("L-Alpha1 wavelength [nm]:"), "");
     EXPECT_EQ(info.Text("L-Alpha1 energy [keV]:"), "");
-    EXPECT_EQ(info.Text("M-Alpha1 energy [keV]:"), "2.47968");
+    EXPECT_EQ(info.Text("M-Alpha1 energy [keV]:"), "2.47960");
     EXPECT_EQ(info.Text("Atomic number:"), "1");
     EXPECT_EQ(info.PictureCode, 4);
 

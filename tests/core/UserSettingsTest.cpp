@@ -422,6 +422,40 @@ TEST_F(UserSettingsTest, StartUpSurvivesOutOfRangeCodesInTheUserFile) {
     EXPECT_EQ(s.LastDirectory, "/data");
 }
 
+// The start names every code it could not take as stored, once, with the value it uses; that
+// value is stored, so the next start says nothing. Codes in range are not named.
+TEST_F(UserSettingsTest, CodesOutOfRangeAreNamedOnceAtTheStartWithTheValueUsed) {
+    WriteFileBytes(config_.Path("Settings.ini"),
+                   "[Show Pattern]\r\nIntensity Scale=7\r\n[Configuration]\r\nCopy graphics=5\r\n"
+                   "Number of Recent Files=7\r\n[Graphics]\r\nAngle display=3\r\n[Defaults]\r\nScan Axis=13\r\n"
+                   "[Automatic Processing]\r\nDivergence Slit Conversion=two\r\n");
+    InitialiseUserSettings(UserRegistry());
+    const TUserSettings& s = GetUserSettings();
+    EXPECT_EQ(s.CopyGraphics, cgBoth);
+    EXPECT_EQ(s.InstrumentDefaults.ScanAxis, saGonio);
+    EXPECT_EQ(s.DivSlitConversion, dcNone);
+    EXPECT_EQ(s.NumberOfRecentFiles, 7);
+    const std::string reset = "These settings held a value outside their range and were reset:\n"
+                              "Intensity Scale = 1 (was \"7\")\n"
+                              "Copy graphics = 0 (was \"5\")\n"
+                              "Scan Axis = 2 (was \"13\")\n"
+                              "Divergence Slit Conversion = 0 (was \"two\")";
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{reset});
+    ASSERT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    const std::string stored = ReadFileBytes(config_.Path("Settings.ini"));
+    for (const char* line : {"Copy graphics=0\r\n", "Scan Axis=2\r\n", "Intensity Scale=1\r\n",
+                             "Divergence Slit Conversion=0\r\n", "Angle display=3\r\n"})
+        EXPECT_NE(stored.find(line), std::string::npos) << line;
+
+    notifier_.Clear();
+    ReleaseUserRegistry();
+    FreeUserSettings();
+    InitialiseUserSettings(UserRegistry());
+    EXPECT_TRUE(notifier_.Empty());
+    EXPECT_EQ(GetUserSettings().CopyGraphics, cgBoth);
+    EXPECT_EQ(GetUserSettings().InstrumentDefaults.ScanAxis, saGonio);
+}
+
 TEST_F(UserSettingsTest, AnEmptyDatabasePathMeansTheExampleDatabase) {
     for (const char* stored : {"", "   "}) {
         SettingsStore store;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -210,9 +211,9 @@ TEST_F(RelationalSource, SendsAFixedNumberOfStatementsPerSet) {
     Register(dsn);
     TRDBConverter converter(registry_);
     Convert(converter);
-    // schema test + 100 prefix counts + 1000 set counts + 7 range queries per set with rows +
-    // the codens.
-    EXPECT_EQ(converter.StatementCount(), 1 + 100 + 1000 + 2 * 7 + 1);
+    // schema test + the identifiers + 100 prefix counts + 1000 set counts + 7 range queries per
+    // set with rows + the codens.
+    EXPECT_EQ(converter.StatementCount(), 1 + 1 + 100 + 1000 + 2 * 7 + 1);
     TReferenceDatabase db;
     db.SetDatabaseName(target_);
     EXPECT_EQ(db.GetPatternByRecord(db.GetNoOfPatterns()).GetReferenceCode(), "90-001-0001");
@@ -232,8 +233,8 @@ TEST_F(RelationalSource, IdnumSchemaReadsSetsOfPdfNumbers) {
     EXPECT_EQ(status[2], "Retrieving general information of set 01");
     EXPECT_EQ(status[6], "Finished conversion of set 01");
     EXPECT_EQ(status.back(), "Checking presence of cards in set 99");
-    // A set without rows costs one count query.
-    EXPECT_EQ(converter.StatementCount(), 1 + 100 + 7 + 1);
+    // A set without rows costs one count query (after the schema test and the identifiers).
+    EXPECT_EQ(converter.StatementCount(), 1 + 1 + 100 + 7 + 1);
     TReferenceDatabase db;
     db.SetDatabaseName(target_);
     ASSERT_EQ(db.GetNoOfPatterns(), patterns);
@@ -321,8 +322,11 @@ TEST_F(RelationalSource, FailuresLeaveTheOldDatabaseAsItWas) {
     Fill(noTable, false, {"drop table tbl_LitRef_Optical_Data"});
     const std::string noColumn = test::OdbcDataSources::Get().SQLite("qv_rdb_nocolumn");
     Fill(noColumn, false, {"alter table tbl_Full_Comments rename column FullComment to Remarks"});
+    const std::string noCellpar = test::OdbcDataSources::Get().SQLite("qv_rdb_nocellpar");
+    Fill(noCellpar, false, {"drop table tbl_Cellpar"});
     const Case cases[] = {
         {"unknown data source", "qv_rdb_no_such_source", {}, ""},
+        {"a missing cell table", noCellpar, {}, kConversionError},
         {"a missing literature table", noTable, {}, kConversionError},
         {"a missing comment column", noColumn, {}, kConversionError},
         {"tables without patterns", empty, {},
@@ -352,6 +356,102 @@ TEST_F(RelationalSource, FailuresLeaveTheOldDatabaseAsItWas) {
         for (const auto& entry : fs::directory_iterator(target_))
             if (entry.is_directory()) fs::remove_all(entry.path());  // the backups of the later cases
     }
+}
+
+// Every file and folder under Folder with its bytes, by path.
+std::vector<std::pair<std::string, std::string>> FolderTree(const std::string& Folder) {
+    std::vector<std::pair<std::string, std::string>> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(Folder)) {
+        const std::string path = fs::relative(entry.path(), Folder).string();
+        tree.emplace_back(path, entry.is_regular_file() ? test::ReadFileBytes(entry.path().string()) : "<folder>");
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+// An identifier the conversion cannot read (one a set's range selects but that is no code, or one
+// no range selects) refuses the source with the identifier named, before the backup, the
+// extraction or anything else touches the target folder.
+TEST_F(RelationalSource, AnIdentifierThatIsNoCodeRefusesTheSourceAndLeavesTheTargetAlone) {
+    const std::string cards = config_.Path("Cards/");
+    test::WriteGeneratedCards(cards);
+    TPDF2Converter first;
+    first.SetICDDFolder(cards);
+    first.SetDatabaseFolder(target_);
+    first.BackupOfExistingUlvarDatabase = false;
+    first.Convert();
+    const auto before = FolderTree(target_);
+
+    const char* const tables[] = {"tbl_Cellpar", "Tbl_CFORM_Search", "tbl_Subfile_Index", "tbl_Xtlpar",
+                                  "tbl_Spacings", "tbl_Full_Comments", "tbl_LitRef_Primary_Reference"};
+    // The pattern with the identifier Old in every table gets New.
+    const auto renamed = [&](bool IDNUM, const std::string& Old, const std::string& New) {
+        const std::string id = IDNUM ? "IDNUM" : "ProductID";
+        std::vector<std::string> changes;
+        for (const char* t : tables)
+            changes.push_back(std::string("update ") + t + " set " + id + " = '" + New + "' where " + id + " = '" + Old +
+                              "'");
+        return changes;
+    };
+    const std::string idnumRule = " in tbl_Cellpar, and an IDNUM must be a PDF number of 6 digits. Nothing was "
+                                  "converted; the existing database is left as it was.";
+    const std::string productIdRule = " in tbl_Cellpar, and a ProductID must have 9 digits. Nothing was converted; "
+                                      "the existing database is left as it was.";
+    struct Case {
+        bool idnum;
+        std::string identifier;  // the second pattern's
+        std::string named;
+    };
+    const Case cases[] = {
+        {true, "01000200", "\"01000200\""},  // too long: a set's range selects it
+        {true, "01002", "\"01002\""},        // too short: selected too
+        {true, "01000x", "\"01000x\""},
+        {true, "0100 2", "\"0100 2\""},
+        {true, "010002 ", "\"010002 \""},
+        {true, " 10002", "\" 10002\""},      // no range selects it
+        {true, "01-0002", "\"01-0002\""},    // the hyphen form sorts before "010000"
+        {true, "", "\"\""},
+        {false, "90000002", "\"90000002\""},
+        {false, "9000000020", "\"9000000020\""},
+        {false, "90-000-0002", "\"90-000-0002\""},
+        {false, "90000000A", "\"90000000A\""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.identifier + "\"");
+        const std::string dsn = test::OdbcDataSources::Get().SQLite("qv_rdb_id" + std::to_string(n++));
+        Fill(dsn, c.idnum, renamed(c.idnum, c.idnum ? "010002" : "900000002", c.identifier));
+        Register(dsn);
+        TRDBConverter converter(registry_);
+        test::EventLog events;
+        events.Wire(converter);
+        converter.SetDatabaseFolder(target_);
+        converter.BackupOfExistingUlvarDatabase = true;
+        converter.ExtractUserDataOfExistingUlvarDatabase = true;
+        try {
+            converter.ConvertProduct("PDF4");
+            ADD_FAILURE() << "converted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.what(), "The source holds the identifier " + c.named + (c.idnum ? idnumRule : productIdRule));
+        }
+        EXPECT_TRUE(events.events.empty());
+        EXPECT_TRUE(FolderTree(target_) == before);
+    }
+
+    // A pattern without identifier: the table is made again without its "not null".
+    const std::string dsn = test::OdbcDataSources::Get().SQLite("qv_rdb_id_null");
+    Fill(dsn, true, {"create table Cellpar2 as select * from tbl_Cellpar", "drop table tbl_Cellpar",
+                     "alter table Cellpar2 rename to tbl_Cellpar", "insert into tbl_Cellpar (IDNUM, A) values (NULL, 5)"});
+    Register(dsn);
+    TRDBConverter converter(registry_);
+    converter.SetDatabaseFolder(target_);
+    try {
+        converter.ConvertProduct("PDF4");
+        ADD_FAILURE() << "converted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.what(), "The source holds the identifier NULL" + idnumRule);
+    }
+    EXPECT_TRUE(FolderTree(target_) == before);
 }
 
 // The journal list is read from the source while the user data are saved: a source without one

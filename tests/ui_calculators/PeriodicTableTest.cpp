@@ -179,7 +179,7 @@ TEST(ElementInformation, FieldsAndPicture) {
         EXPECT_EQ(info.Heading()->text(), " Copper");
         EXPECT_EQ(info.Heading()->font().pixelSize(), 29);
         EXPECT_EQ(info.FieldText("Symbol:"), "Cu");
-        EXPECT_EQ(info.FieldText("K-Alpha1 energy [keV]:"), "8.04780");
+        EXPECT_EQ(info.FieldText("K-Alpha1 energy [keV]:"), "8.04753");
         ASSERT_NE(info.Field("a [\xC5]:"), nullptr);
         EXPECT_EQ(info.FieldText("a [\xC5]:"), "3.6149");
         EXPECT_EQ(info.FieldText("Electron configuration:"), "[Ar] 3d10 4s1");
