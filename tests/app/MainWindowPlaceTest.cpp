@@ -119,8 +119,11 @@ TEST_F(MainWindowPlace, AnImportWhileMaximisedKeepsTheWindowMaximisedAndItsPlace
     main->OpenFile(Scan("Sample2.rd"));
     QMdiArea& mdi = main->MdiArea();
     ASSERT_EQ(mdi.subWindowList().size(), 2);
-    QMdiSubWindow* active = mdi.subWindowList().front();
+    // The document opened last is active, as after a user's opening.
+    QMdiSubWindow* active = mdi.subWindowList().back();
     mdi.setActiveSubWindow(active);
+    // The documents fill the main window, as a document opened by the program does.
+    active->showMaximized();
     ASSERT_EQ(mdi.activeSubWindow(), active);
 
     Maximise(*main, first_);
