@@ -2,6 +2,7 @@
 // through maximising, restoring, restarts and the import and export of the user settings, under
 // a real window manager: quorvanta_main_window_place_window_manager runs these under Xvfb with
 // openbox.
+#include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -99,10 +100,12 @@ protected:
         OnNextModal([&](QWidget* modal) { AnswerSettingsFile(modal, File); });
         Trigger(Main, "actExportUserSettings");
     }
+    // Imported, and the main window active again after the file dialog.
     void Import(TfrmMain& Main, const std::string& File) {
         notifier_.Answer(mbYes);
         OnNextModal([&](QWidget* modal) { AnswerSettingsFile(modal, File); });
         Trigger(Main, "actImportUserSettings");
+        EXPECT_TRUE(RunEventLoopUntil([&] { return Main.isActiveWindow(); }, kUntilDone));
     }
 
     std::unique_ptr<QObject> pending_ = std::make_unique<QObject>();
@@ -116,15 +119,14 @@ protected:
 TEST_F(MainWindowPlace, AnImportWhileMaximisedKeepsTheWindowMaximisedAndItsPlaceForTheRestore) {
     auto main = ShownAt(first_);
     main->OpenFile(Scan("CORUNDUM.RD"));
-    main->OpenFile(Scan("Sample2.rd"));
     QMdiArea& mdi = main->MdiArea();
-    ASSERT_EQ(mdi.subWindowList().size(), 2);
-    // The document opened last is active, as after a user's opening.
-    QMdiSubWindow* active = mdi.subWindowList().back();
-    mdi.setActiveSubWindow(active);
-    // The documents fill the main window, as a document opened by the program does.
-    active->showMaximized();
-    ASSERT_EQ(mdi.activeSubWindow(), active);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main->isActiveWindow() && QApplication::focusWidget() != nullptr; }, kUntilDone));
+    // The second document comes from a second start, as a file opened from the desktop does:
+    // the focus stays where it was, in the first document's window.
+    main->ReceiveForwardedText(Scan("Sample2.rd") + ";");
+    ASSERT_TRUE(RunEventLoopUntil([&] { return mdi.subWindowList().size() == 2; }));
+    QMdiSubWindow* active = mdi.activeSubWindow();
+    ASSERT_EQ(active, mdi.subWindowList().back());
 
     Maximise(*main, first_);
     const QSize maximised = main->size();
