@@ -320,7 +320,7 @@ bool TfrmMain::event(QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) {
         const bool handled = QMainWindow::event(event);
-        FollowNormalPlace(event);
+        normalPlace_.Follow(event);
         return handled;
     }
     // The application's hints go to panel 1 when "Show Hints" is on.

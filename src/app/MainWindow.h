@@ -4,8 +4,6 @@
 // opening, dropped files, forwarded command lines). Its menus and toolbars are built from the
 // command table elsewhere.
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 #include <QStringList>
 #include <QTimer>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/MainWindowHost.h"
+#include "app/NormalPlace.h"
 #include "app/QtNotifier.h"
 #include "document/CommandLine.h"
 #include "document/DocumentServices.h"
@@ -175,10 +174,6 @@ private:
     // minimised or on a platform without exposure, from the event loop after the show).
     void ScheduleStartUp();
     void StartUpAfterExposure();
-    // Keeps the normal place up to date from the window's moves, resizes and state changes.
-    void FollowNormalPlace(QEvent* Event);
-    // Puts the window shown normal at the normal place.
-    void TakeNormalPlace();
 
     std::vector<std::string> arguments_;
     std::unique_ptr<Workspace> ownedWorkspace_;
@@ -221,17 +216,8 @@ private:
     bool withoutScreen_ = false;
     QTimer timAutoSave;
     std::unique_ptr<QPrinter> printer_;
-    // Where the window returns to when it is neither maximised nor minimised: the frame's
-    // top-left corner and the size without the frame. Pending: given by the settings while the
-    // window was not shown normal, and taken when it is restored.
-    QRect normalPlace_;
-    bool normalPlacePending_ = false;
-    // The size the window manager gave the maximised window, and whether a pending place waits
-    // for the window manager to restore the window from it.
-    QSize maximisedSize_;
-    bool restoreAwaited_ = false;
-    bool restoreResized_ = false;
-    bool restoreMoved_ = false;
+    // Where the window returns to when it is neither maximised nor minimised.
+    NormalPlace normalPlace_{*this};
 };
 
 }  // namespace qv

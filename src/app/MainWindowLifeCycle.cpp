@@ -274,14 +274,6 @@ void TfrmMain::RestorePrinter() {
     printer.setPageOrientation(settings.MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
 }
 
-namespace {
-
-bool IsNormalWindowState(Qt::WindowStates State) {
-    return !(State & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-}
-
-}  // namespace
-
 // The normal place is held in one meaning in every state: the top-left corner of the frame and
 // the size of the window without it (what pos() and size() give a window shown normal).
 void TfrmMain::RestorePlacement() {
@@ -300,13 +292,12 @@ void TfrmMain::RestorePlacement() {
         const QRect place(placed ? topLeft : pos(),
                           sized ? QSize(settings.MainWindowWidth, settings.MainWindowHeight) : size());
         if (isVisible() && place != QRect(pos(), size())) {
-            normalPlace_ = place;
-            TakeNormalPlace();
+            normalPlace_.Set(place, false);
+            normalPlace_.Take();
         }
-        normalPlace_ = place;
         // A window that starts (or turns) maximised or minimised goes to the place when it is
         // first restored.
-        normalPlacePending_ = state == 1 || state == 2;
+        normalPlace_.Set(place, state == 1 || state == 2);
         switch (state) {
             case 0: setWindowState(Qt::WindowNoState); break;
             case 1: setWindowState(Qt::WindowMinimized); break;
@@ -317,10 +308,10 @@ void TfrmMain::RestorePlacement() {
     }
     // A window on the screen that is maximised or minimised keeps its size and what it shows:
     // the place is where it returns to, taken when it is restored.
-    if (!normalPlace_.isValid()) normalPlace_ = normalGeometry();
-    if (sized) normalPlace_.setSize(QSize(settings.MainWindowWidth, settings.MainWindowHeight));
-    if (placed) normalPlace_.moveTopLeft(topLeft);
-    normalPlacePending_ = true;
+    QRect place = normalPlace_.Place().isValid() ? normalPlace_.Place() : normalGeometry();
+    if (sized) place.setSize(QSize(settings.MainWindowWidth, settings.MainWindowHeight));
+    if (placed) place.moveTopLeft(topLeft);
+    normalPlace_.Set(place, true);
     const Qt::WindowStates now = windowState();
     switch (state) {
         case 0: setWindowState(now & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)); break;
@@ -334,51 +325,6 @@ void TfrmMain::RestorePlacement() {
     }
 }
 
-void TfrmMain::TakeNormalPlace() {
-    normalPlacePending_ = restoreAwaited_ = restoreResized_ = restoreMoved_ = false;
-    // The place and the size in one request: a window manager takes a move right after a resize
-    // as the resize alone. The frame is the one of the window shown normal.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setGeometry(QRect(normalPlace_.topLeft() + QPoint(frame.left(), frame.top()), normalPlace_.size()));
-}
-
-void TfrmMain::FollowNormalPlace(QEvent* Event) {
-    const Qt::WindowStates state = windowState();
-    if (!IsNormalWindowState(state)) {
-        if (Event->type() == QEvent::Resize && state.testFlag(Qt::WindowMaximized)) maximisedSize_ = size();
-        return;
-    }
-    if (Event->type() == QEvent::WindowStateChange) {
-        const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(Event)->oldState();
-        if (IsNormalWindowState(old)) return;
-        // Restored: to the place the settings gave while the window was maximised or minimised.
-        // A window not on the screen takes the place its caller gives it. One that still has
-        // its maximised size is being restored by the window manager, which would put a place
-        // given now into the maximised window's: the place follows the restore.
-        if (!normalPlacePending_ || !isVisible()) {
-            normalPlacePending_ = false;
-            return;
-        }
-        if (old.testFlag(Qt::WindowMaximized) && size() == maximisedSize_) {
-            restoreAwaited_ = true;
-            restoreResized_ = restoreMoved_ = false;
-        } else {
-            TakeNormalPlace();
-        }
-        return;
-    }
-    if (!isVisible()) return;
-    if (restoreAwaited_) {
-        // The window manager's restore has ended once it has given the window its size and its
-        // place.
-        if (Event->type() == QEvent::Resize && size() != maximisedSize_) restoreResized_ = true;
-        if (Event->type() == QEvent::Move) restoreMoved_ = true;
-        if (restoreResized_ && restoreMoved_) TakeNormalPlace();
-        return;
-    }
-    if (!normalPlacePending_) normalPlace_ = QRect(pos(), size());
-}
-
 void TfrmMain::SavePrinterAndPlacement() {
     TUserSettings& settings = GetUserSettings();
     if (printer_ && PrinterInstalled()) {
@@ -390,8 +336,8 @@ void TfrmMain::SavePrinterAndPlacement() {
     const Qt::WindowStates state = windowState();
     settings.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
     // A maximised or minimised window keeps the place it returns to.
-    if (IsNormalWindowState(state) && !normalPlacePending_) normalPlace_ = QRect(pos(), size());
-    const QRect normal = normalPlace_.isValid() ? normalPlace_ : QRect(pos(), size());
+    if (IsNormalWindowState(state) && !normalPlace_.Pending()) normalPlace_.Set(QRect(pos(), size()), false);
+    const QRect normal = normalPlace_.Place().isValid() ? normalPlace_.Place() : QRect(pos(), size());
     settings.MainWindowHeight = normal.height();
     settings.MainWindowWidth = normal.width();
     settings.MainWindowTop = normal.top();
