@@ -317,6 +317,12 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 }
 
 bool TfrmMain::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) {
+        const bool handled = QMainWindow::event(event);
+        normalPlace_.Follow(event);
+        return handled;
+    }
     // The application's hints go to panel 1 when "Show Hints" is on.
     if (event->type() == QEvent::StatusTip) {
         if (GetUserSettings().ShowHints) status_->ShowHint(static_cast<QStatusTipEvent*>(event)->tip());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/MainWindowHost.h"
+#include "app/NormalPlace.h"
 #include "app/QtNotifier.h"
 #include "document/CommandLine.h"
 #include "document/DocumentServices.h"
@@ -215,6 +216,8 @@ private:
     bool withoutScreen_ = false;
     QTimer timAutoSave;
     std::unique_ptr<QPrinter> printer_;
+    // Where the window returns to when it is neither maximised nor minimised.
+    NormalPlace normalPlace_{*this};
 };
 
 }  // namespace qv

@@ -3,12 +3,14 @@
 // settings, the autosave timer, the close of the main window and the handler of unhandled errors.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <iostream>
 #include <memory>
@@ -271,18 +274,53 @@ void TfrmMain::RestorePrinter() {
     printer.setPageOrientation(settings.MainPrinterOrientation ? QPageLayout::Portrait : QPageLayout::Landscape);
 }
 
+// The normal place is held in one meaning in every state: the top-left corner of the frame and
+// the size of the window without it (what pos() and size() give a window shown normal).
 void TfrmMain::RestorePlacement() {
     const TUserSettings& settings = GetUserSettings();
     // A placement never stored (or stored empty) keeps the default size, and a place that no
     // screen shows any more keeps the default place.
-    if (settings.MainWindowWidth > 0 && settings.MainWindowHeight > 0)
-        resize(settings.MainWindowWidth, settings.MainWindowHeight);
+    const bool sized = settings.MainWindowWidth > 0 && settings.MainWindowHeight > 0;
     const QPoint topLeft(settings.MainWindowLeft, settings.MainWindowTop);
-    if (QGuiApplication::screenAt(topLeft + QPoint(20, 20))) move(topLeft);
-    switch (settings.WindowState) {
-        case 0: setWindowState(Qt::WindowNoState); break;
-        case 1: setWindowState(Qt::WindowMinimized); break;
-        case 2: setWindowState(Qt::WindowMaximized); break;
+    const bool placed = QGuiApplication::screenAt(topLeft + QPoint(20, 20)) != nullptr;
+    const int state = settings.WindowState;
+    if (!isVisible()) {
+        if (sized) resize(settings.MainWindowWidth, settings.MainWindowHeight);
+        if (placed) move(topLeft);
+    }
+    if (!isVisible() || IsNormalWindowState(windowState())) {
+        const QRect place(placed ? topLeft : pos(),
+                          sized ? QSize(settings.MainWindowWidth, settings.MainWindowHeight) : size());
+        if (isVisible() && place != QRect(pos(), size())) {
+            normalPlace_.Set(place, false);
+            normalPlace_.Take();
+        }
+        // A window that starts (or turns) maximised or minimised goes to the place when it is
+        // first restored.
+        normalPlace_.Set(place, state == 1 || state == 2);
+        switch (state) {
+            case 0: setWindowState(Qt::WindowNoState); break;
+            case 1: setWindowState(Qt::WindowMinimized); break;
+            case 2: setWindowState(Qt::WindowMaximized); break;
+            default: break;
+        }
+        return;
+    }
+    // A window on the screen that is maximised or minimised keeps its size and what it shows:
+    // the place is where it returns to, taken when it is restored.
+    QRect place = normalPlace_.Place().isValid() ? normalPlace_.Place() : normalGeometry();
+    if (sized) place.setSize(QSize(settings.MainWindowWidth, settings.MainWindowHeight));
+    if (placed) place.moveTopLeft(topLeft);
+    normalPlace_.Set(place, true);
+    const Qt::WindowStates now = windowState();
+    switch (state) {
+        case 0: setWindowState(now & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)); break;
+        case 1:
+            if (!now.testFlag(Qt::WindowMinimized)) setWindowState(now | Qt::WindowMinimized);
+            break;
+        case 2:
+            if (!now.testFlag(Qt::WindowMaximized)) setWindowState((now & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+            break;
         default: break;
     }
 }
@@ -298,7 +336,8 @@ void TfrmMain::SavePrinterAndPlacement() {
     const Qt::WindowStates state = windowState();
     settings.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
     // A maximised or minimised window keeps the place it returns to.
-    const QRect normal = settings.WindowState == 0 ? QRect(pos(), size()) : normalGeometry();
+    if (IsNormalWindowState(state) && !normalPlace_.Pending()) normalPlace_.Set(QRect(pos(), size()), false);
+    const QRect normal = normalPlace_.Place().isValid() ? normalPlace_.Place() : QRect(pos(), size());
     settings.MainWindowHeight = normal.height();
     settings.MainWindowWidth = normal.width();
     settings.MainWindowTop = normal.top();

@@ -1,6 +1,9 @@
 // The routes of the Customize commands that work on the program: Program Settings, Instrument
 // Defaults, and the import and export of the user settings.
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QFileDialog>
 
 #include <vector>
@@ -65,6 +68,9 @@ void ActionListMain::ImportUserSettings() {
     question.defaultButton = mbNo;
     if (GetNotifier().Ask(question) != mbYes) return;
 
+    // The document that is active stays so: the import builds bars and panes anew, and the
+    // focus they held would otherwise go to another document's window.
+    const QPointer<QMdiSubWindow> active = main_.MdiArea().activeSubWindow();
     SettingsImportScope scope;
     {
         WaitCursor wait;
@@ -89,6 +95,13 @@ void ActionListMain::ImportUserSettings() {
             if (DocumentWindow* active = main_.ActiveDocumentWindow()) active->ImportPaneLayout(*file);
         // The toolbar layout of the file, unless only the user settings were taken.
         if (scope == SettingsImportScope::All) main_.Bars().LoadLayoutFromIniFile(*file);
+    }
+    if (active) {
+        main_.MdiArea().setActiveSubWindow(active);
+        if (QWidget* document = active->widget()) {
+            QWidget* focus = document->focusWidget();
+            (focus ? focus : document)->setFocus(Qt::OtherFocusReason);
+        }
     }
     // The file's codes outside their range took their defaults: named once, and the values used
     // are what the end of the run stores.

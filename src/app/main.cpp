@@ -19,6 +19,7 @@
 #include "commands/Commands.h"
 #include "core/Errors.h"
 #include "core/Notifier.h"
+#include "core/Paths.h"
 #include "core/ProcessNotifier.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
@@ -27,6 +28,7 @@
 #include "app/FontWarmUp.h"
 #include "app/LazyIcons.h"
 #include "app/MemoryWarmUp.h"
+#include "app/PlatformMessages.h"
 #include "app/SessionBusWarmUp.h"
 #include "commands/CommandBars.h"
 #include "ui/common/CommandIcons.h"
@@ -80,6 +82,12 @@ std::vector<std::string> StartToolbarImageKeys() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The toolkit's own warnings go to the trace log from the start, so that the error output
+    // holds the program's messages only; a log of nothing else goes at the end.
+    qv::RouteToolkitMessagesToTraceLog();
+    const struct ToolkitRoutingEndsLast {
+        ~ToolkitRoutingEndsLast() { qv::EndToolkitMessageRouting(); }
+    } toolkitRoutingEndsLast;
     // The heap and the code the start touches are faulted in beside it (MemoryWarmUp.h).
     qv::MemoryWarmUp memory;
     // The font configuration loads while the application object and the settings are made.
@@ -154,6 +162,12 @@ int main(int argc, char* argv[]) {
             installQuietStart = std::make_unique<qv::ScopedThreadNotifier>(*quietStart);
         }
         qv::InitialiseProgram();
+    }
+    // A run ended by a signal leaves no empty folder of its own and no log of the toolkit's
+    // lines behind.
+    {
+        const std::string own = qv::WithoutTrailingSeparator(qv::GetUserSettings().TempFolder);
+        qv::CleanUpOnEndSignals(qv::FileNameOnly(own).starts_with(qv::RunningCopyIdentity()) ? own : std::string());
     }
     // A copy that later starts cannot find would not hand their files over: the user is told
     // once, at the start, why.

@@ -108,6 +108,15 @@ std::string FormatFixedPrecision(long double x, int precision, int decimals, cha
     return result;
 }
 
+double SingleAsDouble(float x) {
+    if (!std::isfinite(x)) return x;
+    char buf[64];
+    const auto shortest = std::to_chars(buf, buf + sizeof buf, x);
+    double value = x;
+    std::from_chars(buf, shortest.ptr, value);
+    return value;
+}
+
 std::string FloatToStrPoint(long double x) { return FormatFixed(x, 8); }
 
 std::string FloatToStrDecimals(std::int32_t decimals, float x) {

@@ -19,6 +19,11 @@ std::string FormatIntWidth(std::int64_t value, int width);
 // "d.dddddE+ddd" is used. `separator` is the decimal separator to show.
 std::string FormatFixedPrecision(long double x, int precision, int decimals, char separator = '.');
 
+// The decimal a 32-bit real stands for (the shortest that reads back as it) as a 64-bit real:
+// SingleAsDouble(1.540598f) = 1.540598, where the plain conversion gives 1.5405980348587036.
+// Values that are not finite stay as they are.
+double SingleAsDouble(float x);
+
 // Stored reals: 8 decimals, "." separator. FloatToStrPoint(1.540598) = "1.54059800".
 std::string FloatToStrPoint(long double x);
 // The same with the given number of decimals (at least `decimals` characters wide).

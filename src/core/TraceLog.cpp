@@ -53,6 +53,18 @@ void TraceLog::CloseLogFile() {
 }
 
 bool TraceLog::WriteLogLine(std::initializer_list<LogValue> values) {
+    ownLines_.store(true, std::memory_order_relaxed);
+    return WriteLine(values);
+}
+
+bool TraceLog::WritePlatformLine(std::initializer_list<LogValue> values) { return WriteLine(values); }
+
+void TraceLog::RemoveIfOnlyPlatformLines() {
+    if (IsOpen() || HoldsOwnLines()) return;
+    ::unlink(fileName_.c_str());
+}
+
+bool TraceLog::WriteLine(std::initializer_list<LogValue> values) {
     if (!OpenLogFile()) return false;
     std::string line;
     for (const LogValue& value : values) {

@@ -2,6 +2,7 @@
 // A trace log for diagnostics: lines of typed values written to a text file in the temporary
 // folder, one line per call, the values separated by a tab, each line ended by CR LF. The file
 // is opened and closed around every line, so it is complete whenever the program stops.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -58,14 +59,26 @@ public:
     // Opens the log, writes the values with a tab between two of them and CR LF after the last,
     // and closes it again; false when the log cannot be opened.
     bool WriteLogLine(std::initializer_list<LogValue> values);
+    // The same for a line of the platform below the program (the GUI toolkit's own warnings):
+    // such lines alone do not keep the log (RemoveIfOnlyPlatformLines).
+    bool WritePlatformLine(std::initializer_list<LogValue> values);
+    // Deletes the log file when it holds no line but the platform's (or nothing) and is not
+    // open: a run whose own work wrote nothing leaves no log behind.
+    void RemoveIfOnlyPlatformLines();
+    // Whether a line of the program's own (WriteLogLine) was written. Safe to read from a
+    // signal handler.
+    bool HoldsOwnLines() const { return ownLines_.load(std::memory_order_relaxed); }
 
     const std::string& FileName() const { return fileName_; }
     bool IsOpen() const { return file_ != nullptr; }
 
 private:
+    bool WriteLine(std::initializer_list<LogValue> values);
+
     std::string fileName_;
     char separator_ = '\t';
     bool openedBefore_ = false;
+    std::atomic<bool> ownLines_{false};
     std::FILE* file_ = nullptr;
 };
 

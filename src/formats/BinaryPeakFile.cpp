@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Notifier.h"
+#include "core/NumberText.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
 #include "formats/FormatTable.h"
@@ -130,8 +131,8 @@ void ExportBinaryPeaks(const std::string& FileName, TMeasurementParameter Scan, 
     InitBinaryScanHeader(h);
     binaryscan::WriteCommonHeaderFields(FileName, Scan, Options, h);
     h.Kind = {'D', 'I'};
-    h.KAlpha1 = Options.RADIATION;
-    h.KAlpha2 = Options.KALPHA2;
+    h.KAlpha1 = SingleAsDouble(Options.RADIATION);
+    h.KAlpha2 = SingleAsDouble(Options.KALPHA2);
     h.KAlpha2Ratio = Options.KA2KA1RATIO;
     h.Reserved127 = 70;
     h.PeakCount = static_cast<std::uint16_t>(written.size());

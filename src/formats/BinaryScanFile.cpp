@@ -43,9 +43,11 @@ constexpr std::uint8_t kAnodeMaterials[5] = {1, 2, 3, 6, 5};  // Cu, Mo, Co, Fe,
 constexpr std::uint8_t kUserWavelengthsAnode = 5;
 
 // Byte 87, codes 1..8: fixed divergence slits in degrees. Type 5 halves the size with each
-// code, and one table serves the readers and the writers, so a written slit reads back.
+// code, except that the writers write a 1/6 degree slit as code 6, which the scan reader
+// takes as 0.125 degrees.
 constexpr float kDivSlitsTypes1And3[8] = {1.0f / 30, 1.0f / 12, 1.0f / 6, 0.25f, 0.5f, 1, 2, 4};
 constexpr float kDivSlitsType5[8] = {4, 2, 1, 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f};
+constexpr float kDivSlitsType5Written[8] = {4, 2, 1, 0.5f, 0.25f, 1.0f / 6, 0.0625f, 0.03125f};
 constexpr std::uint8_t kDefaultDivSlitCode = 4;
 
 // Byte 121: receiving slits by diffractometer type; type 5 stores the size / 0.05.
@@ -70,6 +72,16 @@ int FindCode(std::span<const float> table, float size, float tolerance, int firs
     for (std::size_t i = 0; i < table.size(); ++i)
         if (SameWithin(table[i], size, tolerance)) return firstCode + static_cast<int>(i);
     return -1;
+}
+
+// The code the writers give a fixed slit of a type with a slit table, or -1 when the table
+// has no size within 0.001 of it. A 0.125 degree slit of type 5 is written as code 6 as well:
+// the scan reader reads that code as 0.125 degrees, while the code 4 kept for a size without
+// a code would read back as 0.5 degrees.
+int WrittenDivSlitCode(std::uint8_t type, float size) {
+    if (type != 5) return FindCode(kDivSlitsTypes1And3, size, 0.001f, 1);
+    const int code = FindCode(kDivSlitsType5Written, size, 0.001f, 1);
+    return code > 0 ? code : FindCode(kDivSlitsType5, size, 0.001f, 1);
 }
 
 // ---- Number conversions --------------------------------------------------------------------
@@ -434,9 +446,7 @@ void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementPara
         if (Scan.DIVSLITTYPE == 1) {
             h.DivergenceSlit = 0;
         } else {
-            const int code = FindCode(type == 5 ? std::span<const float>(kDivSlitsType5)
-                                                : std::span<const float>(kDivSlitsTypes1And3),
-                                      Scan.DIVSLIT, 0.001f, 1);
+            const int code = WrittenDivSlitCode(type, Scan.DIVSLIT);
             if (code > 0) h.DivergenceSlit = static_cast<std::uint8_t>(code);
         }
     }
@@ -595,8 +605,9 @@ void ExportBinaryScan(const std::string& FileName, TMeasurementParameter Scan, T
     TBinaryScanHeader h;
     InitBinaryScanHeader(h);
     binaryscan::WriteCommonHeaderFields(FileName, Scan, Options, h);
-    h.KAlpha1 = lines.KAlpha1;
-    h.KAlpha2 = lines.KAlpha2;
+    // The wavelengths as they are stored (1.540598), not as the nearest 32-bit real.
+    h.KAlpha1 = SingleAsDouble(lines.KAlpha1);
+    h.KAlpha2 = SingleAsDouble(lines.KAlpha2);
     h.KAlpha2Ratio = Options.KA2KA1RATIO;
     h.ScanAxis = ScanAxisToBinaryScanAxis(Scan.SCANAXIS);
     h.MaxCount = EncodeBinaryCount(Scan.IMAXORG);

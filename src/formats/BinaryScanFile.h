@@ -141,8 +141,8 @@ BlankHeaderFields FindBlankHeaderFields(std::span<const std::uint8_t, kBinarySca
 bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
                        BlankHeaderFields& Blanks, std::int32_t& Status);
 
-// The fixed divergence-slit sizes of slit codes 1..8, by diffractometer type (1 and 3, or 5);
-// 0 for the other types or codes.
+// The fixed divergence-slit sizes of slit codes 1..8 as the scan reader takes them, by
+// diffractometer type (1 and 3, or 5); 0 for the other types or codes.
 float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code);
 
 // Titles, diffractometer type and radius, anode with wavelengths, divergence slit and

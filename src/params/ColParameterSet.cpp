@@ -287,11 +287,10 @@ void TColParameterSet::ClearCollectionClasses() { CollectionClasses().Clear(); }
 void TColParameterSet::ImportAllFromIniFile(const std::string& FileName, SettingsStore& Store,
                                             const TUserSettings& Settings) {
     const SettingsStore file = OpenSettingsFile(FileName, true);
+    // Every kind is replaced by what the file holds: a kind the file has no section of keeps
+    // only its built-in sets and an empty "Last Used", as on a workstation that never stored one.
     std::vector<std::unique_ptr<TColParameterSet>> kinds;
-    for (int i = 0; i < CollectionClassCount(); ++i) {
-        const ColParameterSetClass* cls = GetCollectionClass(i);
-        if (file.SectionExists(cls->ClassName())) kinds.push_back(cls->Create(file, Settings));
-    }
+    for (int i = 0; i < CollectionClassCount(); ++i) kinds.push_back(GetCollectionClass(i)->Create(file, Settings));
     SettingsStore scratch;
     for (const auto& kind : kinds) kind->WriteSection(scratch);
     for (const auto& kind : kinds) CopySection(scratch, Store, kind->ClassName());

@@ -146,10 +146,10 @@ public:
     // Forgets every registered class (end of the program; tests).
     static void ClearCollectionClasses();
 
-    // Replaces, for every registered kind that has a section in the settings file, the kind's
-    // sets stored in Store by those of the file, and writes Store (SaveSettingsStore). The whole
-    // file is read first; a file that cannot be read or a kind that raises while it is read leaves
-    // Store as it was. Kinds without a section in the file keep their stored sets.
+    // Replaces, for every registered kind, the kind's sets stored in Store by those of the
+    // settings file, and writes Store (SaveSettingsStore). A kind without a section in the file
+    // is left with no stored sets and an empty "Last Used". The whole file is read first; a file
+    // that cannot be read or a kind that raises while it is read leaves Store as it was.
     // Settings are the user's (the report definitions' template folder).
     static void ImportAllFromIniFile(const std::string& FileName, SettingsStore& Store, const TUserSettings& Settings);
     // Writes the sets stored in Store of every registered kind into the settings file, each kind's

@@ -35,6 +35,7 @@
 #include "document/PaneDocking.h"
 #include "document/PaneLayoutStream.h"
 #include "document/SettingsTransfer.h"
+#include "params/UserBatch.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/document/DockSite.h"
 #include "ui/document/DocumentWindow.h"
@@ -359,6 +360,34 @@ TEST_F(SettingsFromMenus, AnImportNamesTheCodesItResetOnce) {
                                         "These settings held a value outside their range and were reset:\n"
                                         "Copy graphics = 0 (was \"5\")\nScan Axis = 2 (was \"13\")"}));
     EXPECT_EQ(notifier_.Messages(MsgKind::Warning).size(), 2u);
+}
+
+// A kind of parameter set that the imported file holds no section of keeps no stored set: the
+// user batch stored here is gone from the store, from the batches the main window offers, and
+// from what the next export writes.
+TEST_F(SettingsFromMenus, AnImportTakesAwayTheStoredSetsOfKindsTheFileLacks) {
+    TfrmMain main;
+    main.show();
+    {
+        auto batches = TColPSUserBatch::Create(UserRegistry());
+        batches->StoreParameterSet(batches->CopyCurrentAs("Weekly check"), GetUserSettings());
+        batches->LastUsed = "Weekly check";
+        batches->Save(UserRegistry());
+    }
+    main.Commands().SetBatchActionsChanged();
+    main.Commands().UpdateAll();
+    const std::size_t offered = main.Commands().BatchActions().size();
+    const std::string file = config_.Path("without-batches.ini");
+    WriteFileBytes(file, "[Quorvanta]\r\nVersion=1.0d\r\n[Configuration]\r\nFull User Name=Other\r\n");
+    notifier_.Answer(mbYes);
+    OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, file); });
+    Trigger(main, "actImportUserSettings");
+    EXPECT_EQ(GetUserSettings().FullUserName, "Other");
+    EXPECT_EQ(UserRegistry().ReadSectionValues("TColPSUserBatch"), (std::vector<std::pair<std::string, std::string>>{{"Last Used", ""}}));
+    const auto batches = TColPSUserBatch::Create(UserRegistry());
+    EXPECT_EQ(batches->GetNames(), std::vector<std::string>{"Default"});
+    main.Commands().UpdateAll();
+    EXPECT_EQ(main.Commands().BatchActions().size(), offered - 1);
 }
 
 // The imported toolbar layout builds the main menu bar anew: a maximised document keeps its icon

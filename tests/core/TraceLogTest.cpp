@@ -48,6 +48,25 @@ TEST(TraceLog, ARunThatNeverWritesLeavesNoFile) {
     EXPECT_EQ(FileCount(config.Folder()), 0u);
 }
 
+// The platform's lines stand in the log like any other, but alone they do not keep it.
+TEST(TraceLog, ALogOfOnlyPlatformLinesIsRemovedAndOneWithOwnLinesStays) {
+    TempConfig config;
+    TraceLog platformOnly(config.Folder());
+    ASSERT_TRUE(platformOnly.WritePlatformLine({"Warning", "qt.qpa", "noise"}));
+    EXPECT_EQ(ReadFileBytes(platformOnly.FileName()), "Warning\tqt.qpa\tnoise\r\n");
+    EXPECT_FALSE(platformOnly.HoldsOwnLines());
+    platformOnly.RemoveIfOnlyPlatformLines();
+    EXPECT_FALSE(fs::exists(platformOnly.FileName()));
+    platformOnly.RemoveIfOnlyPlatformLines();  // nothing there: nothing happens
+
+    TraceLog mixed(config.Folder());
+    ASSERT_TRUE(mixed.WritePlatformLine({"noise"}));
+    ASSERT_TRUE(mixed.WriteLogLine({"own", 1}));
+    EXPECT_TRUE(mixed.HoldsOwnLines());
+    mixed.RemoveIfOnlyPlatformLines();
+    EXPECT_EQ(ReadFileBytes(mixed.FileName()), "noise\r\nown\t1\r\n");
+}
+
 TEST(TraceLog, UnwritableFolderFailsToOpen) {
     TempConfig config;
     TraceLog log(config.Path("missing"));

@@ -330,7 +330,8 @@ TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
     EXPECT_EQ(file[87], 6);                      // 0.125 degrees on type 5
     EXPECT_EQ(GetU16(file, 90), 120);
     EXPECT_EQ(GetU16(file, 92), 30);
-    EXPECT_EQ(GetF64(file, 94), 0.7093187f);
+    EXPECT_EQ(GetF64(file, 94), 0.7093187);  // the stored wavelength, not its nearest single
+    EXPECT_EQ(GetF64(file, 102), 0.713609);
     EXPECT_EQ(GetU16(file, 136), 1111);
     EXPECT_EQ(GetU16(file, 250 + 2), 14);
 
@@ -362,6 +363,112 @@ TEST_F(BinaryScanFile, RoundTripKeepsCountsPositionsAndInstrument) {
     // The writer sets no date: its date word 0 is no date, not "0/0/1900 0:00".
     EXPECT_EQ(GetU16(file, 122), 0);
     EXPECT_EQ(back.DATETIME, "");
+}
+
+// Every diffractometer type the writer knows with every slit it can write, written and read
+// back. Types 1 and 3 keep each size; type 5 writes its 1/6 degree slit as code 6, which reads
+// back as 0.125 degrees, and a 0.125 degree slit as code 6 too, so that it reads back as written;
+// a size the table lacks keeps code 4; types 0, 2 and 4 hold no divergence slit (code 4, and the
+// reader leaves the size it had). The receiving slit by its type's table, or size / 0.05.
+TEST_F(BinaryScanFile, EveryTypeAndSlitReadsBackAsItsTableSays) {
+    struct Case {
+        const char* type;
+        int typeCode;
+        int slitType;  // DIVSLITTYPE written: 1 automatic
+        float slit, recSlit;
+        int slitCode, recCode;
+        int readSlitType;
+        float readSlit, readRecSlit;  // readSlit < 0: the size the reader had
+    };
+    const float third = 1.0f / 30, twelfth = 1.0f / 12, sixth = 1.0f / 6;
+    std::vector<Case> cases;
+    // Types 1 and 3: every fixed size, the automatic slit, and a size without a code.
+    const float sizes13[8] = {third, twelfth, sixth, 0.25f, 0.5f, 1, 2, 4};
+    const float rec13[8] = {0.05f, 0.1f, 0.2f, 0.3f, 0.45f, 0.75f, 1.2f, 1.8f};
+    for (const auto& [name, code] : {std::pair{"KT4100", 1}, std::pair{"KT4400", 3}}) {
+        for (int i = 0; i < 8; ++i) cases.push_back({name, code, 0, sizes13[i], rec13[i], i + 1, i, 0, sizes13[i], rec13[i]});
+        cases.push_back({name, code, 1, 0.3f, 0.6f, 0, 0, 1, 0.75f, 0.05f});  // automatic; 0.6 has no code
+        cases.push_back({name, code, 0, 0.3f, 0.1f, 4, 1, 0, 0.25f, 0.1f});
+    }
+    // Type 5.
+    const float sizes5[8] = {4, 2, 1, 0.5f, 0.25f, sixth, 0.0625f, 0.03125f};
+    for (int i = 0; i < 8; ++i) {
+        const float read = i == 5 ? 0.125f : sizes5[i];
+        cases.push_back({"KT4500", 5, 0, sizes5[i], 0.05f * static_cast<float>(i + 1), i + 1, i + 1, 0, read,
+                         0.05f * static_cast<float>(i + 1)});
+    }
+    cases.push_back({"KT4500", 5, 0, 0.125f, 0.35f, 6, 7, 0, 0.125f, 0.35f});
+    cases.push_back({"KT4500", 5, 0, 0.3f, 0.0f, 4, 0, 0, 0.5f, 0.0f});
+    cases.push_back({"KT4500", 5, 1, 0.5f, 0.1f, 0, 2, 1, 0.75f, 0.1f});
+    // Types without a divergence-slit table; type 2 has receiving slits, type 0 only for the reader.
+    const float rec2[4] = {0.05f, 0.1f, 0.2f, 0.3f};
+    for (int i = 0; i < 4; ++i) cases.push_back({"KT4300", 2, 0, 0.5f, rec2[i], 4, i, 0, -1, rec2[i]});
+    cases.push_back({"KT4300", 2, 1, 0.5f, 0.3f, 4, 3, 0, -1, 0.3f});
+    cases.push_back({"KT4200", 0, 0, 1, 0.3f, 4, 0, 0, -1, 0.1f});
+    cases.push_back({"KT4200", 0, 1, 1, 0.1f, 4, 0, 0, -1, 0.1f});
+    cases.push_back({"Undefined", 4, 0, 1, 0.3f, 4, 0, 0, -1, -1});
+    cases.push_back({"my own", 4, 1, 2, 0.3f, 4, 0, 0, -1, -1});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " slit " + std::to_string(c.slit) + " type " + std::to_string(c.slitType) +
+                     " receiving " + std::to_string(c.recSlit));
+        scan.DIFFRTYPE = c.type;
+        scan.DIVSLITTYPE = static_cast<std::uint8_t>(c.slitType);
+        scan.DIVSLIT = c.slit;
+        scan.RECSLIT = c.recSlit;
+        scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.02f;
+        scan.ENDPOSITIONORG = 10.04f;
+        scan.IOBS = {1, 2, 3};
+        const std::string path = config.Path("slit.rd");
+        ExportBinaryScan(path, scan, options, status);
+        ASSERT_EQ(status, 0);
+        const std::string file = test::ReadFileBytes(path);
+        EXPECT_EQ(static_cast<int>(static_cast<std::uint8_t>(file[84])), c.typeCode);
+        EXPECT_EQ(static_cast<int>(static_cast<std::uint8_t>(file[87])), c.slitCode);
+        EXPECT_EQ(static_cast<int>(static_cast<std::uint8_t>(file[121])), c.recCode);
+
+        TOptional backOptions;
+        TMeasurementParameter before;
+        InitMeasurementParameter(before, GetUserSettings());
+        const TMeasurementParameter back = ReadBack(path, backOptions);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(back.DIVSLITTYPE, c.readSlitType);
+        EXPECT_FLOAT_EQ(back.DIVSLIT, c.readSlit < 0 ? before.DIVSLIT : c.readSlit);
+        EXPECT_FLOAT_EQ(back.RECSLIT, c.readRecSlit < 0 ? before.RECSLIT : c.readRecSlit);
+    }
+}
+
+// The header holds the wavelengths of the scan's anode as they are stored, as 64-bit reals:
+// every anode of the format, and the user's own wavelengths (code 5).
+TEST_F(BinaryScanFile, WavelengthsAreWrittenAsStored) {
+    const struct {
+        std::uint8_t anode;
+        float radiation, kAlpha2;
+        int code;
+        double k1, k2;
+    } cases[] = {
+        {1, 1.540598f, 1.544426f, 0, 1.540598, 1.544426},  {2, 0.7093187f, 0.713609f, 1, 0.7093187, 0.713609},
+        {3, 1.78901f, 1.7929f, 2, 1.78901, 1.7929},        {6, 1.93609f, 1.94003f, 3, 1.93609, 1.94003},
+        {5, 2.28976f, 2.293663f, 4, 2.28976, 2.293663},    {10, 1.6f, 1.6041f, 5, 1.6, 1.6041},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.anode));
+        scan.ANODEMATERIAL = c.anode;
+        options.RADIATION = c.radiation;
+        options.KALPHA2 = c.kAlpha2;
+        scan.STARTPOSITIONORG = 10;
+        scan.STEP = 0.02f;
+        scan.ENDPOSITIONORG = 10.04f;
+        scan.IOBS = {1, 2, 3};
+        const std::string path = config.Path("lambda.rd");
+        ExportBinaryScan(path, scan, options, status);
+        ASSERT_EQ(status, 0);
+        const std::string file = test::ReadFileBytes(path);
+        EXPECT_EQ(file[85], c.code);
+        EXPECT_EQ(GetF64(file, 94), c.k1);
+        EXPECT_EQ(GetF64(file, 102), c.k2);
+    }
 }
 
 // The temperature word: 0 (and a blank field) means the file holds no temperature, so the scan

@@ -461,12 +461,24 @@ protected:
     const std::string file_ = config_.Path("import.ini");
 };
 
-TEST_F(ImportExportTest, ImportReplacesOnlyTheKindsInTheFile) {
+// Every kind is replaced: one the file has no section of keeps no stored set and an empty
+// "Last Used", and reads back with "Default" current.
+TEST_F(ImportExportTest, ImportReplacesEveryKindAndEmptiesThoseTheFileLacks) {
     WriteFileBytes(file_, "[Quorvanta]\r\nVersion=1.0d\r\n[TColPSUserBatch]\r\nLast Used=Theirs\r\n"
                           "Theirs=39448.5;ed;theirs;\r\n");
     TColParameterSet::ImportAllFromIniFile(file_, UserRegistry(), GetUserSettings());
     EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", "Theirs"}, {"Theirs", "39448.50000000;ed;theirs;"}}));
-    EXPECT_TRUE(UserRegistry().KeyExists("TColPSPeakList", "My peaks"));
+    EXPECT_EQ(StoredOnDisk("TColPSPeakList"), (Pairs{{"Last Used", ""}}));
+    const auto batches = TColPSUserBatch::Create(UserRegistry());
+    EXPECT_EQ(batches->GetNames(), (Names{"Default", "Theirs"}));
+
+    // A file without the user batches' section takes the stored batches away too.
+    WriteFileBytes(file_, "[Quorvanta]\r\nVersion=1.0d\r\n");
+    TColParameterSet::ImportAllFromIniFile(file_, UserRegistry(), GetUserSettings());
+    EXPECT_EQ(StoredOnDisk(kBatch), (Pairs{{"Last Used", ""}}));
+    const auto none = TColPSUserBatch::Create(UserRegistry());
+    EXPECT_EQ(none->GetNames(), (Names{"Default"}));
+    EXPECT_EQ(none->GetCurrentName(), "Default");
 }
 
 TEST_F(ImportExportTest, FailedImportChangesNothing) {
