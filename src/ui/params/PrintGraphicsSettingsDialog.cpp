@@ -32,7 +32,8 @@ double ValueOf(const QLineEdit* edit) {
     return value;
 }
 
-// The spin edit takes digits only: every other character, Backspace included, is dropped.
+// The spin edit takes digits only: every other character, Backspace included, is dropped. Keys
+// that type nothing (Tab and Shift+Tab to the next field, Enter, Esc) go on as in any field.
 class DigitsOnly : public QObject {
 public:
     using QObject::QObject;
@@ -40,7 +41,9 @@ public:
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (!text.isEmpty() && !PrintGraphicsSettingsForm::SpinKeyAccepted(text.at(0).toLatin1())) return true;
+            if (!text.isEmpty() && text.at(0).isPrint() &&
+                !PrintGraphicsSettingsForm::SpinKeyAccepted(text.at(0).toLatin1()))
+                return true;
             if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return true;
         }
         return QObject::eventFilter(watched, event);
