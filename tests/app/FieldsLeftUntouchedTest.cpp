@@ -1,7 +1,8 @@
-// Every parameter-set dialog of the registry, as the stored-set editors open it: each stored set
-// (the built-in one, sets at the ends of the number fields' ranges, one with every check box
-// clicked, and each of them with more decimals than the fields show) is opened, every field passed with Tab and then with Shift+Tab without typing,
-// and the dialog closed: the current set is the one opened.
+// Every parameter-set dialog of the registry, as the stored-set editors open it, and every
+// treatment's dialog in a run: each stored set (the built-in one, sets at the ends of the number
+// fields' ranges, one with every check box clicked, and each of them with more decimals than the
+// fields show) is opened, every field passed with Tab and then with Shift+Tab without typing, and
+// the dialog closed: the current set is the one opened.
 #include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -21,11 +22,15 @@
 #include <vector>
 
 #include "../common/ModalAnswers.h"
+#include "../common/WorkContexts.h"
 #include "ShellFixture.h"
 #include "commands/Commands.h"
+#include "core/PeakTable.h"
 #include "core/NumberText.h"
 #include "params/ColParameterSet.h"
 #include "params/FormClassRegistry.h"
+#include "treatments/Treatment.h"
+#include "treatments/TreatmentForm.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/params/ParameterSetDialog.h"
 
@@ -39,7 +44,9 @@ std::string OwnFields(const std::string& ValueText) {
     return editor == std::string::npos ? ValueText : ValueText.substr(editor + 1);
 }
 
-std::string CurrentValues(const TColParameterSet& Sets) { return OwnFields(Sets.CopyCurrentAs("x")->GetParameterValues()); }
+std::string CurrentValues(const TColParameterSet& Sets) {
+    return OwnFields(Sets.CopyCurrentAs("x")->GetParameterValues());
+}
 
 // The value text with every number field that has decimals moved by 3 in its last decimal, or its
 // fifth (down for a set at the upper ends of the ranges, else up), so that it has more decimals than a field
@@ -82,7 +89,9 @@ void PassEveryField(QWidget* Dialog, bool Back) {
         fields.erase(QApplication::focusWidget());
     }
     for (QWidget* missed : fields)
-        ADD_FAILURE() << "never reached: " << missed->objectName().toStdString() << " (" << missed->parentWidget()->metaObject()->className() << " " << missed->parentWidget()->objectName().toStdString() << ") in "
+        ADD_FAILURE() << "never reached: " << missed->metaObject()->className() << " \""
+                      << missed->objectName().toStdString() << "\" showing \""
+                      << qobject_cast<QLineEdit*>(missed)->text().toStdString() << "\" in "
                       << Dialog->windowTitle().toStdString();
 }
 
@@ -234,6 +243,94 @@ TEST_F(FieldsLeftUntouched, EveryStoredSetOfEveryDialogStaysAsOpened) {
         }
     }
     EXPECT_EQ(dialogs, FormClassRegistry::FormClassCount());
+}
+
+// Every treatment's dialog in a run on a scan (the slit conversions in both geometries): the
+// built-in set, the range ends typed into the run dialog and the built-in set with more decimals
+// than shown, each stored and opened as the last used set; Tab and Shift+Tab through every field
+// and Close: the current set is the one opened.
+TEST_F(FieldsLeftUntouched, EveryTreatmentRunKeepsTheSetItOpens) {
+    TMeasurementParameter scan;
+    scan.STARTPOSITIONORG = 20;
+    scan.STEP = 0.5f;
+    scan.ENDPOSITIONORG = 29.5f;
+    for (int i = 0; i < 20; ++i) scan.IOBS.push_back(i == 10 ? 5000 : 400);
+    scan.SCANAXIS = 1;
+    scan.GONIORADIUS = 200.5f;  // BT86.raw: a slit of 4.5 degrees reaches no crossover
+    scan.IRRADIATEDLENGTH = 10;
+    scan.DIVSLIT = 1;
+    scan.DISTFOCDIVSLIT = 91;
+    TOptional options;
+    options.RADIATION = 1.540598f;
+    options.KALPHA2 = 1.544426f;
+    options.RADIATIONTYPE = 1;
+    const auto table = std::make_unique<TPeakTable>();
+    int runs = 0;
+    for (const ActionDescriptor& action : MainActionDescriptors()) {
+        const TTreatmentClass* cls = action.IsTreatment ? TTreatment::FindTreatmentClass(action.Name) : nullptr;
+        if (!cls || !FindTreatmentFormFactory(action.TreatmentName)) continue;
+        SCOPED_TRACE(action.Name);
+        // Opens the run dialog on the stored sets with Name the last used one, runs Drive on it
+        // and closes it; the current set's values.
+        auto run = [&](const std::string& Name, const std::function<void(QWidget*)>& Drive) {
+            if (!Name.empty()) UserRegistry().WriteString(action.ColPSName, "Last Used", Name);
+            std::unique_ptr<TTreatment> t = cls->Create(ProgramContext());
+            TMeasurementParameter measured = scan;
+            measured.DIVSLITTYPE = action.Name == "actConvertADSToFDS" ? 1 : 0;  // the slit it converts
+            FillTreatment(*t, {measured, options, *table});
+            t->LoadParameterSets(UserRegistry());
+            t->ShowForm();
+            auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            Drive(dialog);
+            const std::string values = CurrentValues(*t->FobjColParameterSet);
+            const std::string name = t->FobjColParameterSet->GetCurrentName();
+            CloseDialog(dialog);
+            QApplication::processEvents();
+            t->StoreParameterSets(UserRegistry());
+            return std::make_pair(name, values);
+        };
+        ++runs;
+        std::vector<std::string> names = {"Default"};
+        for (const bool high : {false, true}) {
+            run("Default", [high](QWidget* d) { TypeRangeEnds(d, high); });
+            // The slit conversions' targets are edits of their own: their ends and a slit whose
+            // crossover cannot be reached.
+            const std::string name = high ? "Run upper ends" : "Run lower ends";
+            auto sets = TColParameterSet::FindCollectionClass(action.Name)->Create(UserRegistry(), GetUserSettings());
+            std::string values = sets->CopyCurrentAs(name)->GetParameterValues();
+            const std::string stamp = "37711.00000000;Dravonetics;";
+            if (action.Name == "actConvertADSToFDS") values = stamp + (high ? "4.50000;" : "0.02000;");
+            if (action.Name == "actConvertFDSToADS") values = stamp + (high ? "50.000;" : "0.100;");
+            UserRegistry().WriteString(action.ColPSName, name, values);
+            UserRegistry().WriteString(action.ColPSName, name + ", more decimals", WithMoreDecimals(values, high));
+            names.push_back(name);
+            names.push_back(name + ", more decimals");
+        }
+        auto sets = TColParameterSet::FindCollectionClass(action.Name)->Create(UserRegistry(), GetUserSettings());
+        sets->SelectParameterSet("Default");
+        UserRegistry().WriteString(action.ColPSName, "Default, more decimals",
+                                   WithMoreDecimals(sets->CopyCurrentAs("x")->GetParameterValues(), false));
+        names.push_back("Default, more decimals");
+        for (const std::string& name : names) {
+            sets = TColParameterSet::FindCollectionClass(action.Name)->Create(UserRegistry(), GetUserSettings());
+            if (!sets->SelectParameterSet(name)) {  // refused as it is read (see the other test)
+                EXPECT_NE(name, "Default, more decimals");
+                continue;
+            }
+            const std::string opened = CurrentValues(*sets);
+            const auto [shown, before] = run(name, [](QWidget*) {});
+            ASSERT_EQ(shown, name);
+            const auto [left, after] = run(name, [](QWidget* d) {
+                PassEveryField(d, false);
+                PassEveryField(d, true);
+            });
+            EXPECT_EQ(after, opened) << name << " (left as " << left << ")";
+        }
+    }
+    EXPECT_GT(runs, 10);
 }
 
 }  // namespace
