@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +24,7 @@
 #include "treatments/ConvertSlit.h"
 #include "treatments/SlitConversion.h"
 #include "ui/controls/Beep.h"
+#include "ui/params/ParameterSetDialog.h"
 #include "ui/treatments/TreatmentDialogs.h"
 
 namespace qv::test {
@@ -191,6 +194,31 @@ TEST_F(SlitTargetsTest, EveryStoredSetStaysAsOpenedWhenTheFieldsArePassedOrRetyp
         EXPECT_EQ(Edit("redCrossoverPoint")->text(), crossover);
         Close();
     }
+}
+
+// A set saved while the crossover edit shows the 0 of a crossover that cannot be reached, with the
+// focus in it, holds the slit the edits show.
+TEST_F(SlitTargetsTest, ASetSavedFromTheCrossoverEditHoldsTheSlitShown) {
+    StoreSet<TColPSConvertADSToFDS, TPSConvertADSToFDS>("Wide", 5);
+    Show<TConvertADSToFDS>(kBT86);
+    EXPECT_EQ(Edit("redCrossoverPoint")->text(), "0.0");
+    QTest::mouseClick(Edit("redCrossoverPoint"), Qt::LeftButton);
+    ASSERT_TRUE(Edit("redCrossoverPoint")->hasFocus());
+    dialog_->findChild<QPushButton*>("cmdLess")->click();  // unfold the strip
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<TfrmSaveParameterSet*>(w); box && box->isVisible()) {
+                box->NameCombo()->setEditText("Saved");
+                box->OkButton()->click();
+                return;
+            }
+        ADD_FAILURE() << "no save dialog";
+    });
+    QTest::mouseClick(dialog_->findChild<QToolButton*>("btnSave"), Qt::LeftButton);
+    EXPECT_EQ(treatment_->FobjColParameterSet->GetCurrentName(), "Saved");
+    EXPECT_FLOAT_EQ(Stored(), 5);
+    EXPECT_EQ(Edit("redFixedSlitSize")->text(), "5.00");
+    Close();
 }
 
 // An emptied edit reads 0: the range's end, in the warning colour and with a beep. A computed
