@@ -2,6 +2,7 @@
 // real keys (Tab, Shift+Tab) on the offscreen platform: what the user did not type changes nothing.
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
