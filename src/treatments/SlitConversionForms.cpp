@@ -36,12 +36,14 @@ std::string Joined(const TDynamicStringarray& names) {
 void SlitEdit::Show(std::optional<double> value) {
     Value = value;
     Text = value ? FormatFixed(*value, Decimals) : "-";
+    Written = Text;
     Clamped = false;
 }
 
 void SlitEdit::ShowText(std::string text) {
     Value.reset();
     Text = std::move(text);
+    Written = Text;
     Clamped = false;
 }
 
@@ -55,31 +57,82 @@ void SlitEdit::ShowClamped(std::optional<double> value) {
 
 // ---- Shared ------------------------------------------------------------------------------------
 
+namespace {
+
+// Text is the one the program had put into the edit when it was entered.
+bool SlitTextUntouched(const std::string& Text, const std::optional<SlitEdit>& Entered) {
+    return Entered && Entered->Text == Entered->Written && Text == Entered->Written;
+}
+
+}  // namespace
+
+void TfrmSlitConversion::TakeSnapshot() {
+    for (int i = 0; i < kFields; ++i) entered_[i] = EditOf(static_cast<SlitField>(i));
+}
+
+void TfrmSlitConversion::RestoreSnapshot() {
+    for (int i = 0; i < kFields; ++i)
+        if (entered_[i]) EditOf(static_cast<SlitField>(i)) = *entered_[i];
+}
+
 void TfrmSlitConversion::EnterEdit(SlitField Field) {
     focused_ = Field;
     SlitEdit& edit = EditOf(Field);
-    if (!edit.Clamped) return;
     edit.Clamped = false;  // entering an edit takes its warning colour away
+    TakeSnapshot();
     RefreshView();
 }
 
-void TfrmSlitConversion::LeaveEdit(SlitField Field) {
-    if (focused_ == Field) focused_.reset();
+bool TfrmSlitConversion::LeaveEdit(SlitField Field) {
+    const bool wasFocused = focused_ == Field;
+    if (wasFocused) focused_.reset();
     SlitEdit& edit = EditOf(Field);
+    const std::optional<SlitEdit>& entered = entered_[static_cast<int>(Field)];
+    if (!edit.Enabled || (wasFocused && SlitTextUntouched(edit.Text, entered))) {
+        // Nothing typed (or typed and taken back): the edits show what they showed, unread.
+        if (wasFocused) RestoreSnapshot();
+        RefreshView();
+        SaveAsUntitled();
+        return false;
+    }
     double value = 0;
-    if (edit.Enabled && TryStrToFloatPoint(Trim(edit.Text), value) && std::isfinite(value)) {
-        const bool outside = value < edit.Minimum || value > edit.Maximum;
-        edit.ShowClamped(value);
-        if (outside && HasScanValues()) Recompute(Field);
-    } else if (edit.Enabled && edit.Value) {
+    const std::string text = Trim(edit.Text);
+    const bool number = text.empty() || (TryStrToFloatPoint(text, value) && std::isfinite(value));
+    bool clamped = false;
+    if (number) {
+        edit.ShowClamped(value);  // an emptied edit reads 0
+        clamped = edit.Clamped;
+        if (HasScanValues()) Recompute(Field);
+    } else if (edit.Value) {
         edit.Show(edit.Value);  // no number: the value the edit last held
     }
-    RefreshView();
     SaveAsUntitled();
+    // The edits show the stored set (a Single, with the decimals of each edit); an edit whose text
+    // stays keeps its warning colour, the one just left keeps it in any case.
+    bool wasClamped[kFields];
+    std::string before[kFields];
+    for (int i = 0; i < kFields; ++i) {
+        wasClamped[i] = EditOf(static_cast<SlitField>(i)).Clamped;
+        before[i] = EditOf(static_cast<SlitField>(i)).Text;
+    }
+    FillFormControls();
+    for (int i = 0; i < kFields; ++i) {
+        SlitEdit& e = EditOf(static_cast<SlitField>(i));
+        if (e.Text == before[i] && wasClamped[i]) e.Clamped = true;
+    }
+    if (clamped) edit.Clamped = true;
+    RefreshView();
+    return clamped;
 }
 
 void TfrmSlitConversion::EditTyped(SlitField Field, const std::string& Text) {
     SlitEdit& edit = EditOf(Field);
+    const std::optional<SlitEdit>& entered = entered_[static_cast<int>(Field)];
+    if (focused_ == Field && SlitTextUntouched(Text, entered)) {
+        RestoreSnapshot();  // back to the text it had: back to what every edit showed
+        RefreshView();
+        return;
+    }
     edit.Text = Text;
     double value = 0;
     if (!TryStrToFloatPoint(Trim(Text), value) || value < edit.Minimum || value > edit.Maximum) return;
@@ -169,6 +222,7 @@ void TfrmConvertADSToFDS::FillFormControls() {
     const double alpha = dynamic_cast<const TColPSConvertADSToFDS&>(*FobjParameterSets).GetFixedSlitSize();
     FixedSlitSize.Show(alpha);
     if (HasScanValues()) FromSlit(alpha);
+    Filled();
     RefreshView();
 }
 
@@ -248,6 +302,7 @@ void TfrmConvertFDSToADS::FillFormControls() {
     const double length = dynamic_cast<const TColPSConvertFDSToADS&>(*FobjParameterSets).GetIrradiatedLength();
     SampleLength.Show(length);
     if (HasScanValues()) ShowCrossover(CrossoverPoint, CrossoverFromSlit(slit_, radius_, length));
+    Filled();
     RefreshView();
 }
 

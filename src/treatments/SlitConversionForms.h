@@ -32,6 +32,8 @@ struct SlitEdit {
     int Decimals = 2;
     // The value shown was clamped into the edit's range (ShowClamped): the warning colour.
     bool Clamped = false;
+    // The text the program last put into the edit (Show, ShowText); Text differs once typed in.
+    std::string Written;
 
     void Show(std::optional<double> value);  // the value formatted, or "-" without one
     void ShowText(std::string text);         // a text and no value ("ACTUAL", "-")
@@ -57,13 +59,17 @@ public:
     // The view goes while the whole dialog logic still exists (it reports focus changes).
     ~TfrmSlitConversion() override { View.reset(); }
 
-    // The edit Field took or lost the keyboard focus; leaving shows the edit's number again,
-    // one beyond the edit's range as the nearer limit (then the others follow it), and stores the
-    // set "Untitled".
+    // The edit Field took or lost the keyboard focus. Leaving stores the set "Untitled". An edit
+    // left with the text it had when it was entered is not read: the edits keep what they showed
+    // (a slit with more decimals than its edit shows stays as it is, the 0 of a crossover that
+    // cannot be reached is no input). An edit whose text the user changed is read (empty as 0), a
+    // number beyond its range taken as the nearer limit; then every edit shows what the stored set
+    // gives. True when the typed number had to be taken as a limit (the view beeps).
     void EnterEdit(SlitField Field);
-    void LeaveEdit(SlitField Field);
+    bool LeaveEdit(SlitField Field);
     // The user typed Text into Field: recomputes the others while Field has the focus. A text
-    // that is not a number (or lies outside the edit's range) changes nothing.
+    // that is not a number (or lies outside the edit's range) changes nothing; the text the edit
+    // had when it was entered brings back what every edit showed then.
     void EditTyped(SlitField Field, const std::string& Text);
     // Asks before deleting a set that user batches or the automatic processing use; see the
     // top of this file.
@@ -76,9 +82,20 @@ protected:
     // The conversion direction of the automatic processing that this dialog belongs to.
     virtual EnmDivSlitConversion Direction() const = 0;
     bool HasScanValues() const { return !EditOnly(); }
+    // The controls were filled from the current set: an edit that has the focus now counts as
+    // entered with what it shows.
+    void Filled() {
+        if (focused_) TakeSnapshot();
+    }
 
 private:
+    static constexpr int kFields = 4;
+    // Every edit as it was when the focused edit was entered.
+    void TakeSnapshot();
+    void RestoreSnapshot();
+
     std::optional<SlitField> focused_;
+    std::optional<SlitEdit> entered_[kFields];
 };
 
 class TfrmConvertADSToFDS final : public TfrmSlitConversion {

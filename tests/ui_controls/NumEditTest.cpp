@@ -169,6 +169,48 @@ TEST(NumEditTest, FinishingAnEditClampsBeforeTheListenersHearOfIt) {
 
 // A limit handed over in single precision (a width of 0.02 kept in a parameter set) is that limit:
 // showing it raises no warning, while a value truly beyond the limit still does.
+// A value written with more decimals than the format shows is the edit's value while it shows the
+// text written for it: leaving it, typing and deleting back, or typing the same text again keep
+// it; another text is read.
+TEST(NumEditTest, TheValueWrittenStaysWhileItsTextIsShown) {
+    TRealEdit edit;
+    edit.SetMinValue(0.02L);
+    edit.SetMaxValue(5);
+    edit.SetFormatString("%1.2f");
+    edit.SetValidate(true);
+    edit.SetValue(1.23456L);
+    EXPECT_EQ(edit.text(), "1.23");
+    EXPECT_EQ(edit.Value(), 1.23456L);
+    Enter(edit);
+    Leave(edit);
+    EXPECT_EQ(edit.text(), "1.23");
+    EXPECT_EQ(edit.Value(), 1.23456L);
+    Enter(edit);
+    edit.end(false);
+    Type(edit, "7");
+    EXPECT_NEAR(static_cast<double>(edit.Value()), 1.237, 1e-12);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    Leave(edit);
+    EXPECT_EQ(edit.Value(), 1.23456L);
+    Enter(edit);
+    edit.selectAll();
+    Type(edit, "1.23");
+    Leave(edit);
+    EXPECT_EQ(edit.Value(), 1.23456L);
+    Enter(edit);
+    edit.selectAll();
+    Type(edit, "1.2");
+    Leave(edit);
+    EXPECT_EQ(edit.text(), "1.20");
+    EXPECT_NEAR(static_cast<double>(edit.Value()), 1.2, 1e-12);
+    // At the end of the range: no clamp, the end itself.
+    edit.SetValue(5);
+    Enter(edit);
+    Leave(edit);
+    EXPECT_EQ(edit.Value(), 5);
+    EXPECT_EQ(edit.FontColor(), QColor(Qt::black));
+}
+
 TEST(NumEditTest, ALimitInSinglePrecisionIsNoClamp) {
     TRealEdit edit;
     edit.setLocale(QLocale::c());

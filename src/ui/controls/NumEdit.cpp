@@ -257,6 +257,7 @@ void TCommonEdit::WriteClamped(T value, T minValue, T maxValue) {
 TRealEdit::TRealEdit(QWidget* parent) : TCommonEdit(parent) { SetFormatString(QStringLiteral("%g")); }
 
 long double TRealEdit::Value() const {
+    if (!writtenText_.isNull() && text() == writtenText_) return writtenValue_;
     return RealTextValue(Latin1(text()), Latin1(DecimalSeparator()), min_);
 }
 
@@ -273,6 +274,9 @@ bool IsLimit(long double value, long double limit) {
 void TRealEdit::SetValue(long double value) {
     if (IsLimit(value, min_)) value = min_;
     else if (IsLimit(value, max_)) value = max_;
+    // Recorded before the text changes: whoever hears of the change reads the value written.
+    writtenValue_ = ClampValue(value, Validate(), min_, max_).value;
+    writtenText_ = QString::fromLatin1(FormatNumber(Latin1(FormatString()), writtenValue_, Latin1(DecimalSeparator())));
     WriteClamped(value, min_, max_);
 }
 

@@ -103,7 +103,8 @@ public:
     void SetMinValue(long double value) { min_ = value; }
     void SetMaxValue(long double value) { max_ = value; }
     // The text converted with the locale; empty text reads 0, a text that does not convert reads
-    // MinValue. Never clamped.
+    // MinValue. Never clamped. While the edit shows the text SetValue wrote, the value written
+    // (with all its decimals, however few the format shows).
     long double Value() const;
     // Clamped, then written with FormatString.
     void SetValue(long double value);
@@ -120,6 +121,9 @@ protected:
 
 private:
     long double min_ = 0, max_ = 0;
+    // The text SetValue wrote and the value it stands for.
+    QString writtenText_;
+    long double writtenValue_ = 0;
 };
 
 class TIntegerEdit : public TCommonEdit {

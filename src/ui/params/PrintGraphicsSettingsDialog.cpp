@@ -32,7 +32,8 @@ double ValueOf(const QLineEdit* edit) {
     return value;
 }
 
-// The spin edit takes digits only: every other character, Backspace included, is dropped.
+// The spin edit takes digits only: every other character, Backspace included, is dropped. Keys
+// that type nothing (Tab and Shift+Tab to the next field, Enter, Esc) go on as in any field.
 class DigitsOnly : public QObject {
 public:
     using QObject::QObject;
@@ -40,7 +41,9 @@ public:
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (!text.isEmpty() && !PrintGraphicsSettingsForm::SpinKeyAccepted(text.at(0).toLatin1())) return true;
+            if (!text.isEmpty() && text.at(0).isPrint() &&
+                !PrintGraphicsSettingsForm::SpinKeyAccepted(text.at(0).toLatin1()))
+                return true;
             if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return true;
         }
         return QObject::eventFilter(watched, event);
@@ -127,10 +130,21 @@ void TfrmPrintGraphicsSettings::ReadControls() {
     form_.HeightRatio = speMainGraphics_->value();
     form_.FullPosition = cbxPosition_->isChecked();
     form_.FullIntensity = cbxIntensity_->isChecked();
-    form_.StartPosition = ValueOf(redStartPosition_);
-    form_.EndPosition = ValueOf(redEndPosition_);
-    form_.MinIntensity = ValueOf(redMinIntensity_);
-    form_.MaxIntensity = ValueOf(redMaxIntensity_);
+    for (QLineEdit* edit : {redStartPosition_, redEndPosition_, redMinIntensity_, redMaxIntensity_})
+        FormValueOf(edit) = RangeValue(edit, FormValueOf(edit));
+}
+
+double& TfrmPrintGraphicsSettings::FormValueOf(const QLineEdit* Edit) {
+    return Edit == redStartPosition_ ? form_.StartPosition
+           : Edit == redEndPosition_ ? form_.EndPosition
+           : Edit == redMinIntensity_ ? form_.MinIntensity
+                                      : form_.MaxIntensity;
+}
+
+double TfrmPrintGraphicsSettings::RangeValue(const QLineEdit* Edit, double Current) const {
+    const auto written = written_.find(Edit);
+    if (written != written_.end() && Edit->text() == written->second) return Current;
+    return ValueOf(Edit);
 }
 
 void TfrmPrintGraphicsSettings::ShowForm() {
@@ -142,10 +156,11 @@ void TfrmPrintGraphicsSettings::ShowForm() {
     cedSecondaryGraphics_->setText(QString::number(form_.SecondaryShare()));
     cbxPosition_->setChecked(form_.FullPosition);
     cbxIntensity_->setChecked(form_.FullIntensity);
-    redStartPosition_->setText(Number(form_.StartPosition, 4));
-    redEndPosition_->setText(Number(form_.EndPosition, 4));
-    redMinIntensity_->setText(Number(form_.MinIntensity, 2));
-    redMaxIntensity_->setText(Number(form_.MaxIntensity, 2));
+    for (QLineEdit* edit : {redStartPosition_, redEndPosition_, redMinIntensity_, redMaxIntensity_}) {
+        const int decimals = edit == redStartPosition_ || edit == redEndPosition_ ? 4 : 2;
+        written_[edit] = Number(FormValueOf(edit), decimals);
+        edit->setText(written_[edit]);
+    }
     filling_ = was;
 }
 
@@ -203,7 +218,7 @@ void TfrmPrintGraphicsSettings::LeaveRangeEdit(QLineEdit* Edit) {
 
 bool TfrmPrintGraphicsSettings::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && event->type() == QEvent::FocusIn) remembered_ = ValueOf(edit);
+    if (edit && written_.count(edit) && event->type() == QEvent::FocusIn) remembered_ = RangeValue(edit, FormValueOf(edit));
     if (edit && event->type() == QEvent::FocusOut && !filling_) LeaveRangeEdit(edit);
     return TfrmParameterSet::eventFilter(watched, event);
 }

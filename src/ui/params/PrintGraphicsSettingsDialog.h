@@ -2,7 +2,10 @@
 // "Edit Graphics Settings for Printing / Reporting": the dialog of the print-graphics sets. Its
 // rules live in PrintGraphicsSettingsForm (params/PrintGraphicsSettings.h); the dialog only edits
 // and stores sets (no Accept).
+#include <map>
+
 #include <QPointer>
+#include <QString>
 
 #include "params/PrintGraphicsSettings.h"
 #include "ui/params/ParameterSetDialog.h"
@@ -44,10 +47,16 @@ private:
     void ReadControls();
     void ShowForm();
     void Changed();
+    // The number a range edit holds: Current (with all its decimals) while the edit shows the text
+    // ShowForm wrote for it, else its text read.
+    double RangeValue(const QLineEdit* Edit, double Current) const;
+    double& FormValueOf(const QLineEdit* Edit);
 
     PrintGraphicsSettingsForm form_;
     bool filling_ = false;
     double remembered_ = 0;
+    // Each range edit with the text ShowForm last wrote into it.
+    std::map<const QLineEdit*, QString> written_;
     QComboBox* cbeMainGraphicsPane_;
     QComboBox* cbeAdditionalGraphicsPane_;
     QSpinBox* speMainGraphics_;

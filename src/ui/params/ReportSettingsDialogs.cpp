@@ -284,6 +284,9 @@ TfrmReportSettings::TfrmReportSettings(QWidget* owner, bool forEdit, TUserSettin
     grdReportActions_->verticalHeader()->setFixedWidth(12);
     grdReportActions_->setMinimumWidth(35 + 3 * 110 + 40);
     grdReportActions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the next field (the arrow keys move within the grid), so that
+    // the fields after the grid can be reached from the keyboard.
+    grdReportActions_->setTabKeyNavigation(false);
     grdReportActions_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdReportActions_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grdReportActions_->viewport()->setAcceptDrops(true);

@@ -13,6 +13,7 @@
 #include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
 #include "ui/common/QtText.h"
+#include "ui/controls/Beep.h"
 
 namespace qv {
 
@@ -80,7 +81,7 @@ bool SlitConversionDialog::eventFilter(QObject* watched, QEvent* event) {
     for (const Row& row : rows_) {
         if (row.edit != watched || !row.typed) continue;
         if (event->type() == QEvent::FocusIn) slitForm_.EnterEdit(row.field);
-        else if (event->type() == QEvent::FocusOut) slitForm_.LeaveEdit(row.field);
+        else if (event->type() == QEvent::FocusOut && slitForm_.LeaveEdit(row.field)) Beep();
     }
     return TreatmentDialog::eventFilter(watched, event);
 }

@@ -1,0 +1,337 @@
+// Every parameter-set dialog of the registry, as the stored-set editors open it, and every
+// treatment's dialog in a run: each stored set (the built-in one, sets at the ends of the number
+// fields' ranges, one with every check box clicked, and each of them with more decimals than the
+// fields show) is opened, every field passed with Tab and then with Shift+Tab without typing, and
+// the dialog closed: the current set is the one opened.
+#include <QApplication>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../common/ModalAnswers.h"
+#include "../common/WorkContexts.h"
+#include "ShellFixture.h"
+#include "commands/Commands.h"
+#include "core/PeakTable.h"
+#include "core/NumberText.h"
+#include "params/ColParameterSet.h"
+#include "params/FormClassRegistry.h"
+#include "treatments/Treatment.h"
+#include "treatments/TreatmentForm.h"
+#include "ui/controls/NumEdit.h"
+#include "ui/params/ParameterSetDialog.h"
+
+namespace qv::test {
+namespace {
+
+// The fields of a value text after the modification time and editor.
+std::string OwnFields(const std::string& ValueText) {
+    const std::size_t time = ValueText.find(';');
+    const std::size_t editor = time == std::string::npos ? time : ValueText.find(';', time + 1);
+    return editor == std::string::npos ? ValueText : ValueText.substr(editor + 1);
+}
+
+std::string CurrentValues(const TColParameterSet& Sets) {
+    return OwnFields(Sets.CopyCurrentAs("x")->GetParameterValues());
+}
+
+// The value text with every number field that has decimals moved by 3 in its last decimal, or its
+// fifth (down for a set at the upper ends of the ranges, else up), so that it has more decimals than a field
+// shows with fewer of them.
+std::string WithMoreDecimals(const std::string& ValueText, bool Down) {
+    std::string text;
+    std::size_t start = 0;
+    for (std::size_t end, i = 0; (end = ValueText.find(';', start)) != std::string::npos; start = end + 1, ++i) {
+        std::string field = ValueText.substr(start, end - start);
+        double value = 0;
+        const std::size_t point = field.find('.');
+        if (i >= 2 && point != std::string::npos && field.size() - point > 2 && TryStrToFloatPoint(field, value)) {
+            const int decimals = static_cast<int>(field.size() - point - 1);
+            // Within a Single's precision where the text holds more decimals than that.
+            const double step = 3 * std::pow(10.0, -std::min(decimals, 5));
+            field = FormatFixed(value + (Down ? -step : step), decimals);
+        }
+        text += field + ";";
+    }
+    return text;
+}
+
+// Tab (or Shift+Tab) to the widget with the focus, as often as the dialog has fields and once more:
+// every field that takes typing is passed (none keeps the key).
+void PassEveryField(QWidget* Dialog, bool Back) {
+    int stops = 0;
+    std::set<QWidget*> fields;
+    for (QWidget* w : Dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        ++stops;
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (edit && !edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+            !qobject_cast<QComboBox*>(w->parentWidget()))
+            fields.insert(w);
+    }
+    for (int i = 0; i <= stops; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || focus->window() != Dialog) focus = Dialog;
+        QTest::keyClick(focus, Back ? Qt::Key_Backtab : Qt::Key_Tab, Back ? Qt::ShiftModifier : Qt::NoModifier);
+        fields.erase(QApplication::focusWidget());
+    }
+    for (QWidget* missed : fields)
+        ADD_FAILURE() << "never reached: " << missed->metaObject()->className() << " \""
+                      << missed->objectName().toStdString() << "\" showing \""
+                      << qobject_cast<QLineEdit*>(missed)->text().toStdString() << "\" in "
+                      << Dialog->windowTitle().toStdString();
+}
+
+// The text a number field shows for the lower or upper end of its range; empty without a range.
+QString EndText(TCommonEdit* Edit, bool High) {
+    if (!Edit->Validate()) return {};
+    if (auto* real = dynamic_cast<TRealEdit*>(Edit)) {
+        if (real->MinValue() >= real->MaxValue()) return {};
+        TRealEdit scratch;
+        scratch.SetFormatString(real->FormatString());
+        scratch.SetValue(High ? real->MaxValue() : real->MinValue());
+        return scratch.text();
+    }
+    if (auto* integer = dynamic_cast<TIntegerEdit*>(Edit)) {
+        if (integer->MinValue() >= integer->MaxValue()) return {};
+        return QString::number(High ? integer->MaxValue() : integer->MinValue());
+    }
+    if (auto* cardinal = dynamic_cast<TCardinalEdit*>(Edit)) {
+        if (cardinal->MinValue() >= cardinal->MaxValue()) return {};
+        return QString::number(High ? cardinal->MaxValue() : cardinal->MinValue());
+    }
+    return {};
+}
+
+// Types the end of its range into every number field of the dialog that has one, leaving each with
+// Tab.
+void TypeRangeEnds(QWidget* Dialog, bool High) {
+    for (TCommonEdit* edit : Dialog->findChildren<TCommonEdit*>()) {
+        if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly()) continue;
+        const QString text = EndText(edit, High);
+        if (text.isEmpty()) continue;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+}
+
+// Clicks every check box of the dialog that takes a click.
+void ClickEveryCheckBox(QWidget* Dialog) {
+    for (QCheckBox* box : Dialog->findChildren<QCheckBox*>()) {
+        if (box->isVisible() && box->isEnabled())  // on its indicator: a wide box is not all button
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+}
+
+// OK where the dialog has one, otherwise Close.
+void CloseDialog(QWidget* Dialog) {
+    for (QPushButton* button : Dialog->findChildren<QPushButton*>())
+        if (button->isVisible() && button->isEnabled() && button->text().remove('&') == "OK") {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    auto* parameterDialog = dynamic_cast<TfrmParameterSet*>(Dialog);
+    QPushButton* close =
+        parameterDialog ? parameterDialog->CloseButton() : Dialog->findChild<QPushButton*>("cmdClose");
+    ASSERT_NE(close, nullptr) << Dialog->windowTitle().toStdString();
+    QTest::mouseClick(close, Qt::LeftButton);
+}
+
+// Opens the dialog registered under Key on Sets, runs Drive on it while it is shown and active,
+// and closes it.
+void WithDialog(const std::string& Key, TColParameterSet& Sets, const std::function<void(QWidget*)>& Drive) {
+    auto run = [&Drive](QWidget* dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog)) << dialog->windowTitle().toStdString();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog)) << dialog->windowTitle().toStdString();
+        Drive(dialog);
+        CloseDialog(dialog);
+    };
+    const ScopedAnswers answers;
+    const bool ownKind = dynamic_cast<const StoredSetEditorClass*>(FormClassRegistry::FindFormClass(Key)) != nullptr;
+    if (ownKind) OnNextModal(run);
+    ASSERT_TRUE(EditStoredSets(Key, nullptr, Sets, GetUserSettings(), UserRegistry(), [&run](TfrmParameterSet& d) {
+        d.show();
+        run(&d);
+    }));
+    QApplication::processEvents();
+}
+
+class FieldsLeftUntouched : public ShellFixture {};
+
+TEST_F(FieldsLeftUntouched, EveryStoredSetOfEveryDialogStaysAsOpened) {
+    // The main window puts in place what the dialogs find among its actions (the report items).
+    const std::unique_ptr<TfrmMain> main = ShownMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    // Every key of the registry: the actions' names, and the class names no action took.
+    std::vector<std::string> keys;
+    for (const ActionDescriptor& action : MainActionDescriptors())
+        if (FormClassRegistry::FindFormClass(action.Name)) keys.push_back(action.Name);
+    for (int i = 0; i < TColParameterSet::CollectionClassCount(); ++i) {
+        const std::string name = TColParameterSet::GetCollectionClass(i)->ClassName();
+        if (FormClassRegistry::FindFormClass(name)) keys.push_back(name);
+    }
+    std::set<std::string> seen;
+    int dialogs = 0;
+    for (const std::string& key : keys) {
+        if (!seen.insert(key).second) continue;
+        // A dialog left under its collection's class name edits the collection of the action
+        // that names that class.
+        const ColParameterSetClass* kind = TColParameterSet::FindCollectionClass(key);
+        for (const ActionDescriptor& action : MainActionDescriptors())
+            if (!kind && action.ColPSName == key) kind = TColParameterSet::FindCollectionClass(action.Name);
+        ASSERT_NE(kind, nullptr) << key;
+        SCOPED_TRACE(key);
+        ++dialogs;
+        std::unique_ptr<TColParameterSet> sets = kind->Create(UserRegistry(), GetUserSettings());
+        // Sets made in the dialog itself: the ends of the ranges typed, every check box clicked
+        // (fields that only then take input).
+        const std::vector<std::pair<std::string, std::function<void(QWidget*)>>> made = {
+            {"Lower ends", [](QWidget* d) { TypeRangeEnds(d, false); }},
+            {"Upper ends", [](QWidget* d) { TypeRangeEnds(d, true); }},
+            {"Checks clicked", ClickEveryCheckBox}};
+        std::vector<std::string> names = {"Default"};
+        for (const auto& [name, make] : made) {
+            sets->SelectParameterSet("Default");
+            WithDialog(key, *sets, make);
+            sets->AddParameterSet(sets->CopyCurrentAs(name));
+            names.push_back(name);
+        }
+        // Stored, each also with more decimals than shown, and read back as after a restart.
+        std::vector<std::pair<std::string, std::string>> finer;
+        for (const std::string& name : names) {
+            sets->SelectParameterSet(name);
+            finer.emplace_back(name + ", more decimals",
+                               WithMoreDecimals(sets->CopyCurrentAs(name)->GetParameterValues(), name == "Upper ends"));
+        }
+        sets->Save(UserRegistry());
+        for (const auto& [name, values] : finer) {
+            UserRegistry().WriteString(sets->ClassName(), name, values);
+            names.push_back(name);
+        }
+        sets = kind->Create(UserRegistry(), GetUserSettings());
+
+        for (const std::string& name : names) {
+            // A kind may refuse a set whose fields are moved past a rule between them (a least
+            // width above a greatest one): the moved defaults are always a set of the kind.
+            const bool moved = name.find(", more decimals") != std::string::npos;
+            if (!sets->SelectParameterSet(name)) {
+                EXPECT_TRUE(moved && name != "Default, more decimals") << name;
+                continue;
+            }
+            const std::string opened = CurrentValues(*sets);
+            WithDialog(key, *sets, [](QWidget* d) {
+                PassEveryField(d, false);
+                PassEveryField(d, true);
+            });
+            EXPECT_EQ(CurrentValues(*sets), opened) << name;
+        }
+    }
+    EXPECT_EQ(dialogs, FormClassRegistry::FormClassCount());
+}
+
+// Every treatment's dialog in a run on a scan (the slit conversions in both geometries): the
+// built-in set, the range ends typed into the run dialog and the built-in set with more decimals
+// than shown, each stored and opened as the last used set; Tab and Shift+Tab through every field
+// and Close: the current set is the one opened.
+TEST_F(FieldsLeftUntouched, EveryTreatmentRunKeepsTheSetItOpens) {
+    TMeasurementParameter scan;
+    scan.STARTPOSITIONORG = 20;
+    scan.STEP = 0.5f;
+    scan.ENDPOSITIONORG = 29.5f;
+    for (int i = 0; i < 20; ++i) scan.IOBS.push_back(i == 10 ? 5000 : 400);
+    scan.SCANAXIS = 1;
+    scan.GONIORADIUS = 200.5f;  // BT86.raw: a slit of 4.5 degrees reaches no crossover
+    scan.IRRADIATEDLENGTH = 10;
+    scan.DIVSLIT = 1;
+    scan.DISTFOCDIVSLIT = 91;
+    TOptional options;
+    options.RADIATION = 1.540598f;
+    options.KALPHA2 = 1.544426f;
+    options.RADIATIONTYPE = 1;
+    const auto table = std::make_unique<TPeakTable>();
+    int runs = 0;
+    for (const ActionDescriptor& action : MainActionDescriptors()) {
+        const TTreatmentClass* cls = action.IsTreatment ? TTreatment::FindTreatmentClass(action.Name) : nullptr;
+        if (!cls || !FindTreatmentFormFactory(action.TreatmentName)) continue;
+        SCOPED_TRACE(action.Name);
+        // Opens the run dialog on the stored sets with Name the last used one, runs Drive on it
+        // and closes it; the current set's values.
+        auto run = [&](const std::string& Name, const std::function<void(QWidget*)>& Drive) {
+            if (!Name.empty()) UserRegistry().WriteString(action.ColPSName, "Last Used", Name);
+            std::unique_ptr<TTreatment> t = cls->Create(ProgramContext());
+            TMeasurementParameter measured = scan;
+            measured.DIVSLITTYPE = action.Name == "actConvertADSToFDS" ? 1 : 0;  // the slit it converts
+            FillTreatment(*t, {measured, options, *table});
+            t->LoadParameterSets(UserRegistry());
+            t->ShowForm();
+            auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            Drive(dialog);
+            const std::string values = CurrentValues(*t->FobjColParameterSet);
+            const std::string name = t->FobjColParameterSet->GetCurrentName();
+            CloseDialog(dialog);
+            QApplication::processEvents();
+            t->StoreParameterSets(UserRegistry());
+            return std::make_pair(name, values);
+        };
+        ++runs;
+        std::vector<std::string> names = {"Default"};
+        for (const bool high : {false, true}) {
+            run("Default", [high](QWidget* d) { TypeRangeEnds(d, high); });
+            // The slit conversions' targets are edits of their own: their ends and a slit whose
+            // crossover cannot be reached.
+            const std::string name = high ? "Run upper ends" : "Run lower ends";
+            auto sets = TColParameterSet::FindCollectionClass(action.Name)->Create(UserRegistry(), GetUserSettings());
+            std::string values = sets->CopyCurrentAs(name)->GetParameterValues();
+            const std::string stamp = "37711.00000000;Dravonetics;";
+            if (action.Name == "actConvertADSToFDS") values = stamp + (high ? "4.50000;" : "0.02000;");
+            if (action.Name == "actConvertFDSToADS") values = stamp + (high ? "50.000;" : "0.100;");
+            UserRegistry().WriteString(action.ColPSName, name, values);
+            UserRegistry().WriteString(action.ColPSName, name + ", more decimals", WithMoreDecimals(values, high));
+            names.push_back(name);
+            names.push_back(name + ", more decimals");
+        }
+        auto sets = TColParameterSet::FindCollectionClass(action.Name)->Create(UserRegistry(), GetUserSettings());
+        sets->SelectParameterSet("Default");
+        UserRegistry().WriteString(action.ColPSName, "Default, more decimals",
+                                   WithMoreDecimals(sets->CopyCurrentAs("x")->GetParameterValues(), false));
+        names.push_back("Default, more decimals");
+        for (const std::string& name : names) {
+            sets = TColParameterSet::FindCollectionClass(action.Name)->Create(UserRegistry(), GetUserSettings());
+            if (!sets->SelectParameterSet(name)) {  // refused as it is read (see the other test)
+                EXPECT_NE(name, "Default, more decimals");
+                continue;
+            }
+            const std::string opened = CurrentValues(*sets);
+            const auto [shown, before] = run(name, [](QWidget*) {});
+            ASSERT_EQ(shown, name);
+            const auto [left, after] = run(name, [](QWidget* d) {
+                PassEveryField(d, false);
+                PassEveryField(d, true);
+            });
+            EXPECT_EQ(after, opened) << name << " (left as " << left << ")";
+        }
+    }
+    EXPECT_GT(runs, 10);
+}
+
+}  // namespace
+}  // namespace qv::test
