@@ -36,6 +36,7 @@
 #include "ui/bars/SubItemControl.h"
 #include "ui/bars/SubMenuControl.h"
 #include "ui/bars/ToolbarWindow.h"
+#include "ui/bars/WindowSystemKeyboard.h"
 #include "ui/document/DocumentWindow.h"
 #include "ui/common/QtText.h"
 
@@ -158,7 +159,12 @@ TuxBarManager* MainWindowBars::KeystrokeManager() {
     TuxBar* mainMenu = Bar(kMainMenuBarName);
     if (mainMenu == nullptr || !mainMenu->Visible()) return nullptr;
     QWidget* active = QApplication::activeWindow();
-    return active == &main_ ? manager_.get() : nullptr;
+    if (active == &main_) return manager_.get();
+    // A popup that closed under its key (a file name's completion list closed by Enter) can
+    // leave no active window here while the window system gave the keyboard back to the main
+    // window: the window system's word then decides.
+    if (active != nullptr && active->isVisible()) return nullptr;
+    return KeyboardFocusIn(main_).value_or(false) ? manager_.get() : nullptr;
 }
 
 std::vector<BarLinksPort*> MainWindowBars::Bars(TuxBarManager& Manager) {

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -31,13 +32,38 @@
 #include "bars/DockSites.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "../common/ModalAnswers.h"
+#include "app/MainWindowCustomizing.h"
 #include "ui/bars/BarDockSiteWidget.h"
+#include "ui/bars/CustomizeDialog.h"
+#include "ui/bars/SubMenuControl.h"
 #include "ui/bars/QtBarAction.h"
 #include "ui/bars/ToolbarWindow.h"
 #include "ui/document/DocumentWindow.h"
 
 namespace qv::test {
 namespace {
+
+// A key pressed and released where the user's keys go: the focused widget, else the window.
+void PressKey(QWidget& Main, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : &Main, Key, Modifiers);
+}
+
+// The caption of a bar window's selected entry ("" when none).
+std::string SelectedCaption(const TCustomuxBarControl& Window) {
+    const TuxBarItemControl* c = Window.SelectedControl();
+    return c != nullptr && c->Link != nullptr ? c->Link->Caption() : std::string();
+}
+
+// A button counting its clicks, with a shortcut.
+TuxBarButton& ProbeButton(TuxBarManager& M, const std::string& Name, QKeyCombination Key, std::map<std::string, int>& Clicks) {
+    auto& b = M.Add<TuxBarButton>(Name, 0);
+    b.SetCaption(Name);
+    b.SetShortCut(ShortCutOf(Key));
+    b.OnClick.Run = [&Clicks, Name](void*) { ++Clicks[Name]; };
+    return b;
+}
 
 // Where a bar's window stands as the user sees it: its side (dsNone: floating), its row on that
 // side and its left (floating: its left and top on the screen).
@@ -378,6 +404,170 @@ TEST_F(BarPlacesTest, AMinimisedMainWindowWithAFloatingBarIsRestoredWithIt) {
     EXPECT_TRUE(main->windowHandle()->isExposed());
     EXPECT_TRUE(floatingOnScreen());
     EXPECT_FALSE(FrameOf(*main, "Pattern Toolbar")->windowState() & Qt::WindowMinimized);
+}
+
+
+// Shift+Tab (which X gives as a key of its own, Backtab) moves back in the menu bar and in an
+// open menu, from the first entry round to the last.
+TEST_F(BarPlacesTest, ShiftTabMovesBackInTheMenusFromTheFirstEntryToTheLast) {
+    auto main = Shown();
+    TuxBarControl* menuBar = MainMenuWindow(*main);
+    ASSERT_NE(menuBar, nullptr);
+    const auto lastSelectable = [](const std::vector<TuxBarItemLink*>& Links) {
+        for (auto it = Links.rbegin(); it != Links.rend(); ++it)
+            if ((*it)->Control() != nullptr && (*it)->Control()->CanSelect()) return (*it)->Caption();
+        return std::string();
+    };
+    std::vector<TuxBarItemLink*> titles;
+    for (int i = 0; i < menuBar->ItemLinks().VisibleCount(); ++i) titles.push_back(menuBar->ItemLinks().VisibleItems(i));
+
+    PressKey(*main, Qt::Key_F10);
+    ASSERT_TRUE(main->Bars().MenuModeActive());
+    EXPECT_EQ(SelectedCaption(*menuBar), "&File");
+    PressKey(*main, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedCaption(*menuBar), lastSelectable(titles));
+    PressKey(*main, Qt::Key_Tab);
+    EXPECT_EQ(SelectedCaption(*menuBar), "&File");
+
+    PressKey(*main, Qt::Key_Down);
+    auto* file = dynamic_cast<TuxBarSubMenuControl*>(menuBar->OpenedSubMenu);
+    ASSERT_NE(file, nullptr);
+    const std::vector<TuxBarItemLink*> rows = Rows(*file);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(SelectedCaption(*file), rows.front()->Caption());
+    PressKey(*main, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedCaption(*file), lastSelectable(rows));
+    CloseMenus(*main);
+}
+
+// A menu closed by a click on its title ends the chain: the click does not open it again and the
+// window's shortcuts work at once. One closed by Escape keeps the menu bar in keyboard navigation
+// with its title selected; a second Escape leaves it.
+TEST_F(BarPlacesTest, AMenuClosedByAClickOnItsTitleEndsTheChainAndOneClosedByEscapeKeepsTheMenuBar) {
+    auto main = Shown();
+    std::map<std::string, int> clicks;
+    TuxBar& mainMenu = *main->Bars().Bar("Main Menu");
+    auto* fileMenu = dynamic_cast<TCustomuxBarSubItem*>(mainMenu.ItemLinks()[0]->Item());
+    ASSERT_NE(fileMenu, nullptr);
+    fileMenu->ItemLinks().Add().SetItem(
+        &ProbeButton(main->Bars().Manager(), "probeSave", Qt::CTRL | Qt::SHIFT | Qt::Key_F12, clicks));
+    TuxBarControl* menuBar = MainMenuWindow(*main);
+    ASSERT_NE(menuBar, nullptr);
+    TuxBarItemLink* edit = nullptr;
+    for (int i = 0; i < menuBar->ItemLinks().VisibleCount(); ++i)
+        if (menuBar->ItemLinks().VisibleItems(i)->Caption() == "&Edit") edit = menuBar->ItemLinks().VisibleItems(i);
+    ASSERT_NE(edit, nullptr);
+
+    ASSERT_NE(OpenMenu(*main, {"&Edit"}), nullptr);
+    ClickLink(*menuBar, *edit);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(menuBar->OpenedSubMenu, nullptr);
+    EXPECT_FALSE(main->Bars().MenuModeActive());
+    PressKey(*main, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clicks["probeSave"], 1);
+
+    ASSERT_NE(OpenMenu(*main, {"&Edit"}), nullptr);
+    PressKey(*main, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(menuBar->OpenedSubMenu, nullptr);
+    EXPECT_TRUE(main->Bars().MenuModeActive());
+    EXPECT_EQ(SelectedCaption(*menuBar), "&Edit");
+    PressKey(*main, Qt::Key_Escape);
+    EXPECT_FALSE(main->Bars().MenuModeActive());
+    PressKey(*main, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clicks["probeSave"], 2);
+}
+
+// A docked toolbar too short for its buttons shows the most recently used ones that fit, the
+// button last clicked among them, not only its leading buttons.
+TEST_F(BarPlacesTest, ACutShortToolbarShowsTheMostRecentlyUsedButtonsThatFit) {
+    auto main = Shown();
+    TuxBar& standard = *main->Bars().Bar("Standard Toolbar");
+    std::map<std::string, int> clicks;
+    TuxBarItemLink& probe = standard.ItemLinks().Add();
+    probe.SetItem(&ProbeButton(main->Bars().Manager(), "probeLast", Qt::CTRL | Qt::SHIFT | Qt::Key_F11, clicks));
+    TuxBarControl* bar = FrameOf(*main, "Standard Toolbar") != nullptr ? &FrameOf(*main, "Standard Toolbar")->Control() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    ToolbarWindowOf(standard)->Rebuild();  // as a command dropped on the bar rebuilds it
+    ASSERT_TRUE(RunEventLoopUntil([&] { return probe.Control() != nullptr && !RectEmpty(probe.ItemRect); }));
+    ClickLink(*bar, probe);
+    ASSERT_EQ(clicks["probeLast"], 1);
+
+    TuxBarItemLinks& links = standard.ItemLinks();
+    const auto shownCount = [&] {
+        int n = 0;
+        for (int i = 0; i < links.VisibleCount(); ++i) n += RectEmpty(links.VisibleItems(i)->ItemRect) ? 0 : 1;
+        return n;
+    };
+    main->resize(300, main->height());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return shownCount() > 0 && shownCount() < links.VisibleCount(); }));
+    const int shown = shownCount();
+    EXPECT_FALSE(RectEmpty(probe.ItemRect));
+    // The buttons shown are the most recently used ones.
+    for (int i = 0; i < links.VisibleCount(); ++i) {
+        TuxBarItemLink* l = links.VisibleItems(i);
+        EXPECT_EQ(!RectEmpty(l->ItemRect), l->GetRecentIndex() >= 0 && l->GetRecentIndex() < shown) << l->Caption();
+    }
+}
+
+// A new floating toolbar laid out one button a row by the commands put on it, never moved or
+// sized by the user, comes back after a restart at the size it had.
+TEST_F(BarPlacesTest, ANewFloatingToolbarComesBackAtTheSizeItHad) {
+    auto main = Shown();
+    main->Customizing()->Open();
+    CustomizeDialog* dialog = main->Customizing()->Host().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    OnNextModal([](QWidget* Name) { QTest::keyClick(Name->focusWidget() != nullptr ? Name->focusWidget() : Name, Qt::Key_Return); });
+    dialog->NewButton()->click();
+    TuxBar* custom = main->Bars().Bar("Custom 1");
+    ASSERT_NE(custom, nullptr);
+    ASSERT_EQ(custom->DockingStyle(), dsNone);
+    // Three commands put on it, as drops from the dialog's list put them.
+    TuxBarItemLinks& standard = main->Bars().Bar("Standard Toolbar")->ItemLinks();
+    for (int i = 0; i < 3; ++i) custom->ItemLinks().Add().SetItem(standard[i]->Item());
+    dialog->close();
+    const auto frame = [&] { return FrameOf(*main, "Custom 1"); };
+    ASSERT_TRUE(RunEventLoopUntil([&] {
+        return frame() != nullptr && frame()->isVisible() && frame()->Control().RowCount() == 3;
+    }));
+    const QSize size = frame()->size();
+    EXPECT_EQ(custom->FloatClientWidth(), size.width() - custom->NonClientWidth(dsNone));
+    Restart(main);
+
+    main = Shown();
+    custom = main->Bars().Bar("Custom 1");
+    ASSERT_NE(custom, nullptr);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return frame() != nullptr && frame()->isVisible(); }));
+    EXPECT_EQ(frame()->size(), size);
+    EXPECT_EQ(frame()->Control().RowCount(), 3);
+}
+
+// Alt alone selects File after a new toolbar was named with Enter: the Enter that closed the name
+// dialog is no longer held, whichever window its release went to. Needs the window system's word
+// on the keyboard: the ctest entry quorvanta_app_tests_window_manager runs this under Xvfb with
+// openbox.
+TEST_F(BarPlacesTest, AltAloneSelectsFileAfterANewToolbarWasNamedWithEnter) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("QV_WINDOW_MANAGER"))
+        GTEST_SKIP() << "needs an X display with a window manager: quorvanta_app_tests_window_manager runs it under "
+                        "Xvfb with openbox";
+    auto main = Shown();
+    main->Customizing()->Open();
+    CustomizeDialog* dialog = main->Customizing()->Host().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    // Enter goes down in the name dialog, which closes at once: its release is not seen.
+    OnNextModal([](QWidget* Name) { QTest::keyPress(Name->focusWidget() != nullptr ? Name->focusWidget() : Name, Qt::Key_Return); });
+    dialog->NewButton()->click();
+    ASSERT_NE(main->Bars().Bar("Custom 1"), nullptr);
+    dialog->close();
+    main->activateWindow();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::activeWindow() == main.get(); }, kUntilDone));
+
+    PressKey(*main, Qt::Key_Alt);
+    EXPECT_TRUE(main->Bars().MenuModeActive());
+    TuxBarControl* menuBar = MainMenuWindow(*main);
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_EQ(SelectedCaption(*menuBar), "&File");
+    CloseMenus(*main);
 }
 
 }  // namespace

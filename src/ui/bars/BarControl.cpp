@@ -424,7 +424,8 @@ void TCustomuxBarControl::HideAll() {
 
 void TCustomuxBarControl::KeyToMenu(bool Down, int Key) {
     if (!Down) return;
-    BarShiftState shift = ShiftOf(QGuiApplication::queryKeyboardModifiers());
+    // The modifiers the key came with (Shift+Tab moves back), not those held when it is handled.
+    BarShiftState shift = ShiftOf(QGuiApplication::keyboardModifiers());
     KeyDown(Key, shift);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/DropDownWindow.h"
 #include "ui/bars/PopupDeletion.h"
+#include "ui/bars/WindowSystemKeyboard.h"
 
 namespace qv {
 
@@ -20,7 +21,8 @@ int VirtualKeyOf(int QtKey) {
     if (QtKey >= Qt::Key_F1 && QtKey <= Qt::Key_F24) return vkF1 + (QtKey - Qt::Key_F1);
     switch (QtKey) {
         case Qt::Key_Backspace: return 0x08;
-        case Qt::Key_Tab: return 0x09;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 0x09;  // X gives Shift+Tab as a key of its own
         case Qt::Key_Return:
         case Qt::Key_Enter: return 0x0D;
         case Qt::Key_Shift: return 0x10;
@@ -57,6 +59,24 @@ bool BarEventFilter::OutsideOpenMenus(BarPoint P) const {
            windows_->OutsideOpenMenus(P);
 }
 
+// The events seen miss a release that a modal loop or a closing window ate: the window system's
+// own state wins where it can say, and a keyboard it reports all up forgets the keys kept.
+bool BarEventFilter::AnyKeyDown() const {
+    if (const std::optional<bool> any = AnyKeyDownOnDisplay()) {
+        if (!*any) held_.clear();
+        return *any;
+    }
+    return !held_.empty();
+}
+
+bool BarEventFilter::IsKeyDown(int Key) const {
+    if (const std::optional<bool> any = AnyKeyDownOnDisplay(); any && !*any) {
+        held_.clear();
+        return false;
+    }
+    return held_.count(Key) > 0;
+}
+
 bool BarEventFilter::SomeWindowHasCapture() const { return QWidget::mouseGrabber() != nullptr; }
 
 // A key event travels from the window to the focus widget and on to its parents; the routing
@@ -84,6 +104,8 @@ bool BarEventFilter::IsFinalTarget(QObject* Watched) const {
 
 void BarEventFilter::TakeKeyState(const QKeyEvent& Event, int VirtualKey, bool Down) {
     modifiers_ = Event.modifiers();
+    // Shift+Tab comes as Backtab, whose Shift some platforms leave out of the modifiers.
+    if (Event.key() == Qt::Key_Backtab) modifiers_ |= Qt::ShiftModifier;
     if (Down) held_.insert(VirtualKey);
     else held_.erase(VirtualKey);
 }

@@ -22,7 +22,8 @@ class BarHelpWindows;
 // 0 for keys the routing does not know.
 int VirtualKeyOf(int QtKey);
 
-// The keyboard state the routing asks for, kept from the events the filter sees; everything
+// The keyboard state the routing asks for, from the window system where it can say and else kept
+// from the events the filter sees; everything
 // about windows and bars goes to the bar windows' environment.
 class BarEventFilter : public QObject, public BarInputEnvironment {
     Q_OBJECT
@@ -41,8 +42,8 @@ public:
     bool FocusedPopupShortCut(int S) override { return windows_->FocusedPopupShortCut(S); }
     bool FocusedPopupAtKeyboard() override { return windows_->FocusedPopupAtKeyboard(); }
     bool PopupAtMouse(BarPoint P) override { return windows_->PopupAtMouse(P); }
-    bool AnyKeyDown() const override { return !held_.empty(); }
-    bool IsKeyDown(int Key) const override { return held_.count(Key) > 0; }
+    bool AnyKeyDown() const override;
+    bool IsKeyDown(int Key) const override;
     bool ShiftDown() const override { return (modifiers_ & Qt::ShiftModifier) != 0; }
     bool CtrlDown() const override { return (modifiers_ & Qt::ControlModifier) != 0; }
     bool AltDown() const override { return (modifiers_ & Qt::AltModifier) != 0; }
@@ -82,7 +83,8 @@ private:
         bool operator==(const MouseSeen&) const = default;
     };
     MouseSeen lastMouse_;
-    std::set<int> held_;
+    // The keys whose press was seen and whose release was not (see AnyKeyDown).
+    mutable std::set<int> held_;
     Qt::KeyboardModifiers modifiers_;
     // The key whose override the focused editor took as its own (0: none): its press is the
     // editor's, not a shortcut of the bars.

@@ -138,7 +138,12 @@ void PlainBarControl::BeforeLeftPress(TuxBarItemControl* Control) {
     if (!Active()) {
         SelectControl(Control);
         SetActive(true);
+        return;
     }
+    // A click on the selected sub-menu title whose menu is open closes the menus and leaves menu
+    // mode: the chain ends, the same click does not open the menu again, and the window's keys
+    // and shortcuts work at once.
+    if (Control == SelectedControl() && Control->HasSubMenu() && OpenedSubMenu != nullptr) HideAll();
 }
 
 }  // namespace qv

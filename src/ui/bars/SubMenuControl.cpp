@@ -585,7 +585,8 @@ void TuxBarSubMenuControl::StopScrollTimer() {
 
 void TuxBarSubMenuControl::KeyToMenu(bool Down, int Key) {
     if (!Down) return;
-    BarShiftState shift = ShiftOf(QGuiApplication::queryKeyboardModifiers());
+    // The modifiers the key came with (Shift+Tab moves back), not those held when it is handled.
+    BarShiftState shift = ShiftOf(QGuiApplication::keyboardModifiers());
     if (PreKey(Key, shift)) return;
     const std::weak_ptr<const char> self = Lifetime();
     KeyDown(Key, shift);

@@ -7,8 +7,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -142,6 +144,11 @@ TuxBarControl::Measured TuxBarControl::MeasureFor(TuxBarDockingStyle Style) {
                                  ? bar_->FloatClientWidth()
                                  : qv::CalcMaxWidth(m.Bar, m.Layout, BarDock::None);
     m.Bar.WholeRow = bar_->WholeRow();
+    // A docked single-row bar too short for its links shows the most recently used that fit.
+    TuxBarItemLinks& links = bar_->ItemLinks();
+    m.Bar.RecentOrdering = links.UsesRecentItems() && !BarManager().Designing;
+    m.Bar.RecentItemCount = links.RecentItemCount();
+    for (std::size_t i = 0; i < m.Links.size(); ++i) m.Layout[i].RecentRank = m.Links[i]->GetRecentIndex();
     if (TuxDockControl* site = bar_->RealDockControl(); site != nullptr && Style != dsNone) {
         m.Bar.DockClientWidth = site->ClientWidth();
         m.Bar.DockClientHeight = site->ClientHeight();
@@ -171,17 +178,23 @@ int TuxBarControl::RowCount() const {
 qv::BarSize TuxBarControl::LinksSizeForWidth(TuxBarDockingStyle Style, int Width) {
     Measured m = MeasureFor(Style);
     const qv::BarSize s = qv::CalcSizeForWidth(m.Bar, m.Layout, static_cast<BarDock>(Style), Width);
-    if (static_cast<BarDock>(Style) == DockingStyle)
-        for (std::size_t i = 0; i < m.Links.size(); ++i) m.Links[i]->Control()->RowBreak = m.Layout[i].RowBreak;
+    if (static_cast<BarDock>(Style) == DockingStyle) TakeSizeQuestion(m);
     return s;
 }
 
 qv::BarSize TuxBarControl::LinksSizeForHeight(TuxBarDockingStyle Style, int Height) {
     Measured m = MeasureFor(Style);
     const qv::BarSize s = qv::CalcSizeForHeight(m.Bar, m.Layout, static_cast<BarDock>(Style), Height);
-    if (static_cast<BarDock>(Style) == DockingStyle)
-        for (std::size_t i = 0; i < m.Links.size(); ++i) m.Links[i]->Control()->RowBreak = m.Layout[i].RowBreak;
+    if (static_cast<BarDock>(Style) == DockingStyle) TakeSizeQuestion(m);
     return s;
+}
+
+void TuxBarControl::TakeSizeQuestion(const Measured& M) {
+    for (std::size_t i = 0; i < M.Links.size(); ++i) M.Links[i]->Control()->RowBreak = M.Layout[i].RowBreak;
+    // The size asked for the bar's own docked place decides which recent links it shows.
+    if (DockingStyle != BarDock::None && !bar_->MultiLine() && M.Bar.RecentOrdering &&
+        M.Bar.FittingRecentCount != bar_->ItemLinks().RecentItemCount())
+        bar_->ItemLinks().SetRecentItemCount(M.Bar.FittingRecentCount);
 }
 
 int TuxBarControl::LinksMin(TuxBarDockingStyle Style, bool Width) {
@@ -830,6 +843,14 @@ void TuxBarFrame::leaveEvent(QEvent* Event) {
 void TuxBarFrame::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     PlaceControl();
+    // A floating bar keeps its place and size on every change, whoever made it (the user, its
+    // own layout after a command was dropped on it, the window system).
+    if (window_ != nullptr && window_->DockingStyle == dsNone) StorePosition();
+}
+
+void TuxBarFrame::moveEvent(QMoveEvent* Event) {
+    QWidget::moveEvent(Event);
+    if (window_ != nullptr && window_->DockingStyle == dsNone) StorePosition();
 }
 
 bool TuxBarFrame::event(QEvent* Event) {

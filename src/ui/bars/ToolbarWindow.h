@@ -100,6 +100,8 @@ protected:
 private:
     // Measures the controls as they are laid out for Style.
     Measured MeasureFor(TuxBarDockingStyle Style);
+    // The row breaks and the count of recent links of a size question about the current place.
+    void TakeSizeQuestion(const Measured& M);
     bool InDragArea(BarPoint P) const;
     void SyncBarOptions();
 
@@ -165,6 +167,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
 
 private:
     enum class Mode { Idle, CloseButton, Sizing, Dragging, FormSizing };

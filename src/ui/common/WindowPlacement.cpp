@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace qv {
 
@@ -49,10 +50,11 @@ int Place(int length, int start, int extent, int areaStart, int areaExtent) {
 
 // What the window manager adds around a shown top-level window of the program (its title bar
 // and border), the largest such; none while no window is framed.
-QMargins FrameOfShownWindow(const QWidget& Except) {
+QMargins FrameOfShownWindow(const QWidget& Except, bool SkipMaximised = false) {
     QMargins frame;
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         if (w == &Except || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+        if (SkipMaximised && (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) continue;
         const QRect outer = w->frameGeometry(), inner = w->geometry();
         if (!outer.contains(inner)) continue;
         frame.setLeft(std::max(frame.left(), inner.left() - outer.left()));
@@ -62,6 +64,9 @@ QMargins FrameOfShownWindow(const QWidget& Except) {
     }
     return frame;
 }
+
+// The frame a window placed by its frame's corner was last seen with (PlaceWindowFrame).
+std::optional<QMargins> lastPlacedFrame;
 
 }  // namespace
 
@@ -93,6 +98,27 @@ void CentreWindow(QWidget& Window, CentreOn On) {
     // shown) takes it for its inside.
     const bool insideMoves = !framed && Window.testAttribute(Qt::WA_WState_Created);
     Window.move(insideMoves ? at + QPoint(frame.left(), frame.top()) : at);
+}
+
+void PlaceWindowFrame(QWidget& Window, QPoint FrameTopLeft) {
+    const bool framed = Window.frameGeometry() != Window.geometry();
+    if (framed || !Window.testAttribute(Qt::WA_WState_Created)) {
+        Window.move(FrameTopLeft);
+        return;
+    }
+    // The inside's place is given as such: a move would subtract a frame the toolkit does not
+    // know yet. The frame is the one a window placed so was last seen with, else that of another
+    // shown window (not a maximised one: the window manager takes the border off those).
+    const QMargins frame = lastPlacedFrame.value_or(FrameOfShownWindow(Window, true));
+    Window.setGeometry(QRect(FrameTopLeft + QPoint(frame.left(), frame.top()), Window.size()));
+}
+
+QPoint FrameTopLeft(const QWidget& Window) {
+    const QRect outer = Window.frameGeometry(), inner = Window.geometry();
+    if (Window.isVisible() && outer != inner && outer.contains(inner))
+        lastPlacedFrame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                                   outer.bottom() - inner.bottom());
+    return outer.topLeft();
 }
 
 }  // namespace qv

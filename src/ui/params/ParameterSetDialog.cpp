@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -191,16 +193,32 @@ void TfrmParameterSet::ToggleSavePanel() {
     }
 }
 
-void TfrmParameterSet::RestorePosition() {
+bool PlaceParameterDialog(QWidget& Dialog, bool StripFolded) {
     const TUserSettings& s = GetUserSettings();
-    if (s.TreatmentFormWidth <= 0 || s.TreatmentFormHeight <= 0) return;  // nothing stored yet
-    const QRect screen = ScreenRect(this);
+    if (s.TreatmentFormWidth <= 0 || s.TreatmentFormHeight <= 0) return false;  // nothing stored yet
+    const QRect screen = ScreenRect(&Dialog);
     const TRect stored{s.TreatmentFormLeft, s.TreatmentFormTop, s.TreatmentFormLeft + s.TreatmentFormWidth,
                        s.TreatmentFormTop + s.TreatmentFormHeight};
-    const DialogPlacement p =
-        RestoreDialogPosition(stored, width(), height(), screen.width(), screen.height(), folded_ ? kStripHeight : 0);
-    move(p.Left, p.Top);
+    const DialogPlacement p = RestoreDialogPosition(stored, Dialog.width(), Dialog.height(), screen.width(),
+                                                    screen.height(), StripFolded ? kStripHeight : 0);
+    // The stored place is the frame's (the title bar's corner), as it is taken on closing.
+    PlaceWindowFrame(Dialog, QPoint(p.Left, p.Top));
+    return true;
 }
+
+void StoreParameterDialogPlace(const QWidget& Dialog) {
+    // Taken while the dialog is shown: once hidden, the window manager may have taken its frame
+    // away, and the inside's corner (below the title bar) would be stored.
+    if (!Dialog.isVisible()) return;
+    TUserSettings& s = GetUserSettings();
+    const QPoint frame = FrameTopLeft(Dialog);
+    s.TreatmentFormTop = frame.y();
+    s.TreatmentFormLeft = frame.x();
+    s.TreatmentFormHeight = Dialog.height();
+    s.TreatmentFormWidth = Dialog.width();
+}
+
+void TfrmParameterSet::RestorePosition() { PlaceParameterDialog(*this, folded_); }
 
 void TfrmParameterSet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -220,6 +238,12 @@ void TfrmParameterSet::showEvent(QShowEvent* event) {
     UpdateCaption();
     // Printing works without an installed printer too: it then writes a PDF file.
     btnPrint_->setEnabled(true);
+    // Placed with the size it shows with, filled and laid out: the edge kept by the stored place
+    // is the one the user left it at.
+    // (Filling may have changed a minimum inside: the inner layouts answer first.)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout() != nullptr) layout()->activate();
+    RestorePosition();
 }
 
 void TfrmParameterSet::FillParameterSetList() {
@@ -329,13 +353,9 @@ void TfrmParameterSet::cmdAcceptClick() {
 void TfrmParameterSet::cmdCloseClick() { close(); }
 
 void TfrmParameterSet::closeEvent(QCloseEvent* event) {
+    StoreParameterDialogPlace(*this);
     hide();
     QApplication::processEvents();
-    TUserSettings& s = GetUserSettings();
-    s.TreatmentFormTop = y();
-    s.TreatmentFormLeft = x();
-    s.TreatmentFormHeight = height();
-    s.TreatmentFormWidth = width();
     QDialog::closeEvent(event);
     if (Accepted) accept();
     else reject();

@@ -40,6 +40,13 @@ public:
 // The dialog class registered under Key (a collection class name, after start-up an action name).
 const ParameterDialogClass* FindDialogClass(std::string_view Key);
 
+// The one place all parameter dialogs share (the "Treatment Form" values of the user settings):
+// places Dialog, at the size it shows with, by the stored place's rules (StripFolded: the
+// parameter-set strip is folded away); false when nothing is stored yet. Stores where a shown
+// Dialog stands (its frame's corner) and its size; nothing for a hidden one.
+bool PlaceParameterDialog(QWidget& Dialog, bool StripFolded);
+void StoreParameterDialogPlace(const QWidget& Dialog);
+
 // Edits the stored sets of Collection, kept in Store, in the edit-only dialog registered under
 // Key: a parameter dialog made with CreateForEdit, owned by Owner and run by Exec (exec() when
 // Exec is empty), or the dialog of a kind of its own (StoredSetEditorClass). Settings are those

@@ -15,6 +15,7 @@
 #include "core/Cp1252.h"
 #include "core/UserSettings.h"
 #include "ui/common/QtText.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
 #include "params/ParameterDialogRules.h"
@@ -147,17 +148,16 @@ void TreatmentDialog::ShowForm() {
     const TUserSettings& settings = GetUserSettings();
     Refresh();
     adjustSize();
-    move(settings.TreatmentFormLeft, settings.TreatmentFormTop);
+    // The same place and rules as every parameter dialog, with the size it shows with; a dialog
+    // shown already stays where the user has it.
+    if (!isVisible() && !PlaceParameterDialog(*this, form_.SavePanelFolded))
+        PlaceWindowFrame(*this, QPoint(settings.TreatmentFormLeft, settings.TreatmentFormTop));
     show();
     if (form_.AnimationOn()) Animate(*this, ToQRect(form_.FAnimationRect), frameGeometry());
 }
 
 void TreatmentDialog::HideForm() {
-    TUserSettings& settings = GetUserSettings();
-    settings.TreatmentFormLeft = x();
-    settings.TreatmentFormTop = y();
-    settings.TreatmentFormWidth = width();
-    settings.TreatmentFormHeight = height();
+    StoreParameterDialogPlace(*this);
     const QRect bounds = frameGeometry();
     hide();
     if (form_.AnimationOn()) Animate(*this, bounds, ToQRect(form_.FAnimationRect));
