@@ -63,7 +63,7 @@ bool IsLstTextLine(std::string_view line) {
 
 // The warning that the data end with their first block: line Number (text Line) ended it.
 void WarnLstFirstBlockEnds(std::int64_t Number, std::string_view Line) {
-    const std::string text = Trim(Line);
+    const std::string text = QuotedLine(Line);
     std::string said = ResText(Res::CountLine) + " " + std::to_string(Number) + " " + ResText(Res::LstLineEndsFirstBlock);
     ShowWarning(text.empty() ? said + "." : said + ": " + text);
 }
@@ -72,7 +72,7 @@ void WarnLstFirstBlockEnds(std::int64_t Number, std::string_view Line) {
 // the conversion error. Every group carries its own position, so a line may hold fewer groups
 // than four and the data read on: a group is placed by its position, and a position that is not
 // the one after the group before it (a group lost, or one too many) refuses the file, naming
-// the line that lost or gained the group (PositionedCountLines). So does a position or count
+// the line whose position does not follow (PositionedCountLines). So does a position or count
 // that is not a number, or a count without its position. Empty lines and lines of text pass
 // while the groups after them continue the positions (a warning names the first line of text
 // passed so); where they do not, a second block begins: the data end with the first block, and

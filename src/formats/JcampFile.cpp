@@ -135,8 +135,9 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
     // Lines may hold any number of counts; each starts with the position of its first count. A
     // line that lost counts, or holds more than its positions leave room for, puts the next
     // line's position off the count it starts with, and every count after it would move: the
-    // file is refused, naming that line. (Positions written with too few decimals to tell one
-    // count from the next are not compared.) A label ("##END=") before the count of the header
+    // file is refused, naming the line whose position does not follow. (Positions written with
+    // too few decimals to tell one count from the next are compared only within their rounding.)
+    // A label ("##END=") before the count of the header
     // ends the data where the counts ran out: it refuses the file, naming it. A file that ends
     // before that count keeps the counts it holds (KeepCountsRead).
     PositionedCountLines lines(Scan.STEP);
@@ -166,8 +167,7 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
         if (items.empty()) continue;
         double position = 0;
         if (TryStrToFloatPoint(items[0], position))
-            lines.Next(file, lineStart, position * xFactor, HalfLastDecimal(items[0]) * std::fabs(xFactor),
-                       items.size() - 1);
+            lines.LineAfterBlock(file, lineStart, position * xFactor, HalfLastDecimal(items[0]) * std::fabs(xFactor));
         break;
     }
     file.clear();

@@ -42,8 +42,9 @@ constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold 
 void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
     Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
     std::int64_t read = 0;
-    // Angles written with too few decimals to tell one count from the next: every line but the
-    // last holds as many counts as the first (eight as written, nine from other sources).
+    // Angles written with too few decimals to tell one count from the next: lines may still
+    // differ in width (a block of 8, 6 and 6 counts); only where the block ends short of the
+    // header's count does one narrow line among lines of one width show which lost them.
     PositionedCountLines lines(Scan.STEP, /*AlikeWithoutPositions=*/true);
     DocLineReader text(F);
     std::string line;
@@ -52,7 +53,10 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         text.Read(line);
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        if (items[0].starts_with('&')) lines.EndedAtLabel(F, lineStart);
+        if (items[0].starts_with('&')) {
+            lines.EndedShort(F, read, Count);
+            lines.EndedAtLabel(F, lineStart);
+        }
         // The angle and the counts must be numbers: a line that is not refuses the file, naming
         // the line.
         double angle = 0, half = 0;
@@ -63,12 +67,15 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
             if (!TryStrToFloatPoint(items[k], value)) RefuseDamagedCountLine(F, lineStart);
             if (k < values.size()) values[k] = value;
         }
-        if (items.size() > kMaxCountsPerLine + 1) RefuseDamagedCountLine(F, lineStart, CountLineFault::TooMany);
+        // The format's lines hold at most nine counts: the rest of a longer line would be lost.
+        if (items.size() > kMaxCountsPerLine + 1)
+            RefuseDamagedCountLine(F, lineStart, CountLineFault::TooManyForFormat);
         lines.Next(F, lineStart, angle, half, items.size() - 1);
         for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
             Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(static_cast<long double>(values[k]) * YFactor);
     }
     if (read < Count) {
+        lines.EndedShort(F, read, Count);
         KeepCountsRead(Scan, read, Count);
         return;
     }
@@ -80,7 +87,7 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
         double angle = 0, half = 0;
-        if (TryStrToPosition(items[0], angle, half)) lines.Next(F, lineStart, angle, half, items.size() - 1);
+        if (TryStrToPosition(items[0], angle, half)) lines.LineAfterBlock(F, lineStart, angle, half);
         break;
     }
 }

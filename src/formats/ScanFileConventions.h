@@ -267,6 +267,7 @@ enum class CountLineFault {
     TooMany,     // more counts than a line of the block holds
     NoPosition,  // a count where the block's layout puts the position it belongs to
     InPositionGap,  // a line skipped where the positions around it miss a point
+    TooManyForFormat,  // more counts than a line of the format holds
 };
 // NoCounts for a line none of whose items (separated by blanks, "," or ";") is a number, else
 // NotACount.
@@ -285,6 +286,15 @@ std::string DamagedCountLineText(std::istream& F, std::streampos Position,
 // text, trimmed>", or, for an empty line, "Line <n> <what is wrong>." (FromText: as
 // TextLineFault tells it from the line).
 std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string_view Line);
+// A line or group of a block whose first position does not follow the counts before it (those
+// of the line that starts at PreviousLine in F) refuses the file, naming it: "Line <n> begins at
+// a position that does not follow line <m>: <its text>", or, where both groups share one line,
+// "Line <n> holds a position that does not follow the count before it: <its text>". Line is
+// where the line (or its group) starts; F must be seekable.
+[[noreturn]] void RefusePositionBreak(std::istream& F, std::streampos Line, std::streampos PreviousLine);
+// A line of a file as a message quotes it: trimmed, and cut after its first 100 characters with
+// "…" (a damaged line may be a megabyte of digits).
+std::string QuotedLine(std::string_view Line);
 // One count item of a block read by Read(F) (ReadDocInteger, ReadDocReal and the like): an item
 // that is no number refuses the file with its line named.
 template <typename Read>

@@ -18,7 +18,9 @@
 #include "formats/ListingKind.h"
 #include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
+#include "formats/CountPositions.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/StepGrid.h"
 #include "formats/TextScanCommon.h"
 
 namespace qv {
@@ -49,8 +51,6 @@ const XyFormat* FindFormat(const std::string& extension) {
 
 constexpr float kDefaultScanTime = 30.0f;
 constexpr std::size_t kXyFieldWidth = 8;
-// Steps of a pair listing that differ by more than this share of the mean step are different.
-constexpr double kPairStepTolerance = 0.01;
 // Counts the writer's fields hold with a blank or "." left to separate them.
 constexpr std::int32_t kLowestCount = -999999;
 constexpr std::int32_t kHighestCount = 9999999;
@@ -132,21 +132,44 @@ std::int64_t ExpectedCounts(double start, double step, double end) {
     return expected > 0 ? static_cast<std::int64_t>(expected) : 0;
 }
 
+// A writer of 8-character fields fills every line to its width but the last (ten fields as the
+// format's own writer puts them; other writers may wrap at any width): a line, not the last,
+// that holds fewer fields than a line of the block has lost a count, and every count after it
+// moved one step early. The file is refused naming that line. Where only the last line is wider
+// than two or more lines alike before it, that line holds counts too many and is named instead.
+void RefuseNarrowFieldLine(std::istream& F, std::vector<CountBlockLine> lines) {
+    // Counts after the header's numbers on its own line are left out: the header takes its room.
+    if (!lines.empty() && !lines.front().OwnLine) lines.erase(lines.begin());
+    if (lines.size() < 2) return;
+    std::size_t widestBeforeLast = 0;
+    bool alike = true;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        alike = alike && (i == 0 || lines[i].Items == lines[0].Items);
+        widestBeforeLast = std::max(widestBeforeLast, lines[i].Items);
+    }
+    // Two or more lines alike before a wider last one: the last holds counts too many.
+    if (alike && lines.size() > 2 && lines.back().Items > widestBeforeLast)
+        RefuseDamagedCountLine(F, lines.back().Start, CountLineFault::TooMany);
+    const std::size_t widest = std::max(widestBeforeLast, lines.back().Items);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].Items < widest) RefuseDamagedCountLine(F, lines[i].Start, CountLineFault::TooFew);
+}
+
 // Lines of 8-character fields, of any number of fields each: every count the file holds is
-// read. Expected: the counts of the header's range, negative when the header has no end; a block
-// that falls short of them keeps its counts unless its lines leave no doubt which one lost
-// counts (RefuseLineThatLostCounts).
-void ReadFieldCounts(std::istream& F, std::int64_t expected, TDynamicIntegerarray& counts) {
+// read; a line that lost a count refuses the file (RefuseNarrowFieldLine).
+void ReadFieldCounts(std::istream& F, TDynamicIntegerarray& counts) {
     std::vector<CountBlockLine> lines;
+    bool headerLine = true;  // the first line read is the rest of the header's
     while (!DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
         const std::string line = ReadDocLine(F);
         if (const std::size_t n = ReadLineCounts(F, lineStart, TrimRight(line), counts); n > 0)
-            lines.push_back({lineStart, n, true});
+            lines.push_back({lineStart, n, !headerLine});
+        headerLine = false;
         if (static_cast<std::int64_t>(counts.size()) > kMaxScanPoints)
             throw ParseError("X-Y file: more counts than a scan holds");
     }
-    RefuseLineThatLostCounts(F, lines, static_cast<std::int64_t>(counts.size()), expected);
+    RefuseNarrowFieldLine(F, lines);
 }
 
 // AtLineStart: the counts start on a line of their own (else after the header's last number).
@@ -182,13 +205,26 @@ constexpr int kPairLinesToTell = 3;
 
 struct PairLine {
     double Position = 0;
+    double Half = 0;  // half a unit of the position's last decimal, as written
     double Count = 0;
 };
 
 bool ParsePairLine(std::string_view line, PairLine& pair) {
     const std::vector<std::string_view> items = LineItems(line);
-    return items.size() == 2 && TryStrToFloatPoint(items[0], pair.Position) &&
+    return items.size() == 2 && TryStrToPosition(items[0], pair.Position, pair.Half) &&
            TryStrToFloatPoint(items[1], pair.Count) && std::isfinite(pair.Position) && std::isfinite(pair.Count);
+}
+
+// Whether every step between neighbouring pairs is the mean step (the shared grid check), the
+// positions rounded to the finest decimal they are written with (a writer that drops trailing
+// zeros writes "10" for 10.0).
+bool PairsOfOneStep(const std::vector<PairLine>& pairs) {
+    const double step = (pairs.back().Position - pairs.front().Position) / static_cast<double>(pairs.size() - 1);
+    double half = 0.5;
+    for (const PairLine& pair : pairs) half = std::min(half, pair.Half);
+    for (std::size_t i = 1; i < pairs.size(); ++i)
+        if (!SameStep(pairs[i].Position - pairs[i - 1].Position, step, 2 * half)) return false;
+    return true;
 }
 
 std::vector<std::string_view> NonEmptyLines(std::string_view text) {
@@ -202,14 +238,6 @@ std::vector<std::string_view> NonEmptyLines(std::string_view text) {
         at = end + 1;
     }
     return lines;
-}
-
-// Whether every step between neighbouring positions is the mean step.
-bool HasOneStep(const std::vector<PairLine>& pairs) {
-    const double step = (pairs.back().Position - pairs.front().Position) / static_cast<double>(pairs.size() - 1);
-    for (std::size_t i = 1; i < pairs.size(); ++i)
-        if (std::fabs(pairs[i].Position - pairs[i - 1].Position - step) > kPairStepTolerance * step) return false;
-    return true;
 }
 
 // The header the format would read from the pairs' numbers (after the lines it skips) gives a
@@ -235,7 +263,7 @@ bool IsPairListing(const XyFormat& format, const std::vector<std::string_view>& 
         if (!ParsePairLine(lines[i], pair) || !(pairs.empty() || pair.Position > pairs.back().Position)) return false;
         pairs.push_back(pair);
     }
-    return ranged ? HeaderOfPairsHasNoRange(format, pairs) : HasOneStep(pairs);
+    return ranged ? HeaderOfPairsHasNoRange(format, pairs) : PairsOfOneStep(pairs);
 }
 
 // Every line a pair with a rising position; the step is the mean step, with the warning of the
@@ -244,31 +272,25 @@ void ReadPairs(const std::vector<std::string_view>& lines, TMeasurementParameter
     if (static_cast<std::int64_t>(lines.size()) > kMaxScanPoints) throw ParseError("X-Y file: more counts than a scan holds");
     Scan.IOBS.clear();
     Scan.IOBS.reserve(lines.size());
-    std::vector<double> positions;
-    positions.reserve(lines.size());
+    std::vector<PairLine> pairs;
+    pairs.reserve(lines.size());
     for (std::string_view line : lines) {
         PairLine pair;
         if (!ParsePairLine(line, pair)) throw ParseError("X-Y file: a line is not a position and a count");
-        if (!positions.empty() && !(pair.Position > positions.back()))
+        if (!pairs.empty() && !(pair.Position > pairs.back().Position))
             throw ParseError("X-Y file: positions do not rise");
-        std::int32_t count = 0;
         if (!(std::fabs(pair.Count) <= 2147483647.0)) throw ParseError("X-Y file: count out of range");
-        count = RoundToInt32(pair.Count);
-        positions.push_back(pair.Position);
-        Scan.IOBS.push_back(count);
+        Scan.IOBS.push_back(RoundToInt32(pair.Count));
+        pairs.push_back(pair);
     }
-    const std::size_t n = positions.size();
+    const std::size_t n = pairs.size();
+    const double first = pairs.front().Position, last = pairs.back().Position;
     Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(n);
-    Scan.STARTPOSITION = ToSingle(positions.front());
-    Scan.ENDPOSITION = ToSingle(positions.back());
-    Scan.STEP = ToSingle((positions.back() - positions.front()) / static_cast<double>(n - 1));
+    Scan.STARTPOSITION = ToSingle(first);
+    Scan.ENDPOSITION = ToSingle(last);
+    Scan.STEP = ToSingle((last - first) / static_cast<double>(n - 1));
     Scan.SCANTIME = kDefaultScanTime;
-    const double step = (positions.back() - positions.front()) / static_cast<double>(n - 1);
-    for (std::size_t i = 1; i < n; ++i)
-        if (std::fabs(positions[i] - positions[i - 1] - step) > kPairStepTolerance * step) {
-            ShowWarning(ResText(Res::DifferentStepSizes));
-            break;
-        }
+    if (!PairsOfOneStep(pairs)) ShowWarning(ResText(Res::DifferentStepSizes));
 }
 
 // Content: the file's bytes, read by the opener; null: the file named by SCANNAME.
@@ -304,7 +326,7 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
         if (format->FreeFormat)
             ReadFreeFormatCounts(T, start, step, end, format->SkipRestOfHeader, Scan.IOBS);
         else
-            ReadFieldCounts(T, format->HeaderNumbers >= 3 ? ExpectedCounts(start, step, end) : -1, Scan.IOBS);
+            ReadFieldCounts(T, Scan.IOBS);
 
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.NOOFDATAPOINTS = n;

@@ -4,7 +4,10 @@
 // allows - line widths (a narrower first or middle line among them), header counts above and
 // below the counts held, blank lines, LF or CR LF, comments and trailers the format skips,
 // counts with decimals, words after a point, a file cut at a line end or within a line - and
-// every variant must open with exactly the counts it holds (or the prefix its header asks for).
+// every variant must open with exactly the counts it holds (or the prefix its header asks for),
+// or, where the format's documented rule finds a line that lost counts in the lines the generator
+// wrote, be refused naming that line (8-character fields: a line narrower than a line of its
+// block; a free wrap: the one narrower line that lacks exactly what the header misses).
 // Beside them, damage that the file itself proves: a count that starts like a number and is none,
 // a line that lacks exactly the counts the header misses, a position without its count, a line
 // skipped where the positions miss a point. Such a file is refused naming the damaged line; damage
@@ -162,36 +165,64 @@ std::string WriteBlock(const BlockReader& r, const BlockPlan& p, VariantRandom& 
     return text;
 }
 
-// Whether the lines of the held items leave no doubt that one line lost what the block misses:
-// the one damage of a free wrap that refuses the file (the generated variants avoid it).
-bool ShowsLostLine(const std::vector<BlockItem>& held, bool sharedFirst, std::int64_t missing) {
-    if (missing <= 0 || held.empty()) return false;
-    std::vector<int> widths;
-    std::vector<bool> own;
+// The items of each line of Items, in order of the lines; Own: whether the line is a line of its
+// own (not the header's line, which holds items where SharedFirst).
+struct HeldLine {
+    int Items = 0;
+    bool Own = true;
+    std::size_t FirstByte = 0;  // where its first item begins
+};
+std::vector<HeldLine> HeldLines(const std::vector<BlockItem>& items, bool sharedFirst) {
+    std::vector<HeldLine> lines;
     int lineOf = -2;
-    for (const BlockItem& it : held) {
+    for (const BlockItem& it : items) {
         if (it.Line != lineOf) {
-            widths.push_back(0);
-            own.push_back(!(sharedFirst && it.Line == -1));
+            lines.push_back({0, !(sharedFirst && it.Line == -1), it.Begin});
             lineOf = it.Line;
         }
-        ++widths.back();
+        ++lines.back().Items;
     }
-    if (widths.size() < 2) return false;
-    int widest = 0;
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        if (own[i]) widest = std::max(widest, widths[i]);
-    int narrow = -1;
-    for (std::size_t i = 0; i + 1 < widths.size(); ++i) {
-        if (!own[i] || widths[i] >= widest) continue;
-        if (narrow >= 0) return false;
-        narrow = static_cast<int>(i);
-    }
-    return narrow >= 0 && widest - widths[static_cast<std::size_t>(narrow)] == missing;
+    return lines;
 }
 
-// One allowed variant of a block reader's file, or nothing when the draw gave a file that its
-// lines would prove damaged.
+// The rule of a free-format block (its writer may wrap at any width), as the format documents
+// it: a block short of the items its header gives keeps what it holds, unless exactly one line
+// of its own, not the last, is narrower than the widest line of its own, and narrower by exactly
+// the items the block lacks; that line lost them. Its index, or -1.
+int FreeLineThatLostItems(const std::vector<HeldLine>& lines, std::int64_t missing) {
+    if (missing <= 0 || lines.size() < 2) return -1;
+    int widest = 0;
+    for (const HeldLine& l : lines)
+        if (l.Own) widest = std::max(widest, l.Items);
+    std::vector<int> narrow;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].Own && lines[i].Items < widest) narrow.push_back(static_cast<int>(i));
+    if (narrow.size() != 1) return -1;
+    return widest - lines[static_cast<std::size_t>(narrow[0])].Items == missing ? narrow[0] : -1;
+}
+
+// The rule of the 8-character fields, as the format documents it: every line but the last is
+// as wide as its writer wraps, so a line, not the last, with fewer fields than a line of the
+// block (before or after it) lost one; where two or more alike lines stand before a wider last
+// line, that last line holds too many. The line named and what it is said to hold, or none.
+std::optional<std::pair<int, Res>> FieldLineNamed(const std::vector<HeldLine>& lines) {
+    if (lines.size() < 2) return std::nullopt;
+    const HeldLine& last = lines.back();
+    bool alike = true;
+    int widest = last.Items;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        alike = alike && lines[i].Items == lines[0].Items;
+        widest = std::max(widest, lines[i].Items);
+    }
+    if (alike && lines.size() > 2 && last.Items > lines[0].Items)
+        return std::pair{static_cast<int>(lines.size()) - 1, Res::CountLineTooManyCounts};
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].Items < widest) return std::pair{static_cast<int>(i), Res::CountLineTooFewCounts};
+    return std::nullopt;
+}
+
+// One variant of a block reader's file as the generator lays it out, with what the format makes
+// of it; nothing when it holds fewer than three counts.
 std::optional<GeneratedFile> AllowedBlockVariant(const BlockReader& r, VariantRandom& R) {
     BlockPlan p;
     const int n = R.Int(6, 60);
@@ -265,16 +296,28 @@ std::optional<GeneratedFile> AllowedBlockVariant(const BlockReader& r, VariantRa
     for (const BlockItem& it : held)
         if (it.Count) g.Counts.push_back(it.Value);
     if (r.Bounded && p.Header && static_cast<int>(g.Counts.size()) > *p.Header) g.Counts.resize(static_cast<std::size_t>(*p.Header));
+    // What the format's rule makes of the lines the generator wrote (a narrower first or middle
+    // line, ragged lines, a cut, a header above the counts): the file is refused naming a line,
+    // or opens with the counts it holds.
+    const auto refuse = [&](std::size_t firstByte, Res words) {
+        g.Counts.clear();
+        g.NamedLine = LineNumberOfByte(g.Text, firstByte);
+        g.Words = words;
+        return g;
+    };
     if (r.Bounded && p.Header) {
         std::vector<BlockItem> read = held;
         const std::size_t itemsRead = std::min(read.size(), static_cast<std::size_t>(*p.Header) * (r.Pairs ? 2 : 1));
         read.resize(itemsRead);
         const std::int64_t missing = static_cast<std::int64_t>(*p.Header) * (r.Pairs ? 2 : 1) - static_cast<std::int64_t>(read.size());
-        if (ShowsLostLine(read, p.OnHeaderLine > 0, missing)) return std::nullopt;
+        const std::vector<HeldLine> lines = HeldLines(read, p.OnHeaderLine > 0);
+        if (const int lost = FreeLineThatLostItems(lines, missing); lost >= 0)
+            return refuse(lines[static_cast<std::size_t>(lost)].FirstByte, Res::CountLineTooFewCounts);
     }
-    if (r.Fields && p.Header) {
-        const std::int64_t missing = *p.Header - static_cast<std::int64_t>(held.size());
-        if (ShowsLostLine(held, false, missing)) return std::nullopt;
+    if (r.Fields) {
+        const std::vector<HeldLine> lines = HeldLines(held, false);
+        if (const auto named = FieldLineNamed(lines))
+            return refuse(lines[static_cast<std::size_t>(named->first)].FirstByte, named->second);
     }
     if (g.Counts.size() < 3) return std::nullopt;
     return g;
@@ -334,7 +377,9 @@ GeneratedFile DamagedBlockVariant(const BlockReader& r, VariantRandom& R) {
         if (!gone && items[i].Count) kept.push_back(items[i].Value);
     }
     const bool lastLine = damagedLine + 1 == static_cast<int>(p.Widths.size());
-    if (p.Header && !lastLine) {
+    // A line, not the last, that lost counts: fixed fields show it by their width alone; a free
+    // wrap by its width and the header's count.
+    if ((p.Header || r.Fields) && !lastLine) {
         g.NamedLine = LineNumberOfByte(g.Text, lineStart);
         g.Words = Res::CountLineTooFewCounts;
     } else {
@@ -510,7 +555,9 @@ protected:
         EXPECT_EQ(result, kStatusReadFailed) << ::testing::PrintToString(doc.Scans[0].IOBS);
         const std::vector<std::string> lines = test::SplitLines(v.Text);
         ASSERT_LE(v.NamedLine, static_cast<int>(lines.size()));
-        const std::string named = Trim(lines[static_cast<std::size_t>(v.NamedLine - 1)]);
+        // A message quotes a long line by its first 100 characters.
+        std::string named = Trim(lines[static_cast<std::size_t>(v.NamedLine - 1)]);
+        if (named.size() > 100) named = TrimRight(named.substr(0, 100));
         std::string said = "Line " + std::to_string(v.NamedLine) + " " + ResText(v.Words);
         said = named.empty() ? said.substr(0, said.size() - 1) + "." : said + " " + named;
         EXPECT_NE(messages.find(said), std::string::npos) << messages << "expected: " << said;

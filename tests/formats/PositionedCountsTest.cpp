@@ -73,6 +73,21 @@ std::string Pd3Scan(int count, const std::vector<int>& perLine) {
     return text + "&END=\r\n";
 }
 
+// A .PD3 file of Count counts 100, 101, ... from 10 in steps of 0.005, its angles written with
+// two decimals (too few to tell one count from the next), PerLine counts to a line.
+std::string Pd3CoarseScan(int count, const std::vector<int>& perLine) {
+    std::string text = "&STEP SIZE=0.0050\r\n&FIRSTX=10.000\r\n&LASTX=" +
+                       FloatToStrDecimals(3, static_cast<float>(10 + 0.005 * (count - 1))) + "\r\n&NPOINTS=" +
+                       std::to_string(count) + "\r\n&ANODE=Cu\r\n&XYDATA=(X++(Y..Y))\r\n";
+    int n = 0;
+    for (int k : perLine) {
+        text += FormatFixedWidth(10 + 0.005 * n, 6, 2);
+        for (int i = 0; i < k; ++i, ++n) text += FormatIntWidth(100 + n, 7) + ".";
+        text += "\r\n";
+    }
+    return text + "&END=\r\n";
+}
+
 // A JCAMP-DX scan of Count counts 100, 101, ... from 10 in steps of 0.02, as Pd3Scan lays them out.
 std::string JcampScan(int count, const std::vector<int>& perLine) {
     std::string text = "##TITLE= t\r\n##XUNITS= 2Theta\r\n##YUNITS= Counts\r\n##FIRSTX= 10.0000\r\n##LASTX= " +
@@ -119,6 +134,8 @@ TEST_F(PositionedCounts, LegitimateVariantsOpenWithEveryCount) {
         {".PD3 lines of 8, 3, 8 and 1 counts", "a.PD3", Pd3Scan(20, {8, 3, 8, 1}), CountsFrom100(20)},
         {".PD3 lines of 9, then 4 and 2", "b.PD3", Pd3Scan(15, {9, 4, 2}), CountsFrom100(15)},
         {"JCAMP-DX lines of 5, 2 and 5 counts", "a.JDX", JcampScan(12, {5, 2, 5}), CountsFrom100(12)},
+        {".PD3 lines of 8, 6 and 6 counts at angles of two decimals", "c.PD3", Pd3CoarseScan(20, {8, 6, 6}),
+         CountsFrom100(20)},
         {"CIF rows across lines in any grouping", "a.CIF",
          CifProfile(kCifObservedAndCalculated, "100 90\r\n200\r\n190 300 290\r\n400 390 500 490\r\n"), five},
         {"CIF values not given", "b.CIF",
@@ -154,6 +171,12 @@ std::string TextOfLine(const std::string& text, int number) {
 
 std::string NamedLine(int number, Res words, const std::string& text) {
     return "Line " + std::to_string(number) + " " + ResText(words) + " " + TextOfLine(text, number);
+}
+
+// The refusal of line Number, whose first position does not follow line Previous.
+std::string PositionBreak(int number, int previous, const std::string& text) {
+    return "Line " + std::to_string(number) + " " + ResText(Res::CountLinePositionBreaks) + " " +
+           std::to_string(previous) + ": " + TextOfLine(text, number);
 }
 
 // Damage that lost, added or spoilt a count: the file is refused with one message that names the
@@ -197,14 +220,14 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
 
     const LayoutDamage cases[] = {
         {"a GSAS record of eleven counts", "g.RAW", gsasExtra, NamedLine(3, Res::CountLineTooManyCounts, gsasExtra)},
-        {"a .PD3 line that lost a count", "a.PD3", pd3Lost, NamedLine(9, Res::CountLineTooFewCounts, pd3Lost)},
+        {"a .PD3 line that lost a count", "a.PD3", pd3Lost, PositionBreak(10, 9, pd3Lost)},
         {"a .PD3 last line that lost a count", "b.PD3", pd3LastLost, NamedLine(11, Res::CountLineTooFewCounts, pd3LastLost)},
-        {"a .PD3 count split in two", "c.PD3", pd3Split, NamedLine(10, Res::CountLineTooManyCounts, pd3Split)},
+        {"a .PD3 count split in two", "c.PD3", pd3Split, PositionBreak(11, 10, pd3Split)},
         {"a JCAMP-DX last line that lost a count", "a.JDX", jcampLastLost,
          NamedLine(10, Res::CountLineTooFewCounts, jcampLastLost)},
-        {"a .LST group lost inside a line", "a.LST", lstLost, NamedLine(5, Res::CountLineTooFewCounts, lstLost)},
-        {"a .LST group lost at the end of a line", "b.LST", lstLostAtEnd,
-         NamedLine(5, Res::CountLineTooFewCounts, lstLostAtEnd)},
+        {"a .LST group lost inside a line", "a.LST", lstLost,
+         "Line 5 " + ResText(Res::CountLinePositionBreaksLine) + " " + TextOfLine(lstLost, 5)},
+        {"a .LST group lost at the end of a line", "b.LST", lstLostAtEnd, PositionBreak(6, 5, lstLostAtEnd)},
         {"a .LST count without its position", "c.LST", lstNoPosition,
          NamedLine(5, Res::CountLineCountWithoutPosition, lstNoPosition)},
         {"a CIF count that is no number beside a calculated one", "a.CIF", cifTwoColumns,
@@ -225,6 +248,35 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
     ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
     EXPECT_EQ(texts[0].rfind(ResText(Res::CifCouldNotParseFile) + ": " + path + ", line 10: ", 0), 0u) << texts[0];
     EXPECT_TRUE(texts[0].ends_with(": 300")) << texts[0];
+}
+
+// Positions written with too few decimals to tell one count from the next still tell a line
+// whose position lies far off (its text overwritten by other digits); a block at such positions
+// that ends short of its header's count names the one line that lost what it lacks; a line
+// longer than the format's lines is named for that.
+TEST_F(PositionedCounts, CoarsePositionsStillTellALineThatDoesNotFollow) {
+    std::string lst = LstListing({4, 4, 4, 4});
+    lst.replace(lst.find(LstGroupText(10.16, 108)), 8, "    9999");  // the first position of line 6
+    std::string pd3 = Pd3CoarseScan(24, {8, 8, 8});
+    pd3.replace(pd3.find(" 10.04"), 6, "  9999");  // the angle of line 8
+    std::string jcamp = JcampScan(12, {4, 4, 4});
+    jcamp.replace(jcamp.find("10.080"), 6, "9999");  // the position of line 9
+    std::string pd3Short = Pd3CoarseScan(24, {8, 8, 8});
+    pd3Short.erase(pd3Short.find("    109."), 8);  // line 8 holds 7 counts, the block 23
+    std::string pd3Ten = Pd3Scan(20, {10, 10});
+    const LayoutDamage cases[] = {
+        {"a .LST position overwritten", "d.LST", lst, PositionBreak(6, 5, lst)},
+        {"a .PD3 angle overwritten", "d.PD3", pd3, PositionBreak(8, 7, pd3)},
+        {"a JCAMP-DX position overwritten", "b.JDX", jcamp, PositionBreak(9, 8, jcamp)},
+        {"a .PD3 block short of its count at coarse angles", "e.PD3", pd3Short,
+         NamedLine(8, Res::CountLineTooFewCounts, pd3Short)},
+        {".PD3 lines of ten counts", "f.PD3", pd3Ten, NamedLine(9, Res::CountLineTooManyForFormat, pd3Ten)},
+    };
+    for (const LayoutDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(Open(c.name, c.text), 0) << ::testing::PrintToString(counts);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path) + kCR + c.said});
+    }
 }
 
 // The peak top of a real powder CIF spoilt: refused naming its line, not read as 0.
