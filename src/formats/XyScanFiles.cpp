@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -133,26 +134,34 @@ std::int64_t ExpectedCounts(double start, double step, double end) {
 }
 
 // A writer of 8-character fields fills every line to its width but the last (ten fields as the
-// format's own writer puts them; other writers may wrap at any width): a line, not the last,
-// that holds fewer fields than a line of the block has lost a count, and every count after it
-// moved one step early. The file is refused naming that line. Where only the last line is wider
-// than two or more lines alike before it, that line holds counts too many and is named instead.
+// format's own writer puts them; other writers may wrap at any width): the width most lines
+// before the last hold (the wider of two as common; the last line's where it is wider than the
+// one line before it). A line, not the last, with fewer fields than that lost a count, and every
+// count after it moved one step early; a line with more holds counts too many. The first such
+// line refuses the file, named with what is wrong with it.
+std::size_t FieldLineWidth(const std::vector<CountBlockLine>& lines) {
+    std::map<std::size_t, std::size_t> linesOfWidth;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) ++linesOfWidth[lines[i].Items];
+    std::size_t width = 0, most = 0;
+    for (const auto& [items, count] : linesOfWidth)
+        if (count >= most) {
+            width = items;
+            most = count;
+        }
+    if (lines.size() == 2) width = std::max(width, lines.back().Items);
+    return width;
+}
+
 void RefuseNarrowFieldLine(std::istream& F, std::vector<CountBlockLine> lines) {
     // Counts after the header's numbers on its own line are left out: the header takes its room.
     if (!lines.empty() && !lines.front().OwnLine) lines.erase(lines.begin());
     if (lines.size() < 2) return;
-    std::size_t widestBeforeLast = 0;
-    bool alike = true;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        alike = alike && (i == 0 || lines[i].Items == lines[0].Items);
-        widestBeforeLast = std::max(widestBeforeLast, lines[i].Items);
+    const std::size_t width = FieldLineWidth(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].Items > width) RefuseDamagedCountLine(F, lines[i].Start, CountLineFault::TooMany);
+        if (lines[i].Items < width && i + 1 < lines.size())
+            RefuseDamagedCountLine(F, lines[i].Start, CountLineFault::TooFew);
     }
-    // Two or more lines alike before a wider last one: the last holds counts too many.
-    if (alike && lines.size() > 2 && lines.back().Items > widestBeforeLast)
-        RefuseDamagedCountLine(F, lines.back().Start, CountLineFault::TooMany);
-    const std::size_t widest = std::max(widestBeforeLast, lines.back().Items);
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].Items < widest) RefuseDamagedCountLine(F, lines[i].Start, CountLineFault::TooFew);
 }
 
 // Lines of 8-character fields, of any number of fields each: every count the file holds is

@@ -202,22 +202,26 @@ int FreeLineThatLostItems(const std::vector<HeldLine>& lines, std::int64_t missi
 }
 
 // The rule of the 8-character fields, as the format documents it: every line but the last is
-// as wide as its writer wraps, so a line, not the last, with fewer fields than a line of the
-// block (before or after it) lost one; where two or more alike lines stand before a wider last
-// line, that last line holds too many. The line named and what it is said to hold, or none.
+// as wide as its writer wraps, which is the width that most lines before the last hold (the
+// wider of equally common ones; with a single line before the last, the wider of the two). A
+// line narrower than that, not the last, lost a count; a wider one holds too many. The first
+// such line named and what it is said to hold, or none.
 std::optional<std::pair<int, Res>> FieldLineNamed(const std::vector<HeldLine>& lines) {
     if (lines.size() < 2) return std::nullopt;
-    const HeldLine& last = lines.back();
-    bool alike = true;
-    int widest = last.Items;
+    int width = 0, most = 0;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        alike = alike && lines[i].Items == lines[0].Items;
-        widest = std::max(widest, lines[i].Items);
+        int alike = 0;
+        for (std::size_t j = 0; j + 1 < lines.size(); ++j) alike += lines[j].Items == lines[i].Items ? 1 : 0;
+        if (alike > most || (alike == most && lines[i].Items > width)) {
+            width = lines[i].Items;
+            most = alike;
+        }
     }
-    if (alike && lines.size() > 2 && last.Items > lines[0].Items)
-        return std::pair{static_cast<int>(lines.size()) - 1, Res::CountLineTooManyCounts};
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].Items < widest) return std::pair{static_cast<int>(i), Res::CountLineTooFewCounts};
+    if (lines.size() == 2) width = std::max(width, lines[1].Items);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].Items > width) return std::pair{static_cast<int>(i), Res::CountLineTooManyCounts};
+        if (lines[i].Items < width && i + 1 < lines.size()) return std::pair{static_cast<int>(i), Res::CountLineTooFewCounts};
+    }
     return std::nullopt;
 }
 

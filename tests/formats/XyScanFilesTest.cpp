@@ -279,8 +279,8 @@ TEST_F(XyScanFiles, RealCountsWiderThanAFieldAreReadWholeAndRounded) {
 
 // The 8-character fields: every line but the last is as wide as the writer wraps it (ten fields
 // as the format's writer puts them, any width from others). A line, not the last, with fewer
-// fields than a line of the block lost a count, and every count after it moved: the file is
-// refused naming it, as the program opens it.
+// fields than the block's lines lost a count, and every count after it moved; one with more holds
+// too many: the file is refused naming it, as the program opens it.
 TEST_F(XyScanFiles, AFieldLineNarrowerThanTheOthersRefusesTheFile) {
     const auto fields = [](int first, int n) {
         std::string line;
@@ -298,6 +298,8 @@ TEST_F(XyScanFiles, AFieldLineNarrowerThanTheOthersRefusesTheFile) {
         {".PRO", {10, 10, 9, 5}, 4, Res::CountLineTooFewCounts},
         {".DAT", {6, 6, 5, 6}, 4, Res::CountLineTooFewCounts},
         {".LHP", {10, 10, 12}, 4, Res::CountLineTooManyCounts},
+        {".PRO", {10, 11, 10, 4}, 3, Res::CountLineTooManyCounts},
+        {".PRO", {7, 3, 3}, 3, Res::CountLineTooFewCounts},
         {".PRO", {10, 10, 4}, 0, Res::CountLine},
         {".PRO", {7, 7, 7, 7}, 0, Res::CountLine},
         {".DAT", {3, 3, 3, 1}, 0, Res::CountLine},
