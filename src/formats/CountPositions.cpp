@@ -155,6 +155,21 @@ void PositionedCountLines::EndedShort(std::istream& F, std::int64_t Read, std::i
     if (alike_ && untold_) RefuseLineThatLostCounts(F, lines_, Read, Count);
 }
 
+void PositionedCountLines::EndedLong(std::istream& F, std::int64_t Surplus) const {
+    if (!alike_ || !untold_ || Surplus <= 0 || lines_.size() < 2) return;
+    // The lines before the last: all but one of the narrowest width, that one wider by exactly
+    // the surplus.
+    std::size_t width = lines_[0].Items;
+    for (std::size_t i = 0; i + 1 < lines_.size(); ++i) width = std::min(width, lines_[i].Items);
+    const CountBlockLine* wide = nullptr;
+    for (std::size_t i = 0; i + 1 < lines_.size(); ++i) {
+        if (lines_[i].Items == width) continue;
+        if (wide != nullptr || lines_[i].Items != width + static_cast<std::size_t>(Surplus)) return;
+        wide = &lines_[i];
+    }
+    if (wide != nullptr) RefuseDamagedCountLine(F, wide->Start, CountLineFault::TooMany);
+}
+
 void PositionedCountLines::EndedAtLabel(std::istream& F, std::streampos Label) const {
     if (started_ && (longest_ == 0 || lastCounts_ < longest_))
         RefuseDamagedCountLine(F, lastLine_, CountLineFault::TooFew);

@@ -57,6 +57,11 @@ public:
     // AlikeWithoutPositions, where some positions could not tell the counts apart, a line that
     // lost exactly the missing counts among lines of one width refuses the file.
     void EndedShort(std::istream& F, std::int64_t Read, std::int64_t Count) const;
+    // The block held the header's counts and Surplus more on its last line: with
+    // AlikeWithoutPositions, where some positions could not tell the counts apart, one line
+    // before the last wider by exactly the surplus than the others, which are alike, holds
+    // counts too many and refuses the file.
+    void EndedLong(std::istream& F, std::int64_t Surplus) const;
 
     // A label line (the end label) that stands at Label in F where the block still owes counts
     // refuses the file: it names the last line of the block where that line is shorter than a

@@ -42,6 +42,7 @@ constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold 
 void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
     Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
     std::int64_t read = 0;
+    std::int64_t surplus = 0;  // counts of the last line read beyond the header's count
     // Angles written with too few decimals to tell one count from the next: lines may still
     // differ in width (a block of 8, 6 and 6 counts); only where the block ends short of the
     // header's count does one narrow line among lines of one width show which lost them.
@@ -71,14 +72,17 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         if (items.size() > kMaxCountsPerLine + 1)
             RefuseDamagedCountLine(F, lineStart, CountLineFault::TooManyForFormat);
         lines.Next(F, lineStart, angle, half, items.size() - 1);
-        for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
+        std::size_t k = 1;
+        for (; k < items.size() && read < Count; ++k)
             Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(static_cast<long double>(values[k]) * YFactor);
+        surplus = static_cast<std::int64_t>(items.size() - k);
     }
     if (read < Count) {
         lines.EndedShort(F, read, Count);
         KeepCountsRead(Scan, read, Count);
         return;
     }
+    lines.EndedLong(F, surplus);
     // The counts the header asks for are read; the position of a data line after them still
     // tells whether the last line read held counts too many (or too few) for its place.
     while (!DocAtEnd(F)) {

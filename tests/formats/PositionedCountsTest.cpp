@@ -252,8 +252,9 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
 
 // Positions written with too few decimals to tell one count from the next still tell a line
 // whose position lies far off (its text overwritten by other digits); a block at such positions
-// that ends short of its header's count names the one line that lost what it lacks; a line
-// longer than the format's lines is named for that.
+// that ends short of its header's count names the one line that lost what it lacks, one with a
+// count too many the one line that holds it; a line longer than the format's lines is named for
+// that.
 TEST_F(PositionedCounts, CoarsePositionsStillTellALineThatDoesNotFollow) {
     std::string lst = LstListing({4, 4, 4, 4});
     lst.replace(lst.find(LstGroupText(10.16, 108)), 8, "    9999");  // the first position of line 6
@@ -264,6 +265,8 @@ TEST_F(PositionedCounts, CoarsePositionsStillTellALineThatDoesNotFollow) {
     std::string pd3Short = Pd3CoarseScan(24, {8, 8, 8});
     pd3Short.erase(pd3Short.find("    109."), 8);  // line 8 holds 7 counts, the block 23
     std::string pd3Ten = Pd3Scan(20, {10, 10});
+    std::string pd3Long = Pd3CoarseScan(24, {8, 8, 8});
+    pd3Long.insert(pd3Long.find("    109."), "    555.");  // line 8 holds 9 counts, the block 25
     const LayoutDamage cases[] = {
         {"a .LST position overwritten", "d.LST", lst, PositionBreak(6, 5, lst)},
         {"a .PD3 angle overwritten", "d.PD3", pd3, PositionBreak(8, 7, pd3)},
@@ -271,6 +274,8 @@ TEST_F(PositionedCounts, CoarsePositionsStillTellALineThatDoesNotFollow) {
         {"a .PD3 block short of its count at coarse angles", "e.PD3", pd3Short,
          NamedLine(8, Res::CountLineTooFewCounts, pd3Short)},
         {".PD3 lines of ten counts", "f.PD3", pd3Ten, NamedLine(9, Res::CountLineTooManyForFormat, pd3Ten)},
+        {"a .PD3 block a count long at coarse angles", "g.PD3", pd3Long,
+         NamedLine(8, Res::CountLineTooManyCounts, pd3Long)},
     };
     for (const LayoutDamage& c : cases) {
         SCOPED_TRACE(c.what);
