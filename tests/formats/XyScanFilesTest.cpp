@@ -237,6 +237,23 @@ TEST_F(XyScanFiles, PairListingsAreReadAsPairs) {
     EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(broken)});
 }
 
+// Positions written with three decimals at a detector's step of 0.0155922 differ from the mean
+// step by their rounding only: one step, read without a warning, also as a .PRO listing.
+TEST_F(XyScanFiles, PairPositionsRoundedToTheirDecimalsKeepOneStep) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 12; ++i) lines.push_back(FormatFixed(10 + 0.0155922 * i, 3) + "  " + std::to_string(100 + i));
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    for (const char* ext : {".DAT", ".PRO"}) {
+        notifier.Clear();
+        Read(ext, WriteText(std::string("detector") + ext, text));
+        EXPECT_EQ(status, 0) << ext;
+        EXPECT_EQ(scan.IOBS.size(), 12u) << ext;
+        EXPECT_NEAR(scan.STEP, 0.0155922, 1e-4) << ext;
+        EXPECT_TRUE(notifier.Empty()) << ext << ::testing::PrintToString(notifier.MessageTexts());
+    }
+}
+
 TEST_F(XyScanFiles, FilesOfTheFormatsWithPairLikeLinesAreReadAsCounts) {
     // Lines of two numbers with rising first ones are a listing only where the format's header
     // cannot stand there (a range of fewer than two counts) or, in a .PRO file, where the
