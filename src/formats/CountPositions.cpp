@@ -112,7 +112,9 @@ double PositionedCountLines::StepsOff(double Position, double Half) const {
 bool PositionedCountLines::OutsideRounding(double Position, double Half) const {
     // The next count's position lies one line's counts after the last line's; written positions
     // stand off it by their rounding, and a step written with few decimals by up to half a step
-    // more. A position beyond all that belongs to no count near the expected one.
+    // more. A position beyond all that belongs to no count near the expected one. (A header
+    // without a step of its own gives no place to compare: the opener refuses such a scan.)
+    if (!(std::fabs(step_) > 0) || !std::isfinite(step_)) return false;
     const double expected = last_ + static_cast<double>(lastCounts_) * step_;
     const double room = Half + lastHalf_ + std::fabs(step_) / 2;
     return std::fabs(Position - expected) > room * (1 + 1e-9);
