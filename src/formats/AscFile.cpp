@@ -79,8 +79,7 @@ bool ReadSeifertCounts(std::istream& F, TMeasurementParameter& Scan) {
         for (const std::string_view item : items)
             if (!TryStrToFloatPoint(item, value)) RefuseDamagedCountLine(F, lineStart);
         TryStrToFloatPoint(items[0], value);
-        if (!(std::fabs(value) <= 2147483647.0)) throw ParseError("Seifert ASC: count out of range");
-        Scan.IOBS[i++] = RoundToInt32(value);
+        Scan.IOBS[i++] = HeldCountOrRefuse(F, lineStart, value);
     }
     return true;
 }

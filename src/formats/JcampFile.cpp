@@ -154,7 +154,7 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
         lines.Next(file, lineStart, position * xFactor, HalfLastDecimal(items[0]) * std::fabs(xFactor),
                    items.size() - 1);
         for (std::size_t k = 1; k < items.size() && read < count; ++k)
-            Scan.IOBS[read++] = RoundToInt32(static_cast<double>(StrToFloatPoint(items[k])) * yFactor);
+            Scan.IOBS[read++] = HeldCountOrRefuse(file, lineStart, static_cast<double>(StrToFloatPoint(items[k])) * yFactor);
     }
     if (read < count) {
         KeepCountsRead(Scan, static_cast<std::int64_t>(read), static_cast<std::int64_t>(count));

@@ -74,7 +74,8 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         lines.Next(F, lineStart, angle, half, items.size() - 1);
         std::size_t k = 1;
         for (; k < items.size() && read < Count; ++k)
-            Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(static_cast<long double>(values[k]) * YFactor);
+            Scan.IOBS[static_cast<std::size_t>(read++)] =
+                HeldCountOrRefuse(F, lineStart, static_cast<double>(static_cast<long double>(values[k]) * YFactor));
         surplus = static_cast<std::int64_t>(items.size() - k);
     }
     if (read < Count) {

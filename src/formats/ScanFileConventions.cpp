@@ -335,7 +335,7 @@ std::string DamagedCountLineText(std::istream& F, std::streampos Position, Count
     // A line short of counts is named where it starts, also when it holds none.
     const bool lineStart = Fault == CountLineFault::TooFew || Fault == CountLineFault::TooMany ||
                            Fault == CountLineFault::NoPosition || Fault == CountLineFault::InPositionGap ||
-                           Fault == CountLineFault::TooManyForFormat;
+                           Fault == CountLineFault::TooManyForFormat || Fault == CountLineFault::NoStep;
     std::string line;
     const std::int64_t number = LineOfPosition(F, Position, lineStart, line);
     return CountLineText(number, Fault, line);
@@ -349,6 +349,7 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
                       : Fault == CountLineFault::NoPosition ? Res::CountLineCountWithoutPosition
                       : Fault == CountLineFault::InPositionGap ? Res::CountLineInPositionGap
                       : Fault == CountLineFault::TooManyForFormat ? Res::CountLineTooManyForFormat
+                      : Fault == CountLineFault::NoStep ? Res::CountLineNoStep
                                                             : Res::CountLineHoldsNoCounts;
     const std::string text = QuotedLine(Line);
     std::string said = ResText(Res::CountLine) + " " + std::to_string(Number) + " " + ResText(words);
@@ -358,6 +359,17 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
         return said + ".";
     }
     return said + " " + text;
+}
+
+bool IsHeldCount(double Value) {
+    const double rounded = std::nearbyint(Value);
+    return rounded >= static_cast<double>(std::numeric_limits<std::int32_t>::min()) &&
+           rounded <= static_cast<double>(std::numeric_limits<std::int32_t>::max());
+}
+
+std::int32_t HeldCountOrRefuse(std::istream& F, std::streampos Position, double Value) {
+    if (!IsHeldCount(Value)) RefuseDamagedCountLine(F, Position, CountLineFault::NotACount);
+    return RoundToInt32(Value);
 }
 
 void RefuseDamagedCountLine(std::istream& F, std::streampos Position, CountLineFault Fault) {

@@ -268,6 +268,7 @@ enum class CountLineFault {
     NoPosition,  // a count where the block's layout puts the position it belongs to
     InPositionGap,  // a line skipped where the positions around it miss a point
     TooManyForFormat,  // more counts than a line of the format holds
+    NoStep,      // one count on the line whose first two counts give the step
 };
 // NoCounts for a line none of whose items (separated by blanks, "," or ";") is a number, else
 // NotACount.
@@ -292,6 +293,12 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
 // "Line <n> holds a position that does not follow the count before it: <its text>". Line is
 // where the line (or its group) starts; F must be seekable.
 [[noreturn]] void RefusePositionBreak(std::istream& F, std::streampos Line, std::streampos PreviousLine);
+// Whether Value, rounded (halves to even), is a count a scan holds: a 32-bit integer. A larger
+// value ("1e12", a run of 300 digits) would be clamped to another count without a word.
+bool IsHeldCount(double Value);
+// Value rounded as a count; a value that is no held count (IsHeldCount) is damage: refuses the
+// file naming the line at Position in F as holding a value that is no count.
+std::int32_t HeldCountOrRefuse(std::istream& F, std::streampos Position, double Value);
 // A line of a file as a message quotes it: trimmed, and cut after its first 100 characters with
 // "…" (a damaged line may be a megabyte of digits).
 std::string QuotedLine(std::string_view Line);

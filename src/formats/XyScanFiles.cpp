@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -97,6 +98,9 @@ std::size_t ReadLineCounts(std::istream& F, std::streampos LineStart, std::strin
     for (std::string_view item : items) {
         std::int32_t count = 0;
         if (!ParseCount(item, count)) {
+            // A number beyond the counts a scan holds is one count, not a run of fields.
+            if (double value = 0; TryStrToFloatPoint(item, value) && !IsHeldCount(value))
+                RefuseDamagedCountLine(F, LineStart, CountLineFault::NotACount);
             allNumbers = false;
             break;
         }
@@ -191,9 +195,9 @@ void ReadFreeFormatCounts(std::istream& F, double start, double step, double end
     // may name the line that lost counts (FreeCountLines).
     FreeCountLines lines(F, atLineStart);
     while (static_cast<std::int64_t>(counts.size()) < expected && lines.Next()) {
+        const std::streampos at = F.tellg();
         const long double value = CountItemOrRefuse(F, ReadDocReal);
-        if (!(std::fabs(value) <= 2147483647.0L)) throw ParseError("X-Y file: count out of range");
-        counts.push_back(RoundToInt32(static_cast<double>(value)));
+        counts.push_back(HeldCountOrRefuse(F, at, static_cast<double>(value)));
         lines.Counted();
     }
     lines.End(static_cast<std::int64_t>(counts.size()), expected);
@@ -277,7 +281,8 @@ bool IsPairListing(const XyFormat& format, const std::vector<std::string_view>& 
 
 // Every line a pair with a rising position; the step is the mean step, with the warning of the
 // .ASC files when the steps differ.
-void ReadPairs(const std::vector<std::string_view>& lines, TMeasurementParameter& Scan) {
+// Text: the whole file, of which the lines are views.
+void ReadPairs(std::string_view text, const std::vector<std::string_view>& lines, TMeasurementParameter& Scan) {
     if (static_cast<std::int64_t>(lines.size()) > kMaxScanPoints) throw ParseError("X-Y file: more counts than a scan holds");
     Scan.IOBS.clear();
     Scan.IOBS.reserve(lines.size());
@@ -288,7 +293,10 @@ void ReadPairs(const std::vector<std::string_view>& lines, TMeasurementParameter
         if (!ParsePairLine(line, pair)) throw ParseError("X-Y file: a line is not a position and a count");
         if (!pairs.empty() && !(pair.Position > pairs.back().Position))
             throw ParseError("X-Y file: positions do not rise");
-        if (!(std::fabs(pair.Count) <= 2147483647.0)) throw ParseError("X-Y file: count out of range");
+        if (!IsHeldCount(pair.Count)) {
+            ByteInputStream T(text);
+            RefuseDamagedCountLine(T, static_cast<std::streamoff>(line.data() - text.data()), CountLineFault::NotACount);
+        }
         Scan.IOBS.push_back(RoundToInt32(pair.Count));
         pairs.push_back(pair);
     }
@@ -316,7 +324,7 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
         const std::string read{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
         const std::string_view text = read;
         if (const std::vector<std::string_view> lines = NonEmptyLines(text); IsPairListing(*format, lines)) {
-            ReadPairs(lines, Scan);
+            ReadPairs(text, lines, Scan);
             return;
         }
         ByteInputStream T(text);
@@ -388,11 +396,51 @@ void ExportRietveldInput(const std::string& FileName, const std::string& Extensi
 }
 
 namespace {
+// Whether a first line that begins with "1" - a Bruker listing's mark, listing kind 1 - is the
+// extension's own header instead: the numbers of its range as its reader takes them (a scan
+// from 10 degrees: "10.0 0.02 20.0"), a rising range of a positive step, and no "1" standing
+// alone at its start as a listing's mark does. A format whose header lines come after skipped
+// lines cannot tell.
+bool FirstLineIsOwnHeader(const char* Extension, std::string_view Bytes) {
+    const XyFormat* format = FindFormat(Extension);
+    if (format == nullptr || format->SkippedLines > 0) return false;
+    const std::string_view line = Bytes.substr(0, Bytes.find_first_of("\r\n"));
+    const std::vector<std::string_view> items = LineItems(line);
+    const auto numbers = static_cast<std::size_t>(format->HeaderNumbers);
+    // A header whose rest of line is skipped holds the scan time after the range.
+    const std::size_t most = format->SkipRestOfHeader ? numbers + 1 : numbers;
+    if (items.size() < numbers || items.size() > most || items[0] == "1") return false;
+    std::vector<double> values;
+    for (const std::string_view item : items) {
+        double value = 0;
+        if (!TryStrToFloatPoint(item, value) || !std::isfinite(value)) return false;
+        values.push_back(value);
+    }
+    return values[1] > 0 && (numbers < 3 || values[2] > values[0]);
+}
+
+// The listing kinds the X-Y extensions refuse (1, 4 and 6); kind 1 only where the first line is
+// not the extension's own header.
+bool RefusedXyListingKind(const char* Extension, std::int32_t Kind, std::string_view Bytes) {
+    if (Kind == kListingKindBrukerLST) return !FirstLineIsOwnHeader(Extension, Bytes);
+    return Kind == kListingKindConditions || Kind == kListingKindQuestionMark;
+}
+
+// The first line of a file (at most a few kilobytes of it); empty when it cannot be read.
+std::string FirstBytesOfFile(const std::string& FileName) {
+    std::ifstream file(FileName, std::ios::binary);
+    std::string line;
+    constexpr std::size_t kMostBytes = 4096;
+    for (char c = 0; line.size() < kMostBytes && file.get(c) && c != '\n';) line.push_back(c);
+    return line;
+}
+
 template <const char* Extension>
 void ReadXyListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     std::int32_t kind = kListingKindUnknown;
     if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
-    if (kind == kListingKindBrukerLST || kind == kListingKindConditions || kind == kListingKindQuestionMark)
+    if (RefusedXyListingKind(Extension, kind,
+                             kind == kListingKindBrukerLST ? FirstBytesOfFile(Doc.Scans[0].SCANNAME) : std::string()))
         RefuseListingKind(ResText(Res::FileFormatNotSupported), Status);
     else
         ImportXYFile(Extension, Doc.Scans[0], Status);
@@ -401,7 +449,7 @@ template <const char* Extension>
 void ParseXyListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, const FileBytes& Content,
                     std::int32_t& Status) {
     const std::int32_t kind = ListingKindOfBytes(Content.Bytes);
-    if (kind == kListingKindBrukerLST || kind == kListingKindConditions || kind == kListingKindQuestionMark)
+    if (RefusedXyListingKind(Extension, kind, Content.Bytes.substr(0, 4096)))
         RefuseListingKind(ResText(Res::FileFormatNotSupported), Status);
     else
         ReadXyFile(Extension, Doc.Scans[0], Status, &Content);

@@ -18,6 +18,7 @@
 #include "formats/CountPositions.h"
 #include "formats/GsasRawFile.h"
 #include "formats/OpenFile.h"
+#include "formats/ScanFileConventions.h"
 #include "formats/TemplateFile.h"
 
 namespace qv {
@@ -306,6 +307,111 @@ TEST_F(PositionedCounts, ARealCifWithASpoiltPeakTopIsRefused) {
     EXPECT_EQ(texts[0], ReadError(path) + kCR + NamedLine(line, Res::CountLineValueNoCount, text));
 }
 
+
+// A count beyond what a scan holds (a 32-bit count) would be clamped to another count without a
+// word: in every text reader it refuses the file as a value that is no count, naming its line,
+// wherever the line stands in the block. A count the scan holds still opens.
+TEST_F(PositionedCounts, ACountBeyondWhatAScanHoldsIsRefusedNamingItsLine) {
+    const std::string digits(300, '9');
+    const std::string big = "3000000000";
+    const auto replaced = [](std::string text, const std::string& what, const std::string& with) {
+        const std::size_t at = text.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        return at == std::string::npos ? text : text.replace(at, what.size(), with);
+    };
+    const auto named = [](int number, const std::string& text) {
+        std::size_t at = 0;
+        for (int l = 1; l < number; ++l) at = text.find('\n', at) + 1;
+        return "Line " + std::to_string(number) + " " + ResText(Res::CountLineValueNoCount) + " " +
+               QuotedLine(text.substr(at, text.find('\n', at) - at));
+    };
+    std::string fields, bigFields;
+    for (int i = 0; i < 10; ++i) fields += FormatIntWidth(100 + i, 7) + ".";
+    bigFields = fields.substr(0, 24) + " " + big + fields.substr(32);
+    std::string seifert = "*********************************** zero page **********************************\r\n";
+    for (int i = 0; i < 8; ++i) seifert += "x\r\n";
+    seifert += "**************************** powder data of interval   1 ***********************\r\n"
+               "              10.000      10.100          0.020\r\n1\r\n2\r\n" + big + "\r\n4\r\n5\r\n6\r\n";
+    const LayoutDamage cases[] = {
+        {"JCAMP-DX, last line", "a.JDX", replaced(JcampScan(11, {5, 5, 1}), " 110", " " + digits), ""},
+        {"JCAMP-DX, first line", "b.JDX", replaced(JcampScan(11, {5, 5, 1}), " 102", " " + big), ""},
+        {".PD3, last line", "a.PD3", replaced(Pd3Scan(20, {8, 8, 4}), "    119.", " " + big + "."), ""},
+        {".PD3, first line", "b.PD3", replaced(Pd3Scan(20, {8, 8, 4}), "    101.", " " + digits), ""},
+        {".UXD", "a.UXD", "_START=10\r\n_STEPSIZE=0.02\r\n_COUNTS\r\n1 2 3 4\r\n5 6 7 " + big + "\r\n", ""},
+        {"Seifert .ASC", "s.ASC", seifert, ""},
+        {".UDS", "a.UDS", "h1\r\nh2\r\n10 0.02 10.22 30\r\n1 2 3 4\r\n5 6 7 " + big + "\r\n9 10 11 12\r\n", ""},
+        {".RFL", "a.RFL", "  10.000   0.020  10.100      30\r\n1 2 3\r\n4 5 " + digits + "\r\n", ""},
+        {".DAT fields", "a.DAT", "  10.000   0.020  10.380\r\n" + fields + "\r\n" + bigFields + "\r\n", ""},
+        {".PRO fields, last line", "a.PRO", "  10.000   0.020\r\n" + fields + "\r\n" + fields.substr(0, 16) + " " + digits + "\r\n", ""},
+        // A .LST count of seven digits runs into the unread columns: read from its six, it would
+        // lose its last digit.
+        {".LST count of seven digits", "a.LST", replaced(LstListing({4, 4}), LstGroupText(10.1, 105), "  10.100  1234567  "), ""},
+        {".LST last count running on", "b.LST", replaced(LstListing({4, 4}), "     107   ", "     107" + digits), ""},
+    };
+    const int lines[] = {10, 8, 11, 9, 5, 14, 5, 3, 3, 3, 5, 5};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const LayoutDamage& c = cases[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(Open(c.name, c.text), 0) << ::testing::PrintToString(counts);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path) + kCR + named(lines[i], c.text)});
+    }
+    // The largest count a scan holds opens.
+    EXPECT_EQ(Open("held.JDX", replaced(JcampScan(11, {5, 5, 1}), " 110", " 2147483647")), 0);
+    ASSERT_EQ(counts.size(), 11u);
+    EXPECT_EQ(Open("held.UDS", "h1\r\nh2\r\n10 0.02 10.06 30\r\n1 2 3 2147483647\r\n"), 0);
+    EXPECT_EQ(counts.size(), 4u);
+}
+
+// A .LST listing takes its step from the first two groups of its first data line: a first line
+// of one group gives none, and the listing is refused naming that line; a listing of one count
+// is a file without data points.
+TEST_F(PositionedCounts, ALstWhoseFirstLineHoldsOneGroupIsRefusedNamingIt) {
+    const std::string text = LstListing({1, 4, 4});
+    EXPECT_NE(Open("one.LST", text), 0);
+    EXPECT_EQ(notifier.MessageTexts(),
+              std::vector<std::string>{ReadError(path) + kCR + NamedLine(4, Res::CountLineNoStep, text)});
+    EXPECT_NE(Open("single.LST", LstListing({1})), 0);
+    EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ResText(Res::NoDataPointsFoundInFile)});
+}
+
+// An X-Y file whose first line begins with "1" (a scan from 10 degrees) is read where that line
+// is the extension's own header; a listing's first line ("1" alone at its start, or text), a
+// header that is not the extension's, and a format whose header follows skipped lines are
+// refused as before.
+TEST_F(PositionedCounts, AnXyFileWhoseHeaderBeginsWithOneOpens) {
+    std::string fields;
+    for (int i = 0; i < 10; ++i) fields += FormatIntWidth(100 + i, 7) + ".";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t counts;  // 0: refused as a format not supported
+    };
+    const Case cases[] = {
+        {"ten.DAT", "10.0 0.02 10.18\r\n" + fields + "\r\n", 10},
+        {"ten.LHP", "10.000   0.020  10.180\r\n" + fields + "\r\n", 10},
+        {"ten.PRO", "10.000   0.020\r\n" + fields + "\r\n", 10},
+        {"ten.RFL", "10.0 0.02 10.1 30\r\n1 2 3 4 5 6\r\n", 6},
+        {"listing.DAT", LstListing({4, 4}), 0},
+        {"mark.PRO", "1 0.02\r\n" + fields + "\r\n", 0},
+        {"mark.DAT", "1 0.02 20.0\r\n" + fields + "\r\n", 0},
+        {"four.DAT", "10.0 0.02 20.0 30\r\n" + fields + "\r\n", 0},
+        {"falling.DAT", "10.0 0.02 5.0\r\n" + fields + "\r\n", 0},
+        {"text.RFL", "1 RFL 0.02 20\r\n1 2 3 4 5 6\r\n", 0},
+        {"skipped.UDS", "10 UDS2\r\ncomment\r\n10 0.02 10.1 1\r\n1 2 3 4 5 6\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t status = Open(c.name, c.text);
+        if (c.counts == 0) {
+            EXPECT_EQ(status, 99);
+            EXPECT_EQ(test::FirstLines(notifier.MessageTexts()),
+                      std::vector<std::string>{ResText(Res::FileFormatNotSupported)});
+        } else {
+            EXPECT_EQ(status, 0) << ::testing::PrintToString(notifier.MessageTexts());
+            EXPECT_EQ(counts.size(), c.counts);
+        }
+    }
+}
 
 // A position is read with one scan of its digits where it is short fixed-point text; every text
 // must give what the full number reader and HalfLastDecimal give, to the bit, and a text that
