@@ -137,23 +137,27 @@ std::int64_t ExpectedCounts(double start, double step, double end) {
     return expected > 0 ? static_cast<std::int64_t>(expected) : 0;
 }
 
-// A writer of 8-character fields fills every line to its width but the last (ten fields as the
-// format's own writer puts them; other writers may wrap at any width): the width most lines
-// before the last hold (the wider of two as common; the last line's where it is wider than the
-// one line before it). A line, not the last, with fewer fields than that lost a count, and every
-// count after it moved one step early; a line with more holds counts too many. The first such
-// line refuses the file, named with what is wrong with it.
+// A writer of 8-character fields fills every line to its width but the last (other writers may
+// wrap at any width): the width most lines before the last hold, or, with a single line before
+// the last, that line's or the last line's where that one is wider. Where two widths are as
+// common, the width of the format's own writer settles it (ten fields to a line), else the
+// wider. A line, not the last, with fewer fields than that lost a count, and every count after
+// it moved one step early; a line with more holds counts too many. The first such line refuses
+// the file, named with what is wrong with it.
+constexpr std::size_t kWriterFieldsPerLine = 10;
+
 std::size_t FieldLineWidth(const std::vector<CountBlockLine>& lines) {
     std::map<std::size_t, std::size_t> linesOfWidth;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) ++linesOfWidth[lines[i].Items];
-    std::size_t width = 0, most = 0;
+    std::size_t most = 0;
+    for (const auto& entry : linesOfWidth) most = std::max(most, entry.second);
+    std::vector<std::size_t> widths;  // the most common ones, narrowest first
     for (const auto& [items, count] : linesOfWidth)
-        if (count >= most) {
-            width = items;
-            most = count;
-        }
-    if (lines.size() == 2) width = std::max(width, lines.back().Items);
-    return width;
+        if (count == most) widths.push_back(items);
+    if (lines.size() == 2 && lines.back().Items > widths.front()) widths.push_back(lines.back().Items);
+    if (widths.size() > 1 && std::find(widths.begin(), widths.end(), kWriterFieldsPerLine) != widths.end())
+        return kWriterFieldsPerLine;
+    return widths.back();
 }
 
 void RefuseNarrowFieldLine(std::istream& F, std::vector<CountBlockLine> lines) {

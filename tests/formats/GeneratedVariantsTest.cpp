@@ -1,17 +1,18 @@
 // GeneratedFile files of the readers of free-format and fixed-field count blocks (.MDI, .UXD, .UDS,
 // .RFL, .DAT, .LHP, .PRO) and of the plain two-column .ASC listing, opened through the opener.
 // A seeded generator writes random scans in each reader's layout and applies what the format
-// allows - line widths (a narrower first or middle line among them), header counts above and
-// below the counts held, blank lines, LF or CR LF, comments and trailers the format skips,
-// counts with decimals, words after a point, a file cut at a line end or within a line - and
-// every variant must open with exactly the counts it holds (or the prefix its header asks for),
-// or, where the format's documented rule finds a line that lost counts in the lines the generator
-// wrote, be refused naming that line (8-character fields: a line narrower than a line of its
-// block; a free wrap: the one narrower line that lacks exactly what the header misses).
+// allows - line widths (free formats: a narrower first or middle line among them; fixed fields:
+// every line full but the last), header counts above and below the counts held, blank lines, LF
+// or CR LF, comments and trailers the format skips, counts with decimals, words after a point, a
+// file cut at a line end or within a line - and every variant must open with exactly the counts
+// it holds (or the prefix its header asks for), or, where the format's documented rule finds a
+// line that lost counts in the lines the generator wrote, be refused naming that line (a free
+// wrap: the one narrower line that lacks exactly what the header misses).
 // Beside them, damage that the file itself proves: a count that starts like a number and is none,
-// a line that lacks exactly the counts the header misses, a position without its count, a line
-// skipped where the positions miss a point. Such a file is refused naming the damaged line; damage
-// that the file does not prove is read with exactly the counts it holds.
+// a line that lacks exactly the counts the header misses, a fixed-field line narrower or wider
+// than its writer's lines, a position without its count, a line skipped where the positions miss
+// a point. Such a file is refused naming the line the generator damaged; damage that the file
+// does not prove is read with exactly the counts it holds.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -202,30 +203,6 @@ int FreeLineThatLostItems(const std::vector<HeldLine>& lines, std::int64_t missi
     return widest - lines[static_cast<std::size_t>(narrow[0])].Items == missing ? narrow[0] : -1;
 }
 
-// The rule of the 8-character fields, as the format documents it: every line but the last is
-// as wide as its writer wraps, which is the width that most lines before the last hold (the
-// wider of equally common ones; with a single line before the last, the wider of the two). A
-// line narrower than that, not the last, lost a count; a wider one holds too many. The first
-// such line named and what it is said to hold, or none.
-std::optional<std::pair<int, Res>> FieldLineNamed(const std::vector<HeldLine>& lines) {
-    if (lines.size() < 2) return std::nullopt;
-    int width = 0, most = 0;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        int alike = 0;
-        for (std::size_t j = 0; j + 1 < lines.size(); ++j) alike += lines[j].Items == lines[i].Items ? 1 : 0;
-        if (alike > most || (alike == most && lines[i].Items > width)) {
-            width = lines[i].Items;
-            most = alike;
-        }
-    }
-    if (lines.size() == 2) width = std::max(width, lines[1].Items);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].Items > width) return std::pair{static_cast<int>(i), Res::CountLineTooManyCounts};
-        if (lines[i].Items < width && i + 1 < lines.size()) return std::pair{static_cast<int>(i), Res::CountLineTooFewCounts};
-    }
-    return std::nullopt;
-}
-
 // One variant of a block reader's file as the generator lays it out, with what the format makes
 // of it; nothing when it holds fewer than three counts.
 std::optional<GeneratedFile> AllowedBlockVariant(const BlockReader& r, VariantRandom& R) {
@@ -233,8 +210,11 @@ std::optional<GeneratedFile> AllowedBlockVariant(const BlockReader& r, VariantRa
     const int n = R.Int(6, 60);
     p.Counts = test::RandomScanCounts(R, n);
     const int nItems = n * (r.Pairs ? 2 : 1);
-    const WrapKind kind = R.Pick(std::vector<WrapKind>{WrapKind::Uniform, WrapKind::NarrowFirst, WrapKind::NarrowMiddle,
-                                                       WrapKind::Ragged});
+    // A fixed-field writer fills every line but the last: a narrower or wider line is damage
+    // (FieldWidthVariant).
+    const WrapKind kind = r.Fields ? WrapKind::Uniform
+                                   : R.Pick(std::vector<WrapKind>{WrapKind::Uniform, WrapKind::NarrowFirst,
+                                                                  WrapKind::NarrowMiddle, WrapKind::Ragged});
     int width = R.Int(r.Fields ? 2 : 2, 12);
     if (r.Pairs) width = 2 * R.Int(1, 5);
     p.Eol = R.Chance(0.5) ? "\r\n" : "\n";
@@ -319,12 +299,39 @@ std::optional<GeneratedFile> AllowedBlockVariant(const BlockReader& r, VariantRa
         if (const int lost = FreeLineThatLostItems(lines, missing); lost >= 0)
             return refuse(lines[static_cast<std::size_t>(lost)].FirstByte, Res::CountLineTooFewCounts);
     }
-    if (r.Fields) {
-        const std::vector<HeldLine> lines = HeldLines(held, false);
-        if (const auto named = FieldLineNamed(lines))
-            return refuse(lines[static_cast<std::size_t>(named->first)].FirstByte, named->second);
-    }
     if (g.Counts.size() < 3) return std::nullopt;
+    return g;
+}
+
+// A fixed-field block whose lines are as wide as their writer wraps them but one, the damaged
+// line, which lost counts (not the last line) or holds counts too many (any line). The lines of
+// the writer's width, the last one apart, outnumber the damaged line, or tie with it at the
+// format's own writer's ten fields. The damaged line is named, with what it holds.
+GeneratedFile FieldWidthVariant(const BlockReader& r, VariantRandom& R) {
+    BlockPlan p;
+    const int width = R.Chance(0.5) ? 10 : R.Int(2, 12);
+    const int full = R.Int(width == 10 ? 1 : 2, 4);  // full lines before the last, the damaged one apart
+    const bool wider = R.Chance(0.5);
+    const int damaged = R.Int(0, full + (wider ? 1 : 0));  // full + 1: the last line, which is then line full
+    const int changed = wider ? width + R.Int(1, 3) : R.Int(1, width - 1);
+    for (int i = 0; i < full; ++i) p.Widths.push_back(width);
+    if (damaged <= full) {
+        p.Widths.insert(p.Widths.begin() + damaged, changed);
+        p.Widths.push_back(R.Int(1, width));
+    } else {
+        p.Widths.push_back(changed);
+    }
+    int n = 0;
+    for (const int w : p.Widths) n += w;
+    p.Counts = test::RandomScanCounts(R, n);
+    p.Eol = R.Chance(0.5) ? "\r\n" : "\n";
+    p.BlankLines = R.Chance(0.3) ? 0.3 : 0;
+    std::vector<BlockItem> items;
+    GeneratedFile g;
+    g.Text = WriteBlock(r, p, R, items);
+    const auto first = std::find_if(items.begin(), items.end(), [&](const BlockItem& it) { return it.Line == std::min(damaged, full); });
+    g.NamedLine = LineNumberOfByte(g.Text, first->Begin);
+    g.Words = wider ? Res::CountLineTooManyCounts : Res::CountLineTooFewCounts;
     return g;
 }
 
@@ -601,6 +608,10 @@ TEST_F(GeneratedVariants, EveryReaderOpensWhatItsFormatAllowsAndRefusesOnlyProve
         EXPECT_EQ(made, kVariantsPerReader) << name;
         for (int d = 0; d < kDamagePerReader; ++d) {
             Check(r.Ext, DamagedBlockVariant(r, R), name + " damage " + std::to_string(d));
+            if (HasFatalFailure()) return;
+        }
+        for (int d = 0; r.Fields && d < kDamagePerReader; ++d) {
+            Check(r.Ext, FieldWidthVariant(r, R), name + " width " + std::to_string(d));
             if (HasFatalFailure()) return;
         }
     }

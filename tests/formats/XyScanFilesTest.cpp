@@ -299,6 +299,11 @@ TEST_F(XyScanFiles, RealCountsWiderThanAFieldAreReadWholeAndRounded) {
 // fields than the block's lines lost a count, and every count after it moved; one with more holds
 // too many: the file is refused naming it, as the program opens it.
 TEST_F(XyScanFiles, AFieldLineNarrowerThanTheOthersRefusesTheFile) {
+    // A long line is quoted by its first 100 characters.
+    const auto Quoted = [](const std::string& line) {
+        const std::string text = Trim(line);
+        return text.size() <= 100 ? text : text.substr(0, 100) + "\u2026";
+    };
     const auto fields = [](int first, int n) {
         std::string line;
         for (int i = 0; i < n; ++i) line += FormatIntWidth(first + i, 7) + ".";
@@ -309,6 +314,7 @@ TEST_F(XyScanFiles, AFieldLineNarrowerThanTheOthersRefusesTheFile) {
         std::vector<int> widths;
         int named;  // the refused file's line, 0: opens with every count
         Res words;
+        int digitsLine = 0;  // a line (counted from 1 among the count lines) of a million digits
     } cases[] = {
         {".PRO", {9, 10}, 2, Res::CountLineTooFewCounts},
         {".PRO", {10, 9, 10, 4}, 3, Res::CountLineTooFewCounts},
@@ -317,6 +323,14 @@ TEST_F(XyScanFiles, AFieldLineNarrowerThanTheOthersRefusesTheFile) {
         {".LHP", {10, 10, 12}, 4, Res::CountLineTooManyCounts},
         {".PRO", {10, 11, 10, 4}, 3, Res::CountLineTooManyCounts},
         {".PRO", {7, 3, 3}, 3, Res::CountLineTooFewCounts},
+        // Two widths as common before the last line: the writer's ten lines settle it.
+        {".PRO", {10, 11, 4}, 3, Res::CountLineTooManyCounts},
+        {".DAT", {10, 11, 5}, 3, Res::CountLineTooManyCounts},
+        {".LHP", {11, 10, 5}, 2, Res::CountLineTooManyCounts},
+        {".LHP", {10, 9, 5}, 3, Res::CountLineTooFewCounts},
+        {".PRO", {10, 12}, 3, Res::CountLineTooManyCounts},
+        {".LHP", {10, 0, 5}, 3, Res::CountLineTooManyCounts, 2},
+        {".DAT", {8, 9, 3}, 2, Res::CountLineTooFewCounts},  // no writer's width among them: the wider
         {".PRO", {10, 10, 4}, 0, Res::CountLine},
         {".PRO", {7, 7, 7, 7}, 0, Res::CountLine},
         {".DAT", {3, 3, 3, 1}, 0, Res::CountLine},
@@ -326,7 +340,7 @@ TEST_F(XyScanFiles, AFieldLineNarrowerThanTheOthersRefusesTheFile) {
         std::vector<std::string> lines = {std::string("  10.000   0.020") + (std::string(c.ext) == ".PRO" ? "" : "  11.000")};
         int n = 0;
         for (const int w : c.widths) {
-            lines.push_back(fields(100 + n, w));
+            lines.push_back(static_cast<int>(lines.size()) == c.digitsLine ? std::string(1000000, '1') : fields(100 + n, w));
             n += w;
         }
         std::string text;
@@ -346,7 +360,7 @@ TEST_F(XyScanFiles, AFieldLineNarrowerThanTheOthersRefusesTheFile) {
         EXPECT_EQ(opened, kStatusReadFailed);
         EXPECT_EQ(notifier.MessageTexts(),
                   std::vector<std::string>{ReadError(path) + "\rLine " + std::to_string(c.named) + " " + ResText(c.words) +
-                                           " " + Trim(lines[static_cast<std::size_t>(c.named - 1)])});
+                                           " " + Quoted(lines[static_cast<std::size_t>(c.named - 1)])});
     }
 }
 
