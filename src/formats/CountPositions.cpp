@@ -137,7 +137,6 @@ void PositionedCountLines::Next(std::istream& F, std::streampos LineStart, doubl
         if (told ? std::fabs(steps) > 0.5 + 1e-6 : OutsideRounding(Position, Half))
             RefusePositionBreak(F, LineStart, lastLine_);
         untold_ = untold_ || !told;
-        longest_ = std::max(longest_, lastCounts_);
     }
     if (alike_) lines_.push_back({LineStart, Counts, true});
     started_ = true;
@@ -172,10 +171,9 @@ void PositionedCountLines::EndedLong(std::istream& F, std::int64_t Surplus) cons
     if (wide != nullptr) RefuseDamagedCountLine(F, wide->Start, CountLineFault::TooMany);
 }
 
-void PositionedCountLines::EndedAtLabel(std::istream& F, std::streampos Label) const {
-    if (started_ && (longest_ == 0 || lastCounts_ < longest_))
-        RefuseDamagedCountLine(F, lastLine_, CountLineFault::TooFew);
-    RefuseDamagedCountLine(F, Label);
+void PositionedCountLines::EndedAtLabel(std::istream& F, std::streampos Label, std::int64_t Read,
+                                        std::int64_t Count) const {
+    RefuseCountsEndedEarly(F, Label, Read, Count);
 }
 
 }  // namespace qv

@@ -63,11 +63,11 @@ public:
     // counts too many and refuses the file.
     void EndedLong(std::istream& F, std::int64_t Surplus) const;
 
-    // A label line (the end label) that stands at Label in F where the block still owes counts
-    // refuses the file: it names the last line of the block where that line is shorter than a
-    // line before it, or is the block's only line (it lost counts), else the label (whole lines
-    // are missing before it).
-    [[noreturn]] void EndedAtLabel(std::istream& F, std::streampos Label) const;
+    // A label line (the end label) that stands at Label in F after Read of the Count counts the
+    // block's header gives refuses the file naming the label, where the counts end
+    // (RefuseCountsEndedEarly). The positions showed every line before it in its place, so its
+    // last line is merely the last: a file that ends early ends with a shorter line.
+    [[noreturn]] void EndedAtLabel(std::istream& F, std::streampos Label, std::int64_t Read, std::int64_t Count) const;
 
     // Whether a line or group that begins with Position (written with Half) continues the block
     // read so far: the first one does, and so does any where the positions cannot tell one
@@ -85,7 +85,6 @@ private:
     double lastHalf_ = 0;
     std::size_t lastCounts_ = 0;
     std::streampos lastLine_{};
-    std::size_t longest_ = 0;  // the most counts of a line before the last
 
     // The counts from the last line's start to Position, less those of the last line (0 where
     // Position continues the block); NaN where the positions cannot tell.

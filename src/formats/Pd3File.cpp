@@ -36,9 +36,9 @@ constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold 
 // nine counts, until Count counts were read or the file ends. Lines may hold fewer counts than
 // others: each angle tells where its counts belong, and a line whose counts put the next angle
 // off the count it starts with refuses the file, naming the line (PositionedCountLines). A key
-// line ("&END=") before Count counts is a read error: the last line is named where it lost
-// counts, else the key line (EndedAtLabel). A file that ends before Count counts keeps the counts
-// it holds: the scan ends with them (a warning says so), and nothing is made up for the rest.
+// line ("&END=") before Count counts is a read error naming it as where the counts end
+// (EndedAtLabel). A file that ends before Count counts keeps the counts it holds: the scan ends
+// with them (a warning says so), and nothing is made up for the rest.
 void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
     Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
     std::int64_t read = 0;
@@ -56,7 +56,7 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         if (items.empty()) continue;
         if (items[0].starts_with('&')) {
             lines.EndedShort(F, read, Count);
-            lines.EndedAtLabel(F, lineStart);
+            lines.EndedAtLabel(F, lineStart, read, Count);
         }
         // The angle and the counts must be numbers: a line that is not refuses the file, naming
         // the line.

@@ -388,6 +388,14 @@ void RefusePositionBreak(std::istream& F, std::streampos Line, std::streampos Pr
     throw ParseError(said + " " + QuotedLine(line));
 }
 
+void RefuseCountsEndedEarly(std::istream& F, std::streampos Line, std::int64_t Read, std::int64_t Count) {
+    std::string line;
+    const std::int64_t number = LineOfPosition(F, Line, true, line);
+    throw ParseError(ResText(Res::CountLine) + " " + std::to_string(number) + " " + ResText(Res::CountLineEndsCounts) +
+                     " " + std::to_string(Read) + " " + ResText(Res::CountLineEndsCountsOf) + " " +
+                     std::to_string(Count) + ": " + QuotedLine(line));
+}
+
 void CountLineCheck::Line(std::istream& F, std::streampos LineStart, std::size_t Counts) {
     if (pendingShort_) RefuseDamagedCountLine(F, short_, CountLineFault::TooFew);
     if (++lines_ == 1) first_ = LineStart;

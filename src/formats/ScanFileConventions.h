@@ -293,6 +293,12 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
 // "Line <n> holds a position that does not follow the count before it: <its text>". Line is
 // where the line (or its group) starts; F must be seekable.
 [[noreturn]] void RefusePositionBreak(std::istream& F, std::streampos Line, std::streampos PreviousLine);
+// A line that is no count line (an end label) where a block still owes counts: the block ends
+// there after Read of the Count counts its header gives, and the file is refused naming that line
+// (which starts at Line in F): "Line <n> ends the counts after <Read> of the header's <Count>:
+// <its text>". A shorter last line before it says nothing of lost counts: every block ends with
+// one where its file ends early.
+[[noreturn]] void RefuseCountsEndedEarly(std::istream& F, std::streampos Line, std::int64_t Read, std::int64_t Count);
 // Whether Value, rounded (halves to even), is a count a scan holds: a 32-bit integer. A larger
 // value ("1e12", a run of 300 digits) would be clamped to another count without a word.
 bool IsHeldCount(double Value);

@@ -70,6 +70,8 @@ struct GenCase {
     std::int64_t line = 0;             // refused: the line named
     CountLineFault fault = CountLineFault::FromText;
     std::int64_t previous = 0;         // refused: the line whose counts the named line's position does not follow
+    std::int64_t endedAfter = -1;      // refused: the counts end at the named line after these
+    std::int64_t announced = 0;        // of the header's
 };
 
 // A file of lines, each with the counts read once the file ends after it.
@@ -358,14 +360,9 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
                 break;
             }
             default: {
-                // The end label where the header's count is not reached: the last line is named
-                // where it is shorter than a line before it, else the label.
+                // The end label where the header's count is not reached: the counts end there,
+                // whatever the width of the last line before it.
                 c.what = "the end label before the header's count";
-                std::size_t longest = 0;
-                for (std::size_t j = 0; j + 1 < dataLines.size(); ++j)
-                    longest = std::max(longest, data.countsAfter[dataLines[j]] - firstOf[j]);
-                const std::size_t last = dataLines.size() - 1;
-                const std::size_t lastCounts = data.countsAfter[dataLines[last]] - firstOf[last];
                 std::string head2 = head;
                 const std::string from = jcamp ? label("##NPOINTS= ") + std::to_string(n) : "&NPOINTS=" + std::to_string(n);
                 const std::string to = jcamp ? label("##NPOINTS= ") + std::to_string(n + 8) : "&NPOINTS=" + std::to_string(n + 8);
@@ -378,13 +375,9 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
                     head2.replace(head2.find(lx), lx.size(), "&LASTX=" + FloatToStrDecimals(3, static_cast<double>(s.Position(n + 7))));
                 }
                 c.text = head2 + data.Joined(eol) + endLabel + eol;
-                if (lastCounts < longest || dataLines.size() == 1) {
-                    c.line = firstData + GenLines::Number(dataLines[last]);
-                    c.fault = CountLineFault::TooFew;
-                } else {
-                    c.line = firstData + GenLines::Number(data.text.size());
-                    c.fault = CountLineFault::NoCounts;
-                }
+                c.line = firstData + GenLines::Number(data.text.size());
+                c.endedAfter = static_cast<std::int64_t>(n);
+                c.announced = static_cast<std::int64_t>(n) + 8;
                 return c;
             }
         }
@@ -777,7 +770,10 @@ TEST_F(GeneratedPositionedVariants, EveryVariantReadsTheCountsItHoldsAndDamageIs
                 const std::string named = GeneratedLineOf(c.text, c.line);
                 const std::string expected =
                     ReadError(path) + kCR +
-                    (c.previous == 0 ? CountLineText(c.line, c.fault, named)
+                    (c.endedAfter >= 0 ? "Line " + std::to_string(c.line) + " " + ResText(Res::CountLineEndsCounts) + " " +
+                                             std::to_string(c.endedAfter) + " " + ResText(Res::CountLineEndsCountsOf) +
+                                             " " + std::to_string(c.announced) + ": " + Trim(named)
+                     : c.previous == 0 ? CountLineText(c.line, c.fault, named)
                      : c.previous == c.line
                          ? "Line " + std::to_string(c.line) + " " + ResText(Res::CountLinePositionBreaksLine) + " " + Trim(named)
                          : "Line " + std::to_string(c.line) + " " + ResText(Res::CountLinePositionBreaks) + " " +

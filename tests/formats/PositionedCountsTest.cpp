@@ -180,6 +180,12 @@ std::string PositionBreak(int number, int previous, const std::string& text) {
            std::to_string(previous) + ": " + TextOfLine(text, number);
 }
 
+// The refusal of the end label at line Number, where the counts end after Read of Count.
+std::string CountsEndAt(int number, int read, int count, const std::string& text) {
+    return "Line " + std::to_string(number) + " " + ResText(Res::CountLineEndsCounts) + " " + std::to_string(read) + " " +
+           ResText(Res::CountLineEndsCountsOf) + " " + std::to_string(count) + ": " + TextOfLine(text, number);
+}
+
 // Damage that lost, added or spoilt a count: the file is refused with one message that names the
 // damaged line and says no more (no guess at what the file looks like: it was read as what it
 // is, a listing of number columns).
@@ -203,6 +209,7 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
     pd3Lost.erase(pd3Lost.find("    101."), 8);  // the first line holds 7 counts
     std::string pd3LastLost = Pd3Scan(20, {8, 8, 4});
     pd3LastLost.erase(pd3LastLost.find("    119."), 8);
+    const std::string pd3EarlyEnd = Pd3Scan(20, {8, 4});  // the header's 20, the data end after 12
     std::string pd3Split = Pd3Scan(20, {8, 8, 4});
     pd3Split.replace(pd3Split.find("    109."), 8, "  1  09.");  // one count read as two
     std::string jcampLastLost = JcampScan(12, {5, 5, 2});
@@ -222,10 +229,12 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
     const LayoutDamage cases[] = {
         {"a GSAS record of eleven counts", "g.RAW", gsasExtra, NamedLine(3, Res::CountLineTooManyCounts, gsasExtra)},
         {"a .PD3 line that lost a count", "a.PD3", pd3Lost, PositionBreak(10, 9, pd3Lost)},
-        {"a .PD3 last line that lost a count", "b.PD3", pd3LastLost, NamedLine(11, Res::CountLineTooFewCounts, pd3LastLost)},
+        // A last line shorter than the others is the last: the data end at the label.
+        {"a .PD3 last line that lost a count", "b.PD3", pd3LastLost, CountsEndAt(12, 19, 20, pd3LastLost)},
+        {"a .PD3 block that ends early", "e.PD3", pd3EarlyEnd, CountsEndAt(11, 12, 20, pd3EarlyEnd)},
         {"a .PD3 count split in two", "c.PD3", pd3Split, PositionBreak(11, 10, pd3Split)},
         {"a JCAMP-DX last line that lost a count", "a.JDX", jcampLastLost,
-         NamedLine(10, Res::CountLineTooFewCounts, jcampLastLost)},
+         CountsEndAt(11, 11, 12, jcampLastLost)},
         {"a .LST group lost inside a line", "a.LST", lstLost,
          "Line 5 " + ResText(Res::CountLinePositionBreaksLine) + " " + TextOfLine(lstLost, 5)},
         {"a .LST group lost at the end of a line", "b.LST", lstLostAtEnd, PositionBreak(6, 5, lstLostAtEnd)},
