@@ -208,7 +208,7 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
         bool candidate = false;
         double candidatePosition = 0, candidateHalf = 0;
         std::streampos candidateLine{};
-        CountLineFault candidateFault = CountLineFault::TooFew;
+        CountLineFault candidateFault = CountLineFault::NoPair;
         while (!DocAtEnd(F)) {
             const std::streampos lineStart = F.tellg();
             const std::string line = ReadDocLine(F);
@@ -227,7 +227,7 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
                         candidatePosition = position;
                         candidateHalf = half;
                         candidateLine = lineStart;
-                        candidateFault = damagedCount ? CountLineFault::NotACount : CountLineFault::TooFew;
+                        candidateFault = damagedCount ? CountLineFault::NotACount : CountLineFault::NoPair;
                     } else if (!items.empty()) {
                         candidate = false;
                     }
@@ -242,7 +242,7 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
                 skipped.push_back({lineStart, Scan.IOBS.size(), pointLines, !items.empty()});
                 continue;
             }
-            if (lonePending) RefuseDamagedCountLine(F, loneLine, CountLineFault::TooFew);
+            if (lonePending) RefuseDamagedCountLine(F, loneLine, CountLineFault::NoPair);
             ++pointLines;
             const float angle = ToSingle(position);
             if (Scan.IOBS.empty() || angle > last) {

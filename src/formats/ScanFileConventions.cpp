@@ -335,7 +335,8 @@ std::string DamagedCountLineText(std::istream& F, std::streampos Position, Count
     // A line short of counts is named where it starts, also when it holds none.
     const bool lineStart = Fault == CountLineFault::TooFew || Fault == CountLineFault::TooMany ||
                            Fault == CountLineFault::NoPosition || Fault == CountLineFault::InPositionGap ||
-                           Fault == CountLineFault::TooManyForFormat || Fault == CountLineFault::NoStep;
+                           Fault == CountLineFault::TooManyForFormat || Fault == CountLineFault::NoStep ||
+                           Fault == CountLineFault::NoPair;
     std::string line;
     const std::int64_t number = LineOfPosition(F, Position, lineStart, line);
     return CountLineText(number, Fault, line);
@@ -350,6 +351,7 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
                       : Fault == CountLineFault::InPositionGap ? Res::CountLineInPositionGap
                       : Fault == CountLineFault::TooManyForFormat ? Res::CountLineTooManyForFormat
                       : Fault == CountLineFault::NoStep ? Res::CountLineNoStep
+                      : Fault == CountLineFault::NoPair ? Res::CountLineNoPair
                                                             : Res::CountLineHoldsNoCounts;
     const std::string text = QuotedLine(Line);
     std::string said = ResText(Res::CountLine) + " " + std::to_string(Number) + " " + ResText(words);

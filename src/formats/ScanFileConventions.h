@@ -269,6 +269,7 @@ enum class CountLineFault {
     InPositionGap,  // a line skipped where the positions around it miss a point
     TooManyForFormat,  // more counts than a line of the format holds
     NoStep,      // one count on the line whose first two counts give the step
+    NoPair,      // one number on a line of a listing of position and count pairs
 };
 // NoCounts for a line none of whose items (separated by blanks, "," or ";") is a number, else
 // NotACount.

@@ -165,7 +165,8 @@ TEST_F(AscFile, ADamagedLineAmongThePointsRefusesTheFile) {
     const struct {
         const char* line;
         Res words;
-    } cases[] = {{"10.02", Res::CountLineTooFewCounts},
+    } cases[] = {{"10.02", Res::CountLineNoPair},
+                 {"9999999999999999", Res::CountLineNoPair},  // a point overwritten by one number
                  {"10.02 2x9", Res::CountLineValueNoCount},
                  {"10.02 2nd run", Res::CountLineValueNoCount},
                  {"2nd run", Res::CountLineInPositionGap}};

@@ -509,7 +509,7 @@ GeneratedFile DamagedAscVariant(VariantRandom& R) {
         case 1:
             g.ExactMessages = false;
             lines[static_cast<std::size_t>(victim)] = AscPosition(p, victim);
-            g.Words = Res::CountLineTooFewCounts;
+            g.Words = Res::CountLineNoPair;
             g.NamedLine = victim + 1;
             break;
         case 2:
