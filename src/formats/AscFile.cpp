@@ -19,7 +19,9 @@
 #include "formats/ListingKind.h"
 #include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
+#include "formats/CountPositions.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/StepGrid.h"
 #include "formats/TextScanCommon.h"
 
 namespace qv {
@@ -77,8 +79,7 @@ bool ReadSeifertCounts(std::istream& F, TMeasurementParameter& Scan) {
         for (const std::string_view item : items)
             if (!TryStrToFloatPoint(item, value)) RefuseDamagedCountLine(F, lineStart);
         TryStrToFloatPoint(items[0], value);
-        if (!(std::fabs(value) <= 2147483647.0)) throw ParseError("Seifert ASC: count out of range");
-        Scan.IOBS[i++] = RoundToInt32(value);
+        Scan.IOBS[i++] = HeldCountOrRefuse(F, lineStart, value);
     }
     return true;
 }
@@ -143,11 +144,6 @@ bool AscCount(std::string_view item, std::int32_t& count) {
 
 namespace {
 
-// Steps between points that differ by less than this share of the step are the same step.
-constexpr double kAscStepTolerance = 0.1;
-// A gap between two points holds whole steps within this share of the step.
-constexpr double kAscGapTolerance = 0.25;
-
 // A line skipped after the first point: a line of text or an empty line.
 struct AscSkippedLine {
     std::streampos Start;
@@ -156,23 +152,30 @@ struct AscSkippedLine {
     bool Text = false;
 };
 
-bool SameAscStep(double a, double b) { return std::fabs(a - b) <= kAscStepTolerance * std::max(a, b); }
-
-// Whether Gap holds two or more steps of Step, and no fraction of one.
-bool GapOfWholeSteps(double gap, double step) {
-    if (!(step > 0)) return false;
-    const double steps = gap / step;
-    return steps >= 1.5 && std::fabs(steps - std::round(steps)) <= kAscGapTolerance;
-}
-
 // The step at both sides of the gap after kept point Before - 1: the steps before and after it
-// where there are points to tell them, which must agree; 0 when no step is known.
-double StepAroundGap(const std::vector<double>& positions, std::size_t before) {
+// where there are points to tell them, which must agree; 0 when no step is known. Half: half a
+// unit of the finest decimal the positions are written with (a writer that drops trailing
+// zeros writes "10.1" for 10.100).
+double StepAroundGap(const std::vector<double>& positions, std::size_t before, double half) {
     const std::size_t n = positions.size();
     const double ahead = before >= 2 ? positions[before - 1] - positions[before - 2] : 0;
     const double behind = before + 1 < n ? positions[before + 1] - positions[before] : 0;
-    if (ahead > 0 && behind > 0) return SameAscStep(ahead, behind) ? (ahead + behind) / 2 : 0;
+    if (ahead > 0 && behind > 0) return SameStep(ahead, behind, 4 * half) ? (ahead + behind) / 2 : 0;
     return ahead > 0 ? ahead : behind;
+}
+
+// The points missing in the gap after kept point Before - 1: one less than the whole steps it
+// spans on the grid of the step around it (the shared grid check), 0 where it spans one step or
+// no whole number of them.
+std::size_t PointsMissingInGap(const std::vector<double>& positions, std::size_t before, double half) {
+    const double step = StepAroundGap(positions, before, half);
+    if (!(step > 0)) return 0;
+    const double gap = positions[before] - positions[before - 1];
+    const double steps = std::round(gap / step);
+    if (!(steps >= 2 && steps <= 1e9)) return 0;
+    // The rounding of the step's two positions adds up over the steps of the gap.
+    const double whole = WholeSteps(gap, step, StepGridSlack(2 * half + steps * 2 * half, step));
+    return whole >= 2 ? static_cast<std::size_t>(whole - 1) : 0;
 }
 
 }  // namespace
@@ -195,6 +198,7 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
         // before the first point whose position the points after it continue.
         Scan.IOBS.clear();
         std::vector<double> positions;  // of the kept points
+        double finestHalf = 0.5;         // half a unit of the finest decimal of their positions
         std::vector<AscSkippedLine> skipped;
         std::size_t pointLines = 0;
         float last = -999;
@@ -202,16 +206,16 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
         std::streampos loneLine{};
         // A damaged line before the first point: its position, where it starts and its fault.
         bool candidate = false;
-        double candidatePosition = 0;
+        double candidatePosition = 0, candidateHalf = 0;
         std::streampos candidateLine{};
-        CountLineFault candidateFault = CountLineFault::TooFew;
+        CountLineFault candidateFault = CountLineFault::NoPair;
         while (!DocAtEnd(F)) {
             const std::streampos lineStart = F.tellg();
             const std::string line = ReadDocLine(F);
             const std::vector<std::string_view> items = AscItems(line);
-            double position = 0;
+            double position = 0, half = 0;
             std::int32_t count = 0;
-            const bool numbered = !items.empty() && TryStrToFloatPoint(items[0], position);
+            const bool numbered = !items.empty() && TryStrToPosition(items[0], position, half);
             const bool point = numbered && items.size() >= 2 && AscCount(items[1], count);
             // A position whose count starts like a number and is none, or stands alone.
             const bool damagedCount = numbered && items.size() >= 2 && !point && StartsWithCount(items[1]);
@@ -221,8 +225,9 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
                     if (damagedCount || lonePosition) {
                         candidate = true;
                         candidatePosition = position;
+                        candidateHalf = half;
                         candidateLine = lineStart;
-                        candidateFault = damagedCount ? CountLineFault::NotACount : CountLineFault::TooFew;
+                        candidateFault = damagedCount ? CountLineFault::NotACount : CountLineFault::NoPair;
                     } else if (!items.empty()) {
                         candidate = false;
                     }
@@ -237,32 +242,41 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
                 skipped.push_back({lineStart, Scan.IOBS.size(), pointLines, !items.empty()});
                 continue;
             }
-            if (lonePending) RefuseDamagedCountLine(F, loneLine, CountLineFault::TooFew);
+            if (lonePending) RefuseDamagedCountLine(F, loneLine, CountLineFault::NoPair);
             ++pointLines;
             const float angle = ToSingle(position);
             if (Scan.IOBS.empty() || angle > last) {
                 Scan.IOBS.push_back(count);
                 positions.push_back(position);
+                finestHalf = std::min(finestHalf, half);
                 last = angle;
             }
             if (candidate && positions.size() == 2) {
                 const double step = positions[1] - positions[0];
-                if (step > 0 && SameAscStep(positions[0] - candidatePosition, step))
+                const double rounding = 3 * finestHalf + std::min(candidateHalf, finestHalf);
+                if (step > 0 && SameStep(positions[0] - candidatePosition, step, rounding))
                     RefuseDamagedCountLine(F, candidateLine, candidateFault);
                 candidate = false;
             }
         }
-        // A skipped line where the points around it stand two or more steps apart.
-        for (const AscSkippedLine& s : skipped) {
-            const std::size_t before = s.KeptBefore;
+        // Skipped lines where the points around them stand two or more steps apart, as many as
+        // the points missing there or more: each may have been one of them. Fewer lines cannot
+        // hold the points (a heading between two ranges): the gap is the file's.
+        for (std::size_t i = 0; i < skipped.size();) {
+            const std::size_t before = skipped[i].KeptBefore;
+            std::size_t end = i;
+            while (end < skipped.size() && skipped[end].KeptBefore == before) ++end;
+            const std::size_t inGap = end - i;
+            const std::size_t first = i;
+            i = end;
             if (before == 0 || before >= positions.size()) continue;
-            if (!GapOfWholeSteps(positions[before] - positions[before - 1], StepAroundGap(positions, before)))
-                continue;
+            const std::size_t missing = PointsMissingInGap(positions, before, finestHalf);
+            if (missing == 0 || inGap < missing) continue;
             // The first line of text in that gap, or its first empty line.
-            const AscSkippedLine* named = &s;
-            for (const AscSkippedLine& t : skipped)
-                if (t.KeptBefore == before && t.Text) {
-                    named = &t;
+            const AscSkippedLine* named = &skipped[first];
+            for (std::size_t t = first; t < end; ++t)
+                if (skipped[t].Text) {
+                    named = &skipped[t];
                     break;
                 }
             RefuseDamagedCountLine(F, named->Start, CountLineFault::InPositionGap);

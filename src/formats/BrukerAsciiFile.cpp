@@ -6,6 +6,7 @@
 #include "formats/BrukerAsciiFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <fstream>
@@ -61,9 +62,18 @@ bool IsLstTextLine(std::string_view line) {
     return true;
 }
 
+// Whether the count of the group at Column (1-based) runs on past its six columns: a digit
+// right after a digit in its last column. The columns after the field are not read, so the
+// count read would lose its last digits.
+bool CountRunsPastField(std::string_view line, std::size_t column) {
+    const std::size_t last = column - 1 + kLstCountOffset + kLstCountWidth - 1;
+    const auto digit = [&](std::size_t i) { return i < line.size() && line[i] >= '0' && line[i] <= '9'; };
+    return digit(last) && digit(last + 1);
+}
+
 // The warning that the data end with their first block: line Number (text Line) ended it.
 void WarnLstFirstBlockEnds(std::int64_t Number, std::string_view Line) {
-    const std::string text = Trim(Line);
+    const std::string text = QuotedLine(Line);
     std::string said = ResText(Res::CountLine) + " " + std::to_string(Number) + " " + ResText(Res::LstLineEndsFirstBlock);
     ShowWarning(text.empty() ? said + "." : said + ": " + text);
 }
@@ -72,7 +82,7 @@ void WarnLstFirstBlockEnds(std::int64_t Number, std::string_view Line) {
 // the conversion error. Every group carries its own position, so a line may hold fewer groups
 // than four and the data read on: a group is placed by its position, and a position that is not
 // the one after the group before it (a group lost, or one too many) refuses the file, naming
-// the line that lost or gained the group (PositionedCountLines). So does a position or count
+// the line whose position does not follow (PositionedCountLines). So does a position or count
 // that is not a number, or a count without its position. Empty lines and lines of text pass
 // while the groups after them continue the positions (a warning names the first line of text
 // passed so); where they do not, a second block begins: the data end with the first block, and
@@ -83,6 +93,10 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
     for (int i = 0; i < kLstHeaderLines; ++i) SkipDocLine(F);
 
     bool firstDataLine = true;
+    // A first data line of one group gives no step: the file is refused naming it once a second
+    // count shows the data go on (a file of one count has no data points to refuse for).
+    bool oneGroupFirst = false;
+    std::streampos firstLineStart{};
     PositionedCountLines groups(0);
     DocLineReader lines(F);
     std::string line;
@@ -110,14 +124,16 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
         ++number;
         if (firstDataLine) {
             firstDataLine = false;
+            firstLineStart = lineStart;
+            oneGroupFirst = !DocValueView(line, 1, kLstPositionWidth).empty() &&
+                            DocValueView(line, 1 + kLstGroupWidth, kLstPositionWidth).empty();
             double first = 0, second = 0;
             ReadLstPosition(DocValue(line, 1, kLstPositionWidth), first);
             ReadLstPosition(DocValue(line, 1 + kLstGroupWidth, kLstPositionWidth), second);
             scan.STARTPOSITION = CheckedSingle(first);
             scan.ENDPOSITION = CheckedSingle(second);
             scan.STEP = CheckedSingle(static_cast<long double>(second) - first);
-            // A first line of one group gives no step (the opener refuses the scan): then the
-            // positions are not compared.
+            // A first line of one group gives no step: then the positions are not compared.
             groups = PositionedCountLines(second > first ? second - first : std::numeric_limits<double>::quiet_NaN());
         }
         for (std::size_t group = 0; group < kLstGroupsPerLine; ++group) {
@@ -148,7 +164,7 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
                 }
                 RefuseDamagedCountLine(F, lineStart);
             }
-            if (!TryStrToInt(countText, count)) RefuseDamagedCountLine(F, lineStart);
+            if (!TryStrToInt(countText, count) || CountRunsPastField(line, column)) RefuseDamagedCountLine(F, lineStart);
             if (breakNumber != 0) {
                 // After an empty or text line: a group that does not continue the positions
                 // begins another block, which is not read.
@@ -162,6 +178,8 @@ void ReadLstPoints(std::istream& F, TMeasurementParameter& scan) {
                 breakNumber = 0;
                 textNumber = 0;
             }
+            if (oneGroupFirst && !scan.IOBS.empty())
+                RefuseDamagedCountLine(F, firstLineStart, CountLineFault::NoStep);
             groups.Next(F, lineStart, position, half, 1);
             scan.IOBS.push_back(count);
             ++scan.NOOFDATAPOINTS;
@@ -248,7 +266,10 @@ std::int32_t ReadCountItem(std::istream& F) {
         for (const char d : item) value = value * 10 + (d - '0');
         return value;
     }
-    return TruncToInt32(static_cast<double>(StrToFloatPoint(item)));
+    // A number beyond the counts a scan holds would be clamped to another count: it is no count.
+    const double value = std::trunc(static_cast<double>(StrToFloatPoint(item)));
+    if (!IsHeldCount(value)) throw ConvertError("count out of range: " + QuotedLine(item));
+    return TruncToInt32(value);
 }
 
 // Reads the counts after the header, up to the limit, free format across lines. An item that

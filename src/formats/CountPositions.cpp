@@ -10,6 +10,7 @@
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/ResourceTexts.h"
+#include "formats/StepGrid.h"
 
 namespace qv {
 
@@ -98,33 +99,46 @@ double PositionedCountLines::StepsOff(double Position, double Half) const {
     if (Half + lastHalf_ <= step / 2 * (1 + kSlack)) return steps;
     // ...or where the step is a whole number of units of their last decimal: then each position
     // as written is the exact one rounded, all by the same amount, and the difference of two is
-    // a whole number of steps (the step itself may be a single, hence the wider slack).
+    // a whole number of steps. This asks the shared grid check about exact decimal values, not
+    // measured positions: their only slack is the step's rounding to a single (1e-5 of it allows
+    // for that with room), not the grid's tolerance for what an instrument's steps vary. A step
+    // of 0.0101 at units of 0.01 is no whole number of them: the positions drift off the units.
     const double unit = 2 * std::max(Half, lastHalf_);
-    const double units = step / unit;
-    constexpr double kGridSlack = 1e-5;
-    if (unit > 0 && units >= 1 - kGridSlack && std::fabs(units - std::round(units)) <= kGridSlack * units)
-        return steps;
+    constexpr double kDecimalGridSlack = 1e-5;
+    if (unit > 0 && WholeSteps(step, unit, kDecimalGridSlack * step) >= 1) return steps;
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+bool PositionedCountLines::OutsideRounding(double Position, double Half) const {
+    // The next count's position lies one line's counts after the last line's; written positions
+    // stand off it by their rounding, and a step written with few decimals by up to half a step
+    // more. A position beyond all that belongs to no count near the expected one. (A header
+    // without a step of its own gives no place to compare: the opener refuses such a scan.)
+    if (!(std::fabs(step_) > 0) || !std::isfinite(step_)) return false;
+    const double expected = last_ + static_cast<double>(lastCounts_) * step_;
+    const double room = Half + lastHalf_ + std::fabs(step_) / 2;
+    return std::fabs(Position - expected) > room * (1 + 1e-9);
 }
 
 bool PositionedCountLines::Continues(double Position, double Half) const {
     if (!started_) return true;
     const double steps = StepsOff(Position, Half);
+    if (std::isnan(steps)) return !OutsideRounding(Position, Half);
     return !(std::fabs(steps) > 0.5 + 1e-6);
 }
 
 void PositionedCountLines::Next(std::istream& F, std::streampos LineStart, double Position, double Half,
                                 std::size_t Counts) {
     if (started_) {
+        // A line that lost counts puts the next position beyond where it stands, one that holds
+        // counts too many puts it before: the line whose position breaks the run is named.
         const double steps = StepsOff(Position, Half);
         const bool told = !std::isnan(steps);
-        if (told && std::fabs(steps) > 0.5 + 1e-6)
-            RefuseDamagedCountLine(F, lastLine_, steps > 0 ? CountLineFault::TooFew : CountLineFault::TooMany);
-        if (!told && alike_) uniform_.Line(F, LineStart, Counts);
-        longest_ = std::max(longest_, lastCounts_);
-    } else if (alike_) {
-        uniform_.Line(F, LineStart, Counts);
+        if (told ? std::fabs(steps) > 0.5 + 1e-6 : OutsideRounding(Position, Half))
+            RefusePositionBreak(F, LineStart, lastLine_);
+        untold_ = untold_ || !told;
     }
+    if (alike_) lines_.push_back({LineStart, Counts, true});
     started_ = true;
     last_ = Position;
     lastHalf_ = Half;
@@ -132,10 +146,34 @@ void PositionedCountLines::Next(std::istream& F, std::streampos LineStart, doubl
     lastLine_ = LineStart;
 }
 
-void PositionedCountLines::EndedAtLabel(std::istream& F, std::streampos Label) const {
-    if (started_ && (longest_ == 0 || lastCounts_ < longest_))
-        RefuseDamagedCountLine(F, lastLine_, CountLineFault::TooFew);
-    RefuseDamagedCountLine(F, Label);
+void PositionedCountLines::LineAfterBlock(std::istream& F, std::streampos LineStart, double Position, double Half) const {
+    if (!started_) return;
+    const double steps = StepsOff(Position, Half);
+    if (!std::isnan(steps) && std::fabs(steps) > 0.5 + 1e-6) RefusePositionBreak(F, LineStart, lastLine_);
+}
+
+void PositionedCountLines::EndedShort(std::istream& F, std::int64_t Read, std::int64_t Count) const {
+    if (alike_ && untold_) RefuseLineThatLostCounts(F, lines_, Read, Count);
+}
+
+void PositionedCountLines::EndedLong(std::istream& F, std::int64_t Surplus) const {
+    if (!alike_ || !untold_ || Surplus <= 0 || lines_.size() < 2) return;
+    // The lines before the last: all but one of the narrowest width, that one wider by exactly
+    // the surplus.
+    std::size_t width = lines_[0].Items;
+    for (std::size_t i = 0; i + 1 < lines_.size(); ++i) width = std::min(width, lines_[i].Items);
+    const CountBlockLine* wide = nullptr;
+    for (std::size_t i = 0; i + 1 < lines_.size(); ++i) {
+        if (lines_[i].Items == width) continue;
+        if (wide != nullptr || lines_[i].Items != width + static_cast<std::size_t>(Surplus)) return;
+        wide = &lines_[i];
+    }
+    if (wide != nullptr) RefuseDamagedCountLine(F, wide->Start, CountLineFault::TooMany);
+}
+
+void PositionedCountLines::EndedAtLabel(std::istream& F, std::streampos Label, std::int64_t Read,
+                                        std::int64_t Count) const {
+    RefuseCountsEndedEarly(F, Label, Read, Count);
 }
 
 }  // namespace qv

@@ -135,15 +135,17 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
     // Lines may hold any number of counts; each starts with the position of its first count. A
     // line that lost counts, or holds more than its positions leave room for, puts the next
     // line's position off the count it starts with, and every count after it would move: the
-    // file is refused, naming that line. (Positions written with too few decimals to tell one
-    // count from the next are not compared.) A label ("##END=") before the count of the header
+    // file is refused, naming the line whose position does not follow. (Positions written with
+    // too few decimals to tell one count from the next are compared only within their rounding.)
+    // A label ("##END=") before the count of the header
     // ends the data where the counts ran out: it refuses the file, naming it. A file that ends
     // before that count keeps the counts it holds (KeepCountsRead).
     PositionedCountLines lines(Scan.STEP);
     for (std::streampos lineStart = file.tellg(); read < count && std::getline(file, line); lineStart = file.tellg()) {
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        if (items[0].starts_with("##")) lines.EndedAtLabel(file, lineStart);
+        if (items[0].starts_with("##"))
+            lines.EndedAtLabel(file, lineStart, static_cast<std::int64_t>(read), static_cast<std::int64_t>(count));
         // The position of the line's first count and the counts are numbers: a line that is not
         // refuses the file, naming the line.
         double position = 0;
@@ -153,7 +155,7 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
         lines.Next(file, lineStart, position * xFactor, HalfLastDecimal(items[0]) * std::fabs(xFactor),
                    items.size() - 1);
         for (std::size_t k = 1; k < items.size() && read < count; ++k)
-            Scan.IOBS[read++] = RoundToInt32(static_cast<double>(StrToFloatPoint(items[k])) * yFactor);
+            Scan.IOBS[read++] = HeldCountOrRefuse(file, lineStart, static_cast<double>(StrToFloatPoint(items[k])) * yFactor);
     }
     if (read < count) {
         KeepCountsRead(Scan, static_cast<std::int64_t>(read), static_cast<std::int64_t>(count));
@@ -166,8 +168,7 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
         if (items.empty()) continue;
         double position = 0;
         if (TryStrToFloatPoint(items[0], position))
-            lines.Next(file, lineStart, position * xFactor, HalfLastDecimal(items[0]) * std::fabs(xFactor),
-                       items.size() - 1);
+            lines.LineAfterBlock(file, lineStart, position * xFactor, HalfLastDecimal(items[0]) * std::fabs(xFactor));
         break;
     }
     file.clear();

@@ -36,14 +36,16 @@ constexpr int kMaxCountsPerLine = 9;    // as read: files of other sources hold 
 // nine counts, until Count counts were read or the file ends. Lines may hold fewer counts than
 // others: each angle tells where its counts belong, and a line whose counts put the next angle
 // off the count it starts with refuses the file, naming the line (PositionedCountLines). A key
-// line ("&END=") before Count counts is a read error: the last line is named where it lost
-// counts, else the key line (EndedAtLabel). A file that ends before Count counts keeps the counts
-// it holds: the scan ends with them (a warning says so), and nothing is made up for the rest.
+// line ("&END=") before Count counts is a read error naming it as where the counts end
+// (EndedAtLabel). A file that ends before Count counts keeps the counts it holds: the scan ends
+// with them (a warning says so), and nothing is made up for the rest.
 void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasurementParameter& Scan) {
     Scan.IOBS.assign(static_cast<std::size_t>(Count), 0);
     std::int64_t read = 0;
-    // Angles written with too few decimals to tell one count from the next: every line but the
-    // last holds as many counts as the first (eight as written, nine from other sources).
+    std::int64_t surplus = 0;  // counts of the last line read beyond the header's count
+    // Angles written with too few decimals to tell one count from the next: lines may still
+    // differ in width (a block of 8, 6 and 6 counts); only where the block ends short of the
+    // header's count does one narrow line among lines of one width show which lost them.
     PositionedCountLines lines(Scan.STEP, /*AlikeWithoutPositions=*/true);
     DocLineReader text(F);
     std::string line;
@@ -52,7 +54,10 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         text.Read(line);
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        if (items[0].starts_with('&')) lines.EndedAtLabel(F, lineStart);
+        if (items[0].starts_with('&')) {
+            lines.EndedShort(F, read, Count);
+            lines.EndedAtLabel(F, lineStart, read, Count);
+        }
         // The angle and the counts must be numbers: a line that is not refuses the file, naming
         // the line.
         double angle = 0, half = 0;
@@ -63,15 +68,22 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
             if (!TryStrToFloatPoint(items[k], value)) RefuseDamagedCountLine(F, lineStart);
             if (k < values.size()) values[k] = value;
         }
-        if (items.size() > kMaxCountsPerLine + 1) RefuseDamagedCountLine(F, lineStart, CountLineFault::TooMany);
+        // The format's lines hold at most nine counts: the rest of a longer line would be lost.
+        if (items.size() > kMaxCountsPerLine + 1)
+            RefuseDamagedCountLine(F, lineStart, CountLineFault::TooManyForFormat);
         lines.Next(F, lineStart, angle, half, items.size() - 1);
-        for (std::size_t k = 1; k < items.size() && k <= kMaxCountsPerLine && read < Count; ++k)
-            Scan.IOBS[static_cast<std::size_t>(read++)] = RoundToInt32(static_cast<long double>(values[k]) * YFactor);
+        std::size_t k = 1;
+        for (; k < items.size() && read < Count; ++k)
+            Scan.IOBS[static_cast<std::size_t>(read++)] =
+                HeldCountOrRefuse(F, lineStart, static_cast<double>(static_cast<long double>(values[k]) * YFactor));
+        surplus = static_cast<std::int64_t>(items.size() - k);
     }
     if (read < Count) {
+        lines.EndedShort(F, read, Count);
         KeepCountsRead(Scan, read, Count);
         return;
     }
+    lines.EndedLong(F, surplus);
     // The counts the header asks for are read; the position of a data line after them still
     // tells whether the last line read held counts too many (or too few) for its place.
     while (!DocAtEnd(F)) {
@@ -80,7 +92,7 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
         double angle = 0, half = 0;
-        if (TryStrToPosition(items[0], angle, half)) lines.Next(F, lineStart, angle, half, items.size() - 1);
+        if (TryStrToPosition(items[0], angle, half)) lines.LineAfterBlock(F, lineStart, angle, half);
         break;
     }
 }

@@ -286,15 +286,16 @@ CountLineFault TextLineFault(std::string_view Line) {
     return CountLineFault::NoCounts;
 }
 
-std::string DamagedCountLineText(std::istream& F, std::streampos Position, CountLineFault Fault) {
+namespace {
+
+// The number (counted from 1) and text of the line of F that holds the first character at or
+// after Position that is no blank (also no line end, unless AtLineStart: then an empty line is
+// its own). F keeps its position.
+std::int64_t LineOfPosition(std::istream& F, std::streampos Position, bool AtLineStart, std::string& Line) {
     F.clear();
     const std::streampos here = F.tellg();
-    // The damaged item: the first character at or after Position that is no blank. A line
-    // short of counts is named where it starts, also when it holds none.
-    const bool lineStart = Fault == CountLineFault::TooFew || Fault == CountLineFault::TooMany ||
-                           Fault == CountLineFault::NoPosition || Fault == CountLineFault::InPositionGap;
     F.seekg(Position);
-    for (int c = F.peek(); c == ' ' || c == '\t' || (!lineStart && (c == '\r' || c == '\n')); c = F.peek()) F.get();
+    for (int c = F.peek(); c == ' ' || c == '\t' || (!AtLineStart && (c == '\r' || c == '\n')); c = F.peek()) F.get();
     F.clear();
     std::streampos item = F.tellg();
     if (item == std::streampos(-1)) item = Position;
@@ -302,16 +303,42 @@ std::string DamagedCountLineText(std::istream& F, std::streampos Position, Count
     F.clear();
     F.seekg(0);
     std::int64_t number = 0;
-    std::string line;
+    Line.clear();
     for (;;) {
         ++number;
-        if (!std::getline(F, line)) break;
+        if (!std::getline(F, Line)) break;
         const std::streampos after = F.tellg();
         if (after == std::streampos(-1) || after > item) break;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     F.clear();
     if (here != std::streampos(-1)) F.seekg(here);
+    return number;
+}
+
+// About a line of a screen's width: enough to recognise the line by, and the whole of the
+// formats' own lines (an 80-column record with a count too many, ten counts of 8 characters).
+constexpr std::size_t kQuotedCharacters = 100;
+
+}  // namespace
+
+std::string QuotedLine(std::string_view Line) {
+    const std::string_view text = TrimView(Line);
+    if (text.size() <= kQuotedCharacters) return std::string(text);
+    // Cut at a character's start, not inside a UTF-8 sequence.
+    std::size_t cut = kQuotedCharacters;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(TrimView(text.substr(0, cut))) + "\u2026";
+}
+
+std::string DamagedCountLineText(std::istream& F, std::streampos Position, CountLineFault Fault) {
+    // A line short of counts is named where it starts, also when it holds none.
+    const bool lineStart = Fault == CountLineFault::TooFew || Fault == CountLineFault::TooMany ||
+                           Fault == CountLineFault::NoPosition || Fault == CountLineFault::InPositionGap ||
+                           Fault == CountLineFault::TooManyForFormat || Fault == CountLineFault::NoStep ||
+                           Fault == CountLineFault::NoPair;
+    std::string line;
+    const std::int64_t number = LineOfPosition(F, Position, lineStart, line);
     return CountLineText(number, Fault, line);
 }
 
@@ -322,8 +349,11 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
                       : Fault == CountLineFault::TooMany    ? Res::CountLineTooManyCounts
                       : Fault == CountLineFault::NoPosition ? Res::CountLineCountWithoutPosition
                       : Fault == CountLineFault::InPositionGap ? Res::CountLineInPositionGap
+                      : Fault == CountLineFault::TooManyForFormat ? Res::CountLineTooManyForFormat
+                      : Fault == CountLineFault::NoStep ? Res::CountLineNoStep
+                      : Fault == CountLineFault::NoPair ? Res::CountLineNoPair
                                                             : Res::CountLineHoldsNoCounts;
-    const std::string text = Trim(Line);
+    const std::string text = QuotedLine(Line);
     std::string said = ResText(Res::CountLine) + " " + std::to_string(Number) + " " + ResText(words);
     // An empty line has no text to follow the colon: the words end the sentence.
     if (text.empty()) {
@@ -333,8 +363,39 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
     return said + " " + text;
 }
 
+bool IsHeldCount(double Value) {
+    const double rounded = std::nearbyint(Value);
+    return rounded >= static_cast<double>(std::numeric_limits<std::int32_t>::min()) &&
+           rounded <= static_cast<double>(std::numeric_limits<std::int32_t>::max());
+}
+
+std::int32_t HeldCountOrRefuse(std::istream& F, std::streampos Position, double Value) {
+    if (!IsHeldCount(Value)) RefuseDamagedCountLine(F, Position, CountLineFault::NotACount);
+    return RoundToInt32(Value);
+}
+
 void RefuseDamagedCountLine(std::istream& F, std::streampos Position, CountLineFault Fault) {
     throw ParseError(DamagedCountLineText(F, Position, Fault));
+}
+
+void RefusePositionBreak(std::istream& F, std::streampos Line, std::streampos PreviousLine) {
+    std::string line, previous;
+    const std::int64_t number = LineOfPosition(F, Line, true, line);
+    const std::int64_t previousNumber = LineOfPosition(F, PreviousLine, true, previous);
+    std::string said = ResText(Res::CountLine) + " " + std::to_string(number) + " ";
+    if (previousNumber == number)
+        said += ResText(Res::CountLinePositionBreaksLine);
+    else
+        said += ResText(Res::CountLinePositionBreaks) + " " + std::to_string(previousNumber) + ":";
+    throw ParseError(said + " " + QuotedLine(line));
+}
+
+void RefuseCountsEndedEarly(std::istream& F, std::streampos Line, std::int64_t Read, std::int64_t Count) {
+    std::string line;
+    const std::int64_t number = LineOfPosition(F, Line, true, line);
+    throw ParseError(ResText(Res::CountLine) + " " + std::to_string(number) + " " + ResText(Res::CountLineEndsCounts) +
+                     " " + std::to_string(Read) + " " + ResText(Res::CountLineEndsCountsOf) + " " +
+                     std::to_string(Count) + ": " + QuotedLine(line));
 }
 
 void CountLineCheck::Line(std::istream& F, std::streampos LineStart, std::size_t Counts) {

@@ -267,6 +267,9 @@ enum class CountLineFault {
     TooMany,     // more counts than a line of the block holds
     NoPosition,  // a count where the block's layout puts the position it belongs to
     InPositionGap,  // a line skipped where the positions around it miss a point
+    TooManyForFormat,  // more counts than a line of the format holds
+    NoStep,      // one count on the line whose first two counts give the step
+    NoPair,      // one number on a line of a listing of position and count pairs
 };
 // NoCounts for a line none of whose items (separated by blanks, "," or ";") is a number, else
 // NotACount.
@@ -285,6 +288,27 @@ std::string DamagedCountLineText(std::istream& F, std::streampos Position,
 // text, trimmed>", or, for an empty line, "Line <n> <what is wrong>." (FromText: as
 // TextLineFault tells it from the line).
 std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string_view Line);
+// A line or group of a block whose first position does not follow the counts before it (those
+// of the line that starts at PreviousLine in F) refuses the file, naming it: "Line <n> begins at
+// a position that does not follow line <m>: <its text>", or, where both groups share one line,
+// "Line <n> holds a position that does not follow the count before it: <its text>". Line is
+// where the line (or its group) starts; F must be seekable.
+[[noreturn]] void RefusePositionBreak(std::istream& F, std::streampos Line, std::streampos PreviousLine);
+// A line that is no count line (an end label) where a block still owes counts: the block ends
+// there after Read of the Count counts its header gives, and the file is refused naming that line
+// (which starts at Line in F): "Line <n> ends the counts after <Read> of the header's <Count>:
+// <its text>". A shorter last line before it says nothing of lost counts: every block ends with
+// one where its file ends early.
+[[noreturn]] void RefuseCountsEndedEarly(std::istream& F, std::streampos Line, std::int64_t Read, std::int64_t Count);
+// Whether Value, rounded (halves to even), is a count a scan holds: a 32-bit integer. A larger
+// value ("1e12", a run of 300 digits) would be clamped to another count without a word.
+bool IsHeldCount(double Value);
+// Value rounded as a count; a value that is no held count (IsHeldCount) is damage: refuses the
+// file naming the line at Position in F as holding a value that is no count.
+std::int32_t HeldCountOrRefuse(std::istream& F, std::streampos Position, double Value);
+// A line of a file as a message quotes it: trimmed, and cut after its first 100 characters with
+// "…" (a damaged line may be a megabyte of digits).
+std::string QuotedLine(std::string_view Line);
 // One count item of a block read by Read(F) (ReadDocInteger, ReadDocReal and the like): an item
 // that is no number refuses the file with its line named.
 template <typename Read>

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +20,9 @@
 #include "formats/ListingKind.h"
 #include "formats/FormatTable.h"
 #include "formats/DocumentText.h"
+#include "formats/CountPositions.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/StepGrid.h"
 #include "formats/TextScanCommon.h"
 
 namespace qv {
@@ -49,8 +53,6 @@ const XyFormat* FindFormat(const std::string& extension) {
 
 constexpr float kDefaultScanTime = 30.0f;
 constexpr std::size_t kXyFieldWidth = 8;
-// Steps of a pair listing that differ by more than this share of the mean step are different.
-constexpr double kPairStepTolerance = 0.01;
 // Counts the writer's fields hold with a blank or "." left to separate them.
 constexpr std::int32_t kLowestCount = -999999;
 constexpr std::int32_t kHighestCount = 9999999;
@@ -96,6 +98,9 @@ std::size_t ReadLineCounts(std::istream& F, std::streampos LineStart, std::strin
     for (std::string_view item : items) {
         std::int32_t count = 0;
         if (!ParseCount(item, count)) {
+            // A number beyond the counts a scan holds is one count, not a run of fields.
+            if (double value = 0; TryStrToFloatPoint(item, value) && !IsHeldCount(value))
+                RefuseDamagedCountLine(F, LineStart, CountLineFault::NotACount);
             allNumbers = false;
             break;
         }
@@ -132,21 +137,56 @@ std::int64_t ExpectedCounts(double start, double step, double end) {
     return expected > 0 ? static_cast<std::int64_t>(expected) : 0;
 }
 
+// A writer of 8-character fields fills every line to its width but the last (other writers may
+// wrap at any width): the width most lines before the last hold, or, with a single line before
+// the last, that line's or the last line's where that one is wider. Where two widths are as
+// common, the width of the format's own writer settles it (ten fields to a line), else the
+// wider. A line, not the last, with fewer fields than that lost a count, and every count after
+// it moved one step early; a line with more holds counts too many. The first such line refuses
+// the file, named with what is wrong with it.
+constexpr std::size_t kWriterFieldsPerLine = 10;
+
+std::size_t FieldLineWidth(const std::vector<CountBlockLine>& lines) {
+    std::map<std::size_t, std::size_t> linesOfWidth;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) ++linesOfWidth[lines[i].Items];
+    std::size_t most = 0;
+    for (const auto& entry : linesOfWidth) most = std::max(most, entry.second);
+    std::vector<std::size_t> widths;  // the most common ones, narrowest first
+    for (const auto& [items, count] : linesOfWidth)
+        if (count == most) widths.push_back(items);
+    if (lines.size() == 2 && lines.back().Items > widths.front()) widths.push_back(lines.back().Items);
+    if (widths.size() > 1 && std::find(widths.begin(), widths.end(), kWriterFieldsPerLine) != widths.end())
+        return kWriterFieldsPerLine;
+    return widths.back();
+}
+
+void RefuseNarrowFieldLine(std::istream& F, std::vector<CountBlockLine> lines) {
+    // Counts after the header's numbers on its own line are left out: the header takes its room.
+    if (!lines.empty() && !lines.front().OwnLine) lines.erase(lines.begin());
+    if (lines.size() < 2) return;
+    const std::size_t width = FieldLineWidth(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].Items > width) RefuseDamagedCountLine(F, lines[i].Start, CountLineFault::TooMany);
+        if (lines[i].Items < width && i + 1 < lines.size())
+            RefuseDamagedCountLine(F, lines[i].Start, CountLineFault::TooFew);
+    }
+}
+
 // Lines of 8-character fields, of any number of fields each: every count the file holds is
-// read. Expected: the counts of the header's range, negative when the header has no end; a block
-// that falls short of them keeps its counts unless its lines leave no doubt which one lost
-// counts (RefuseLineThatLostCounts).
-void ReadFieldCounts(std::istream& F, std::int64_t expected, TDynamicIntegerarray& counts) {
+// read; a line that lost a count refuses the file (RefuseNarrowFieldLine).
+void ReadFieldCounts(std::istream& F, TDynamicIntegerarray& counts) {
     std::vector<CountBlockLine> lines;
+    bool headerLine = true;  // the first line read is the rest of the header's
     while (!DocAtEnd(F)) {
         const std::streampos lineStart = F.tellg();
         const std::string line = ReadDocLine(F);
         if (const std::size_t n = ReadLineCounts(F, lineStart, TrimRight(line), counts); n > 0)
-            lines.push_back({lineStart, n, true});
+            lines.push_back({lineStart, n, !headerLine});
+        headerLine = false;
         if (static_cast<std::int64_t>(counts.size()) > kMaxScanPoints)
             throw ParseError("X-Y file: more counts than a scan holds");
     }
-    RefuseLineThatLostCounts(F, lines, static_cast<std::int64_t>(counts.size()), expected);
+    RefuseNarrowFieldLine(F, lines);
 }
 
 // AtLineStart: the counts start on a line of their own (else after the header's last number).
@@ -159,9 +199,9 @@ void ReadFreeFormatCounts(std::istream& F, double start, double step, double end
     // may name the line that lost counts (FreeCountLines).
     FreeCountLines lines(F, atLineStart);
     while (static_cast<std::int64_t>(counts.size()) < expected && lines.Next()) {
+        const std::streampos at = F.tellg();
         const long double value = CountItemOrRefuse(F, ReadDocReal);
-        if (!(std::fabs(value) <= 2147483647.0L)) throw ParseError("X-Y file: count out of range");
-        counts.push_back(RoundToInt32(static_cast<double>(value)));
+        counts.push_back(HeldCountOrRefuse(F, at, static_cast<double>(value)));
         lines.Counted();
     }
     lines.End(static_cast<std::int64_t>(counts.size()), expected);
@@ -182,13 +222,26 @@ constexpr int kPairLinesToTell = 3;
 
 struct PairLine {
     double Position = 0;
+    double Half = 0;  // half a unit of the position's last decimal, as written
     double Count = 0;
 };
 
 bool ParsePairLine(std::string_view line, PairLine& pair) {
     const std::vector<std::string_view> items = LineItems(line);
-    return items.size() == 2 && TryStrToFloatPoint(items[0], pair.Position) &&
+    return items.size() == 2 && TryStrToPosition(items[0], pair.Position, pair.Half) &&
            TryStrToFloatPoint(items[1], pair.Count) && std::isfinite(pair.Position) && std::isfinite(pair.Count);
+}
+
+// Whether every step between neighbouring pairs is the mean step (the shared grid check), the
+// positions rounded to the finest decimal they are written with (a writer that drops trailing
+// zeros writes "10" for 10.0).
+bool PairsOfOneStep(const std::vector<PairLine>& pairs) {
+    const double step = (pairs.back().Position - pairs.front().Position) / static_cast<double>(pairs.size() - 1);
+    double half = 0.5;
+    for (const PairLine& pair : pairs) half = std::min(half, pair.Half);
+    for (std::size_t i = 1; i < pairs.size(); ++i)
+        if (!SameStep(pairs[i].Position - pairs[i - 1].Position, step, 2 * half)) return false;
+    return true;
 }
 
 std::vector<std::string_view> NonEmptyLines(std::string_view text) {
@@ -202,14 +255,6 @@ std::vector<std::string_view> NonEmptyLines(std::string_view text) {
         at = end + 1;
     }
     return lines;
-}
-
-// Whether every step between neighbouring positions is the mean step.
-bool HasOneStep(const std::vector<PairLine>& pairs) {
-    const double step = (pairs.back().Position - pairs.front().Position) / static_cast<double>(pairs.size() - 1);
-    for (std::size_t i = 1; i < pairs.size(); ++i)
-        if (std::fabs(pairs[i].Position - pairs[i - 1].Position - step) > kPairStepTolerance * step) return false;
-    return true;
 }
 
 // The header the format would read from the pairs' numbers (after the lines it skips) gives a
@@ -235,40 +280,38 @@ bool IsPairListing(const XyFormat& format, const std::vector<std::string_view>& 
         if (!ParsePairLine(lines[i], pair) || !(pairs.empty() || pair.Position > pairs.back().Position)) return false;
         pairs.push_back(pair);
     }
-    return ranged ? HeaderOfPairsHasNoRange(format, pairs) : HasOneStep(pairs);
+    return ranged ? HeaderOfPairsHasNoRange(format, pairs) : PairsOfOneStep(pairs);
 }
 
 // Every line a pair with a rising position; the step is the mean step, with the warning of the
 // .ASC files when the steps differ.
-void ReadPairs(const std::vector<std::string_view>& lines, TMeasurementParameter& Scan) {
+// Text: the whole file, of which the lines are views.
+void ReadPairs(std::string_view text, const std::vector<std::string_view>& lines, TMeasurementParameter& Scan) {
     if (static_cast<std::int64_t>(lines.size()) > kMaxScanPoints) throw ParseError("X-Y file: more counts than a scan holds");
     Scan.IOBS.clear();
     Scan.IOBS.reserve(lines.size());
-    std::vector<double> positions;
-    positions.reserve(lines.size());
+    std::vector<PairLine> pairs;
+    pairs.reserve(lines.size());
     for (std::string_view line : lines) {
         PairLine pair;
         if (!ParsePairLine(line, pair)) throw ParseError("X-Y file: a line is not a position and a count");
-        if (!positions.empty() && !(pair.Position > positions.back()))
+        if (!pairs.empty() && !(pair.Position > pairs.back().Position))
             throw ParseError("X-Y file: positions do not rise");
-        std::int32_t count = 0;
-        if (!(std::fabs(pair.Count) <= 2147483647.0)) throw ParseError("X-Y file: count out of range");
-        count = RoundToInt32(pair.Count);
-        positions.push_back(pair.Position);
-        Scan.IOBS.push_back(count);
-    }
-    const std::size_t n = positions.size();
-    Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(n);
-    Scan.STARTPOSITION = ToSingle(positions.front());
-    Scan.ENDPOSITION = ToSingle(positions.back());
-    Scan.STEP = ToSingle((positions.back() - positions.front()) / static_cast<double>(n - 1));
-    Scan.SCANTIME = kDefaultScanTime;
-    const double step = (positions.back() - positions.front()) / static_cast<double>(n - 1);
-    for (std::size_t i = 1; i < n; ++i)
-        if (std::fabs(positions[i] - positions[i - 1] - step) > kPairStepTolerance * step) {
-            ShowWarning(ResText(Res::DifferentStepSizes));
-            break;
+        if (!IsHeldCount(pair.Count)) {
+            ByteInputStream T(text);
+            RefuseDamagedCountLine(T, static_cast<std::streamoff>(line.data() - text.data()), CountLineFault::NotACount);
         }
+        Scan.IOBS.push_back(RoundToInt32(pair.Count));
+        pairs.push_back(pair);
+    }
+    const std::size_t n = pairs.size();
+    const double first = pairs.front().Position, last = pairs.back().Position;
+    Scan.NOOFDATAPOINTS = static_cast<std::int32_t>(n);
+    Scan.STARTPOSITION = ToSingle(first);
+    Scan.ENDPOSITION = ToSingle(last);
+    Scan.STEP = ToSingle((last - first) / static_cast<double>(n - 1));
+    Scan.SCANTIME = kDefaultScanTime;
+    if (!PairsOfOneStep(pairs)) ShowWarning(ResText(Res::DifferentStepSizes));
 }
 
 // Content: the file's bytes, read by the opener; null: the file named by SCANNAME.
@@ -285,7 +328,7 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
         const std::string read{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
         const std::string_view text = read;
         if (const std::vector<std::string_view> lines = NonEmptyLines(text); IsPairListing(*format, lines)) {
-            ReadPairs(lines, Scan);
+            ReadPairs(text, lines, Scan);
             return;
         }
         ByteInputStream T(text);
@@ -304,7 +347,7 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
         if (format->FreeFormat)
             ReadFreeFormatCounts(T, start, step, end, format->SkipRestOfHeader, Scan.IOBS);
         else
-            ReadFieldCounts(T, format->HeaderNumbers >= 3 ? ExpectedCounts(start, step, end) : -1, Scan.IOBS);
+            ReadFieldCounts(T, Scan.IOBS);
 
         const auto n = static_cast<std::int32_t>(Scan.IOBS.size());
         Scan.NOOFDATAPOINTS = n;
@@ -357,11 +400,51 @@ void ExportRietveldInput(const std::string& FileName, const std::string& Extensi
 }
 
 namespace {
+// Whether a first line that begins with "1" - a Bruker listing's mark, listing kind 1 - is the
+// extension's own header instead: the numbers of its range as its reader takes them (a scan
+// from 10 degrees: "10.0 0.02 20.0"), a rising range of a positive step, and no "1" standing
+// alone at its start as a listing's mark does. A format whose header lines come after skipped
+// lines cannot tell.
+bool FirstLineIsOwnHeader(const char* Extension, std::string_view Bytes) {
+    const XyFormat* format = FindFormat(Extension);
+    if (format == nullptr || format->SkippedLines > 0) return false;
+    const std::string_view line = Bytes.substr(0, Bytes.find_first_of("\r\n"));
+    const std::vector<std::string_view> items = LineItems(line);
+    const auto numbers = static_cast<std::size_t>(format->HeaderNumbers);
+    // A header whose rest of line is skipped holds the scan time after the range.
+    const std::size_t most = format->SkipRestOfHeader ? numbers + 1 : numbers;
+    if (items.size() < numbers || items.size() > most || items[0] == "1") return false;
+    std::vector<double> values;
+    for (const std::string_view item : items) {
+        double value = 0;
+        if (!TryStrToFloatPoint(item, value) || !std::isfinite(value)) return false;
+        values.push_back(value);
+    }
+    return values[1] > 0 && (numbers < 3 || values[2] > values[0]);
+}
+
+// The listing kinds the X-Y extensions refuse (1, 4 and 6); kind 1 only where the first line is
+// not the extension's own header.
+bool RefusedXyListingKind(const char* Extension, std::int32_t Kind, std::string_view Bytes) {
+    if (Kind == kListingKindBrukerLST) return !FirstLineIsOwnHeader(Extension, Bytes);
+    return Kind == kListingKindConditions || Kind == kListingKindQuestionMark;
+}
+
+// The first line of a file (at most a few kilobytes of it); empty when it cannot be read.
+std::string FirstBytesOfFile(const std::string& FileName) {
+    std::ifstream file(FileName, std::ios::binary);
+    std::string line;
+    constexpr std::size_t kMostBytes = 4096;
+    for (char c = 0; line.size() < kMostBytes && file.get(c) && c != '\n';) line.push_back(c);
+    return line;
+}
+
 template <const char* Extension>
 void ReadXyListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, std::int32_t& Status) {
     std::int32_t kind = kListingKindUnknown;
     if (!ListingKindOfFile(Doc.Scans[0].SCANNAME, kind, Status)) return;
-    if (kind == kListingKindBrukerLST || kind == kListingKindConditions || kind == kListingKindQuestionMark)
+    if (RefusedXyListingKind(Extension, kind,
+                             kind == kListingKindBrukerLST ? FirstBytesOfFile(Doc.Scans[0].SCANNAME) : std::string()))
         RefuseListingKind(ResText(Res::FileFormatNotSupported), Status);
     else
         ImportXYFile(Extension, Doc.Scans[0], Status);
@@ -370,7 +453,7 @@ template <const char* Extension>
 void ParseXyListing(StagingDocument& Doc, const ReaderDefaults& /*Defaults*/, const FileBytes& Content,
                     std::int32_t& Status) {
     const std::int32_t kind = ListingKindOfBytes(Content.Bytes);
-    if (kind == kListingKindBrukerLST || kind == kListingKindConditions || kind == kListingKindQuestionMark)
+    if (RefusedXyListingKind(Extension, kind, Content.Bytes.substr(0, 4096)))
         RefuseListingKind(ResText(Res::FileFormatNotSupported), Status);
     else
         ReadXyFile(Extension, Doc.Scans[0], Status, &Content);

@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "TextScanFixture.h"
+#include "core/NumberText.h"
+#include "core/ResourceTexts.h"
+#include "core/StringUtil.h"
 #include "formats/ListingKind.h"
+#include "formats/OpenFile.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/StagingDocument.h"
 
 namespace qv {
 namespace {
@@ -160,7 +165,8 @@ TEST_F(AscFile, ADamagedLineAmongThePointsRefusesTheFile) {
     const struct {
         const char* line;
         Res words;
-    } cases[] = {{"10.02", Res::CountLineTooFewCounts},
+    } cases[] = {{"10.02", Res::CountLineNoPair},
+                 {"9999999999999999", Res::CountLineNoPair},  // a point overwritten by one number
                  {"10.02 2x9", Res::CountLineValueNoCount},
                  {"10.02 2nd run", Res::CountLineValueNoCount},
                  {"2nd run", Res::CountLineInPositionGap}};
@@ -172,6 +178,65 @@ TEST_F(AscFile, ADamagedLineAmongThePointsRefusesTheFile) {
         EXPECT_EQ(notifier.MessageTexts(),
                   std::vector<std::string>{ReadError(path) + "\rLine 2 " + ResText(c.words) + " " + c.line});
     }
+}
+
+// Lines skipped where the positions miss points refuse the file only where they could have held
+// those points; a heading or an empty line between two ranges is read as the file's gap. As the
+// program opens the file.
+TEST_F(AscFile, SkippedLinesInAGapRefuseOnlyWhereTheyCouldHoldTheMissingPoints) {
+    const auto range = [](double from, int n) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < n; ++i) lines.push_back(FormatFixed(from + 0.02 * i, 3) + "  " + std::to_string(100 + i));
+        return lines;
+    };
+    const struct {
+        std::vector<std::string> between;  // after 10.000 .. 10.100
+        double from;                       // where the points after them start
+        int named;                         // the refused file's line, 0: opens
+    } cases[] = {
+        {{"Range 2"}, 10.2, 0},          // four points missing, one line
+        {{""}, 10.2, 0},
+        {{"Range 2", ""}, 10.2, 0},
+        {{"Range 2"}, 10.14, 7},         // one point missing, one line
+        {{"", "# lost"}, 10.16, 8},      // two missing, two lines: the line of text is named
+        {{"a", "b", "c", "d"}, 10.2, 7},  // four missing, four lines
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = range(10, 6);
+        lines.insert(lines.end(), c.between.begin(), c.between.end());
+        for (const std::string& l : range(c.from, 6)) lines.push_back(l);
+        std::string text;
+        for (const std::string& l : lines) text += l + "\r\n";
+        SCOPED_TRACE(text);
+        notifier.Clear();
+        const std::string path = WriteText("gap.asc", text);
+        StagingDocument doc;
+        const std::int32_t opened = OpenFile(path, doc, GetUserSettings());
+        if (c.named == 0) {
+            EXPECT_EQ(opened, 0) << ::testing::PrintToString(notifier.MessageTexts());
+            EXPECT_EQ(doc.Scans[0].IOBS.size(), 12u);
+            continue;
+        }
+        EXPECT_EQ(opened, kStatusReadFailed);
+        // (The opener may have warned first of the different steps around the gap.)
+        ASSERT_FALSE(notifier.MessageTexts().empty());
+        EXPECT_EQ(notifier.MessageTexts().back(), ReadError(path) + "\rLine " + std::to_string(c.named) + " " +
+                                                      ResText(Res::CountLineInPositionGap) + " " +
+                                                      Trim(lines[static_cast<std::size_t>(c.named - 1)]));
+    }
+}
+
+// A damaged line is quoted by its start: a line of a million digits gives a message of a line.
+TEST_F(AscFile, AHugeDamagedLineIsQuotedByItsStart) {
+    const std::string digits(1000000, '7');
+    const std::string path = WriteText("huge.asc", JoinLines({"10.00 100", "10.02 " + digits + "x", "10.04 300", "10.06 400"}));
+    StagingDocument doc;
+    EXPECT_EQ(OpenFile(path, doc, GetUserSettings()), kStatusReadFailed);
+    ASSERT_FALSE(notifier.MessageTexts().empty());
+    const std::string said = notifier.MessageTexts().back();
+    EXPECT_LT(said.size(), 300u);
+    EXPECT_NE(said.find("Line 2 " + ResText(Res::CountLineValueNoCount) + " 10.02 777"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with(std::string(70, '7') + "\u2026")) << said;
 }
 
 TEST_F(AscFile, PlainFileWithOnePointIsRefused) {

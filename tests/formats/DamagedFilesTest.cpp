@@ -523,6 +523,9 @@ TEST_F(DamagedFiles, ADamagedLineInACountBlockMovesNoCount) {
                     std::size_t after = at + key.size();
                     while (after < bytes.size() && (bytes[after] == ',' || bytes[after] == '.')) ++after;
                     bytes.erase(at, after - at);
+                    // Lines that begin with their position: the line after, whose position no
+                    // longer follows, is named.
+                    if (ext == ".PD3" || ext == ".JDX") namedLine = keyLine + 1;
                     break;
                 }
             }

@@ -66,8 +66,12 @@ struct GenCase {
     bool refused = false;
     std::vector<std::int32_t> counts;  // read
     std::string warning;               // read: a text the one message holds; empty: no message
+    std::string warning2;              // read: a text a second message holds
     std::int64_t line = 0;             // refused: the line named
     CountLineFault fault = CountLineFault::FromText;
+    std::int64_t previous = 0;         // refused: the line whose counts the named line's position does not follow
+    std::int64_t endedAfter = -1;      // refused: the counts end at the named line after these
+    std::int64_t announced = 0;        // of the header's
 };
 
 // A file of lines, each with the counts read once the file ends after it.
@@ -156,7 +160,9 @@ GenCase GenLstCase(GenRng& rng, bool damage) {
             const std::size_t g = static_cast<std::size_t>(rng.Int(1, static_cast<int>(groups) - 1));
             line.erase(g * 19, 19);
             c.what = "a group lost inside the block";
-            c.fault = CountLineFault::TooFew;
+            // The group after the lost one does not follow: on this line, or the next one's first.
+            c.previous = c.line;
+            if (g + 1 == groups) c.line = GenLines::Number(dataLines[d + 1]);
         } else if (kind == 1) {
             const std::size_t g = static_cast<std::size_t>(rng.Int(0, static_cast<int>(groups) - 1));
             line.replace(g * 19 + 10, 6, "   2x9");
@@ -333,14 +339,17 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
                 c.what = "a count lost from a line before the last";
                 const std::string item = countItem(s.counts[firstOf[d] + counts - 1]);
                 line.erase(line.size() - item.size());
-                c.fault = CountLineFault::TooFew;
+                // The next line's position does not follow.
+                c.previous = c.line;
+                c.line = firstData + GenLines::Number(dataLines[d + 1]);
                 break;
             }
             case 1:
                 if (counts >= static_cast<std::size_t>(most)) return GenPositionedCase(rng, jcamp, damage);
                 c.what = "a count too many in a line before the last";
                 line += countItem(5);
-                c.fault = CountLineFault::TooMany;
+                c.previous = c.line;
+                c.line = firstData + GenLines::Number(dataLines[d + 1]);
                 break;
             case 2: {
                 c.what = "a count that is no number";
@@ -351,14 +360,9 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
                 break;
             }
             default: {
-                // The end label where the header's count is not reached: the last line is named
-                // where it is shorter than a line before it, else the label.
+                // The end label where the header's count is not reached: the counts end there,
+                // whatever the width of the last line before it.
                 c.what = "the end label before the header's count";
-                std::size_t longest = 0;
-                for (std::size_t j = 0; j + 1 < dataLines.size(); ++j)
-                    longest = std::max(longest, data.countsAfter[dataLines[j]] - firstOf[j]);
-                const std::size_t last = dataLines.size() - 1;
-                const std::size_t lastCounts = data.countsAfter[dataLines[last]] - firstOf[last];
                 std::string head2 = head;
                 const std::string from = jcamp ? label("##NPOINTS= ") + std::to_string(n) : "&NPOINTS=" + std::to_string(n);
                 const std::string to = jcamp ? label("##NPOINTS= ") + std::to_string(n + 8) : "&NPOINTS=" + std::to_string(n + 8);
@@ -371,13 +375,9 @@ GenCase GenPositionedCase(GenRng& rng, bool jcamp, bool damage) {
                     head2.replace(head2.find(lx), lx.size(), "&LASTX=" + FloatToStrDecimals(3, static_cast<double>(s.Position(n + 7))));
                 }
                 c.text = head2 + data.Joined(eol) + endLabel + eol;
-                if (lastCounts < longest || dataLines.size() == 1) {
-                    c.line = firstData + GenLines::Number(dataLines[last]);
-                    c.fault = CountLineFault::TooFew;
-                } else {
-                    c.line = firstData + GenLines::Number(data.text.size());
-                    c.fault = CountLineFault::NoCounts;
-                }
+                c.line = firstData + GenLines::Number(data.text.size());
+                c.endedAfter = static_cast<std::int64_t>(n);
+                c.announced = static_cast<std::int64_t>(n) + 8;
                 return c;
             }
         }
@@ -715,11 +715,14 @@ GenCase GenCifCase(GenRng& rng, bool damage) {
     }
     c.what = header == 1 ? "a range below the rows" : header == 2 ? "a range above the rows" : "whole";
     c.counts = GenHead(expected, std::min(n, range));
-    if (missing > 0) c.warning = ResText(Res::CifProfileRow) + " " + std::to_string(firstMissing) + " ";
+    // Rows without a value are named by the reader; a range the rows do not fill by the opener.
+    std::vector<std::string> said;
+    if (missing > 0) said.push_back(ResText(Res::CifProfileRow) + " " + std::to_string(firstMissing) + " ");
     if (header == 2)
-        c.warning = ResText(Res::BinaryScanEndsEarly) + " (" + std::to_string(n) + " / " + std::to_string(range) + ")";
-    if (header == 1) c.warning = ResText(Res::ReadNumberOfDataPoints);
-    if (header != 0 && missing > 0) return GenCifCase(rng, damage);
+        said.push_back(ResText(Res::BinaryScanEndsEarly) + " (" + std::to_string(n) + " / " + std::to_string(range) + ")");
+    if (header == 1) said.push_back(ResText(Res::ReadNumberOfDataPoints));
+    if (!said.empty()) c.warning = said[0];
+    if (said.size() > 1) c.warning2 = said[1];
     return c;
 }
 
@@ -764,7 +767,17 @@ TEST_F(GeneratedPositionedVariants, EveryVariantReadsTheCountsItHoldsAndDamageIs
             bool ok = true;
             if (c.refused) {
                 EXPECT_NE(status, 0);
-                const std::string expected = ReadError(path) + kCR + CountLineText(c.line, c.fault, GeneratedLineOf(c.text, c.line));
+                const std::string named = GeneratedLineOf(c.text, c.line);
+                const std::string expected =
+                    ReadError(path) + kCR +
+                    (c.endedAfter >= 0 ? "Line " + std::to_string(c.line) + " " + ResText(Res::CountLineEndsCounts) + " " +
+                                             std::to_string(c.endedAfter) + " " + ResText(Res::CountLineEndsCountsOf) +
+                                             " " + std::to_string(c.announced) + ": " + Trim(named)
+                     : c.previous == 0 ? CountLineText(c.line, c.fault, named)
+                     : c.previous == c.line
+                         ? "Line " + std::to_string(c.line) + " " + ResText(Res::CountLinePositionBreaksLine) + " " + Trim(named)
+                         : "Line " + std::to_string(c.line) + " " + ResText(Res::CountLinePositionBreaks) + " " +
+                               std::to_string(c.previous) + ": " + Trim(named));
                 EXPECT_EQ(said, std::vector<std::string>{expected});
                 ok = status != 0 && said == std::vector<std::string>{expected};
             } else {
@@ -772,15 +785,15 @@ TEST_F(GeneratedPositionedVariants, EveryVariantReadsTheCountsItHoldsAndDamageIs
                 const TDynamicIntegerarray read = status == 0 ? doc.Scans[0].IOBS : TDynamicIntegerarray();
                 EXPECT_EQ(std::vector<std::int32_t>(read.begin(), read.end()), c.counts);
                 ok = status == 0 && std::vector<std::int32_t>(read.begin(), read.end()) == c.counts;
-                if (c.warning.empty()) {
-                    EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
-                    ok = ok && said.empty();
-                } else {
-                    EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
-                    EXPECT_TRUE(said.size() == 1 && said[0].find(c.warning) != std::string::npos)
-                        << ::testing::PrintToString(said) << " lacks " << c.warning;
-                    ok = ok && said.size() == 1 && said[0].find(c.warning) != std::string::npos;
-                }
+                // Each expected text in a message of its own, in order, and no other message.
+                std::vector<std::string> expected;
+                for (const std::string& w : {c.warning, c.warning2})
+                    if (!w.empty()) expected.push_back(w);
+                bool holds = said.size() == expected.size();
+                for (std::size_t i = 0; holds && i < expected.size(); ++i)
+                    holds = said[i].find(expected[i]) != std::string::npos;
+                EXPECT_TRUE(holds) << ::testing::PrintToString(said) << " is not " << ::testing::PrintToString(expected);
+                ok = ok && holds;
             }
             if (!ok) ++failures;
         }

@@ -1,19 +1,24 @@
 // GeneratedFile files of the readers of free-format and fixed-field count blocks (.MDI, .UXD, .UDS,
 // .RFL, .DAT, .LHP, .PRO) and of the plain two-column .ASC listing, opened through the opener.
 // A seeded generator writes random scans in each reader's layout and applies what the format
-// allows - line widths (a narrower first or middle line among them), header counts above and
-// below the counts held, blank lines, LF or CR LF, comments and trailers the format skips,
-// counts with decimals, words after a point, a file cut at a line end or within a line - and
-// every variant must open with exactly the counts it holds (or the prefix its header asks for).
+// allows - line widths (free formats: a narrower first or middle line among them; fixed fields:
+// every line full but the last), header counts above and below the counts held, blank lines, LF
+// or CR LF, comments and trailers the format skips, counts with decimals, words after a point, a
+// file cut at a line end or within a line - and every variant must open with exactly the counts
+// it holds (or the prefix its header asks for), or, where the format's documented rule finds a
+// line that lost counts in the lines the generator wrote, be refused naming that line (a free
+// wrap: the one narrower line that lacks exactly what the header misses).
 // Beside them, damage that the file itself proves: a count that starts like a number and is none,
-// a line that lacks exactly the counts the header misses, a position without its count, a line
-// skipped where the positions miss a point. Such a file is refused naming the damaged line; damage
-// that the file does not prove is read with exactly the counts it holds.
+// a line that lacks exactly the counts the header misses, a fixed-field line narrower or wider
+// than its writer's lines, a position without its count, a line skipped where the positions miss
+// a point. Such a file is refused naming the line the generator damaged; damage that the file
+// does not prove is read with exactly the counts it holds.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -162,43 +167,54 @@ std::string WriteBlock(const BlockReader& r, const BlockPlan& p, VariantRandom& 
     return text;
 }
 
-// Whether the lines of the held items leave no doubt that one line lost what the block misses:
-// the one damage of a free wrap that refuses the file (the generated variants avoid it).
-bool ShowsLostLine(const std::vector<BlockItem>& held, bool sharedFirst, std::int64_t missing) {
-    if (missing <= 0 || held.empty()) return false;
-    std::vector<int> widths;
-    std::vector<bool> own;
+// The items of each line of Items, in order of the lines; Own: whether the line is a line of its
+// own (not the header's line, which holds items where SharedFirst).
+struct HeldLine {
+    int Items = 0;
+    bool Own = true;
+    std::size_t FirstByte = 0;  // where its first item begins
+};
+std::vector<HeldLine> HeldLines(const std::vector<BlockItem>& items, bool sharedFirst) {
+    std::vector<HeldLine> lines;
     int lineOf = -2;
-    for (const BlockItem& it : held) {
+    for (const BlockItem& it : items) {
         if (it.Line != lineOf) {
-            widths.push_back(0);
-            own.push_back(!(sharedFirst && it.Line == -1));
+            lines.push_back({0, !(sharedFirst && it.Line == -1), it.Begin});
             lineOf = it.Line;
         }
-        ++widths.back();
+        ++lines.back().Items;
     }
-    if (widths.size() < 2) return false;
-    int widest = 0;
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        if (own[i]) widest = std::max(widest, widths[i]);
-    int narrow = -1;
-    for (std::size_t i = 0; i + 1 < widths.size(); ++i) {
-        if (!own[i] || widths[i] >= widest) continue;
-        if (narrow >= 0) return false;
-        narrow = static_cast<int>(i);
-    }
-    return narrow >= 0 && widest - widths[static_cast<std::size_t>(narrow)] == missing;
+    return lines;
 }
 
-// One allowed variant of a block reader's file, or nothing when the draw gave a file that its
-// lines would prove damaged.
+// The rule of a free-format block (its writer may wrap at any width), as the format documents
+// it: a block short of the items its header gives keeps what it holds, unless exactly one line
+// of its own, not the last, is narrower than the widest line of its own, and narrower by exactly
+// the items the block lacks; that line lost them. Its index, or -1.
+int FreeLineThatLostItems(const std::vector<HeldLine>& lines, std::int64_t missing) {
+    if (missing <= 0 || lines.size() < 2) return -1;
+    int widest = 0;
+    for (const HeldLine& l : lines)
+        if (l.Own) widest = std::max(widest, l.Items);
+    std::vector<int> narrow;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].Own && lines[i].Items < widest) narrow.push_back(static_cast<int>(i));
+    if (narrow.size() != 1) return -1;
+    return widest - lines[static_cast<std::size_t>(narrow[0])].Items == missing ? narrow[0] : -1;
+}
+
+// One variant of a block reader's file as the generator lays it out, with what the format makes
+// of it; nothing when it holds fewer than three counts.
 std::optional<GeneratedFile> AllowedBlockVariant(const BlockReader& r, VariantRandom& R) {
     BlockPlan p;
     const int n = R.Int(6, 60);
     p.Counts = test::RandomScanCounts(R, n);
     const int nItems = n * (r.Pairs ? 2 : 1);
-    const WrapKind kind = R.Pick(std::vector<WrapKind>{WrapKind::Uniform, WrapKind::NarrowFirst, WrapKind::NarrowMiddle,
-                                                       WrapKind::Ragged});
+    // A fixed-field writer fills every line but the last: a narrower or wider line is damage
+    // (FieldWidthVariant).
+    const WrapKind kind = r.Fields ? WrapKind::Uniform
+                                   : R.Pick(std::vector<WrapKind>{WrapKind::Uniform, WrapKind::NarrowFirst,
+                                                                  WrapKind::NarrowMiddle, WrapKind::Ragged});
     int width = R.Int(r.Fields ? 2 : 2, 12);
     if (r.Pairs) width = 2 * R.Int(1, 5);
     p.Eol = R.Chance(0.5) ? "\r\n" : "\n";
@@ -265,18 +281,57 @@ std::optional<GeneratedFile> AllowedBlockVariant(const BlockReader& r, VariantRa
     for (const BlockItem& it : held)
         if (it.Count) g.Counts.push_back(it.Value);
     if (r.Bounded && p.Header && static_cast<int>(g.Counts.size()) > *p.Header) g.Counts.resize(static_cast<std::size_t>(*p.Header));
+    // What the format's rule makes of the lines the generator wrote (a narrower first or middle
+    // line, ragged lines, a cut, a header above the counts): the file is refused naming a line,
+    // or opens with the counts it holds.
+    const auto refuse = [&](std::size_t firstByte, Res words) {
+        g.Counts.clear();
+        g.NamedLine = LineNumberOfByte(g.Text, firstByte);
+        g.Words = words;
+        return g;
+    };
     if (r.Bounded && p.Header) {
         std::vector<BlockItem> read = held;
         const std::size_t itemsRead = std::min(read.size(), static_cast<std::size_t>(*p.Header) * (r.Pairs ? 2 : 1));
         read.resize(itemsRead);
         const std::int64_t missing = static_cast<std::int64_t>(*p.Header) * (r.Pairs ? 2 : 1) - static_cast<std::int64_t>(read.size());
-        if (ShowsLostLine(read, p.OnHeaderLine > 0, missing)) return std::nullopt;
-    }
-    if (r.Fields && p.Header) {
-        const std::int64_t missing = *p.Header - static_cast<std::int64_t>(held.size());
-        if (ShowsLostLine(held, false, missing)) return std::nullopt;
+        const std::vector<HeldLine> lines = HeldLines(read, p.OnHeaderLine > 0);
+        if (const int lost = FreeLineThatLostItems(lines, missing); lost >= 0)
+            return refuse(lines[static_cast<std::size_t>(lost)].FirstByte, Res::CountLineTooFewCounts);
     }
     if (g.Counts.size() < 3) return std::nullopt;
+    return g;
+}
+
+// A fixed-field block whose lines are as wide as their writer wraps them but one, the damaged
+// line, which lost counts (not the last line) or holds counts too many (any line). The lines of
+// the writer's width, the last one apart, outnumber the damaged line, or tie with it at the
+// format's own writer's ten fields. The damaged line is named, with what it holds.
+GeneratedFile FieldWidthVariant(const BlockReader& r, VariantRandom& R) {
+    BlockPlan p;
+    const int width = R.Chance(0.5) ? 10 : R.Int(2, 12);
+    const int full = R.Int(width == 10 ? 1 : 2, 4);  // full lines before the last, the damaged one apart
+    const bool wider = R.Chance(0.5);
+    const int damaged = R.Int(0, full + (wider ? 1 : 0));  // full + 1: the last line, which is then line full
+    const int changed = wider ? width + R.Int(1, 3) : R.Int(1, width - 1);
+    for (int i = 0; i < full; ++i) p.Widths.push_back(width);
+    if (damaged <= full) {
+        p.Widths.insert(p.Widths.begin() + damaged, changed);
+        p.Widths.push_back(R.Int(1, width));
+    } else {
+        p.Widths.push_back(changed);
+    }
+    int n = 0;
+    for (const int w : p.Widths) n += w;
+    p.Counts = test::RandomScanCounts(R, n);
+    p.Eol = R.Chance(0.5) ? "\r\n" : "\n";
+    p.BlankLines = R.Chance(0.3) ? 0.3 : 0;
+    std::vector<BlockItem> items;
+    GeneratedFile g;
+    g.Text = WriteBlock(r, p, R, items);
+    const auto first = std::find_if(items.begin(), items.end(), [&](const BlockItem& it) { return it.Line == std::min(damaged, full); });
+    g.NamedLine = LineNumberOfByte(g.Text, first->Begin);
+    g.Words = wider ? Res::CountLineTooManyCounts : Res::CountLineTooFewCounts;
     return g;
 }
 
@@ -334,7 +389,9 @@ GeneratedFile DamagedBlockVariant(const BlockReader& r, VariantRandom& R) {
         if (!gone && items[i].Count) kept.push_back(items[i].Value);
     }
     const bool lastLine = damagedLine + 1 == static_cast<int>(p.Widths.size());
-    if (p.Header && !lastLine) {
+    // A line, not the last, that lost counts: fixed fields show it by their width alone; a free
+    // wrap by its width and the header's count.
+    if ((p.Header || r.Fields) && !lastLine) {
         g.NamedLine = LineNumberOfByte(g.Text, lineStart);
         g.Words = Res::CountLineTooFewCounts;
     } else {
@@ -452,7 +509,7 @@ GeneratedFile DamagedAscVariant(VariantRandom& R) {
         case 1:
             g.ExactMessages = false;
             lines[static_cast<std::size_t>(victim)] = AscPosition(p, victim);
-            g.Words = Res::CountLineTooFewCounts;
+            g.Words = Res::CountLineNoPair;
             g.NamedLine = victim + 1;
             break;
         case 2:
@@ -510,7 +567,9 @@ protected:
         EXPECT_EQ(result, kStatusReadFailed) << ::testing::PrintToString(doc.Scans[0].IOBS);
         const std::vector<std::string> lines = test::SplitLines(v.Text);
         ASSERT_LE(v.NamedLine, static_cast<int>(lines.size()));
-        const std::string named = Trim(lines[static_cast<std::size_t>(v.NamedLine - 1)]);
+        // A message quotes a long line by its first 100 characters.
+        std::string named = Trim(lines[static_cast<std::size_t>(v.NamedLine - 1)]);
+        if (named.size() > 100) named = TrimRight(named.substr(0, 100));
         std::string said = "Line " + std::to_string(v.NamedLine) + " " + ResText(v.Words);
         said = named.empty() ? said.substr(0, said.size() - 1) + "." : said + " " + named;
         EXPECT_NE(messages.find(said), std::string::npos) << messages << "expected: " << said;
@@ -549,6 +608,10 @@ TEST_F(GeneratedVariants, EveryReaderOpensWhatItsFormatAllowsAndRefusesOnlyProve
         EXPECT_EQ(made, kVariantsPerReader) << name;
         for (int d = 0; d < kDamagePerReader; ++d) {
             Check(r.Ext, DamagedBlockVariant(r, R), name + " damage " + std::to_string(d));
+            if (HasFatalFailure()) return;
+        }
+        for (int d = 0; r.Fields && d < kDamagePerReader; ++d) {
+            Check(r.Ext, FieldWidthVariant(r, R), name + " width " + std::to_string(d));
             if (HasFatalFailure()) return;
         }
     }

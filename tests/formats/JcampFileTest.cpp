@@ -366,18 +366,18 @@ TEST_F(JcampFile, CountsAreValuesTimesYFactorRoundedHalfToEven) {
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{20, 22, -6, 1}));
 }
 
-// Each data line starts with the position of its first count: a line that lost a count, or holds
-// one more than its positions leave room for, is named where the next line's position is off its
-// count (every count after it would move).
+// Each data line starts with the position of its first count: where a line lost a count, or holds
+// one more than its positions leave room for, the next line's position is off its count (every
+// count after it would move), and that line is named.
 TEST_F(JcampFile, ALineOffTheNextLinesPositionRefusesTheFile) {
-    for (const auto& [line, words] : std::vector<std::pair<std::string, Res>>{
-             {"10.00 1 2 3 4", Res::CountLineTooFewCounts}, {"10.00 1 2 3 4 5 6", Res::CountLineTooManyCounts}}) {
+    for (const std::string line : {"10.00 1 2 3 4", "10.00 1 2 3 4 5 6"}) {
         notifier.Clear();
         ReadText("off.jdx", PlainFile("", "11", line + "\r\n10.10 6 7 8 9 10\r\n10.20 11\r\n"));
         const std::string path = config.Path("off.jdx");
         EXPECT_EQ(status, kStatusReadFailed);
-        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ResText(Res::ErrorWhileReadingFile) + " " + path +
-                                                                    ".\rLine 9 " + ResText(words) + " " + line});
+        EXPECT_EQ(notifier.MessageTexts(),
+                  std::vector<std::string>{ResText(Res::ErrorWhileReadingFile) + " " + path + ".\rLine 10 " +
+                                           ResText(Res::CountLinePositionBreaks) + " 9: 10.10 6 7 8 9 10"});
     }
 }
 

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "TextScanFixture.h"
+#include "core/NumberText.h"
 #include "core/StringUtil.h"
+#include "formats/OpenFile.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/StagingDocument.h"
 
 namespace qv {
 namespace {
@@ -217,8 +220,9 @@ TEST_F(XyScanFiles, PairListingsAreReadAsPairs) {
     EXPECT_EQ(scan.NOOFDATAPOINTS, 4);
     EXPECT_EQ(scan.RAWDATAORG, kRawDataOrgDAT);
 
-    // Uneven steps are read with the mean step and the warning the .ASC files give.
-    Read(".DAT", WriteText("uneven.dat", JoinLines({"10 1", "10.1 2", "10.3 3"})));
+    // Uneven steps are read with the mean step and the warning the .ASC files give. (Positions
+    // of one decimal, 10, 10.1 and 10.3, could be those of one step of 0.15 rounded.)
+    Read(".DAT", WriteText("uneven.dat", JoinLines({"10.00 1", "10.10 2", "10.30 3"})));
     EXPECT_EQ(status, 0);
     EXPECT_FLOAT_EQ(scan.STEP, 0.15f);
     EXPECT_EQ(notifier.MessageTexts(),
@@ -233,6 +237,23 @@ TEST_F(XyScanFiles, PairListingsAreReadAsPairs) {
     EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ReadError(broken)});
 }
 
+// Positions written with three decimals at a detector's step of 0.0155922 differ from the mean
+// step by their rounding only: one step, read without a warning, also as a .PRO listing.
+TEST_F(XyScanFiles, PairPositionsRoundedToTheirDecimalsKeepOneStep) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 12; ++i) lines.push_back(FormatFixed(10 + 0.0155922 * i, 3) + "  " + std::to_string(100 + i));
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    for (const char* ext : {".DAT", ".PRO"}) {
+        notifier.Clear();
+        Read(ext, WriteText(std::string("detector") + ext, text));
+        EXPECT_EQ(status, 0) << ext;
+        EXPECT_EQ(scan.IOBS.size(), 12u) << ext;
+        EXPECT_NEAR(scan.STEP, 0.0155922, 1e-4) << ext;
+        EXPECT_TRUE(notifier.Empty()) << ext << ::testing::PrintToString(notifier.MessageTexts());
+    }
+}
+
 TEST_F(XyScanFiles, FilesOfTheFormatsWithPairLikeLinesAreReadAsCounts) {
     // Lines of two numbers with rising first ones are a listing only where the format's header
     // cannot stand there (a range of fewer than two counts) or, in a .PRO file, where the
@@ -243,8 +264,8 @@ TEST_F(XyScanFiles, FilesOfTheFormatsWithPairLikeLinesAreReadAsCounts) {
         std::vector<std::int32_t> counts;
     };
     const Case cases[] = {
-        {".PRO", JoinLines({"  10.000   0.020", "    100.    200.", "    300.    400.", "    500.    600.    700."}),
-         {100, 200, 300, 400, 500, 600, 700}},
+        {".PRO", JoinLines({"  10.000   0.020", "    100.    200.", "    300.    400.", "    500."}),
+         {100, 200, 300, 400, 500}},
         {".PRO", JoinLines({"  10.000   0.020", "    100.    200.", "    300.    400."}), {100, 200, 300, 400}},
         {".PRO", JoinLines({"  10.000   0.020", "    100.    200.", "    190.    400.", "    290.    500."}),
          {100, 200, 190, 400, 290, 500}},  // one step for two lines only
@@ -271,6 +292,76 @@ TEST_F(XyScanFiles, RealCountsWiderThanAFieldAreReadWholeAndRounded) {
     Read(".RFL", WriteText("real.rfl", JoinLines({"10.0 0.02 10.04", "1.5 2.5 1234567.5"})));
     ASSERT_EQ(status, 0);
     EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{2, 2, 1234568}));
+}
+
+// The 8-character fields: every line but the last is as wide as the writer wraps it (ten fields
+// as the format's writer puts them, any width from others). A line, not the last, with fewer
+// fields than the block's lines lost a count, and every count after it moved; one with more holds
+// too many: the file is refused naming it, as the program opens it.
+TEST_F(XyScanFiles, AFieldLineNarrowerThanTheOthersRefusesTheFile) {
+    // A long line is quoted by its first 100 characters.
+    const auto Quoted = [](const std::string& line) {
+        const std::string text = Trim(line);
+        return text.size() <= 100 ? text : text.substr(0, 100) + "\u2026";
+    };
+    const auto fields = [](int first, int n) {
+        std::string line;
+        for (int i = 0; i < n; ++i) line += FormatIntWidth(first + i, 7) + ".";
+        return line;
+    };
+    const struct {
+        const char* ext;
+        std::vector<int> widths;
+        int named;  // the refused file's line, 0: opens with every count
+        Res words;
+        int digitsLine = 0;  // a line (counted from 1 among the count lines) of a million digits
+    } cases[] = {
+        {".PRO", {9, 10}, 2, Res::CountLineTooFewCounts},
+        {".PRO", {10, 9, 10, 4}, 3, Res::CountLineTooFewCounts},
+        {".PRO", {10, 10, 9, 5}, 4, Res::CountLineTooFewCounts},
+        {".DAT", {6, 6, 5, 6}, 4, Res::CountLineTooFewCounts},
+        {".LHP", {10, 10, 12}, 4, Res::CountLineTooManyCounts},
+        {".PRO", {10, 11, 10, 4}, 3, Res::CountLineTooManyCounts},
+        {".PRO", {7, 3, 3}, 3, Res::CountLineTooFewCounts},
+        // Two widths as common before the last line: the writer's ten lines settle it.
+        {".PRO", {10, 11, 4}, 3, Res::CountLineTooManyCounts},
+        {".DAT", {10, 11, 5}, 3, Res::CountLineTooManyCounts},
+        {".LHP", {11, 10, 5}, 2, Res::CountLineTooManyCounts},
+        {".LHP", {10, 9, 5}, 3, Res::CountLineTooFewCounts},
+        {".PRO", {10, 12}, 3, Res::CountLineTooManyCounts},
+        {".LHP", {10, 0, 5}, 3, Res::CountLineTooManyCounts, 2},
+        {".DAT", {8, 9, 3}, 2, Res::CountLineTooFewCounts},  // no writer's width among them: the wider
+        {".PRO", {10, 10, 4}, 0, Res::CountLine},
+        {".PRO", {7, 7, 7, 7}, 0, Res::CountLine},
+        {".DAT", {3, 3, 3, 1}, 0, Res::CountLine},
+        {".LHP", {9, 5}, 0, Res::CountLine},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = {std::string("  10.000   0.020") + (std::string(c.ext) == ".PRO" ? "" : "  11.000")};
+        int n = 0;
+        for (const int w : c.widths) {
+            lines.push_back(static_cast<int>(lines.size()) == c.digitsLine ? std::string(1000000, '1') : fields(100 + n, w));
+            n += w;
+        }
+        std::string text;
+        for (const std::string& l : lines) text += l + "\r\n";
+        SCOPED_TRACE(std::string(c.ext) + "\n" + text);
+        notifier.Clear();
+        const std::string path = WriteText(std::string("w") + c.ext, text);
+        StagingDocument doc;
+        const std::int32_t opened = OpenFile(path, doc, GetUserSettings());
+        if (c.named == 0) {
+            EXPECT_EQ(opened, 0) << ::testing::PrintToString(notifier.MessageTexts());
+            std::vector<std::int32_t> all(static_cast<std::size_t>(n));
+            std::iota(all.begin(), all.end(), 100);
+            EXPECT_EQ(doc.Scans[0].IOBS, all);
+            continue;
+        }
+        EXPECT_EQ(opened, kStatusReadFailed);
+        EXPECT_EQ(notifier.MessageTexts(),
+                  std::vector<std::string>{ReadError(path) + "\rLine " + std::to_string(c.named) + " " + ResText(c.words) +
+                                           " " + Quoted(lines[static_cast<std::size_t>(c.named - 1)])});
+    }
 }
 
 TEST_F(XyScanFiles, FieldsAreReadToTheEndOfTheFileWhateverTheHeaderRange) {
