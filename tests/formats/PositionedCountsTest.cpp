@@ -221,6 +221,16 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
     std::string lstNoPosition = LstListing({4, 4, 4, 4});
     lstNoPosition.replace(lstNoPosition.find(LstGroupText(10.1, 105)), 8, std::string(8, ' '));
 
+    // .UXD position and count pairs from 10 in steps of 0.02, five pairs missing: on lines of one
+    // pair (6 to 10 missing), and on lines of two (5 to 9 missing, so the gap falls within a line).
+    std::string uxdJump = "_FILEVERSION=1\r\n_START=10.000\r\n_STEPSIZE=0.020\r\n_2THETACPS\r\n";
+    std::string uxdJumpInLine = uxdJump;
+    for (int i = 0; i < 16; ++i) {
+        const std::string pair = FormatFixed(10 + 0.02 * i, 3) + " " + std::to_string(100 + i);
+        if (i < 6 || i > 10) uxdJump += pair + "\r\n";
+        if (i < 5 || i > 9) uxdJumpInLine += pair + (i % 2 == 0 ? " " : "\r\n");
+    }
+
     const std::string cifTwoColumns =
         CifProfile(kCifObservedAndCalculated, "100 90\r\n200 190\r\n2x9 290\r\n400 390\r\n500 490\r\n");
     const std::string cifOneColumn = CifProfile(" _pd_meas_intensity_total\r\n", "100\r\n200\r\n2x9\r\n400\r\n500\r\n");
@@ -238,6 +248,9 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
         {"a .LST group lost inside a line", "a.LST", lstLost,
          "Line 5 " + ResText(Res::CountLinePositionBreaksLine) + " " + TextOfLine(lstLost, 5)},
         {"a .LST group lost at the end of a line", "b.LST", lstLostAtEnd, PositionBreak(6, 5, lstLostAtEnd)},
+        {".UXD pairs whose positions jump", "a.UXD", uxdJump, PositionBreak(11, 10, uxdJump)},
+        {".UXD pairs whose positions jump within a line", "b.UXD", uxdJumpInLine,
+         "Line 7 " + ResText(Res::CountLinePositionBreaksLine) + " " + TextOfLine(uxdJumpInLine, 7)},
         {"a .LST count without its position", "c.LST", lstNoPosition,
          NamedLine(5, Res::CountLineCountWithoutPosition, lstNoPosition)},
         {"a CIF count that is no number beside a calculated one", "a.CIF", cifTwoColumns,
