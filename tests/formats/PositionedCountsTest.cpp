@@ -210,6 +210,8 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
     std::string pd3LastLost = Pd3Scan(20, {8, 8, 4});
     pd3LastLost.erase(pd3LastLost.find("    119."), 8);
     const std::string pd3EarlyEnd = Pd3Scan(20, {8, 4});  // the header's 20, the data end after 12
+    std::string pd3KeyAmongData = Pd3Scan(20, {8, 8, 4});
+    pd3KeyAmongData.insert(pd3KeyAmongData.find(" 10.160"), "&COMMENT=second run\r\n");
     std::string pd3Split = Pd3Scan(20, {8, 8, 4});
     pd3Split.replace(pd3Split.find("    109."), 8, "  1  09.");  // one count read as two
     std::string jcampLastLost = JcampScan(12, {5, 5, 2});
@@ -242,6 +244,8 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
         // A last line shorter than the others is the last: the data end at the label.
         {"a .PD3 last line that lost a count", "b.PD3", pd3LastLost, CountsEndAt(12, 19, 20, pd3LastLost)},
         {"a .PD3 block that ends early", "e.PD3", pd3EarlyEnd, CountsEndAt(11, 12, 20, pd3EarlyEnd)},
+        {"a .PD3 key line among the data", "f.PD3", pd3KeyAmongData,
+         NamedLine(10, Res::CountLineHoldsNoCounts, pd3KeyAmongData)},
         {"a .PD3 count split in two", "c.PD3", pd3Split, PositionBreak(11, 10, pd3Split)},
         {"a JCAMP-DX last line that lost a count", "a.JDX", jcampLastLost,
          CountsEndAt(11, 11, 12, jcampLastLost)},
