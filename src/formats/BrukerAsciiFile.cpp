@@ -282,10 +282,24 @@ void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, std::int
     FreeCountLines lines(F);
     const std::int64_t itemsPerCount = layout == UxdData::PositionCountPairs ? 2 : 1;
     std::int64_t items = 0;
+    // Each pair's position places its count: one that is not the position after the pair
+    // before (points lost, or one too many) would put every later count off its position.
+    PositionedCountLines pairs(scan.STEP);
+    std::string positionText;
     while (scan.NOOFDATAPOINTS < limit) {
         if (layout == UxdData::PositionCountPairs) {
             if (!lines.Next()) break;
-            CountItemOrRefuse(F, ReadDocReal);
+            const std::streampos at = F.tellg();
+            const double position = static_cast<double>(CountItemOrRefuse(F, ReadDocReal));
+            const std::streampos after = F.tellg();
+            if (at != std::streampos(-1) && after != std::streampos(-1)) {
+                positionText.resize(static_cast<std::size_t>(after - at));
+                F.seekg(at);
+                F.read(positionText.data(), static_cast<std::streamsize>(positionText.size()));
+                F.clear();
+                F.seekg(after);
+                pairs.Next(F, at, position, HalfLastDecimal(Trim(positionText)), 1);
+            }
             lines.Counted();
             ++items;
         }

@@ -171,9 +171,10 @@ void PositionedCountLines::EndedLong(std::istream& F, std::int64_t Surplus) cons
     if (wide != nullptr) RefuseDamagedCountLine(F, wide->Start, CountLineFault::TooMany);
 }
 
-void PositionedCountLines::EndedAtLabel(std::istream& F, std::streampos Label, std::int64_t Read,
+void PositionedCountLines::EndedAtLabel(std::istream& F, std::streampos Label, bool End, std::int64_t Read,
                                         std::int64_t Count) const {
-    RefuseCountsEndedEarly(F, Label, Read, Count);
+    if (End) RefuseCountsEndedEarly(F, Label, Read, Count);
+    RefuseDamagedCountLine(F, Label, CountLineFault::NoCounts);
 }
 
 }  // namespace qv

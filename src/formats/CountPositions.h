@@ -63,11 +63,13 @@ public:
     // counts too many and refuses the file.
     void EndedLong(std::istream& F, std::int64_t Surplus) const;
 
-    // A label line (the end label) that stands at Label in F after Read of the Count counts the
-    // block's header gives refuses the file naming the label, where the counts end
-    // (RefuseCountsEndedEarly). The positions showed every line before it in its place, so its
-    // last line is merely the last: a file that ends early ends with a shorter line.
-    [[noreturn]] void EndedAtLabel(std::istream& F, std::streampos Label, std::int64_t Read, std::int64_t Count) const;
+    // A label line that stands at Label in F after Read of the Count counts the block's header
+    // gives refuses the file naming the label: the end label (End) as where the counts end
+    // (RefuseCountsEndedEarly), any other as a line that holds no counts. The positions showed
+    // every line before it in its place, so the last of them is merely the last: a file that ends
+    // early ends with a shorter line.
+    [[noreturn]] void EndedAtLabel(std::istream& F, std::streampos Label, bool End, std::int64_t Read,
+                                   std::int64_t Count) const;
 
     // Whether a line or group that begins with Position (written with Half) continues the block
     // read so far: the first one does, and so does any where the positions cannot tell one

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <string>
 #include <exception>
 #include <fstream>
 #include <type_traits>
@@ -144,8 +145,13 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
     for (std::streampos lineStart = file.tellg(); read < count && std::getline(file, line); lineStart = file.tellg()) {
         const std::vector<std::string_view> items = LineItems(line);
         if (items.empty()) continue;
-        if (items[0].starts_with("##"))
-            lines.EndedAtLabel(file, lineStart, static_cast<std::int64_t>(read), static_cast<std::int64_t>(count));
+        if (items[0].starts_with("##")) {
+            // Labels are compared without their blanks ("## END=").
+            std::string label = UpperCase(line);
+            std::erase_if(label, [](char c) { return c == ' ' || c == '\t'; });
+            lines.EndedAtLabel(file, lineStart, label.starts_with("##END="), static_cast<std::int64_t>(read),
+                               static_cast<std::int64_t>(count));
+        }
         // The position of the line's first count and the counts are numbers: a line that is not
         // refuses the file, naming the line.
         double position = 0;

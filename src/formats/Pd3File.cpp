@@ -56,7 +56,7 @@ void ReadPd3Data(std::istream& F, std::int64_t Count, double YFactor, TMeasureme
         if (items.empty()) continue;
         if (items[0].starts_with('&')) {
             lines.EndedShort(F, read, Count);
-            lines.EndedAtLabel(F, lineStart, read, Count);
+            lines.EndedAtLabel(F, lineStart, UpperCase(items[0]).starts_with("&END="), read, Count);
         }
         // The angle and the counts must be numbers: a line that is not refuses the file, naming
         // the line.

@@ -70,6 +70,7 @@ struct GeneratedFile {
     std::vector<std::int32_t> Counts;  // what the reader must return; empty: refused
     int NamedLine = 0;                 // the refused file's line, counted from 1
     Res Words = Res::CountLine;
+    int PreviousLine = 0;              // refused: the line that NamedLine's first position does not follow
     std::string Comment;               // text line that a warning names (.ASC)
     int CommentLine = 0;
     bool ExactMessages = true;         // no other message than those expected
@@ -390,8 +391,12 @@ GeneratedFile DamagedBlockVariant(const BlockReader& r, VariantRandom& R) {
     }
     const bool lastLine = damagedLine + 1 == static_cast<int>(p.Widths.size());
     // A line, not the last, that lost counts: fixed fields show it by their width alone; a free
-    // wrap by its width and the header's count.
-    if ((p.Header || r.Fields) && !lastLine) {
+    // wrap by its width and the header's count; pairs that lost their first pairs by the first
+    // position, which does not follow the line before.
+    if (r.Pairs && damagedLine > 0) {
+        g.NamedLine = LineNumberOfByte(g.Text, lineStart);
+        g.PreviousLine = g.NamedLine - 1;
+    } else if ((p.Header || r.Fields) && !lastLine) {
         g.NamedLine = LineNumberOfByte(g.Text, lineStart);
         g.Words = Res::CountLineTooFewCounts;
     } else {
@@ -572,6 +577,9 @@ protected:
         if (named.size() > 100) named = TrimRight(named.substr(0, 100));
         std::string said = "Line " + std::to_string(v.NamedLine) + " " + ResText(v.Words);
         said = named.empty() ? said.substr(0, said.size() - 1) + "." : said + " " + named;
+        if (v.PreviousLine > 0)
+            said = "Line " + std::to_string(v.NamedLine) + " " + ResText(Res::CountLinePositionBreaks) + " " +
+                   std::to_string(v.PreviousLine) + ": " + named;
         EXPECT_NE(messages.find(said), std::string::npos) << messages << "expected: " << said;
         // Beside the refusal only the opener's warning about the steps of a listing that lost a
         // point where its positions show it.

@@ -210,6 +210,8 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
     std::string pd3LastLost = Pd3Scan(20, {8, 8, 4});
     pd3LastLost.erase(pd3LastLost.find("    119."), 8);
     const std::string pd3EarlyEnd = Pd3Scan(20, {8, 4});  // the header's 20, the data end after 12
+    std::string pd3KeyAmongData = Pd3Scan(20, {8, 8, 4});
+    pd3KeyAmongData.insert(pd3KeyAmongData.find(" 10.160"), "&COMMENT=second run\r\n");
     std::string pd3Split = Pd3Scan(20, {8, 8, 4});
     pd3Split.replace(pd3Split.find("    109."), 8, "  1  09.");  // one count read as two
     std::string jcampLastLost = JcampScan(12, {5, 5, 2});
@@ -220,6 +222,16 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
     lstLostAtEnd.erase(lstLostAtEnd.find(LstGroupText(10.14, 107)), 19);  // the last group of line 5
     std::string lstNoPosition = LstListing({4, 4, 4, 4});
     lstNoPosition.replace(lstNoPosition.find(LstGroupText(10.1, 105)), 8, std::string(8, ' '));
+
+    // .UXD position and count pairs from 10 in steps of 0.02, five pairs missing: on lines of one
+    // pair (6 to 10 missing), and on lines of two (5 to 9 missing, so the gap falls within a line).
+    std::string uxdJump = "_FILEVERSION=1\r\n_START=10.000\r\n_STEPSIZE=0.020\r\n_2THETACPS\r\n";
+    std::string uxdJumpInLine = uxdJump;
+    for (int i = 0; i < 16; ++i) {
+        const std::string pair = FormatFixed(10 + 0.02 * i, 3) + " " + std::to_string(100 + i);
+        if (i < 6 || i > 10) uxdJump += pair + "\r\n";
+        if (i < 5 || i > 9) uxdJumpInLine += pair + (i % 2 == 0 ? " " : "\r\n");
+    }
 
     const std::string cifTwoColumns =
         CifProfile(kCifObservedAndCalculated, "100 90\r\n200 190\r\n2x9 290\r\n400 390\r\n500 490\r\n");
@@ -232,12 +244,17 @@ TEST_F(PositionedCounts, DamageIsRefusedNamingItsLine) {
         // A last line shorter than the others is the last: the data end at the label.
         {"a .PD3 last line that lost a count", "b.PD3", pd3LastLost, CountsEndAt(12, 19, 20, pd3LastLost)},
         {"a .PD3 block that ends early", "e.PD3", pd3EarlyEnd, CountsEndAt(11, 12, 20, pd3EarlyEnd)},
+        {"a .PD3 key line among the data", "f.PD3", pd3KeyAmongData,
+         NamedLine(10, Res::CountLineHoldsNoCounts, pd3KeyAmongData)},
         {"a .PD3 count split in two", "c.PD3", pd3Split, PositionBreak(11, 10, pd3Split)},
         {"a JCAMP-DX last line that lost a count", "a.JDX", jcampLastLost,
          CountsEndAt(11, 11, 12, jcampLastLost)},
         {"a .LST group lost inside a line", "a.LST", lstLost,
          "Line 5 " + ResText(Res::CountLinePositionBreaksLine) + " " + TextOfLine(lstLost, 5)},
         {"a .LST group lost at the end of a line", "b.LST", lstLostAtEnd, PositionBreak(6, 5, lstLostAtEnd)},
+        {".UXD pairs whose positions jump", "a.UXD", uxdJump, PositionBreak(11, 10, uxdJump)},
+        {".UXD pairs whose positions jump within a line", "b.UXD", uxdJumpInLine,
+         "Line 7 " + ResText(Res::CountLinePositionBreaksLine) + " " + TextOfLine(uxdJumpInLine, 7)},
         {"a .LST count without its position", "c.LST", lstNoPosition,
          NamedLine(5, Res::CountLineCountWithoutPosition, lstNoPosition)},
         {"a CIF count that is no number beside a calculated one", "a.CIF", cifTwoColumns,
