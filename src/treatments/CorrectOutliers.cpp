@@ -47,153 +47,105 @@ float OutlierPrediction(const TDynamicIntegerarray& y, const Coefficients& c, st
     return static_cast<float>(static_cast<double>(sum) / c.norm);
 }
 
-// A point that deviates from its prediction beyond the limit.
-struct OutlierSuspect {
-    std::size_t centre;
-    float prediction;
-    double deviation;  // count − prediction: positive for a spike, negative for a dip
-};
-
-// Whether the points of a suspect (Trial) stand out of their neighbourhood as a spike (all above
-// both points beside them) or a dip (all below). A good point whose prediction an outlier nearby
-// drags, through a negative outer coefficient, may deviate from it beyond the limit, but does not
-// stand out of its own neighbours: it lies level with the good point on its other side.
-bool OutlierStandsOut(const TDynamicIntegerarray& y, const std::vector<std::size_t>& trial, bool spike) {
-    const std::size_t low = *std::min_element(trial.begin(), trial.end());
-    const std::size_t high = *std::max_element(trial.begin(), trial.end());
-    for (std::size_t i : trial)
-        for (std::size_t beside : {low - 1, high + 1})
-            if (spike ? y[i] <= y[beside] : y[i] >= y[beside]) return false;
-    return true;
+// One pass over every centre of Y in increasing order, in place: a spike pass replaces a point
+// above its prediction P by more than Limit·√P, a dip pass one below it; P > 0 only. Marks the
+// points it replaces in Changed when given.
+void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spikes, std::vector<char>* changed) {
+    const std::size_t half = c.values.size() / 2;
+    for (std::size_t centre = half; centre + half < y.size(); ++centre) {
+        const float p = OutlierPrediction(y, c, centre);
+        if (!(p > 0)) continue;
+        const double excess = spikes ? y[centre] - static_cast<double>(p) : static_cast<double>(p) - y[centre];
+        if (excess > limit * std::sqrt(static_cast<double>(p))) {
+            y[centre] = RoundToInt32(p);
+            if (changed) (*changed)[centre] = 1;
+        }
+    }
 }
 
-// Whether the trial replacement of a suspect (its points Trial already replaced in Y) explains
-// what its neighbours showed: no point of its window (with groups, neither neighbour of the trial
-// points nor the next one out, whose windows hold them too) still deviates beyond the limit by a
-// quarter or more of the suspect's own deviation. A point beside a group that is no single outlier
-// (a group, with only singles corrected) seems to deviate as much as the group's own points, or
-// more, for their predictions drag each other; replacing it, or one point of the group, leaves
-// points of its window deviating, and nothing is done.
-bool OutlierReplacementExplained(const TDynamicIntegerarray& y, const Coefficients& c, const OutlierSuspect& s,
-                                 const std::vector<std::size_t>& trial, const std::vector<char>& replaced,
-                                 double limit, bool groups, std::size_t half, std::size_t lastCentre) {
-    const std::size_t low = *std::min_element(trial.begin(), trial.end());
-    const std::size_t high = *std::max_element(trial.begin(), trial.end());
-    for (std::size_t distance = 1; distance <= (groups ? 2u : half); ++distance) {
-        for (std::size_t k : {low - distance, high + distance}) {
-            if (k < half || k > lastCentre || replaced[k]) continue;
-            const float p = OutlierPrediction(y, c, k);
-            if (!(p > 0)) continue;
-            const double deviation = std::fabs(y[k] - static_cast<double>(p));
-            if (deviation > limit * std::sqrt(static_cast<double>(p)) && deviation >= std::fabs(s.deviation) / 4)
-                return false;
-        }
+// Whether the dip at D stands clearly below the nearest counts on both sides that are no dips
+// themselves (Dips marks the points only the dip pass replaced).
+bool OutlierClearDip(const TDynamicIntegerarray& y, const std::vector<char>& dips, std::size_t d, double limit) {
+    std::size_t left = d;
+    while (left > 0 && dips[left - 1]) --left;
+    std::size_t right = d + 1;
+    while (right < y.size() && dips[right]) ++right;
+    if (left == 0 || right == y.size()) return false;
+    for (std::size_t k : {left - 1, right}) {
+        const double level = std::max(y[k], 1);
+        if (!(y[k] - static_cast<double>(y[d]) > limit * std::sqrt(level))) return false;
     }
     return true;
 }
 
-// Corrects Y in place. An outlier also drags the predictions of the good points whose windows
-// hold it, so that they may seem to deviate as well, though by less than the outlier itself. Each
-// round therefore replaces only the worst suspects: a suspect whose window holds a worse one (or
-// a point of that one's group), whether that one is replaced, kept or waits itself, waits for the
-// next round, when its prediction is made from the corrected neighbours and it is judged again.
-// What is kept (a group in singles mode) thus keeps the suspects it makes waiting. Groups: the
-// two neighbours of a replaced centre that deviate from the same prediction in the same direction
-// beyond the limit are replaced with it, so that a group of up to three goes whole. A suspect that
-// does not stand out of the points beside it (see OutlierStandsOut), or whose replacement leaves
-// its neighbourhood deviating (see OutlierReplacementExplained), is not replaced. A replaced
-// point is not judged again.
-void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool groups) {
+// Corrects Y in place: the spike pass, then the dip pass. A dip that the spike pass has not yet
+// seen corrected drags the predictions of the good points whose windows hold it, so that the spike
+// pass may take them for spikes and lower them (and the lowered points drag their own neighbours).
+// After the passes, a point the spike pass lowered gets its measured count back where the dip
+// beside it is proven to be the cause: the dip stands clearly below its neighbours on both sides;
+// run with the dips corrected first, neither the point nor any other point of its window but the
+// dips changes; and the measured count lies within the limit of its prediction from the measured
+// counts with the dips at the lower of their two corrected values. Everything else keeps the
+// passes' result.
+void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit) {
     const std::size_t width = c.values.size();
     if (y.size() < width) return;
-    const std::size_t half = width / 2;                 // the centre's offset in the window
-    const std::size_t reach = half + (groups ? 1 : 0);  // how far a replacement changes predictions
-    const std::size_t lastCentre = y.size() - 1 - half;
-    std::vector<char> replaced(y.size(), 0);
-    std::vector<char> pending(y.size(), 0);
-    std::vector<std::size_t> centres;
-    for (std::size_t i = half; i <= lastCentre; ++i) centres.push_back(i);
-    auto beyond = [limit](double deviation, float p) {
-        return std::fabs(deviation) > limit * std::sqrt(static_cast<double>(p));
-    };
+    const std::size_t half = width / 2;
+    const TDynamicIntegerarray measured = y;
+    std::vector<char> spikes(y.size(), 0), dips(y.size(), 0);
+    OutlierPass(y, c, limit, true, &spikes);
+    OutlierPass(y, c, limit, false, &dips);
 
-    std::vector<OutlierSuspect> suspects;
-    std::vector<char> blocked(y.size(), 0);
-    while (!centres.empty()) {
-        suspects.clear();
-        for (std::size_t centre : centres) {
-            if (replaced[centre]) continue;
-            const float p = OutlierPrediction(y, c, centre);
-            if (!(p > 0)) continue;
-            const double deviation = y[centre] - static_cast<double>(p);
-            if (beyond(deviation, p)) suspects.push_back({centre, p, deviation});
+    // A point both passes changed keeps the passes' value: it is neither a dip of the measured
+    // counts nor a point to give back.
+    bool anyDip = false;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        if (spikes[i] && dips[i]) spikes[i] = dips[i] = 0;
+        anyDip = anyDip || dips[i];
+    }
+    if (!anyDip) return;
+    std::vector<char> seeds(y.size(), 0);
+    std::vector<std::size_t> work;
+    for (std::size_t i = 0; i < y.size(); ++i)
+        if (dips[i] && OutlierClearDip(measured, dips, i, limit)) {
+            seeds[i] = 1;
+            work.push_back(i);
         }
-        if (suspects.empty()) break;
-        std::stable_sort(suspects.begin(), suspects.end(), [](const OutlierSuspect& a, const OutlierSuspect& b) {
-            return std::fabs(a.deviation) > std::fabs(b.deviation);
-        });
-        std::vector<std::size_t> changed;
-        for (const OutlierSuspect& s : suspects) {
-            // A worse suspect nearby, replaced, kept or waiting itself, makes the lesser ones
-            // wait: a suspect that waits may still be a real outlier (a point of a group kept
-            // whole in singles mode) whose window drags the predictions of its own neighbours.
-            const bool waits = blocked[s.centre] != 0;
-            const std::size_t from = s.centre > reach ? s.centre - reach : 0;
-            const std::size_t to = std::min(s.centre + reach, y.size() - 1);
-            for (std::size_t i = from; i <= to; ++i) blocked[i] = 1;
-            if (waits) continue;
-            // The point, and with groups the neighbours deviating with it, replaced on trial.
-            std::vector<std::size_t> trial{s.centre};
-            if (groups)
-                for (std::size_t member : {s.centre - 1, s.centre + 1}) {
-                    if (replaced[member]) continue;
-                    const double deviation = y[member] - static_cast<double>(s.prediction);
-                    if ((deviation > 0) == (s.deviation > 0) && beyond(deviation, s.prediction))
-                        trial.push_back(member);
-                }
-            if (!OutlierStandsOut(y, trial, s.deviation > 0)) continue;
-            const std::int32_t value = RoundToInt32(s.prediction);
-            std::vector<std::int32_t> kept;
-            for (std::size_t i : trial) {
-                kept.push_back(y[i]);
-                y[i] = value;
+    if (work.empty()) return;
+
+    TDynamicIntegerarray dipsFirst = measured;
+    OutlierPass(dipsFirst, c, limit, false, nullptr);
+    OutlierPass(dipsFirst, c, limit, true, nullptr);
+
+    std::vector<std::ptrdiff_t> offsets;  // the window positions that weigh in a prediction
+    for (std::size_t j = 0; j < width; ++j)
+        if (c.values[j] != 0) offsets.push_back(static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(half));
+    const auto lastCentre = static_cast<std::ptrdiff_t>(y.size() - 1 - half);
+    std::vector<char> restored(y.size(), 0);
+    while (!work.empty()) {
+        const auto source = static_cast<std::ptrdiff_t>(work.back());
+        work.pop_back();
+        for (std::ptrdiff_t offset : offsets) {
+            const std::ptrdiff_t at = source + offset;
+            if (at < static_cast<std::ptrdiff_t>(half) || at > lastCentre) continue;
+            const auto centre = static_cast<std::size_t>(at);
+            if (!spikes[centre] || restored[centre] || dipsFirst[centre] != measured[centre]) continue;
+            bool clean = true;
+            std::int64_t sum = 0;
+            for (std::size_t j = 0; j < width && clean; ++j) {
+                const std::size_t k = centre - half + j;
+                if (c.values[j] == 0) continue;
+                if (seeds[k]) sum += static_cast<std::int64_t>(c.values[j]) * std::min(dipsFirst[k], y[k]);
+                else if (dipsFirst[k] != measured[k]) clean = false;
+                else sum += static_cast<std::int64_t>(c.values[j]) * measured[k];
             }
-            if (!OutlierReplacementExplained(y, c, s, trial, replaced, limit, groups, half, lastCentre)) {
-                for (std::size_t k = 0; k < trial.size(); ++k) y[trial[k]] = kept[k];
+            if (!clean) continue;
+            const float p = static_cast<float>(static_cast<double>(sum) / c.norm);
+            if (!(p > 0) || std::fabs(measured[centre] - static_cast<double>(p)) > limit * std::sqrt(static_cast<double>(p)))
                 continue;
-            }
-            for (std::size_t i : trial) {
-                replaced[i] = 1;
-                changed.push_back(i);
-            }
-        }
-        // Next round, when this one replaced anything: the centres whose windows hold a replaced
-        // point, and every suspect of this round, so that a suspect that waited is judged again
-        // beside the suspects it waited for (any other centre would be judged as in this round).
-        // A round that replaces nothing would judge the same suspects the same way again.
-        centres.clear();
-        if (!changed.empty()) {
-            for (std::size_t i : changed) {
-                const std::size_t from = std::max(i > half ? i - half : 0, half);
-                const std::size_t to = std::min(i + half, lastCentre);
-                for (std::size_t k = from; k <= to; ++k)
-                    if (!pending[k]) {
-                        pending[k] = 1;
-                        centres.push_back(k);
-                    }
-            }
-            for (const OutlierSuspect& s : suspects)
-                if (!pending[s.centre] && !replaced[s.centre]) {
-                    pending[s.centre] = 1;
-                    centres.push_back(s.centre);
-                }
-        }
-        std::sort(centres.begin(), centres.end());
-        for (std::size_t k : centres) pending[k] = 0;
-        for (const OutlierSuspect& s : suspects) {
-            const std::size_t from = s.centre > reach ? s.centre - reach : 0;
-            const std::size_t to = std::min(s.centre + reach, y.size() - 1);
-            for (std::size_t i = from; i <= to; ++i) blocked[i] = 0;
+            y[centre] = measured[centre];
+            restored[centre] = 1;
+            work.push_back(centre);
         }
     }
 }
@@ -203,7 +155,7 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
 void OutliersCorrection(bool Groups, int Range, const TDynamicIntegerarray& Input, TDynamicIntegerarray& Output) {
     const Coefficients& c = CoefficientsOf(Groups, Range);
     Output = Input;
-    CorrectOutliersInPlace(Output, c, Groups ? 5.0 : 4.0, Groups);
+    CorrectOutliersInPlace(Output, c, Groups ? 5.0 : 4.0);
 }
 
 // ---- Parameter set ---------------------------------------------------------------------------
