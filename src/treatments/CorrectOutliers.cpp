@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/Conversion.h"
@@ -38,22 +40,27 @@ const Coefficients& CoefficientsOf(bool groups, int range) {
     return groups ? grouped[range] : singles[range];
 }
 
-// The prediction of the point at Centre from the neighbours of its window: the integer sum
-// divided in floating point, kept in single precision.
-float OutlierPrediction(const TDynamicIntegerarray& y, const Coefficients& c, std::size_t centre) {
-    const std::size_t first = centre - c.values.size() / 2;
-    std::int64_t sum = 0;
-    for (std::size_t j = 0; j < c.values.size(); ++j) sum += static_cast<std::int64_t>(c.values[j]) * y[first + j];
-    return static_cast<float>(static_cast<double>(sum) / c.norm);
-}
-
 // One pass over every centre of Y in increasing order, in place: a spike pass replaces a point
-// above its prediction P by more than Limit·√P, a dip pass one below it; P > 0 only. Marks the
-// points it replaces in Changed when given.
-void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spikes, std::vector<char>* changed) {
-    const std::size_t half = c.values.size() / 2;
-    for (std::size_t centre = half; centre + half < y.size(); ++centre) {
-        const float p = OutlierPrediction(y, c, centre);
+// above its prediction P by more than Limit·√P, a dip pass one below it; P > 0 only. P is the
+// integer sum of the window divided in floating point, kept in single precision. Marks the points
+// it replaces in Changed when given. Only the centres First..Last when given.
+void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spikes, std::vector<char>* changed,
+                 std::size_t first = 0, std::size_t last = SIZE_MAX) {
+    const std::size_t width = c.values.size();
+    const std::size_t half = width / 2;
+    const std::int32_t* k = c.values.data();
+    const double reciprocal = 1.0 / c.norm;
+    // Far from the limit a product with the reciprocal decides; near it, the exact quotient.
+    const double nearLimit = 0.8 * limit * limit;
+    for (std::size_t centre = std::max(first, half); centre + half < y.size() && centre <= last; ++centre) {
+        const std::int32_t* window = y.data() + (centre - half);
+        std::int64_t sum = 0;
+        for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(k[j]) * window[j];
+        if (sum <= 0) continue;
+        const double rough = static_cast<double>(sum) * reciprocal;
+        const double roughExcess = spikes ? y[centre] - rough : rough - y[centre];
+        if (roughExcess <= 0 || roughExcess * roughExcess <= nearLimit * rough) continue;
+        const float p = static_cast<float>(static_cast<double>(sum) / c.norm);
         if (!(p > 0)) continue;
         const double excess = spikes ? y[centre] - static_cast<double>(p) : static_cast<double>(p) - y[centre];
         if (excess > limit * std::sqrt(static_cast<double>(p))) {
@@ -63,65 +70,129 @@ void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, b
     }
 }
 
-// Whether the dip at D stands clearly below the nearest counts on both sides that are no dips
-// themselves (Dips marks the points only the dip pass replaced).
-bool OutlierClearDip(const TDynamicIntegerarray& y, const std::vector<char>& dips, std::size_t d, double limit) {
-    std::size_t left = d;
-    while (left > 0 && dips[left - 1]) --left;
-    std::size_t right = d + 1;
-    while (right < y.size() && dips[right]) ++right;
+// Where the count at X stands against the nearest counts on both sides, passing over the points
+// Skip marks (none when null): Above (Below) is set when it lies above (below) both by more than
+// Limit·√count of each. False when a side has no such count.
+bool OutlierSides(const TDynamicIntegerarray& y, const std::vector<char>* skip, std::size_t x, double limit,
+                  bool& above, bool& below) {
+    std::size_t left = x;
+    while (skip && left > 0 && (*skip)[left - 1]) --left;
+    std::size_t right = x + 1;
+    while (skip && right < y.size() && (*skip)[right]) ++right;
     if (left == 0 || right == y.size()) return false;
+    above = below = true;
     for (std::size_t k : {left - 1, right}) {
-        const double level = std::max(y[k], 1);
-        if (!(y[k] - static_cast<double>(y[d]) > limit * std::sqrt(level))) return false;
+        const double margin = limit * std::sqrt(static_cast<double>(std::max(y[k], 1)));
+        above = above && y[x] - static_cast<double>(y[k]) > margin;
+        below = below && y[k] - static_cast<double>(y[x]) > margin;
     }
     return true;
+}
+
+// A clear dip: below both sides, passing over the points Skip marks.
+bool OutlierClearDip(const TDynamicIntegerarray& y, const std::vector<char>& skip, std::size_t x, double limit) {
+    bool above = false, below = false;
+    return OutlierSides(y, &skip, x, limit, above, below) && below;
+}
+
+// A point that stands out: above or below both points beside it, or at an end.
+bool OutlierStandsOut(const TDynamicIntegerarray& y, std::size_t x, double limit) {
+    bool above = false, below = false;
+    return !OutlierSides(y, nullptr, x, limit, above, below) || above || below;
 }
 
 // Corrects Y in place: the spike pass, then the dip pass. A dip that the spike pass has not yet
 // seen corrected drags the predictions of the good points whose windows hold it, so that the spike
 // pass may take them for spikes and lower them (and the lowered points drag their own neighbours).
-// After the passes, a point the spike pass lowered gets its measured count back where the dip
-// beside it is proven to be the cause: the dip stands clearly below its neighbours on both sides;
-// run with the dips corrected first, neither the point nor any other point of its window but the
-// dips changes; and the measured count lies within the limit of its prediction from the measured
-// counts with the dips at the lower of their two corrected values. Everything else keeps the
-// passes' result.
+// After the passes, such a lowered point gets its measured count back where the dip is proven to
+// be the cause, and nothing else is changed:
+// - the dip: a point only the dip pass replaced, whose measured count stands clearly below the
+//   nearest counts on both sides that are no such dips;
+// - the stretch: the passes run the other way round (dips first) change nothing near the point
+//   (within a window's reach of the points either order changes) but such dips;
+// - the point: only the spike pass lowered it; the dips-first run leaves it; it reaches such a dip
+//   through its window, directly or through points given back; neither it nor any other point of
+//   its window but the dips stands clearly above or below both points beside it; and its measured
+//   count lies at or above its prediction from the measured counts, and within the limit, with
+//   each dip anywhere between the values the two orders give it.
+// Every other point, and every outlier, keeps the passes' result.
 void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit) {
     const std::size_t width = c.values.size();
     if (y.size() < width) return;
     const std::size_t half = width / 2;
+    const std::size_t n = y.size();
     const TDynamicIntegerarray measured = y;
-    std::vector<char> spikes(y.size(), 0), dips(y.size(), 0);
+    std::vector<char> spikes(n, 0), dips(n, 0);
     OutlierPass(y, c, limit, true, &spikes);
     OutlierPass(y, c, limit, false, &dips);
 
-    // A point both passes changed keeps the passes' value: it is neither a dip of the measured
-    // counts nor a point to give back.
     bool anyDip = false;
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        if (spikes[i] && dips[i]) spikes[i] = dips[i] = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (spikes[i] && dips[i]) spikes[i] = dips[i] = 0;  // changed by both: kept as the passes leave it
         anyDip = anyDip || dips[i];
     }
     if (!anyDip) return;
-    std::vector<char> seeds(y.size(), 0);
+    std::vector<char> seeds(n, 0);
     std::vector<std::size_t> work;
-    for (std::size_t i = 0; i < y.size(); ++i)
+    for (std::size_t i = 0; i < n; ++i)
         if (dips[i] && OutlierClearDip(measured, dips, i, limit)) {
             seeds[i] = 1;
             work.push_back(i);
         }
     if (work.empty()) return;
 
+    // The dips-first run, over each stretch the passes changed around a dip and two windows beyond.
     TDynamicIntegerarray dipsFirst = measured;
-    OutlierPass(dipsFirst, c, limit, false, nullptr);
-    OutlierPass(dipsFirst, c, limit, true, nullptr);
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    for (std::size_t i = 0; i < n;) {
+        if (y[i] == measured[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool hasSeed = false;
+        for (std::size_t j = i; j < n && j <= end + width; ++j)
+            if (y[j] != measured[j]) {
+                end = j;
+                hasSeed = hasSeed || seeds[j];
+            }
+        if (hasSeed) {
+            const std::size_t from = i > 2 * width ? i - 2 * width : 0;
+            const std::size_t to = std::min(end + 2 * width, n - 1);
+            if (!stretches.empty() && from <= stretches.back().second + 1) stretches.back().second = to;
+            else stretches.emplace_back(from, to);
+        }
+        i = end + 1;
+    }
+    for (auto [from, to] : stretches) {
+        OutlierPass(dipsFirst, c, limit, false, nullptr, from, to);
+        OutlierPass(dipsFirst, c, limit, true, nullptr, from, to);
+    }
+
+    // Stretches of points changed by either order, joined where closer than a window's reach; a
+    // stretch is plain when the dips-first run changes nothing in it but the dips.
+    std::vector<char> plain(n, 0);
+    for (std::size_t i = 0; i < n;) {
+        if (y[i] == measured[i] && dipsFirst[i] == measured[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool isPlain = true;
+        for (std::size_t j = i; j < n && j <= end + half; ++j) {
+            if (y[j] == measured[j] && dipsFirst[j] == measured[j]) continue;
+            end = j;
+            if (dipsFirst[j] != measured[j] && !seeds[j]) isPlain = false;
+        }
+        for (std::size_t j = i; j <= end; ++j) plain[j] = isPlain;
+        i = end + 1;
+    }
 
     std::vector<std::ptrdiff_t> offsets;  // the window positions that weigh in a prediction
     for (std::size_t j = 0; j < width; ++j)
         if (c.values[j] != 0) offsets.push_back(static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(half));
-    const auto lastCentre = static_cast<std::ptrdiff_t>(y.size() - 1 - half);
-    std::vector<char> restored(y.size(), 0);
+    const auto lastCentre = static_cast<std::ptrdiff_t>(n - 1 - half);
+    std::vector<char> restored(n, 0);
     while (!work.empty()) {
         const auto source = static_cast<std::ptrdiff_t>(work.back());
         work.pop_back();
@@ -129,20 +200,32 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
             const std::ptrdiff_t at = source + offset;
             if (at < static_cast<std::ptrdiff_t>(half) || at > lastCentre) continue;
             const auto centre = static_cast<std::size_t>(at);
-            if (!spikes[centre] || restored[centre] || dipsFirst[centre] != measured[centre]) continue;
-            bool clean = true;
-            std::int64_t sum = 0;
-            for (std::size_t j = 0; j < width && clean; ++j) {
+            if (!spikes[centre] || restored[centre] || !plain[centre] || dipsFirst[centre] != measured[centre] ||
+                OutlierStandsOut(measured, centre, limit))
+                continue;
+            bool clear = true;
+            std::int64_t low = 0, high = 0;  // the prediction's sum with the dips at either value
+            for (std::size_t j = 0; j < width && clear; ++j) {
                 const std::size_t k = centre - half + j;
                 if (c.values[j] == 0) continue;
-                if (seeds[k]) sum += static_cast<std::int64_t>(c.values[j]) * std::min(dipsFirst[k], y[k]);
-                else if (dipsFirst[k] != measured[k]) clean = false;
-                else sum += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                if (seeds[k]) {
+                    const std::int64_t a = static_cast<std::int64_t>(c.values[j]) * dipsFirst[k];
+                    const std::int64_t b = static_cast<std::int64_t>(c.values[j]) * y[k];
+                    low += std::min(a, b);
+                    high += std::max(a, b);
+                } else if (dipsFirst[k] != measured[k] || OutlierStandsOut(measured, k, limit)) {
+                    clear = false;
+                } else {
+                    low += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                    high += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                }
             }
-            if (!clean) continue;
-            const float p = static_cast<float>(static_cast<double>(sum) / c.norm);
-            if (!(p > 0) || std::fabs(measured[centre] - static_cast<double>(p)) > limit * std::sqrt(static_cast<double>(p)))
-                continue;
+            for (std::int64_t sum : {low, high}) {
+                const float p = static_cast<float>(static_cast<double>(sum) / c.norm);
+                const double excess = measured[centre] - static_cast<double>(p);
+                if (!(p > 0) || excess < 0 || excess > limit * std::sqrt(static_cast<double>(p))) clear = false;
+            }
+            if (!clear) continue;
             y[centre] = measured[centre];
             restored[centre] = 1;
             work.push_back(centre);
