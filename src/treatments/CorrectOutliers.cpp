@@ -70,18 +70,12 @@ void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, b
     }
 }
 
-// Where the count at X stands against the nearest counts on both sides, passing over the points
-// Skip marks (none when null): Above (Below) is set when it lies above (below) both by more than
-// Limit·√count of each. False when a side has no such count.
-bool OutlierSides(const TDynamicIntegerarray& y, const std::vector<char>* skip, std::size_t x, double limit,
-                  bool& above, bool& below) {
-    std::size_t left = x;
-    while (skip && left > 0 && (*skip)[left - 1]) --left;
-    std::size_t right = x + 1;
-    while (skip && right < y.size() && (*skip)[right]) ++right;
-    if (left == 0 || right == y.size()) return false;
+// Where the count at X stands against the two points beside it: Above (Below) is set when it lies
+// above (below) both by more than Limit·√count of each. False at an end.
+bool OutlierSides(const TDynamicIntegerarray& y, std::size_t x, double limit, bool& above, bool& below) {
+    if (x == 0 || x + 1 >= y.size()) return false;
     above = below = true;
-    for (std::size_t k : {left - 1, right}) {
+    for (std::size_t k : {x - 1, x + 1}) {
         const double margin = limit * std::sqrt(static_cast<double>(std::max(y[k], 1)));
         above = above && y[x] - static_cast<double>(y[k]) > margin;
         below = below && y[k] - static_cast<double>(y[x]) > margin;
@@ -89,16 +83,16 @@ bool OutlierSides(const TDynamicIntegerarray& y, const std::vector<char>* skip, 
     return true;
 }
 
-// A clear dip: below both sides, passing over the points Skip marks.
-bool OutlierClearDip(const TDynamicIntegerarray& y, const std::vector<char>& skip, std::size_t x, double limit) {
+// A clear dip: below both points beside it.
+bool OutlierClearDip(const TDynamicIntegerarray& y, std::size_t x, double limit) {
     bool above = false, below = false;
-    return OutlierSides(y, &skip, x, limit, above, below) && below;
+    return OutlierSides(y, x, limit, above, below) && below;
 }
 
 // A point that stands out: above or below both points beside it, or at an end.
 bool OutlierStandsOut(const TDynamicIntegerarray& y, std::size_t x, double limit) {
     bool above = false, below = false;
-    return !OutlierSides(y, nullptr, x, limit, above, below) || above || below;
+    return !OutlierSides(y, x, limit, above, below) || above || below;
 }
 
 // Corrects Y in place: the spike pass, then the dip pass. A dip that the spike pass has not yet
@@ -106,8 +100,8 @@ bool OutlierStandsOut(const TDynamicIntegerarray& y, std::size_t x, double limit
 // pass may take them for spikes and lower them (and the lowered points drag their own neighbours).
 // After the passes, such a lowered point gets its measured count back where the dip is proven to
 // be the cause, and nothing else is changed:
-// - the dip: a point only the dip pass replaced, whose measured count stands clearly below the
-//   nearest counts on both sides that are no such dips;
+// - the dip: a point only the dip pass replaced, whose measured count stands clearly below both
+//   points beside it;
 // - the stretch: the passes run the other way round (dips first) change nothing near the point
 //   (within a window's reach of the points either order changes) but such dips;
 // - the point: only the spike pass lowered it; the dips-first run leaves it; it reaches such a dip
@@ -135,7 +129,7 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
     std::vector<char> seeds(n, 0);
     std::vector<std::size_t> work;
     for (std::size_t i = 0; i < n; ++i)
-        if (dips[i] && OutlierClearDip(measured, dips, i, limit)) {
+        if (dips[i] && OutlierClearDip(measured, i, limit)) {
             seeds[i] = 1;
             work.push_back(i);
         }
