@@ -40,12 +40,19 @@ const Coefficients& CoefficientsOf(bool groups, int range) {
     return groups ? grouped[range] : singles[range];
 }
 
+// A count the passes changed: where, its count before, and by which pass.
+struct OutlierChange {
+    std::size_t at;
+    std::int32_t before;
+    bool dip;
+};
+
 // One pass over every centre of Y in increasing order, in place: a spike pass replaces a point
 // above its prediction P by more than Limit·√P, a dip pass one below it; P > 0 only. P is the
-// integer sum of the window divided in floating point, kept in single precision. Marks the points
-// it replaces in Changed when given. Only the centres First..Last when given.
-void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spikes, std::vector<char>* changed,
-                 std::size_t first = 0, std::size_t last = SIZE_MAX) {
+// integer sum of the window divided in floating point, kept in single precision. Appends the
+// points it replaces to Changes when given. Only the centres First..Last when given.
+void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spikes,
+                 std::vector<OutlierChange>* changes, std::size_t first = 0, std::size_t last = SIZE_MAX) {
     const std::size_t width = c.values.size();
     const std::size_t half = width / 2;
     const std::int32_t* k = c.values.data();
@@ -64,18 +71,20 @@ void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, b
         if (!(p > 0)) continue;
         const double excess = spikes ? y[centre] - static_cast<double>(p) : static_cast<double>(p) - y[centre];
         if (excess > limit * std::sqrt(static_cast<double>(p))) {
+            if (changes) changes->push_back({centre, y[centre], !spikes});
             y[centre] = RoundToInt32(p);
-            if (changed) (*changed)[centre] = 1;
         }
     }
 }
 
-// Where the count at X stands against the two points beside it: Above (Below) is set when it lies
-// above (below) both by more than Limit·√count of each. False at an end.
+// Where the count at X stands against the points beside it (the one point beside it at an end):
+// Above (Below) is set when it lies above (below) each by more than Limit·√count of each. False
+// with no point beside it.
 bool OutlierSides(const TDynamicIntegerarray& y, std::size_t x, double limit, bool& above, bool& below) {
-    if (x == 0 || x + 1 >= y.size()) return false;
+    if (y.size() < 2) return false;
     above = below = true;
     for (std::size_t k : {x - 1, x + 1}) {
+        if (k >= y.size()) continue;  // beyond an end (x − 1 wraps at 0)
         const double margin = limit * std::sqrt(static_cast<double>(std::max(y[k], 1)));
         above = above && y[x] - static_cast<double>(y[k]) > margin;
         below = below && y[k] - static_cast<double>(y[x]) > margin;
@@ -83,85 +92,70 @@ bool OutlierSides(const TDynamicIntegerarray& y, std::size_t x, double limit, bo
     return true;
 }
 
-// A clear dip: below both points beside it.
+// A clear dip: below the two points either side of it (those there are), each by more than
+// Limit·√count of that point. Not a good count between two spikes, which lies level with the points
+// beyond them.
 bool OutlierClearDip(const TDynamicIntegerarray& y, std::size_t x, double limit) {
-    bool above = false, below = false;
-    return OutlierSides(y, x, limit, above, below) && below;
+    if (x == 0 || x + 1 >= y.size()) return false;
+    for (std::size_t k : {x - 2, x - 1, x + 1, x + 2}) {
+        if (k >= y.size()) continue;  // beyond an end (x − 2 wraps at 1)
+        if (y[k] - static_cast<double>(y[x]) <= limit * std::sqrt(static_cast<double>(std::max(y[k], 1)))) return false;
+    }
+    return true;
 }
 
-// A point that stands out: above or below both points beside it, or at an end.
+// A point that stands out: above or below the points beside it.
 bool OutlierStandsOut(const TDynamicIntegerarray& y, std::size_t x, double limit) {
     bool above = false, below = false;
     return !OutlierSides(y, x, limit, above, below) || above || below;
 }
 
-// Corrects Y in place: the spike pass, then the dip pass. A dip that the spike pass has not yet
-// seen corrected drags the predictions of the good points whose windows hold it, so that the spike
-// pass may take them for spikes and lower them (and the lowered points drag their own neighbours).
-// After the passes, such a lowered point gets its measured count back where the dip is proven to
-// be the cause, and nothing else is changed:
-// - the dip: a point only the dip pass replaced, whose measured count stands clearly below both
-//   points beside it;
-// - the stretch: the passes run the other way round (dips first) change nothing near the point
-//   (within a window's reach of the points either order changes) but such dips;
-// - the point: only the spike pass lowered it; the dips-first run leaves it; it reaches such a dip
-//   through its window, directly or through points given back; neither it nor any other point of
-//   its window but the dips stands clearly above or below both points beside it; and its measured
-//   count lies at or above its prediction from the measured counts, and within the limit, with
-//   each dip anywhere between the values the two orders give it.
-// Every other point, and every outlier, keeps the passes' result.
-void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit) {
+// The prediction of the point at Centre from the sum of its window.
+float OutlierPrediction(std::int64_t sum, const Coefficients& c) {
+    return static_cast<float>(static_cast<double>(sum) / c.norm);
+}
+
+// One stretch of a scan around the points the passes changed near a dip, its counts as measured
+// (Measured) and as the passes leave them (Passes, mended in place), with the changes of either
+// pass marked. Its ends are the scan's ends or lie far enough from every change that nothing
+// beyond them weighs in.
+struct OutlierStretch {
+    TDynamicIntegerarray measured, passes;
+    std::vector<char> spikes, dips;
+};
+
+// Mends a stretch (see CorrectOutliersInPlace).
+void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) {
     const std::size_t width = c.values.size();
-    if (y.size() < width) return;
     const std::size_t half = width / 2;
-    const std::size_t n = y.size();
-    const TDynamicIntegerarray measured = y;
-    std::vector<char> spikes(n, 0), dips(n, 0);
-    OutlierPass(y, c, limit, true, &spikes);
-    OutlierPass(y, c, limit, false, &dips);
+    const std::size_t n = s.measured.size();
+    if (n < width) return;
+    const TDynamicIntegerarray& measured = s.measured;
+    TDynamicIntegerarray& y = s.passes;
 
-    bool anyDip = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (spikes[i] && dips[i]) spikes[i] = dips[i] = 0;  // changed by both: kept as the passes leave it
-        anyDip = anyDip || dips[i];
-    }
-    if (!anyDip) return;
-    std::vector<char> seeds(n, 0);
-    std::vector<std::size_t> work;
-    for (std::size_t i = 0; i < n; ++i)
-        if (dips[i] && OutlierClearDip(measured, i, limit)) {
-            seeds[i] = 1;
-            work.push_back(i);
-        }
-    if (work.empty()) return;
-
-    // The dips-first run, over each stretch the passes changed around a dip and two windows beyond.
+    // The dips: clear dips below their prediction from the measured counts beyond the limit. The
+    // dips-first run: the passes over the counts with the dips replaced by that prediction.
+    bool anyClearDip = false;
+    for (std::size_t i = half; i + half < n && !anyClearDip; ++i) anyClearDip = OutlierClearDip(measured, i, limit);
+    if (!anyClearDip) return;
     TDynamicIntegerarray dipsFirst = measured;
-    std::vector<std::pair<std::size_t, std::size_t>> stretches;
-    for (std::size_t i = 0; i < n;) {
-        if (y[i] == measured[i]) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        bool hasSeed = false;
-        for (std::size_t j = i; j < n && j <= end + width; ++j)
-            if (y[j] != measured[j]) {
-                end = j;
-                hasSeed = hasSeed || seeds[j];
-            }
-        if (hasSeed) {
-            const std::size_t from = i > 2 * width ? i - 2 * width : 0;
-            const std::size_t to = std::min(end + 2 * width, n - 1);
-            if (!stretches.empty() && from <= stretches.back().second + 1) stretches.back().second = to;
-            else stretches.emplace_back(from, to);
-        }
-        i = end + 1;
+    std::vector<char> seeds(n, 0);
+    std::vector<std::size_t> seedList, lonelySeeds;  // lonely: only the dip pass of the passes changed it
+    for (std::size_t i = half; i + half < n; ++i) {
+        if (!OutlierClearDip(measured, i, limit)) continue;
+        std::int64_t sum = 0;
+        for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(c.values[j]) * measured[i - half + j];
+        const float p = OutlierPrediction(sum, c);
+        if (!(p > 0) || static_cast<double>(p) - measured[i] <= limit * std::sqrt(static_cast<double>(p))) continue;
+        dipsFirst[i] = RoundToInt32(p);
+        seeds[i] = 1;
+        seedList.push_back(i);
+        if (s.dips[i] && !s.spikes[i]) lonelySeeds.push_back(i);
     }
-    for (auto [from, to] : stretches) {
-        OutlierPass(dipsFirst, c, limit, false, nullptr, from, to);
-        OutlierPass(dipsFirst, c, limit, true, nullptr, from, to);
-    }
+    const TDynamicIntegerarray level = dipsFirst;  // the counts with the dips replaced
+    OutlierPass(dipsFirst, c, limit, true, nullptr);
+    OutlierPass(dipsFirst, c, limit, false, nullptr);
+    if (seedList.empty()) return;
 
     // Stretches of points changed by either order, joined where closer than a window's reach; a
     // stretch is plain when the dips-first run changes nothing in it but the dips.
@@ -186,44 +180,160 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
     for (std::size_t j = 0; j < width; ++j)
         if (c.values[j] != 0) offsets.push_back(static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(half));
     const auto lastCentre = static_cast<std::ptrdiff_t>(n - 1 - half);
-    std::vector<char> restored(n, 0);
-    while (!work.empty()) {
-        const auto source = static_cast<std::ptrdiff_t>(work.back());
-        work.pop_back();
-        for (std::ptrdiff_t offset : offsets) {
-            const std::ptrdiff_t at = source + offset;
-            if (at < static_cast<std::ptrdiff_t>(half) || at > lastCentre) continue;
-            const auto centre = static_cast<std::size_t>(at);
-            if (!spikes[centre] || restored[centre] || !plain[centre] || dipsFirst[centre] != measured[centre] ||
-                OutlierStandsOut(measured, centre, limit))
-                continue;
-            bool clear = true;
-            std::int64_t low = 0, high = 0;  // the prediction's sum with the dips at either value
-            for (std::size_t j = 0; j < width && clear; ++j) {
-                const std::size_t k = centre - half + j;
-                if (c.values[j] == 0) continue;
-                if (seeds[k]) {
-                    const std::int64_t a = static_cast<std::int64_t>(c.values[j]) * dipsFirst[k];
-                    const std::int64_t b = static_cast<std::int64_t>(c.values[j]) * y[k];
-                    low += std::min(a, b);
-                    high += std::max(a, b);
-                } else if (dipsFirst[k] != measured[k] || OutlierStandsOut(measured, k, limit)) {
-                    clear = false;
-                } else {
-                    low += static_cast<std::int64_t>(c.values[j]) * measured[k];
-                    high += static_cast<std::int64_t>(c.values[j]) * measured[k];
+
+    // The points given back from the dips From with each dip at Low or High (or anywhere between):
+    // reached from a dip through windows, changed by the passes (Strict: lowered by the spike pass
+    // alone) and left by the dips-first run, in a plain stretch, with no point of their window but
+    // the dips changed by the dips-first run or standing out (with the dips replaced), and within
+    // the limit of their prediction (Strict: at or above it).
+    const auto giveBack = [&](const std::vector<std::size_t>& from, const TDynamicIntegerarray& low,
+                              const TDynamicIntegerarray& high, bool strict) {
+        std::vector<char> dip(n, 0), restored(n, 0);
+        for (std::size_t d : from) dip[d] = 1;
+        std::vector<std::size_t> work = from;
+        while (!work.empty()) {
+            const auto source = static_cast<std::ptrdiff_t>(work.back());
+            work.pop_back();
+            for (std::ptrdiff_t offset : offsets) {
+                const std::ptrdiff_t at = source + offset;
+                if (at < static_cast<std::ptrdiff_t>(half) || at > lastCentre) continue;
+                const auto centre = static_cast<std::size_t>(at);
+                const bool changed = strict ? s.spikes[centre] && !s.dips[centre] : y[centre] != measured[centre];
+                if (!changed || seeds[centre] || restored[centre] || !plain[centre] ||
+                    dipsFirst[centre] != measured[centre] || OutlierStandsOut(level, centre, limit))
+                    continue;
+                bool clear = true;
+                std::int64_t lowSum = 0, highSum = 0;
+                for (std::size_t j = 0; j < width && clear; ++j) {
+                    const std::size_t k = centre - half + j;
+                    if (c.values[j] == 0) continue;
+                    if (dip[k]) {
+                        const std::int64_t a = static_cast<std::int64_t>(c.values[j]) * low[k];
+                        const std::int64_t b = static_cast<std::int64_t>(c.values[j]) * high[k];
+                        lowSum += std::min(a, b);
+                        highSum += std::max(a, b);
+                    } else if (dipsFirst[k] != measured[k] || OutlierStandsOut(level, k, limit)) {
+                        clear = false;
+                    } else {
+                        lowSum += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                        highSum += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                    }
                 }
+                for (std::int64_t sum : {lowSum, highSum}) {
+                    const float p = OutlierPrediction(sum, c);
+                    const double excess = measured[centre] - static_cast<double>(p);
+                    const double bound = limit * std::sqrt(static_cast<double>(p));
+                    if (!(p > 0) || excess < (strict ? 0.0 : -bound) || excess > bound) clear = false;
+                }
+                if (!clear) continue;
+                restored[centre] = 1;
+                work.push_back(centre);
             }
-            for (std::int64_t sum : {low, high}) {
-                const float p = static_cast<float>(static_cast<double>(sum) / c.norm);
-                const double excess = measured[centre] - static_cast<double>(p);
-                if (!(p > 0) || excess < 0 || excess > limit * std::sqrt(static_cast<double>(p))) clear = false;
-            }
-            if (!clear) continue;
-            y[centre] = measured[centre];
-            restored[centre] = 1;
-            work.push_back(centre);
         }
+        return restored;
+    };
+
+    // A dip with points given back beside it takes the larger of the passes' value and its
+    // prediction from the counts around it as they end up; the points are judged again with that
+    // value, until nothing changes.
+    TDynamicIntegerarray value = y;
+    for (std::size_t i : seedList) value[i] = std::max(y[i], dipsFirst[i]);
+    constexpr int maxRounds = 6;
+    for (int round = 0; round < maxRounds; ++round) {
+        const std::vector<char> restored = giveBack(seedList, value, value, false);
+        TDynamicIntegerarray result = y;
+        for (std::size_t i = 0; i < n; ++i)
+            if (restored[i]) result[i] = measured[i];
+        TDynamicIntegerarray next = y;
+        for (std::size_t d : seedList) {
+            bool beside = false;
+            for (std::ptrdiff_t offset : offsets) {
+                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(d) + offset;
+                beside = beside || (at >= 0 && at < static_cast<std::ptrdiff_t>(n) && restored[static_cast<std::size_t>(at)]);
+            }
+            if (!beside || d < half || d + half >= n) continue;
+            std::int64_t sum = 0;
+            for (std::size_t j = 0; j < width; ++j)
+                sum += static_cast<std::int64_t>(c.values[j]) * (seeds[d - half + j] ? value[d - half + j] : result[d - half + j]);
+            const float p = OutlierPrediction(sum, c);
+            if (p > 0) next[d] = std::max(y[d], RoundToInt32(p));
+        }
+        bool same = true;
+        for (std::size_t d : seedList) same = same && next[d] == value[d];
+        if (same) {
+            for (std::size_t d : seedList) result[d] = value[d];
+            y = std::move(result);
+            return;
+        }
+        value = std::move(next);
+    }
+    // No settled values: only the points the spike pass alone lowered that come back with each
+    // dip anywhere between the values the two orders give it; the dips keep the passes' value.
+    const std::vector<char> restored = giveBack(lonelySeeds, dipsFirst, y, true);
+    for (std::size_t i = 0; i < n; ++i)
+        if (restored[i]) y[i] = measured[i];
+}
+
+// Corrects Y in place: the spike pass, then the dip pass. A dip that the spike pass has not yet
+// seen corrected drags the predictions of the good points whose windows hold it, so that the spike
+// pass may take them for spikes and lower them (and the changed points drag their own neighbours,
+// which the dip pass may then raise). After the passes, such a changed point gets its measured
+// count back where a dip is proven to be the cause, and the dip then takes the value its
+// neighbours predict:
+// - the dip: a point that stands clearly below the two points either side of it and below its
+//   prediction from the measured counts beyond the limit;
+// - the stretch: the passes over the counts with the dips replaced by that prediction (the
+//   dips-first run) change nothing near the point (within a window's reach of the points either
+//   run changes);
+// - the point: the passes changed it, the dips-first run leaves it; it reaches such a dip through
+//   its window, directly or through points given back; neither it nor any other point of its
+//   window but the dips stands clearly above or below both points beside it (with the dips
+//   replaced); and its measured count lies within the limit of its prediction from the measured
+//   counts with the dips at their new values;
+// - a dip with points given back beside it becomes the larger of the passes' value and the rounded
+//   prediction from the counts around it as they end up (so it moves at least as far as the passes
+//   move it), and the points are judged again with it until the values settle; where they do not
+//   within a few rounds, only the points the spike pass alone lowered that come back with each dip
+//   the dip pass raised anywhere between the values the two runs give it are given back, and the
+//   dips keep the passes' value.
+// Every other point keeps the passes' result. Only the stretches around the points the passes
+// changed are looked at again.
+void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit) {
+    const std::size_t width = c.values.size();
+    if (y.size() < width) return;
+    const std::size_t n = y.size();
+    std::vector<OutlierChange> spikeChanges, dipChanges;
+    OutlierPass(y, c, limit, true, &spikeChanges);
+    OutlierPass(y, c, limit, false, &dipChanges);
+    if (spikeChanges.empty() && dipChanges.empty()) return;
+
+    std::vector<OutlierChange> changes(spikeChanges.size() + dipChanges.size());
+    std::merge(spikeChanges.begin(), spikeChanges.end(), dipChanges.begin(), dipChanges.end(), changes.begin(),
+               [](const OutlierChange& a, const OutlierChange& b) { return a.at < b.at; });
+    // Changes closer than Gap form one group; each group is mended in a stretch reaching Margin
+    // beyond its changes. Stretches of different groups do not overlap.
+    const std::size_t margin = 3 * width, gap = 2 * margin + 1;
+    for (std::size_t first = 0; first < changes.size();) {
+        std::size_t last = first;
+        while (last + 1 < changes.size() && changes[last + 1].at - changes[last].at <= gap) ++last;
+        {
+            const std::size_t from = changes[first].at > margin ? changes[first].at - margin : 0;
+            const std::size_t to = std::min(changes[last].at + margin, n - 1);
+            OutlierStretch s;
+            s.passes.assign(y.begin() + static_cast<std::ptrdiff_t>(from), y.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+            s.measured = s.passes;
+            s.spikes.assign(s.passes.size(), 0);
+            s.dips.assign(s.passes.size(), 0);
+            // Latest change first, so that each point ends with its count before the first pass.
+            for (std::size_t i = last + 1; i-- > first;) {
+                const std::size_t at = changes[i].at - from;
+                s.measured[at] = changes[i].before;
+                (changes[i].dip ? s.dips : s.spikes)[at] = 1;
+            }
+            MendOutlierStretch(s, c, limit);
+            std::copy(s.passes.begin(), s.passes.end(), y.begin() + static_cast<std::ptrdiff_t>(from));
+        }
+        first = last + 1;
     }
 }
 

@@ -101,8 +101,8 @@ const OutlierModes kOutlierModes[] = {{false, 0}, {false, 1}, {false, 2}, {false
                                       {true, 0},  {true, 1},  {true, 2},  {true, 3}};
 
 // Compares the correction of Counts with the documented passes, the outliers placed at Outliers:
-// every outlier the passes replace is replaced by the same value (only singles: an outlier with
-// another one beside it is no single one and is left out), and no more good counts change.
+// every outlier the passes replace is moved at least as far the same way (only singles: an outlier
+// with another one beside it is no single one and is left out), and no more good counts change.
 // Returns how many fewer good counts change.
 int ExpectNoWorseThanThePasses(bool groups, int range, const TDynamicIntegerarray& counts,
                                const std::vector<std::size_t>& outliers) {
@@ -116,7 +116,11 @@ int ExpectNoWorseThanThePasses(bool groups, int range, const TDynamicIntegerarra
             goodByPasses += passes[i] != counts[i];
             goodByCorrection += out[i] != counts[i];
         } else if (passes[i] != counts[i] && (groups || (!(i > 0 && isOutlier(i - 1)) && !isOutlier(i + 1)))) {
-            EXPECT_EQ(out[i], passes[i]) << "outlier at " << i;
+            if (passes[i] > counts[i]) {
+                EXPECT_GE(out[i], passes[i]) << "outlier at " << i;
+            } else {
+                EXPECT_LE(out[i], passes[i]) << "outlier at " << i;
+            }
         }
     }
     EXPECT_LE(goodByCorrection, goodByPasses);
@@ -178,15 +182,72 @@ TEST(OutliersTest, ReportedLayoutsAreCorrectedAsThePassesDoWithoutHarmingGoodCou
         EXPECT_EQ(out[20], 21000) << range;
     }
     // A dropout to 0 between counts of 400: the spike pass lowers the good counts beside it to
-    // 309, 246, 232, 255, 303 (8 points); they keep 400 and the dropout gets the passes' 238.
+    // 309, 246, 232, 255, 303 (8 points) and puts the dropout at 238; they keep 400 and the dropout
+    // comes back to 400.
     TDynamicIntegerarray counts(40, 400);
     counts[20] = 0;
     TDynamicIntegerarray out;
     OutliersCorrection(false, 2, counts, out);
     TDynamicIntegerarray expected(40, 400);
-    expected[20] = 238;
     EXPECT_EQ(out, expected);
     EXPECT_EQ(DocumentedOutlierPasses(false, 2, counts)[19], 246);
+}
+
+// A lone dip on a flat, a ramp or a smooth peak flank, in every mode: the passes lower good counts
+// beside it, the correction keeps every good count and puts the dip near the level of its
+// neighbours (at least as far up as the passes put it).
+TEST(OutliersTest, ALoneDipComesBackToItsNeighboursLevelAndLeavesThemAlone) {
+    TDynamicIntegerarray counts(9, 400);
+    counts[4] = 0;
+    EXPECT_EQ(DocumentedOutlierPasses(false, 0, counts), (TDynamicIntegerarray{400, 400, 400, 133, 88, 178, 319, 400, 400}));
+    TDynamicIntegerarray out;
+    OutliersCorrection(false, 0, counts, out);
+    EXPECT_EQ(out, TDynamicIntegerarray(9, 400));
+    counts.assign(9, 100);
+    counts[4] = 0;
+    EXPECT_EQ(DocumentedOutlierPasses(false, 0, counts), (TDynamicIntegerarray{100, 100, 100, 33, 18, 44, 100, 100, 100}));
+    OutliersCorrection(false, 0, counts, out);
+    EXPECT_EQ(out, TDynamicIntegerarray(9, 100));
+
+    struct Case {
+        const char* what;
+        std::vector<double> truth;
+        std::size_t at;
+    };
+    std::vector<Case> cases;
+    for (double level : {100.0, 400.0, 3000.0}) cases.push_back({"flat", std::vector<double>(40, level), 20});
+    std::vector<double> up, down, flank;
+    for (int i = 0; i < 60; ++i) {
+        up.push_back(500 + 100.0 * i);
+        down.push_back(4000 - 60.0 * i);
+        const double d = (i - 30) / 7.0;
+        flank.push_back(200 + 5000 * std::exp(-0.5 * d * d));  // the passes leave it as it is
+    }
+    cases.push_back({"rising ramp", up, 30});
+    cases.push_back({"falling ramp", down, 30});
+    cases.push_back({"rising flank", flank, 22});
+    cases.push_back({"falling flank", flank, 37});
+    for (const Case& c : cases) {
+        TDynamicIntegerarray exact;
+        for (double t : c.truth) exact.push_back(static_cast<std::int32_t>(std::lround(t)));
+        for (double depth : {0.0, 0.3}) {
+            TDynamicIntegerarray dipped = exact;
+            dipped[c.at] = static_cast<std::int32_t>(std::lround(depth * c.truth[c.at]));
+            for (const OutlierModes& m : kOutlierModes) {
+                SCOPED_TRACE(::testing::Message() << c.what << " " << c.truth[c.at] << ", dip to " << dipped[c.at] << ", "
+                                                  << (m.groups ? "groups" : "singles") << " range " << m.range);
+                const TDynamicIntegerarray passes = DocumentedOutlierPasses(m.groups, m.range, dipped);
+                OutliersCorrection(m.groups, m.range, dipped, out);
+                for (std::size_t i = 0; i < dipped.size(); ++i) {
+                    if (i != c.at) {
+                        EXPECT_EQ(out[i], dipped[i]) << i;
+                    }
+                }
+                EXPECT_GE(out[c.at], passes[c.at]);
+                EXPECT_NEAR(out[c.at], c.truth[c.at], 2 * std::sqrt(c.truth[c.at]));
+            }
+        }
+    }
 }
 
 // Generated scans (flat, ramps, peaks, each as is and with Poisson counts) with single spikes and
