@@ -51,28 +51,47 @@ struct OutlierChange {
 // above its prediction P by more than Limit·√P, a dip pass one below it; P > 0 only. P is the
 // integer sum of the window divided in floating point, kept in single precision. Appends the
 // points it replaces to Changes when given. Only the centres First..Last when given.
+// The window sums of a block of centres are formed together (in double precision, exact for any
+// counts: each sum stays far below 2⁵³); a replacement corrects the sums of the centres after it
+// whose windows hold it.
 void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spikes,
                  std::vector<OutlierChange>* changes, std::size_t first = 0, std::size_t last = SIZE_MAX) {
     const std::size_t width = c.values.size();
     const std::size_t half = width / 2;
-    const std::int32_t* k = c.values.data();
+    if (y.size() < width) return;
+    const std::size_t lastCentre = std::min(last, y.size() - 1 - half);
     const double reciprocal = 1.0 / c.norm;
     // Far from the limit a product with the reciprocal decides; near it, the exact quotient.
     const double nearLimit = 0.8 * limit * limit;
-    for (std::size_t centre = std::max(first, half); centre + half < y.size() && centre <= last; ++centre) {
-        const std::int32_t* window = y.data() + (centre - half);
-        std::int64_t sum = 0;
-        for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(k[j]) * window[j];
-        if (sum <= 0) continue;
-        const double rough = static_cast<double>(sum) * reciprocal;
-        const double roughExcess = spikes ? y[centre] - rough : rough - y[centre];
-        if (roughExcess <= 0 || roughExcess * roughExcess <= nearLimit * rough) continue;
-        const float p = static_cast<float>(static_cast<double>(sum) / c.norm);
-        if (!(p > 0)) continue;
-        const double excess = spikes ? y[centre] - static_cast<double>(p) : static_cast<double>(p) - y[centre];
-        if (excess > limit * std::sqrt(static_cast<double>(p))) {
-            if (changes) changes->push_back({centre, y[centre], !spikes});
-            y[centre] = RoundToInt32(p);
+    constexpr std::size_t block = 512;
+    double sums[block];
+    for (std::size_t start = std::max(first, half); start <= lastCentre; start += block) {
+        const std::size_t count = std::min(block, lastCentre - start + 1);
+        std::fill(sums, sums + count, 0.0);
+        for (std::size_t j = 0; j < width; ++j) {
+            if (c.values[j] == 0) continue;
+            const double k = c.values[j];
+            const std::int32_t* source = y.data() + (start - half + j);
+            for (std::size_t i = 0; i < count; ++i) sums[i] += k * source[i];
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const double sum = sums[i];
+            if (sum <= 0) continue;
+            const std::size_t centre = start + i;
+            const double rough = sum * reciprocal;
+            const double roughExcess = spikes ? y[centre] - rough : rough - y[centre];
+            if (roughExcess <= 0 || roughExcess * roughExcess <= nearLimit * rough) continue;
+            const float p = static_cast<float>(sum / c.norm);
+            if (!(p > 0)) continue;
+            const double excess = spikes ? y[centre] - static_cast<double>(p) : static_cast<double>(p) - y[centre];
+            if (excess > limit * std::sqrt(static_cast<double>(p))) {
+                if (changes) changes->push_back({centre, y[centre], !spikes});
+                const std::int32_t value = RoundToInt32(p);
+                const double delta = static_cast<double>(value) - y[centre];
+                y[centre] = value;
+                // The centre lies at position half − d of the window of the centre d after it.
+                for (std::size_t d = 1; d <= half && i + d < count; ++d) sums[i + d] += c.values[half - d] * delta;
+            }
         }
     }
 }
