@@ -1,5 +1,5 @@
-// Kα2 stripping, FFT smoothing and the calculated profile of a full peak table on long scans: both must stay linear (n log n for the FFT) in
-// the number of points. Run: build/ci/bin/quorvanta_treatments_bench
+// Kα2 stripping, FFT smoothing, the outlier correction and the calculated profile of a full peak table on long scans: both must stay linear
+// (n log n for the FFT) in the number of points. Run: build/ci/bin/quorvanta_treatments_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "engines/KAlpha2Stripper.h"
 #include "numerics/CalculatedProfile.h"
 #include "numerics/FftSmoothing.h"
+#include "treatments/CorrectOutliers.h"
 
 namespace {
 
@@ -50,6 +51,24 @@ void BM_SmoothFFT(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SmoothFFT)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The outlier correction of a pattern with a dropout every 500 points and a spike every 700, only
+// singles with 4 points (range 0) and groups with 10 (range 3).
+void BM_CorrectOutliers(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> pattern = Pattern(n);
+    qv::TDynamicIntegerarray counts(pattern.begin(), pattern.end());
+    for (std::size_t i = 250; i < n; i += 500) counts[i] = 0;
+    for (std::size_t i = 350; i < n; i += 700) counts[i] *= 4;
+    for (auto _ : state) {
+        qv::TDynamicIntegerarray out;
+        qv::OutliersCorrection(state.range(1) == 3, static_cast<int>(state.range(1)), counts, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CorrectOutliers)->Args({10000, 0})->Args({1000000, 0})->Args({10000, 3})->Args({1000000, 3})
+    ->Unit(benchmark::kMillisecond);
 
 // The calculated profile of a full table of 4096 peaks (each line 81 points, Kα2 twins on): linear
 // in the number of peaks, independent of the scan length beyond the reset.

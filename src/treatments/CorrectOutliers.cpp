@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/Conversion.h"
@@ -38,163 +40,319 @@ const Coefficients& CoefficientsOf(bool groups, int range) {
     return groups ? grouped[range] : singles[range];
 }
 
-// The prediction of the point at Centre from the neighbours of its window: the integer sum
-// divided in floating point, kept in single precision.
-float OutlierPrediction(const TDynamicIntegerarray& y, const Coefficients& c, std::size_t centre) {
-    const std::size_t first = centre - c.values.size() / 2;
-    std::int64_t sum = 0;
-    for (std::size_t j = 0; j < c.values.size(); ++j) sum += static_cast<std::int64_t>(c.values[j]) * y[first + j];
-    return static_cast<float>(static_cast<double>(sum) / c.norm);
-}
-
-// A point that deviates from its prediction beyond the limit.
-struct OutlierSuspect {
-    std::size_t centre;
-    float prediction;
-    double deviation;  // count − prediction: positive for a spike, negative for a dip
+// A count the passes changed: where, its count before, and by which pass.
+struct OutlierChange {
+    std::size_t at;
+    std::int32_t before;
+    bool dip;
 };
 
-// Whether the points of a suspect (Trial) stand out of their neighbourhood as a spike (all above
-// both points beside them) or a dip (all below). A good point whose prediction an outlier nearby
-// drags, through a negative outer coefficient, may deviate from it beyond the limit, but does not
-// stand out of its own neighbours: it lies level with the good point on its other side.
-bool OutlierStandsOut(const TDynamicIntegerarray& y, const std::vector<std::size_t>& trial, bool spike) {
-    const std::size_t low = *std::min_element(trial.begin(), trial.end());
-    const std::size_t high = *std::max_element(trial.begin(), trial.end());
-    for (std::size_t i : trial)
-        for (std::size_t beside : {low - 1, high + 1})
-            if (spike ? y[i] <= y[beside] : y[i] >= y[beside]) return false;
-    return true;
+// One pass over every centre of Y in increasing order, in place: a spike pass replaces a point
+// above its prediction P by more than Limit·√P, a dip pass one below it; P > 0 only. P is the
+// integer sum of the window divided in floating point, kept in single precision. Appends the
+// points it replaces to Changes when given. Only the centres First..Last when given.
+// The window sums of a block of centres are formed together (in double precision, exact for any
+// counts: each sum stays far below 2⁵³); a replacement corrects the sums of the centres after it
+// whose windows hold it.
+void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spikes,
+                 std::vector<OutlierChange>* changes, std::size_t first = 0, std::size_t last = SIZE_MAX) {
+    const std::size_t width = c.values.size();
+    const std::size_t half = width / 2;
+    if (y.size() < width) return;
+    const std::size_t lastCentre = std::min(last, y.size() - 1 - half);
+    const double reciprocal = 1.0 / c.norm;
+    // Far from the limit a product with the reciprocal decides; near it, the exact quotient.
+    const double nearLimit = 0.8 * limit * limit;
+    constexpr std::size_t block = 512;
+    double sums[block];
+    for (std::size_t start = std::max(first, half); start <= lastCentre; start += block) {
+        const std::size_t count = std::min(block, lastCentre - start + 1);
+        std::fill(sums, sums + count, 0.0);
+        for (std::size_t j = 0; j < width; ++j) {
+            if (c.values[j] == 0) continue;
+            const double k = c.values[j];
+            const std::int32_t* source = y.data() + (start - half + j);
+            for (std::size_t i = 0; i < count; ++i) sums[i] += k * source[i];
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const double sum = sums[i];
+            if (sum <= 0) continue;
+            const std::size_t centre = start + i;
+            const double rough = sum * reciprocal;
+            const double roughExcess = spikes ? y[centre] - rough : rough - y[centre];
+            if (roughExcess <= 0 || roughExcess * roughExcess <= nearLimit * rough) continue;
+            const float p = static_cast<float>(sum / c.norm);
+            if (!(p > 0)) continue;
+            const double excess = spikes ? y[centre] - static_cast<double>(p) : static_cast<double>(p) - y[centre];
+            if (excess > limit * std::sqrt(static_cast<double>(p))) {
+                if (changes) changes->push_back({centre, y[centre], !spikes});
+                const std::int32_t value = RoundToInt32(p);
+                const double delta = static_cast<double>(value) - y[centre];
+                y[centre] = value;
+                // The centre lies at position half − d of the window of the centre d after it.
+                for (std::size_t d = 1; d <= half && i + d < count; ++d) sums[i + d] += c.values[half - d] * delta;
+            }
+        }
+    }
 }
 
-// Whether the trial replacement of a suspect (its points Trial already replaced in Y) explains
-// what its neighbours showed: no point of its window (with groups, neither neighbour of the trial
-// points nor the next one out, whose windows hold them too) still deviates beyond the limit by a
-// quarter or more of the suspect's own deviation. A point beside a group that is no single outlier
-// (a group, with only singles corrected) seems to deviate as much as the group's own points, or
-// more, for their predictions drag each other; replacing it, or one point of the group, leaves
-// points of its window deviating, and nothing is done.
-bool OutlierReplacementExplained(const TDynamicIntegerarray& y, const Coefficients& c, const OutlierSuspect& s,
-                                 const std::vector<std::size_t>& trial, const std::vector<char>& replaced,
-                                 double limit, bool groups, std::size_t half, std::size_t lastCentre) {
-    const std::size_t low = *std::min_element(trial.begin(), trial.end());
-    const std::size_t high = *std::max_element(trial.begin(), trial.end());
-    for (std::size_t distance = 1; distance <= (groups ? 2u : half); ++distance) {
-        for (std::size_t k : {low - distance, high + distance}) {
-            if (k < half || k > lastCentre || replaced[k]) continue;
-            const float p = OutlierPrediction(y, c, k);
-            if (!(p > 0)) continue;
-            const double deviation = std::fabs(y[k] - static_cast<double>(p));
-            if (deviation > limit * std::sqrt(static_cast<double>(p)) && deviation >= std::fabs(s.deviation) / 4)
-                return false;
-        }
+// Where the count at X stands against the points beside it (the one point beside it at an end):
+// Above (Below) is set when it lies above (below) each by more than Limit·√count of each. False
+// with no point beside it.
+bool OutlierSides(const TDynamicIntegerarray& y, std::size_t x, double limit, bool& above, bool& below) {
+    if (y.size() < 2) return false;
+    above = below = true;
+    for (std::size_t k : {x - 1, x + 1}) {
+        if (k >= y.size()) continue;  // beyond an end (x − 1 wraps at 0)
+        const double margin = limit * std::sqrt(static_cast<double>(std::max(y[k], 1)));
+        above = above && y[x] - static_cast<double>(y[k]) > margin;
+        below = below && y[k] - static_cast<double>(y[x]) > margin;
     }
     return true;
 }
 
-// Corrects Y in place. An outlier also drags the predictions of the good points whose windows
-// hold it, so that they may seem to deviate as well, though by less than the outlier itself. Each
-// round therefore replaces only the worst suspects: a suspect whose window holds a worse one (or
-// a point of that one's group), whether that one is replaced, kept or waits itself, waits for the
-// next round, when its prediction is made from the corrected neighbours and it is judged again.
-// What is kept (a group in singles mode) thus keeps the suspects it makes waiting. Groups: the
-// two neighbours of a replaced centre that deviate from the same prediction in the same direction
-// beyond the limit are replaced with it, so that a group of up to three goes whole. A suspect that
-// does not stand out of the points beside it (see OutlierStandsOut), or whose replacement leaves
-// its neighbourhood deviating (see OutlierReplacementExplained), is not replaced. A replaced
-// point is not judged again.
-void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool groups) {
+// A clear dip: below the two points either side of it (those there are), each by more than
+// Limit·√count of that point. Not a good count between two spikes, which lies level with the points
+// beyond them.
+bool OutlierClearDip(const TDynamicIntegerarray& y, std::size_t x, double limit) {
+    if (x == 0 || x + 1 >= y.size()) return false;
+    for (std::size_t k : {x - 2, x - 1, x + 1, x + 2}) {
+        if (k >= y.size()) continue;  // beyond an end (x − 2 wraps at 1)
+        if (y[k] - static_cast<double>(y[x]) <= limit * std::sqrt(static_cast<double>(std::max(y[k], 1)))) return false;
+    }
+    return true;
+}
+
+// A point that stands out: above or below the points beside it.
+bool OutlierStandsOut(const TDynamicIntegerarray& y, std::size_t x, double limit) {
+    bool above = false, below = false;
+    return !OutlierSides(y, x, limit, above, below) || above || below;
+}
+
+// The prediction of the point at Centre from the sum of its window.
+float OutlierPrediction(std::int64_t sum, const Coefficients& c) {
+    return static_cast<float>(static_cast<double>(sum) / c.norm);
+}
+
+// One stretch of a scan around the points the passes changed near a dip, its counts as measured
+// (Measured) and as the passes leave them (Passes, mended in place), with the changes of either
+// pass marked. Its ends are the scan's ends or lie far enough from every change that nothing
+// beyond them weighs in.
+struct OutlierStretch {
+    TDynamicIntegerarray measured, passes;
+    std::vector<char> spikes, dips;
+};
+
+// Mends a stretch (see CorrectOutliersInPlace).
+void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) {
     const std::size_t width = c.values.size();
-    if (y.size() < width) return;
-    const std::size_t half = width / 2;                 // the centre's offset in the window
-    const std::size_t reach = half + (groups ? 1 : 0);  // how far a replacement changes predictions
-    const std::size_t lastCentre = y.size() - 1 - half;
-    std::vector<char> replaced(y.size(), 0);
-    std::vector<char> pending(y.size(), 0);
-    std::vector<std::size_t> centres;
-    for (std::size_t i = half; i <= lastCentre; ++i) centres.push_back(i);
-    auto beyond = [limit](double deviation, float p) {
-        return std::fabs(deviation) > limit * std::sqrt(static_cast<double>(p));
+    const std::size_t half = width / 2;
+    const std::size_t n = s.measured.size();
+    if (n < width) return;
+    const TDynamicIntegerarray& measured = s.measured;
+    TDynamicIntegerarray& y = s.passes;
+
+    // The dips: clear dips below their prediction from the measured counts beyond the limit. The
+    // dips-first run: the passes over the counts with the dips replaced by that prediction.
+    bool anyClearDip = false;
+    for (std::size_t i = half; i + half < n && !anyClearDip; ++i) anyClearDip = OutlierClearDip(measured, i, limit);
+    if (!anyClearDip) return;
+    TDynamicIntegerarray dipsFirst = measured;
+    std::vector<char> seeds(n, 0);
+    std::vector<std::size_t> seedList, lonelySeeds;  // lonely: only the dip pass of the passes changed it
+    for (std::size_t i = half; i + half < n; ++i) {
+        if (!OutlierClearDip(measured, i, limit)) continue;
+        std::int64_t sum = 0;
+        for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(c.values[j]) * measured[i - half + j];
+        const float p = OutlierPrediction(sum, c);
+        if (!(p > 0) || static_cast<double>(p) - measured[i] <= limit * std::sqrt(static_cast<double>(p))) continue;
+        dipsFirst[i] = RoundToInt32(p);
+        seeds[i] = 1;
+        seedList.push_back(i);
+        if (s.dips[i] && !s.spikes[i]) lonelySeeds.push_back(i);
+    }
+    const TDynamicIntegerarray level = dipsFirst;  // the counts with the dips replaced
+    OutlierPass(dipsFirst, c, limit, true, nullptr);
+    OutlierPass(dipsFirst, c, limit, false, nullptr);
+    if (seedList.empty()) return;
+
+    // Stretches of points changed by either order, joined where closer than a window's reach; a
+    // stretch is plain when the dips-first run changes nothing in it but the dips.
+    std::vector<char> plain(n, 0);
+    for (std::size_t i = 0; i < n;) {
+        if (y[i] == measured[i] && dipsFirst[i] == measured[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool isPlain = true;
+        for (std::size_t j = i; j < n && j <= end + half; ++j) {
+            if (y[j] == measured[j] && dipsFirst[j] == measured[j]) continue;
+            end = j;
+            if (dipsFirst[j] != measured[j] && !seeds[j]) isPlain = false;
+        }
+        for (std::size_t j = i; j <= end; ++j) plain[j] = isPlain;
+        i = end + 1;
+    }
+
+    std::vector<std::ptrdiff_t> offsets;  // the window positions that weigh in a prediction
+    for (std::size_t j = 0; j < width; ++j)
+        if (c.values[j] != 0) offsets.push_back(static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(half));
+    const auto lastCentre = static_cast<std::ptrdiff_t>(n - 1 - half);
+
+    // The points given back from the dips From with each dip at Low or High (or anywhere between):
+    // reached from a dip through windows, changed by the passes (Strict: lowered by the spike pass
+    // alone) and left by the dips-first run, in a plain stretch, with no point of their window but
+    // the dips changed by the dips-first run or standing out (with the dips replaced), and within
+    // the limit of their prediction (Strict: at or above it).
+    const auto giveBack = [&](const std::vector<std::size_t>& from, const TDynamicIntegerarray& low,
+                              const TDynamicIntegerarray& high, bool strict) {
+        std::vector<char> dip(n, 0), restored(n, 0);
+        for (std::size_t d : from) dip[d] = 1;
+        std::vector<std::size_t> work = from;
+        while (!work.empty()) {
+            const auto source = static_cast<std::ptrdiff_t>(work.back());
+            work.pop_back();
+            for (std::ptrdiff_t offset : offsets) {
+                const std::ptrdiff_t at = source + offset;
+                if (at < static_cast<std::ptrdiff_t>(half) || at > lastCentre) continue;
+                const auto centre = static_cast<std::size_t>(at);
+                const bool changed = strict ? s.spikes[centre] && !s.dips[centre] : y[centre] != measured[centre];
+                if (!changed || seeds[centre] || restored[centre] || !plain[centre] ||
+                    dipsFirst[centre] != measured[centre] || OutlierStandsOut(level, centre, limit))
+                    continue;
+                bool clear = true;
+                std::int64_t lowSum = 0, highSum = 0;
+                for (std::size_t j = 0; j < width && clear; ++j) {
+                    const std::size_t k = centre - half + j;
+                    if (c.values[j] == 0) continue;
+                    if (dip[k]) {
+                        const std::int64_t a = static_cast<std::int64_t>(c.values[j]) * low[k];
+                        const std::int64_t b = static_cast<std::int64_t>(c.values[j]) * high[k];
+                        lowSum += std::min(a, b);
+                        highSum += std::max(a, b);
+                    } else if (dipsFirst[k] != measured[k] || OutlierStandsOut(level, k, limit)) {
+                        clear = false;
+                    } else {
+                        lowSum += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                        highSum += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                    }
+                }
+                for (std::int64_t sum : {lowSum, highSum}) {
+                    const float p = OutlierPrediction(sum, c);
+                    const double excess = measured[centre] - static_cast<double>(p);
+                    const double bound = limit * std::sqrt(static_cast<double>(p));
+                    if (!(p > 0) || excess < (strict ? 0.0 : -bound) || excess > bound) clear = false;
+                }
+                if (!clear) continue;
+                restored[centre] = 1;
+                work.push_back(centre);
+            }
+        }
+        return restored;
     };
 
-    std::vector<OutlierSuspect> suspects;
-    std::vector<char> blocked(y.size(), 0);
-    while (!centres.empty()) {
-        suspects.clear();
-        for (std::size_t centre : centres) {
-            if (replaced[centre]) continue;
-            const float p = OutlierPrediction(y, c, centre);
-            if (!(p > 0)) continue;
-            const double deviation = y[centre] - static_cast<double>(p);
-            if (beyond(deviation, p)) suspects.push_back({centre, p, deviation});
-        }
-        if (suspects.empty()) break;
-        std::stable_sort(suspects.begin(), suspects.end(), [](const OutlierSuspect& a, const OutlierSuspect& b) {
-            return std::fabs(a.deviation) > std::fabs(b.deviation);
-        });
-        std::vector<std::size_t> changed;
-        for (const OutlierSuspect& s : suspects) {
-            // A worse suspect nearby, replaced, kept or waiting itself, makes the lesser ones
-            // wait: a suspect that waits may still be a real outlier (a point of a group kept
-            // whole in singles mode) whose window drags the predictions of its own neighbours.
-            const bool waits = blocked[s.centre] != 0;
-            const std::size_t from = s.centre > reach ? s.centre - reach : 0;
-            const std::size_t to = std::min(s.centre + reach, y.size() - 1);
-            for (std::size_t i = from; i <= to; ++i) blocked[i] = 1;
-            if (waits) continue;
-            // The point, and with groups the neighbours deviating with it, replaced on trial.
-            std::vector<std::size_t> trial{s.centre};
-            if (groups)
-                for (std::size_t member : {s.centre - 1, s.centre + 1}) {
-                    if (replaced[member]) continue;
-                    const double deviation = y[member] - static_cast<double>(s.prediction);
-                    if ((deviation > 0) == (s.deviation > 0) && beyond(deviation, s.prediction))
-                        trial.push_back(member);
-                }
-            if (!OutlierStandsOut(y, trial, s.deviation > 0)) continue;
-            const std::int32_t value = RoundToInt32(s.prediction);
-            std::vector<std::int32_t> kept;
-            for (std::size_t i : trial) {
-                kept.push_back(y[i]);
-                y[i] = value;
+    // A dip with points given back beside it takes the larger of the passes' value and its
+    // prediction from the counts around it as they end up; the points are judged again with that
+    // value, until nothing changes.
+    TDynamicIntegerarray value = y;
+    for (std::size_t i : seedList) value[i] = std::max(y[i], dipsFirst[i]);
+    constexpr int maxRounds = 6;
+    for (int round = 0; round < maxRounds; ++round) {
+        const std::vector<char> restored = giveBack(seedList, value, value, false);
+        TDynamicIntegerarray result = y;
+        for (std::size_t i = 0; i < n; ++i)
+            if (restored[i]) result[i] = measured[i];
+        TDynamicIntegerarray next = y;
+        for (std::size_t d : seedList) {
+            bool beside = false;
+            for (std::ptrdiff_t offset : offsets) {
+                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(d) + offset;
+                beside = beside || (at >= 0 && at < static_cast<std::ptrdiff_t>(n) && restored[static_cast<std::size_t>(at)]);
             }
-            if (!OutlierReplacementExplained(y, c, s, trial, replaced, limit, groups, half, lastCentre)) {
-                for (std::size_t k = 0; k < trial.size(); ++k) y[trial[k]] = kept[k];
-                continue;
-            }
-            for (std::size_t i : trial) {
-                replaced[i] = 1;
-                changed.push_back(i);
-            }
+            if (!beside || d < half || d + half >= n) continue;
+            std::int64_t sum = 0;
+            for (std::size_t j = 0; j < width; ++j)
+                sum += static_cast<std::int64_t>(c.values[j]) * (seeds[d - half + j] ? value[d - half + j] : result[d - half + j]);
+            const float p = OutlierPrediction(sum, c);
+            if (p > 0) next[d] = std::max(y[d], RoundToInt32(p));
         }
-        // Next round, when this one replaced anything: the centres whose windows hold a replaced
-        // point, and every suspect of this round, so that a suspect that waited is judged again
-        // beside the suspects it waited for (any other centre would be judged as in this round).
-        // A round that replaces nothing would judge the same suspects the same way again.
-        centres.clear();
-        if (!changed.empty()) {
-            for (std::size_t i : changed) {
-                const std::size_t from = std::max(i > half ? i - half : 0, half);
-                const std::size_t to = std::min(i + half, lastCentre);
-                for (std::size_t k = from; k <= to; ++k)
-                    if (!pending[k]) {
-                        pending[k] = 1;
-                        centres.push_back(k);
-                    }
+        bool same = true;
+        for (std::size_t d : seedList) same = same && next[d] == value[d];
+        if (same) {
+            for (std::size_t d : seedList) result[d] = value[d];
+            y = std::move(result);
+            return;
+        }
+        value = std::move(next);
+    }
+    // No settled values: only the points the spike pass alone lowered that come back with each
+    // dip anywhere between the values the two orders give it; the dips keep the passes' value.
+    const std::vector<char> restored = giveBack(lonelySeeds, dipsFirst, y, true);
+    for (std::size_t i = 0; i < n; ++i)
+        if (restored[i]) y[i] = measured[i];
+}
+
+// Corrects Y in place: the spike pass, then the dip pass. A dip that the spike pass has not yet
+// seen corrected drags the predictions of the good points whose windows hold it, so that the spike
+// pass may take them for spikes and lower them (and the changed points drag their own neighbours,
+// which the dip pass may then raise). After the passes, such a changed point gets its measured
+// count back where a dip is proven to be the cause, and the dip then takes the value its
+// neighbours predict:
+// - the dip: a point that stands clearly below the two points either side of it and below its
+//   prediction from the measured counts beyond the limit;
+// - the stretch: the passes over the counts with the dips replaced by that prediction (the
+//   dips-first run) change nothing near the point (within a window's reach of the points either
+//   run changes);
+// - the point: the passes changed it, the dips-first run leaves it; it reaches such a dip through
+//   its window, directly or through points given back; neither it nor any other point of its
+//   window but the dips stands clearly above or below both points beside it (with the dips
+//   replaced); and its measured count lies within the limit of its prediction from the measured
+//   counts with the dips at their new values;
+// - a dip with points given back beside it becomes the larger of the passes' value and the rounded
+//   prediction from the counts around it as they end up (so it moves at least as far as the passes
+//   move it), and the points are judged again with it until the values settle; where they do not
+//   within a few rounds, only the points the spike pass alone lowered that come back with each dip
+//   the dip pass raised anywhere between the values the two runs give it are given back, and the
+//   dips keep the passes' value.
+// Every other point keeps the passes' result. Only the stretches around the points the passes
+// changed are looked at again.
+void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit) {
+    const std::size_t width = c.values.size();
+    if (y.size() < width) return;
+    const std::size_t n = y.size();
+    std::vector<OutlierChange> spikeChanges, dipChanges;
+    OutlierPass(y, c, limit, true, &spikeChanges);
+    OutlierPass(y, c, limit, false, &dipChanges);
+    if (spikeChanges.empty() && dipChanges.empty()) return;
+
+    std::vector<OutlierChange> changes(spikeChanges.size() + dipChanges.size());
+    std::merge(spikeChanges.begin(), spikeChanges.end(), dipChanges.begin(), dipChanges.end(), changes.begin(),
+               [](const OutlierChange& a, const OutlierChange& b) { return a.at < b.at; });
+    // Changes closer than Gap form one group; each group is mended in a stretch reaching Margin
+    // beyond its changes. Stretches of different groups do not overlap.
+    const std::size_t margin = 3 * width, gap = 2 * margin + 1;
+    for (std::size_t first = 0; first < changes.size();) {
+        std::size_t last = first;
+        while (last + 1 < changes.size() && changes[last + 1].at - changes[last].at <= gap) ++last;
+        {
+            const std::size_t from = changes[first].at > margin ? changes[first].at - margin : 0;
+            const std::size_t to = std::min(changes[last].at + margin, n - 1);
+            OutlierStretch s;
+            s.passes.assign(y.begin() + static_cast<std::ptrdiff_t>(from), y.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+            s.measured = s.passes;
+            s.spikes.assign(s.passes.size(), 0);
+            s.dips.assign(s.passes.size(), 0);
+            // Latest change first, so that each point ends with its count before the first pass.
+            for (std::size_t i = last + 1; i-- > first;) {
+                const std::size_t at = changes[i].at - from;
+                s.measured[at] = changes[i].before;
+                (changes[i].dip ? s.dips : s.spikes)[at] = 1;
             }
-            for (const OutlierSuspect& s : suspects)
-                if (!pending[s.centre] && !replaced[s.centre]) {
-                    pending[s.centre] = 1;
-                    centres.push_back(s.centre);
-                }
+            MendOutlierStretch(s, c, limit);
+            std::copy(s.passes.begin(), s.passes.end(), y.begin() + static_cast<std::ptrdiff_t>(from));
         }
-        std::sort(centres.begin(), centres.end());
-        for (std::size_t k : centres) pending[k] = 0;
-        for (const OutlierSuspect& s : suspects) {
-            const std::size_t from = s.centre > reach ? s.centre - reach : 0;
-            const std::size_t to = std::min(s.centre + reach, y.size() - 1);
-            for (std::size_t i = from; i <= to; ++i) blocked[i] = 0;
-        }
+        first = last + 1;
     }
 }
 
@@ -203,7 +361,7 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
 void OutliersCorrection(bool Groups, int Range, const TDynamicIntegerarray& Input, TDynamicIntegerarray& Output) {
     const Coefficients& c = CoefficientsOf(Groups, Range);
     Output = Input;
-    CorrectOutliersInPlace(Output, c, Groups ? 5.0 : 4.0, Groups);
+    CorrectOutliersInPlace(Output, c, Groups ? 5.0 : 4.0);
 }
 
 // ---- Parameter set ---------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 #pragma once
 // Outlier correction: single spikes and dips (optionally groups of up to three adjacent points)
 // are replaced by the prediction of their neighbours. A point deviating from its prediction P by
-// more than 4·√P (singles) or 5·√P (groups) becomes round(P). Spikes and dips are judged together,
-// the worst first: an outlier never makes the good neighbours whose predictions it drags outliers
-// too, and with groups the whole group of up to three goes. Treats counts, background, calculated
-// profile and ESD; peaks stay.
+// more than 4·√P (singles) or 5·√P (groups) becomes round(P): a spike pass, then a dip pass, each
+// in place. Good points that the passes changed only because a dip beside them was not yet
+// corrected get their counts back, and the dip the level its neighbours predict. Treats counts,
+// background, calculated profile and ESD; peaks stay.
 #include <memory>
 #include <string>
 #include <vector>

@@ -2,6 +2,12 @@
 // the dialog rules.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../common/TestData.h"
@@ -35,8 +41,9 @@ TEST(OutliersTest, SpikesAndDips) {
         {"prediction 0", false, 0, {0, 0, 50, 0, 0}, {0, 0, 50, 0, 0}},
         {"shorter than a window", false, 1, {100, 100, 1000, 100, 100}, {100, 100, 1000, 100, 100}},
         {"6 points", false, 1, {100, 100, 100, 900, 100, 100, 100}, {100, 100, 100, 100, 100, 100, 100}},
-        {"group of three", true, 0, {100, 100, 900, 900, 900, 100, 100}, {100, 100, 100, 100, 100, 100, 100}},
-        {"group of two dips", true, 0, {400, 400, 400, 0, 0, 400, 400}, {400, 400, 400, 400, 400, 400, 400}},
+        // Groups: one window fits, its centre is judged without the points beside it.
+        {"group of three", true, 0, {100, 100, 900, 900, 900, 100, 100}, {100, 100, 900, 100, 900, 100, 100}},
+        {"group of two dips", true, 0, {400, 400, 400, 0, 0, 400, 400}, {400, 400, 400, 400, 0, 400, 400}},
     };
     for (const Case& c : cases) {
         TDynamicIntegerarray out;
@@ -54,89 +61,293 @@ TEST(OutliersTest, SpikesAndDips) {
 
 using OutlierTreatmentTest = TreatmentsTest;
 
-// Flat counts of 100, longer than any window, with a dropout, a spike and (groups) a group of
-// three spikes and a pair of dips: every outlier goes and no good count changes, whatever the
-// window.
-TEST(OutliersTest, OutliersOnAFlatScanLeaveTheirNeighboursAlone) {
-    for (bool groups : {false, true}) {
-        for (int range = 0; range <= (groups ? 3 : 4); ++range) {
-            SCOPED_TRACE(::testing::Message() << (groups ? "groups" : "singles") << " range " << range);
-            TDynamicIntegerarray counts(80, 100);
-            counts[12] = 0;
-            counts[30] = 1000;
-            if (groups) {
-                counts[47] = counts[48] = counts[49] = 1000;
-                counts[64] = counts[65] = 20;
-            }
-            TDynamicIntegerarray out;
-            OutliersCorrection(groups, range, counts, out);
-            EXPECT_EQ(out, TDynamicIntegerarray(80, 100));
+// The documented procedure as written, the reference of the tests below: a spike pass, then a
+// dip pass, each over every centre in increasing order and in place; the prediction is the integer
+// sum divided in floating point, kept in single precision; a point beyond 4·√P (singles) or 5·√P
+// (groups) above or below P > 0 becomes P rounded half to even.
+TDynamicIntegerarray DocumentedOutlierPasses(bool groups, int range, const TDynamicIntegerarray& in) {
+    static const std::vector<std::vector<int>> singles = {{-1, 4, 0, 4, -1, 6},
+                                                          {-2, 3, 6, 0, 6, 3, -2, 14},
+                                                          {-21, 14, 39, 54, 0, 54, 39, 14, -21, 172},
+                                                          {-36, 9, 44, 69, 84, 0, 84, 69, 44, 9, -36, 340},
+                                                          {-11, 0, 9, 16, 21, 24, 0, 24, 21, 16, 9, 0, -11, 118}};
+    static const std::vector<std::vector<int>> grouped = {{-4, 9, 0, 0, 0, 9, -4, 10},
+                                                          {-111, 92, 237, 0, 0, 0, 237, 92, -111, 436},
+                                                          {-62, 19, 82, 127, 0, 0, 0, 127, 82, 19, -62, 332},
+                                                          {-161, 4, 139, 244, 319, 0, 0, 0, 319, 244, 139, 4, -161, 1090}};
+    const std::vector<int>& k = groups ? grouped[static_cast<std::size_t>(range)] : singles[static_cast<std::size_t>(range)];
+    const std::size_t width = k.size() - 1;
+    const double limit = groups ? 5 : 4;
+    TDynamicIntegerarray y = in;
+    if (y.size() < width) return y;
+    for (bool spikes : {true, false}) {
+        for (std::size_t c = width / 2; c + width / 2 < y.size(); ++c) {
+            long long sum = 0;
+            for (std::size_t j = 0; j < width; ++j) sum += static_cast<long long>(k[j]) * y[c - width / 2 + j];
+            const float p = static_cast<float>(static_cast<double>(sum) / k[width]);
+            if (!(p > 0)) continue;
+            const double excess = spikes ? y[c] - static_cast<double>(p) : p - static_cast<double>(y[c]);
+            if (excess > limit * std::sqrt(static_cast<double>(p))) y[c] = static_cast<std::int32_t>(std::nearbyint(p));
         }
     }
-    // A group of one to three spikes or dips of every size, and a spike elsewhere. Only singles:
-    // a group of two or three is no single outlier and may stay, but no good count changes
-    // because of it, also where the widest window's negative outermost coefficient drags the
-    // predictions of the points five and six away from it. Every group that stands clear of the
-    // limit goes whole where groups are corrected, and so does a single point in either mode.
-    for (bool groups : {false, true}) {
-        for (int range = 0; range <= (groups ? 3 : 4); ++range) {
-            for (std::int32_t level : {20, 100, 1000}) {
-                for (std::size_t size : {1u, 2u, 3u}) {
-                    for (double factor : {0.0, 0.3, 0.5, 2.0, 3.0, 10.0, 100.0}) {
-                        const auto group = static_cast<std::int32_t>(level * factor);
-                        SCOPED_TRACE(::testing::Message() << (groups ? "groups" : "singles") << " range " << range
-                                                          << ", level " << level << ", " << size << " of " << group);
-                        TDynamicIntegerarray counts(100, level);
-                        for (std::size_t k = 0; k < size; ++k) counts[40 + k] = group;
-                        counts[80] = 10 * level + 100;
-                        TDynamicIntegerarray out;
-                        OutliersCorrection(groups, range, counts, out);
-                        for (std::size_t i = 0; i < out.size(); ++i) {
-                            if (i < 40 || i >= 40 + size) {
-                                EXPECT_EQ(out[i], level) << "at " << i;
-                            }
+    return y;
+}
+
+struct OutlierModes {
+    bool groups;
+    int range;
+};
+const OutlierModes kOutlierModes[] = {{false, 0}, {false, 1}, {false, 2}, {false, 3}, {false, 4},
+                                      {true, 0},  {true, 1},  {true, 2},  {true, 3}};
+
+// Compares the correction of Counts with the documented passes, the outliers placed at Outliers:
+// every outlier the passes replace is moved at least as far the same way (only singles: an outlier
+// with another one beside it is no single one and is left out), and no more good counts change.
+// Returns how many fewer good counts change.
+int ExpectNoWorseThanThePasses(bool groups, int range, const TDynamicIntegerarray& counts,
+                               const std::vector<std::size_t>& outliers) {
+    const TDynamicIntegerarray passes = DocumentedOutlierPasses(groups, range, counts);
+    TDynamicIntegerarray out;
+    OutliersCorrection(groups, range, counts, out);
+    const auto isOutlier = [&](std::size_t i) { return std::find(outliers.begin(), outliers.end(), i) != outliers.end(); };
+    int goodByPasses = 0, goodByCorrection = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (!isOutlier(i)) {
+            goodByPasses += passes[i] != counts[i];
+            goodByCorrection += out[i] != counts[i];
+        } else if (passes[i] != counts[i] && (groups || (!(i > 0 && isOutlier(i - 1)) && !isOutlier(i + 1)))) {
+            if (passes[i] > counts[i]) {
+                EXPECT_GE(out[i], passes[i]) << "outlier at " << i;
+            } else {
+                EXPECT_LE(out[i], passes[i]) << "outlier at " << i;
+            }
+        }
+    }
+    EXPECT_LE(goodByCorrection, goodByPasses);
+    return goodByPasses - goodByCorrection;
+}
+
+// Reported layouts, every mode: a spike of +700 on a ramp of 1000 a point, alternating spikes and
+// dropouts, a spike on a peak flank, a dip on a flank, a dropout on a noisy background, and the
+// documented single dip that makes the passes lower its neighbours (the correction keeps them).
+TEST(OutliersTest, ReportedLayoutsAreCorrectedAsThePassesDoWithoutHarmingGoodCounts) {
+    struct Case {
+        const char* what;
+        TDynamicIntegerarray counts;
+        std::vector<std::size_t> outliers;
+    };
+    std::vector<Case> cases;
+    {
+        TDynamicIntegerarray ramp;
+        for (int i = 0; i < 40; ++i) ramp.push_back(1000 + 1000 * i);
+        ramp[20] += 700;
+        cases.push_back({"spike of +700 on a ramp", ramp, {20}});
+    }
+    {
+        TDynamicIntegerarray flat(40, 100);
+        flat[19] = flat[21] = 1000;
+        cases.push_back({"100, 1000, 100, 1000, 100", flat, {19, 21}});
+        flat[19] = flat[21] = 0;
+        cases.push_back({"100, 0, 100, 0, 100", flat, {19, 21}});
+    }
+    const TDynamicIntegerarray peak{100, 100, 102, 104, 108, 115, 130, 160, 220, 330, 520, 800, 1100, 1499, 2000, 2626,
+                                    3300, 3900, 4300, 4400, 4300, 3900, 3300, 2626, 2000, 1419, 1000, 594, 350, 220,
+                                    160, 130, 115, 108, 104, 102, 100, 100, 100, 100};
+    {
+        TDynamicIntegerarray counts = peak;
+        counts[14] = 3531;
+        cases.push_back({"spike 3531 between 1499 and 2626", counts, {14}});
+        counts = peak;
+        counts[26] = 50;
+        cases.push_back({"dip 1419, 50, 594", counts, {26}});
+    }
+    {
+        std::mt19937 generator(130);
+        std::poisson_distribution<int> poisson(200);
+        TDynamicIntegerarray noisy;
+        for (int i = 0; i < 60; ++i) noisy.push_back(poisson(generator));
+        noisy[30] = 0;
+        cases.push_back({"dropout on counts of 200", noisy, {30}});
+    }
+    for (const Case& c : cases) {
+        for (const OutlierModes& m : kOutlierModes) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << (m.groups ? "groups" : "singles") << " range " << m.range);
+            ExpectNoWorseThanThePasses(m.groups, m.range, c.counts, c.outliers);
+        }
+    }
+    // The passes put the spike on the ramp back on the ramp with 6 to 12 points.
+    for (int range = 1; range <= 4; ++range) {
+        TDynamicIntegerarray out;
+        OutliersCorrection(false, range, cases[0].counts, out);
+        EXPECT_EQ(out[20], 21000) << range;
+    }
+    // A dropout to 0 between counts of 400: the spike pass lowers the good counts beside it to
+    // 309, 246, 232, 255, 303 (8 points) and puts the dropout at 238; they keep 400 and the dropout
+    // comes back to 400.
+    TDynamicIntegerarray counts(40, 400);
+    counts[20] = 0;
+    TDynamicIntegerarray out;
+    OutliersCorrection(false, 2, counts, out);
+    TDynamicIntegerarray expected(40, 400);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(DocumentedOutlierPasses(false, 2, counts)[19], 246);
+}
+
+// A lone dip on a flat, a ramp or a smooth peak flank, in every mode: the passes lower good counts
+// beside it, the correction keeps every good count and puts the dip near the level of its
+// neighbours (at least as far up as the passes put it).
+TEST(OutliersTest, ALoneDipComesBackToItsNeighboursLevelAndLeavesThemAlone) {
+    TDynamicIntegerarray counts(9, 400);
+    counts[4] = 0;
+    EXPECT_EQ(DocumentedOutlierPasses(false, 0, counts), (TDynamicIntegerarray{400, 400, 400, 133, 88, 178, 319, 400, 400}));
+    TDynamicIntegerarray out;
+    OutliersCorrection(false, 0, counts, out);
+    EXPECT_EQ(out, TDynamicIntegerarray(9, 400));
+    counts.assign(9, 100);
+    counts[4] = 0;
+    EXPECT_EQ(DocumentedOutlierPasses(false, 0, counts), (TDynamicIntegerarray{100, 100, 100, 33, 18, 44, 100, 100, 100}));
+    OutliersCorrection(false, 0, counts, out);
+    EXPECT_EQ(out, TDynamicIntegerarray(9, 100));
+
+    struct Case {
+        const char* what;
+        std::vector<double> truth;
+        std::size_t at;
+    };
+    std::vector<Case> cases;
+    for (double level : {100.0, 400.0, 3000.0}) cases.push_back({"flat", std::vector<double>(40, level), 20});
+    std::vector<double> up, down, flank;
+    for (int i = 0; i < 60; ++i) {
+        up.push_back(500 + 100.0 * i);
+        down.push_back(4000 - 60.0 * i);
+        const double d = (i - 30) / 7.0;
+        flank.push_back(200 + 5000 * std::exp(-0.5 * d * d));  // the passes leave it as it is
+    }
+    cases.push_back({"rising ramp", up, 30});
+    cases.push_back({"falling ramp", down, 30});
+    cases.push_back({"rising flank", flank, 22});
+    cases.push_back({"falling flank", flank, 37});
+    for (const Case& c : cases) {
+        TDynamicIntegerarray exact;
+        for (double t : c.truth) exact.push_back(static_cast<std::int32_t>(std::lround(t)));
+        for (double depth : {0.0, 0.3}) {
+            TDynamicIntegerarray dipped = exact;
+            dipped[c.at] = static_cast<std::int32_t>(std::lround(depth * c.truth[c.at]));
+            for (const OutlierModes& m : kOutlierModes) {
+                SCOPED_TRACE(::testing::Message() << c.what << " " << c.truth[c.at] << ", dip to " << dipped[c.at] << ", "
+                                                  << (m.groups ? "groups" : "singles") << " range " << m.range);
+                const TDynamicIntegerarray passes = DocumentedOutlierPasses(m.groups, m.range, dipped);
+                OutliersCorrection(m.groups, m.range, dipped, out);
+                for (std::size_t i = 0; i < dipped.size(); ++i) {
+                    if (i != c.at) {
+                        EXPECT_EQ(out[i], dipped[i]) << i;
+                    }
+                }
+                EXPECT_GE(out[c.at], passes[c.at]);
+                EXPECT_NEAR(out[c.at], c.truth[c.at], 2 * std::sqrt(c.truth[c.at]));
+            }
+        }
+    }
+}
+
+// Generated scans (flat, ramps, peaks, each as is and with Poisson counts) with single spikes and
+// dips, two outliers one good count apart, a spike beside a dip, groups of two and three, of
+// several sizes and at several places, in every mode: never worse than the documented passes, and
+// good counts the passes lower beside a dip are kept in many of them.
+TEST(OutliersTest, GeneratedScansAreCorrectedAsThePassesDoWithoutHarmingGoodCounts) {
+    constexpr std::size_t n = 64;
+    std::vector<std::pair<std::string, std::vector<double>>> shapes;
+    for (double level : {30.0, 100.0, 200.0, 1000.0}) shapes.push_back({"flat", std::vector<double>(n, level)});
+    for (auto [start, slope] : {std::pair{1000.0, 1000.0}, {100.0, 20.0}, {1200.0, -15.0}}) {
+        std::vector<double> ramp;
+        for (std::size_t i = 0; i < n; ++i) ramp.push_back(start + slope * static_cast<double>(i));
+        shapes.push_back({"ramp", ramp});
+    }
+    for (auto [height, width, base] : {std::tuple{3000.0, 3.0, 100.0}, {12000.0, 5.0, 300.0}, {800.0, 2.0, 50.0}}) {
+        std::vector<double> peak;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double d = (static_cast<double>(i) - 32) / width;
+            peak.push_back(base + height * std::exp(-0.5 * d * d));
+        }
+        shapes.push_back({"peak", peak});
+    }
+    const std::vector<std::pair<const char*, std::vector<std::pair<int, char>>>> layouts = {
+        {"spike", {{0, 's'}}},
+        {"dip", {{0, 'd'}}},
+        {"spike, good, spike", {{0, 's'}, {2, 's'}}},
+        {"dip, good, dip", {{0, 'd'}, {2, 'd'}}},
+        {"spike, good, dip", {{0, 's'}, {2, 'd'}}},
+        {"dip, good, spike", {{0, 'd'}, {2, 's'}}},
+        {"spike beside dip", {{0, 's'}, {1, 'd'}}},
+        {"dip beside spike", {{0, 'd'}, {1, 's'}}},
+        {"two spikes", {{0, 's'}, {1, 's'}}},
+        {"two dips", {{0, 'd'}, {1, 'd'}}},
+        {"three spikes", {{0, 's'}, {1, 's'}, {2, 's'}}},
+        {"three dips", {{0, 'd'}, {1, 'd'}, {2, 'd'}}},
+    };
+    std::mt19937 generator(4124);
+    int runs = 0, mended = 0;
+    for (const auto& [shape, truth] : shapes) {
+        for (bool noisy : {false, true}) {
+            TDynamicIntegerarray base;
+            for (double t : truth)
+                base.push_back(noisy ? std::poisson_distribution<int>(t)(generator) : static_cast<std::int32_t>(std::lround(t)));
+            for (const auto& [layout, points] : layouts) {
+                for (std::size_t at : {20u, 29u, 32u, 35u, 40u}) {
+                    for (int size = 0; size < 5; ++size) {
+                        TDynamicIntegerarray counts = base;
+                        std::vector<std::size_t> outliers;
+                        for (auto [offset, kind] : points) {
+                            const std::size_t i = at + static_cast<std::size_t>(offset);
+                            const double t = truth[i], sigma = std::sqrt(t);
+                            const double spike[] = {t + 12 * sigma, t + 20 * sigma, t + 40 * sigma, 3 * t + 50, 10 * t + 100};
+                            const double dip[] = {t - 12 * sigma, t - 20 * sigma, t - 40 * sigma, t / 3, 0};
+                            counts[i] = static_cast<std::int32_t>(std::max(0.0, kind == 's' ? spike[size] : dip[size]));
+                            outliers.push_back(i);
                         }
-                        if ((groups || size == 1) && (factor >= 10 || (factor == 0 && level >= 100))) {
-                            EXPECT_EQ(out, TDynamicIntegerarray(100, level));
+                        for (const OutlierModes& m : kOutlierModes) {
+                            SCOPED_TRACE(::testing::Message() << shape << " " << truth[0] << (noisy ? " noisy, " : ", ")
+                                                              << layout << " at " << at << " size " << size << ", "
+                                                              << (m.groups ? "groups" : "singles") << " range " << m.range);
+                            ++runs;
+                            mended += ExpectNoWorseThanThePasses(m.groups, m.range, counts, outliers) > 0;
                         }
                     }
                 }
             }
         }
     }
+    EXPECT_EQ(runs, 10 * 2 * 12 * 5 * 5 * 9);
+    std::printf("%d of %d runs change fewer good counts than the passes\n", mended, runs);
+    EXPECT_GT(mended, runs / 60);
 }
 
-// A real scan: a dropout (377 set to 0, on the foot of a peak), a spike and a group of three
-// spikes put into the background of sample2.uxd. The correction of the damaged scan equals the
-// correction of the scan as measured except at the damaged points, which come back close to what
-// was measured (only singles: except at the group, which may stay).
-TEST_F(OutlierTreatmentTest, OutliersInARealScanAreReplacedAndTheirNeighboursKept) {
-    StagingDocument doc;
-    ASSERT_EQ(OpenFile(SharedScan("sample2.uxd"), doc, GetUserSettings()), 0);
-    const TDynamicIntegerarray measured = doc.Scans[0].IOBS;
-    ASSERT_EQ(measured.size(), 876u);
-    ASSERT_EQ(measured[200], 377);
-    for (bool groups : {false, true}) {
-        for (int range = 0; range <= (groups ? 3 : 4); ++range) {
-            SCOPED_TRACE(::testing::Message() << (groups ? "groups" : "singles") << " range " << range);
-            TDynamicIntegerarray base;
-            OutliersCorrection(groups, range, measured, base);
-            TDynamicIntegerarray damaged = measured;
-            damaged[200] = 0;
-            damaged[350] += 3000;
-            std::vector<std::size_t> hit{200, 350};
-            for (std::size_t i : {770u, 771u, 772u}) damaged[i] += 2500;
-            if (groups) hit.insert(hit.end(), {770, 771, 772});
+// sample2.uxd and CORUNDUM.RD come out at the default setting (only singles, 4 points) exactly as
+// the documented passes give them; in the other modes they differ only where a count the passes
+// lower beside a dip keeps its measured value.
+TEST_F(OutlierTreatmentTest, RealScansComeOutAsThePassesGiveThem) {
+    for (const char* file : {"sample2.uxd", "CORUNDUM.RD"}) {
+        StagingDocument doc;
+        ASSERT_EQ(OpenFile(SharedScan(file), doc, GetUserSettings()), 0);
+        const TDynamicIntegerarray& measured = doc.Scans[0].IOBS;
+        for (const OutlierModes& m : kOutlierModes) {
+            SCOPED_TRACE(::testing::Message() << file << ", " << (m.groups ? "groups" : "singles") << " range " << m.range);
+            const TDynamicIntegerarray passes = DocumentedOutlierPasses(m.groups, m.range, measured);
             TDynamicIntegerarray out;
-            OutliersCorrection(groups, range, damaged, out);
+            OutliersCorrection(m.groups, m.range, measured, out);
+            if (!m.groups && m.range == 0) {
+                EXPECT_EQ(out, passes);
+            }
+            int changed = 0, kept = 0;
             for (std::size_t i = 0; i < out.size(); ++i) {
-                if (!groups && i >= 770 && i <= 772) continue;  // only singles: the group may stay
-                if (std::find(hit.begin(), hit.end(), i) == hit.end()) {
-                    EXPECT_EQ(out[i], base[i]) << i;
-                } else {
-                    EXPECT_NEAR(out[i], measured[i], 5 * std::sqrt(measured[i])) << i;
+                changed += passes[i] != measured[i];
+                if (out[i] != passes[i]) {
+                    EXPECT_EQ(out[i], measured[i]) << i;
+                    ++kept;
                 }
             }
+            std::printf("%s, %s %d: the passes change %d counts, %d keep their measured counts\n", file,
+                        m.groups ? "groups" : "singles", m.range, changed, kept);
         }
     }
 }
