@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -21,7 +22,9 @@
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/PeakTable.h"
+#include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "params/ColParameterSet.h"
 #include "treatments/ConvertSlit.h"
 #include "treatments/SlitConversion.h"
 #include "ui/controls/Beep.h"
@@ -220,6 +223,12 @@ TEST_F(SlitTargetsTest, ASetSavedFromTheCrossoverEditHoldsTheSlitShown) {
     EXPECT_FLOAT_EQ(Stored(), 5);
     EXPECT_EQ(Edit("redFixedSlitSize")->text(), "5.00");
     Close();
+    // Closed with the focus still in the edit: the saved set stays current and last used.
+    const TColParameterSet& sets = *treatment_->FobjColParameterSet;
+    EXPECT_EQ(sets.GetCurrentName(), "Saved");
+    EXPECT_EQ(sets.LastUsed, "Saved");
+    const TDynamicStringarray names = sets.GetNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Untitled"), 0);
 }
 
 // An emptied edit reads 0: the range's end, in the warning colour and with a beep. A computed
