@@ -1,10 +1,13 @@
 #include "params/ParameterDialogRules.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
+#include "params/ParameterSet.h"
 #include "params/UserBatch.h"
 
 namespace qv {
@@ -230,6 +233,40 @@ Description DescribeAllSets(TColParameterSet& collection, std::string_view title
     }
     collection.SelectParameterSet(current);  // the walk leaves the current set as it found it
     return d;
+}
+
+namespace {
+
+// A value text without its modification time and editor: the fields a dialog's controls set.
+std::string FieldsAfterStamp(const std::string& ValueText) {
+    const std::size_t time = ValueText.find(';');
+    const std::size_t editor = time == std::string::npos ? time : ValueText.find(';', time + 1);
+    return editor == std::string::npos ? ValueText : ValueText.substr(editor + 1);
+}
+
+}  // namespace
+
+bool StoreUntitled(TColParameterSet& collection, const std::function<void(const std::string&)>& saveControls) {
+    const std::string before = collection.GetCurrentName();
+    const bool untitledShown = SameText(before, "Untitled");
+    std::unique_ptr<TParameterSet> shown = collection.CopyCurrentAs(before);
+    // A stored line of "Untitled" that could not be read is not put back: it is replaced as before.
+    const bool untitledUnread = !untitledShown && collection.IsUnreadSet("Untitled");
+    std::unique_ptr<TParameterSet> untitled;
+    if (!untitledShown && !untitledUnread && collection.SelectParameterSet("Untitled")) {
+        untitled = collection.CopyCurrentAs(collection.GetCurrentName());
+        collection.SelectParameterSet(before);
+    }
+    saveControls("Untitled");
+    if (untitledUnread || !SameText(collection.GetCurrentName(), "Untitled") ||
+        FieldsAfterStamp(collection.CopyCurrentAs("Untitled")->GetParameterValues()) !=
+            FieldsAfterStamp(shown->GetParameterValues()))
+        return true;
+    if (untitledShown) collection.AddParameterSet(std::move(shown));
+    else if (untitled) collection.AddParameterSet(std::move(untitled));
+    else collection.DeleteParameterSet("Untitled");
+    collection.SelectParameterSet(before);
+    return false;
 }
 
 }  // namespace qv

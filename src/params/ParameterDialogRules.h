@@ -104,6 +104,12 @@ bool ConfirmSaveName(TColParameterSet& collection, const SettingsStore& store, c
 // where they were. LastUsed becomes the current set.
 void StoreUnderName(TColParameterSet& collection, const std::string& before, const std::string& name,
                     const std::function<void(const std::string&)>& saveControls);
+// What a change in a parameter dialog does: saveControls("Untitled") stores the controls as the
+// set "Untitled", which becomes current. When they hold the fields of the set that was current
+// (a field left as it was, a click, a focus change), nothing stays stored: the collection is put
+// back as it was (the "Untitled" the store replaced included) and false returned. LastUsed is the
+// caller's.
+bool StoreUntitled(TColParameterSet& collection, const std::function<void(const std::string&)>& saveControls);
 // The questions before a set that batches or reports use is deleted.
 std::string DeleteUsedByBatchesQuestion(const TDynamicStringarray& batches);
 std::string DeleteUsedByReportsQuestion(const TDynamicStringarray& reports);

@@ -1,5 +1,6 @@
 #include "treatments/SlitConversionForms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -135,11 +136,16 @@ void TfrmSlitConversion::EditTyped(SlitField Field, const std::string& Text) {
     }
     edit.Text = Text;
     double value = 0;
-    if (!TryStrToFloatPoint(Trim(Text), value) || value < edit.Minimum || value > edit.Maximum) return;
+    if (!TryStrToFloatPoint(Trim(Text), value) || !std::isfinite(value)) return;
+    // A number beyond the edit's range is taken as it is typed for the others; the edit itself
+    // holds the nearer limit, which leaving it shows and a set saved meanwhile stores.
+    const double held = edit.Minimum < edit.Maximum ? std::clamp(value, edit.Minimum, edit.Maximum) : value;
     edit.Value = value;
-    if (focused_ != Field || !HasScanValues()) return;
-    Recompute(Field);
-    RefreshView();
+    if (focused_ == Field && HasScanValues()) {
+        Recompute(Field);
+        RefreshView();
+    }
+    edit.Value = held;
 }
 
 bool ConfirmUsedSetDeletion(const SettingsStore& Store, const std::string& ActionName, const std::string& SetName,

@@ -67,9 +67,10 @@ public:
     // gives. True when the typed number had to be taken as a limit (the view beeps).
     void EnterEdit(SlitField Field);
     bool LeaveEdit(SlitField Field);
-    // The user typed Text into Field: recomputes the others while Field has the focus. A text
-    // that is not a number (or lies outside the edit's range) changes nothing; the text the edit
-    // had when it was entered brings back what every edit showed then.
+    // The user typed Text into Field: recomputes the others while Field has the focus, from the
+    // number as typed (one beyond the edit's range too: the edit holds its nearer limit). A text
+    // that is not a number changes nothing; the text the edit had when it was entered brings back
+    // what every edit showed then.
     void EditTyped(SlitField Field, const std::string& Text);
     // Asks before deleting a set that user batches or the automatic processing use; see the
     // top of this file.

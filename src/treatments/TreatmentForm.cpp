@@ -1,6 +1,7 @@
 #include "treatments/TreatmentForm.h"
 
 #include <map>
+#include <string>
 #include <utility>
 
 #include "core/Errors.h"
@@ -140,7 +141,7 @@ void TfrmTreatment::cmbParameterSetsClick(const std::string& Name) {
 }
 
 void TfrmTreatment::SaveAsUntitled() {
-    SaveFormControls("Untitled");
+    if (!StoreUntitled(*FobjParameterSets, [this](const std::string& n) { SaveFormControls(n); })) return;
     DeleteEnabled = true;
     FillParameterSetList();
     FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();

@@ -1,14 +1,16 @@
 // Every parameter-set dialog of the registry, as the stored-set editors open it, and every
 // treatment's dialog in a run: each stored set (the built-in one, sets at the ends of the number
 // fields' ranges, one with every check box clicked, and each of them with more decimals than the
-// fields show) is opened, every field passed with Tab and then with Shift+Tab without typing, and
-// the dialog closed: the current set is the one opened.
+// fields show) is opened, its grids clicked, every field passed with Tab and then with Shift+Tab
+// without typing, and the dialog closed: the stored sets, the current one and "Last Used" are as
+// they were.
 #include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include "commands/Commands.h"
 #include "core/PeakTable.h"
 #include "core/NumberText.h"
+#include "core/SettingsStore.h"
 #include "params/ColParameterSet.h"
 #include "params/FormClassRegistry.h"
 #include "treatments/Treatment.h"
@@ -46,6 +49,17 @@ std::string OwnFields(const std::string& ValueText) {
 
 std::string CurrentValues(const TColParameterSet& Sets) {
     return OwnFields(Sets.CopyCurrentAs("x")->GetParameterValues());
+}
+
+// The kind's section as the collection would store it: "Last Used" and every set with its own
+// fields, and the current set's name.
+std::string StoredSection(const TColParameterSet& Sets) {
+    SettingsStore scratch;
+    Sets.SaveTo(scratch);
+    std::string text = "current=" + Sets.GetCurrentName() + "\n";
+    for (const auto& [key, value] : scratch.ReadSectionValues(Sets.ClassName()))
+        text += key + "=" + (key == "Last Used" ? value : OwnFields(value)) + "\n";
+    return text;
 }
 
 // The value text with every number field that has decimals moved by 3 in its last decimal, or its
@@ -135,6 +149,17 @@ void ClickEveryCheckBox(QWidget* Dialog) {
     for (QCheckBox* box : Dialog->findChildren<QCheckBox*>()) {
         if (box->isVisible() && box->isEnabled())  // on its indicator: a wide box is not all button
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+}
+
+// Clicks into the first cell of every grid of the dialog (on its text, not on a check box).
+void ClickEveryGrid(QWidget* Dialog) {
+    for (QTableView* grid : Dialog->findChildren<QTableView*>()) {
+        if (!grid->isVisible() || !grid->isEnabled() || !grid->model()) continue;
+        const QModelIndex first = grid->model()->index(0, grid->model()->columnCount() - 1);
+        if (!first.isValid()) continue;
+        const QRect cell = grid->visualRect(first);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
     }
 }
 
@@ -234,12 +259,14 @@ TEST_F(FieldsLeftUntouched, EveryStoredSetOfEveryDialogStaysAsOpened) {
                 EXPECT_TRUE(moved && name != "Default, more decimals") << name;
                 continue;
             }
-            const std::string opened = CurrentValues(*sets);
+            sets->LastUsed = sets->GetCurrentName();
+            const std::string opened = StoredSection(*sets);
             WithDialog(key, *sets, [](QWidget* d) {
+                ClickEveryGrid(d);
                 PassEveryField(d, false);
                 PassEveryField(d, true);
             });
-            EXPECT_EQ(CurrentValues(*sets), opened) << name;
+            EXPECT_EQ(StoredSection(*sets), opened) << name;
         }
     }
     EXPECT_EQ(dialogs, FormClassRegistry::FormClassCount());

@@ -34,12 +34,16 @@ TEST_F(SlitFormsTest, AdsToFdsShowsTheScanAndRecomputesOnlyTheFocusedEdit) {
     // Not focused: the text changes, nothing else.
     form.EditTyped(SlitField::SlitSize, "0.5");
     EXPECT_EQ(form.FixedSlitSizeMm.Text, "1.75");
-    // Focused: the others follow; out of range or not a number changes nothing.
+    // Focused: the others follow, from a number beyond the range too (the width from 9°, 15.7 mm,
+    // at the end of its range); not a number changes nothing; leaving takes 9 as the range's end.
     form.EnterEdit(SlitField::SlitSize);
     form.EditTyped(SlitField::SlitSize, "0.5");
     EXPECT_EQ(form.FixedSlitSizeMm.Text, "0.87");
     form.EditTyped(SlitField::SlitSize, "9");
+    EXPECT_EQ(form.FixedSlitSizeMm.Text, "10.00");
     form.EditTyped(SlitField::SlitSize, "x");
+    EXPECT_EQ(form.FixedSlitSizeMm.Text, "10.00");
+    form.EditTyped(SlitField::SlitSize, "0.5");
     EXPECT_EQ(form.FixedSlitSizeMm.Text, "0.87");
     form.LeaveEdit(SlitField::SlitSize);
     EXPECT_EQ(adsSets_->GetCurrentName(), "Untitled");

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -21,7 +22,9 @@
 #include "core/Notifier.h"
 #include "core/NumberText.h"
 #include "core/PeakTable.h"
+#include "core/StringUtil.h"
 #include "core/UserSettings.h"
+#include "params/ColParameterSet.h"
 #include "treatments/ConvertSlit.h"
 #include "treatments/SlitConversion.h"
 #include "ui/controls/Beep.h"
@@ -219,6 +222,43 @@ TEST_F(SlitTargetsTest, ASetSavedFromTheCrossoverEditHoldsTheSlitShown) {
     EXPECT_EQ(treatment_->FobjColParameterSet->GetCurrentName(), "Saved");
     EXPECT_FLOAT_EQ(Stored(), 5);
     EXPECT_EQ(Edit("redFixedSlitSize")->text(), "5.00");
+    Close();
+    // Closed with the focus still in the edit: the saved set stays current and last used.
+    const TColParameterSet& sets = *treatment_->FobjColParameterSet;
+    EXPECT_EQ(sets.GetCurrentName(), "Saved");
+    EXPECT_EQ(sets.LastUsed, "Saved");
+    const TDynamicStringarray names = sets.GetNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Untitled"), 0);
+}
+
+// Typing recomputes the other edits from the number as typed, one beyond the edit's range too
+// (the value computed from it shown as its edit's nearer limit); leaving the edit takes it as the limit.
+TEST_F(SlitTargetsTest, ANumberTypedBeyondItsRangeRecomputesTheOthers) {
+    Show<TConvertFDSToADS>(kCorundum);
+    TypeInto(Edit("redCrossoverPoint"), "10");
+    EXPECT_EQ(Edit("redSampleLength")->text(),
+              QString::fromStdString(FormatFixed(*LengthFromCrossover(1, 173, 10), 1)));  // 17.4
+    TypeInto(Edit("redCrossoverPoint"), "0.9");  // a length of 192 mm
+    EXPECT_EQ(Edit("redSampleLength")->text(), "50.0");
+    EXPECT_TRUE(Warning("redSampleLength"));
+    TypeInto(Edit("redCrossoverPoint"), "5");
+    EXPECT_EQ(Edit("redSampleLength")->text(),
+              QString::fromStdString(FormatFixed(*LengthFromCrossover(1, 173, 5), 1)));
+    TypeInto(Edit("redCrossoverPoint"), "0.9");
+    Tabs(1);
+    EXPECT_EQ(Edit("redCrossoverPoint")->text(),
+              QString::fromStdString(FormatFixed(*CrossoverFromSlit(1, 173, 50), 1)));
+    EXPECT_FLOAT_EQ(Stored(), 50);  // from a crossover of 1, the range's end
+    Close();
+
+    Show<TConvertADSToFDS>({240, 12, 100, 0});
+    TypeInto(Edit("redFixedSlitSize"), "7");
+    EXPECT_EQ(Edit("redFixedSlitSizemm")->text(), "10.00");  // 12.2 mm
+    EXPECT_EQ(Edit("redCrossoverPoint")->text(),
+              QString::fromStdString(FormatFixed(*CrossoverFromSlit(7, 240, 12), 1)));
+    Tabs(1);
+    EXPECT_EQ(Edit("redFixedSlitSize")->text(), "5.00");
+    EXPECT_FLOAT_EQ(Stored(), 5);
     Close();
 }
 

@@ -18,10 +18,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <string>
+
 #include "core/Errors.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/UserSettings.h"
+#include "params/ParameterDialogRules.h"
 #include "ui/common/QtText.h"
 #include "ui/common/WindowPlacement.h"
 #include "ui/controls/Guarded.h"
@@ -286,7 +289,7 @@ void TfrmParameterSet::ComboPicked(int index) {
 
 void TfrmParameterSet::SaveAsUntitled() {
     if (filling_ || !FobjParameterSets) return;
-    SaveFormControls("Untitled");
+    if (!StoreUntitled(*FobjParameterSets, [this](const std::string& n) { SaveFormControls(n); })) return;
     FillParameterSetList();
     btnDelete_->setEnabled(true);
     FobjParameterSets->LastUsed = FobjParameterSets->GetCurrentName();
