@@ -532,6 +532,8 @@ TEST_F(BarPlacesTest, ANewFloatingToolbarComesBackAtTheSizeItHad) {
     }));
     const QSize size = frame()->size();
     EXPECT_EQ(custom->FloatClientWidth(), size.width() - custom->NonClientWidth(dsNone));
+    // The height the drops gave it is stored too, as the bar stands.
+    EXPECT_EQ(custom->FloatClientHeight(), size.height() - custom->NonClientHeight(dsNone));
     Restart(main);
 
     main = Shown();

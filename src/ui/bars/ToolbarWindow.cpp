@@ -1120,6 +1120,9 @@ void TuxBarQtWindow::ApplyBounds() {
                         std::max(1, Bounds.Bottom - Bounds.Top));
     --frame_->UpdateLock;
     frame_->PlaceControl();
+    // The place just applied is the bar's own (its layout after a drop, a place kept on the
+    // screen): a floating bar stores it as it would after a move or a size change.
+    if (DockingStyle == dsNone) frame_->StorePosition();
 }
 
 void TuxBarQtWindow::ShowNoActivate() {
