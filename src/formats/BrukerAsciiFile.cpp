@@ -272,6 +272,19 @@ std::int32_t ReadCountItem(std::istream& F) {
     return TruncToInt32(value);
 }
 
+// The next item of the counts into Item (empty at the end of the file): what lies between
+// separators, read through the stream's buffer.
+void ReadUxdItem(std::istream& F, std::string& Item) {
+    using Traits = std::istream::traits_type;
+    Item.clear();
+    std::streambuf* buffer = F.rdbuf();
+    if (buffer == nullptr) return;
+    const auto separator = [](int c) { return c != Traits::eof() && static_cast<unsigned char>(c) <= ' '; };
+    int c = buffer->sgetc();
+    while (separator(c)) c = buffer->snextc();
+    for (; c != Traits::eof() && !separator(c); c = buffer->snextc()) Item.push_back(Traits::to_char_type(c));
+}
+
 // Reads the counts after the header, up to the limit, free format across lines. An item that
 // is not a number refuses the file, naming its line; a position without its count at the end
 // of the file is dropped. Announced: the header's step count, negative when it gives none; a
@@ -290,16 +303,12 @@ void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, std::int
         if (layout == UxdData::PositionCountPairs) {
             if (!lines.Next()) break;
             const std::streampos at = F.tellg();
-            const double position = static_cast<double>(CountItemOrRefuse(F, ReadDocReal));
-            const std::streampos after = F.tellg();
-            if (at != std::streampos(-1) && after != std::streampos(-1)) {
-                positionText.resize(static_cast<std::size_t>(after - at));
-                F.seekg(at);
-                F.read(positionText.data(), static_cast<std::streamsize>(positionText.size()));
-                F.clear();
-                F.seekg(after);
-                pairs.Next(F, at, position, HalfLastDecimal(Trim(positionText)), 1);
-            }
+            // The position as ReadDocReal reads it, its text kept for the decimals it is written with.
+            const double position = static_cast<double>(CountItemOrRefuse(F, [&positionText](std::istream& S) {
+                ReadUxdItem(S, positionText);
+                return positionText.empty() ? 0.0L : StrToFloatPoint(positionText);
+            }));
+            if (at != std::streampos(-1)) pairs.Next(F, at, position, HalfLastDecimal(positionText), 1);
             lines.Counted();
             ++items;
         }
