@@ -293,6 +293,30 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
         if (restored[i]) y[i] = measured[i];
 }
 
+// Whether a mended stretch holds: every count the mend gave back passes, against the counts around
+// it as they end up, the test of the pass that changed it, held to three standard deviations (a
+// count the spike pass lowered is no spike there, one the dip pass raised no dip). Otherwise a spike beside a dip could vouch for the
+// dip's new value and that value for the spike, and the spike would stay.
+bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c, double limit) {
+    const std::size_t width = c.values.size(), half = width / 2;
+    for (std::size_t i = 0; i < s.passes.size(); ++i) {
+        if (!s.spikes[i] && !s.dips[i]) continue;
+        if (s.passes[i] != s.measured[i]) continue;
+        if (i < half || i + half >= s.passes.size()) return false;
+        std::int64_t sum = 0;
+        for (std::size_t j = 0; j < width; ++j)
+            sum += static_cast<std::int64_t>(c.values[j]) * s.passes[i - half + j];
+        const double p = OutlierPrediction(sum, c);
+        if (p <= 0) continue;
+        // Within three standard deviations, below either limit: the counts around are measured
+        // too, and an outlier just beyond the limit must not pass for a good count by their noise.
+        const double bound = 3.0 * std::sqrt(p), count = s.measured[i];
+        if (s.spikes[i] && count - p > bound) return false;
+        if (s.dips[i] && p - count > bound) return false;
+    }
+    return true;
+}
+
 // Corrects Y in place: the spike pass, then the dip pass. A dip that the spike pass has not yet
 // seen corrected drags the predictions of the good points whose windows hold it, so that the spike
 // pass may take them for spikes and lower them (and the changed points drag their own neighbours,
@@ -315,8 +339,8 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
 //   within a few rounds, only the points the spike pass alone lowered that come back with each dip
 //   the dip pass raised anywhere between the values the two runs give it are given back, and the
 //   dips keep the passes' value.
-// Every other point keeps the passes' result. Only the stretches around the points the passes
-// changed are looked at again.
+// A stretch whose mend does not hold (OutlierMendHolds) keeps the passes' result, and so does
+// every other point. Only the stretches around the points the passes changed are looked at again.
 void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit) {
     const std::size_t width = c.values.size();
     if (y.size() < width) return;
@@ -349,7 +373,9 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
                 s.measured[at] = changes[i].before;
                 (changes[i].dip ? s.dips : s.spikes)[at] = 1;
             }
+            const TDynamicIntegerarray passes = s.passes;
             MendOutlierStretch(s, c, limit);
+            if (!OutlierMendHolds(s, c, limit)) s.passes = passes;
             std::copy(s.passes.begin(), s.passes.end(), y.begin() + static_cast<std::ptrdiff_t>(from));
         }
         first = last + 1;

@@ -193,6 +193,46 @@ TEST(OutliersTest, ReportedLayoutsAreCorrectedAsThePassesDoWithoutHarmingGoodCou
     EXPECT_EQ(DocumentedOutlierPasses(false, 2, counts)[19], 246);
 }
 
+// A spike two to three points from a dip, on noisy counts (Poisson about 50, 200 and 400, and a
+// peak's foot), in every mode: the passes replace the spike, and the correction must too. The dip's
+// new value, taken from counts that still hold the spike, would otherwise let the spike pass for a
+// good count.
+TEST(OutliersTest, ASpikeAFewPointsFromADipStaysReplaced) {
+    struct Case {
+        const char* what;
+        TDynamicIntegerarray counts;
+        std::vector<std::size_t> outliers;
+    };
+    const Case cases[] = {
+        {"dip 8, spike 82 on 50",
+         {55, 53, 48, 54, 54, 60, 42, 41, 56, 43, 56, 58, 37, 55, 60, 41, 59, 8, 56, 48, 82, 58,
+          47, 47, 39, 48, 47, 53, 47, 47, 46, 56, 54, 61, 41, 48, 57, 56, 57, 42, 59, 43, 55, 51},
+         {17, 20}},
+        {"spike 490, dip 0 on 400",
+         {374, 414, 371, 413, 405, 377, 393, 386, 387, 378, 389, 390, 381, 409, 409, 448, 427, 412, 368, 392, 370, 379,
+          363, 396, 427, 490, 396, 446, 0, 410, 434, 418, 398, 396, 379, 385, 399, 391, 415, 383, 394, 373, 410, 410},
+         {25, 28}},
+        {"spike 285, dip 30 on 200",
+         {167, 227, 205, 196, 202, 215, 195, 204, 183, 205, 186, 199, 196, 183, 181, 208, 197, 193, 202, 285, 239, 226,
+          30, 186, 183, 203, 216, 175, 185, 198, 197, 198, 205, 201, 193, 199, 206, 208, 226, 170, 180, 198, 195, 213},
+         {19, 22}},
+        {"dip 132, spike 340 on a peak's foot",
+         {27, 33, 49, 47, 67, 87, 97, 145, 174, 272, 309, 340, 403, 434, 481, 366, 132, 298, 340, 183, 137, 107,
+          73, 53, 49, 46, 29, 23, 37, 33, 23, 21, 30, 26, 29, 33, 43, 24, 26, 24, 25, 33, 37, 34},
+         {16, 18}},
+        {"spike 264, dip 20 on 200",
+         {191, 202, 197, 212, 230, 208, 220, 182, 201, 187, 177, 171, 191, 205, 202, 215, 199, 197, 264, 221, 184, 20,
+          207, 206, 191, 179, 198, 211, 202, 207, 187, 197, 170, 208, 202, 208, 211, 226, 202, 209, 240, 211, 184, 203},
+         {18, 21}},
+    };
+    for (const Case& c : cases) {
+        for (const OutlierModes& m : kOutlierModes) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << (m.groups ? "groups" : "singles") << " range " << m.range);
+            ExpectNoWorseThanThePasses(m.groups, m.range, c.counts, c.outliers);
+        }
+    }
+}
+
 // A lone dip on a flat, a ramp or a smooth peak flank, in every mode: the passes lower good counts
 // beside it, the correction keeps every good count and puts the dip near the level of its
 // neighbours (at least as far up as the passes put it).
