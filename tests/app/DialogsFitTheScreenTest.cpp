@@ -146,8 +146,9 @@ protected:
             }
         }
         // A treatment's or tool's window ends its work once it is closed.
-        if (DocumentWindow* w = Main.ActiveDocumentWindow())
+        if (DocumentWindow* w = Main.ActiveDocumentWindow()) {
             EXPECT_TRUE(RunEventLoopUntil([w] { return !w->Controller().Doc().Busy(); })) << Command;
+        }
     }
     std::set<std::string> measured_;
 };

@@ -482,8 +482,11 @@ TEST_F(DocumentFitting, TheAnnealingWordGoesWithTheFitThatFailed) {
     ASSERT_FALSE(mainWindow_.hints.empty());
     EXPECT_EQ(mainWindow_.hints.back(), "");
     EXPECT_EQ(c->HintText(), "");
-    for (const auto& e : notifier_.Events())
-        if (e.kind == RecordingNotifier::Kind::Status) EXPECT_NE(e.text, "Annealing peak parameters...");
+    for (const auto& e : notifier_.Events()) {
+        if (e.kind == RecordingNotifier::Kind::Status) {
+            EXPECT_NE(e.text, "Annealing peak parameters...");
+        }
+    }
     EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Profile fitting did not converge."});
 }
 
@@ -556,7 +559,9 @@ TEST_F(DocumentFitting, AFitThatRaisesTakesBackOnlyItsOwnStep) {
         EXPECT_EQ(d.Options.MONOCHROM, options.MONOCHROM);
         EXPECT_TRUE(d.FileInfo.PROCESSLOG.empty());
         EXPECT_EQ(c->HintText(), "");
-        if (k.ownStep) EXPECT_TRUE(d.UndoStack[1].Caption.empty());
+        if (k.ownStep) {
+            EXPECT_TRUE(d.UndoStack[1].Caption.empty());
+        }
         ExpectLeftAsItWas(d);
         // The next fit runs.
         GetUserSettings().TempFolder = folder;

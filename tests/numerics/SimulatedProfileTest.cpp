@@ -154,8 +154,9 @@ TEST_F(SimulatedProfileTest, OneBasePointIsAFlatBackground) {
         EXPECT_EQ(scan_.IOBS.back(), 100);
         EXPECT_EQ(scan_.IMIN, 100);
         // One line stands symmetric about its point; two lines 0.004 apart do not.
-        if (c.positions.size() == 1)
+        if (c.positions.size() == 1) {
             for (int d = 1; d <= 49; ++d) ASSERT_EQ(scan_.IOBS[100 + d], scan_.IOBS[100 - d]) << d;
+        }
     }
     // A step as coarse as twice the margin puts the only base point on the grid's first point.
     GetUserSettings().Step2Theta = 5;
