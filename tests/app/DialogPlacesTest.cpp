@@ -130,7 +130,16 @@ TEST_F(DialogPlaces, AParameterDialogReopensWhereItWasClosed) {
             }
             const Round& r = rounds[i];
             Dialog->move(r.MoveTo);  // as the user drags it by its title bar
-            WaitInALoopUntil([&] { return (frame = FrameOnTheServer(*Dialog)) && frame->topLeft() == r.MoveTo; });
+            // Where the toolkit did not know the frame yet, it put the inside where the frame was
+            // to go: the user drags on until the frame stands there.
+            int polls = 0;
+            WaitInALoopUntil([&] {
+                frame = FrameOnTheServer(*Dialog);
+                if (!frame) return false;
+                if (frame->topLeft() == r.MoveTo) return true;
+                if (++polls % 20 == 0) Dialog->move(Dialog->pos() + (r.MoveTo - frame->topLeft()));
+                return false;
+            });
             closedAt = frame->topLeft();
             switch (r.Close) {
                 case CloseBy::Button:
