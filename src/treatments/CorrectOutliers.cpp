@@ -297,7 +297,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
 // it as they end up, the test of the pass that changed it, held to three standard deviations (a
 // count the spike pass lowered is no spike there, one the dip pass raised no dip). Otherwise a spike beside a dip could vouch for the
 // dip's new value and that value for the spike, and the spike would stay.
-bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c, double limit) {
+bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
     const std::size_t width = c.values.size(), half = width / 2;
     for (std::size_t i = 0; i < s.passes.size(); ++i) {
         if (!s.spikes[i] && !s.dips[i]) continue;
@@ -375,7 +375,7 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
             }
             const TDynamicIntegerarray passes = s.passes;
             MendOutlierStretch(s, c, limit);
-            if (!OutlierMendHolds(s, c, limit)) s.passes = passes;
+            if (!OutlierMendHolds(s, c)) s.passes = passes;
             std::copy(s.passes.begin(), s.passes.end(), y.begin() + static_cast<std::ptrdiff_t>(from));
         }
         first = last + 1;
