@@ -168,6 +168,16 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value) {
     std::string_view s = text.substr(i);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty() || s.front() == '+') return false;
+    // Most texts are a few digits: read without the general parse.
+    if (s.size() <= 18) {
+        std::int64_t digits = 0;
+        std::size_t k = 0;
+        for (; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k) digits = digits * 10 + (s[k] - '0');
+        if (k == s.size()) {
+            value = digits;
+            return true;
+        }
+    }
     std::int64_t v = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return false;

@@ -1,6 +1,7 @@
 #include "core/TextLines.h"
 
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,11 +66,13 @@ bool TextLineEndBuffer::Fill() {
         setg(chunk_, chunk_, chunk_);
         return false;
     }
-    for (std::streamsize i = 0; i < n; ++i) {
-        if (chunk_[i] != '\r') continue;
+    // Most text holds a CR only before an LF, if at all: the CRs are looked for, not every byte.
+    char* const end = chunk_ + n;
+    for (char* cr = chunk_; (cr = static_cast<char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr)))) != nullptr;
+         ++cr) {
         // The byte after a CR at the end of the chunk is the source's next one, left unread.
-        const int_type next = i + 1 < n ? traits_type::to_int_type(chunk_[i + 1]) : source_.sgetc();
-        if (next != traits_type::to_int_type('\n')) chunk_[i] = '\n';
+        const int_type next = cr + 1 < end ? traits_type::to_int_type(cr[1]) : source_.sgetc();
+        if (next != traits_type::to_int_type('\n')) *cr = '\n';
     }
     setg(chunk_, chunk_, chunk_ + n);
     return true;

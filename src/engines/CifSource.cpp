@@ -700,6 +700,7 @@ public:
         }
         block_ = next;
         bad_ = nullptr;
+        found_ = nullptr;
         IndexBlock();
         moreRows_ = false;
         ForgetText();
@@ -740,8 +741,10 @@ public:
     std::int32_t numb_(const std::string& Item, float& Value, float& Uncertainty) override {
         ForgetText();
         bad_ = nullptr;
+        found_ = nullptr;
         const CifValue* raw = Lookup(Item);
         if (raw == nullptr || raw->IsNull()) return 0;
+        found_ = raw;
         float value = 0;
         float uncertainty = 0;
         if (!ParseCifNumber(raw->Text, value, uncertainty)) {
@@ -793,16 +796,19 @@ public:
         return static_cast<std::int64_t>(rows);
     }
 
-    std::int32_t badnumb(std::size_t& Line, std::string& Text) override {
-        if (bad_ == nullptr) {
-            Line = 0;
-            Text.clear();
-            return 0;
+    std::int32_t badnumb(std::size_t& Line, std::string& Text) override { return LineOfValue(bad_, Line, Text); }
+
+    std::int32_t numbline(std::size_t& Line, std::string& Text) override { return LineOfValue(found_, Line, Text); }
+
+    std::int32_t colline(const std::string& Item, std::size_t Row, std::size_t& Line, std::string& Text) override {
+        const CifValue* value = nullptr;
+        if (open_ && block_ != kNoRow) {
+            if (const TagPlace* place = PlaceOf(Item); place != nullptr && place->Pair == nullptr) {
+                const CifLoop& loop = document_.Blocks[block_].Loops[place->Loop];
+                if (Row < loop.Rows()) value = &loop.Values[Row * loop.Width() + place->Column];
+            }
         }
-        Line = bad_->Line;
-        const std::string_view text = document_.Text;
-        Text = std::string(LineAround(text, static_cast<std::size_t>(bad_->Text.data() - text.data())));
-        return 1;
+        return LineOfValue(value, Line, Text);
     }
 
     std::int32_t mtext() override { return moreText_ ? 1 : 0; }
@@ -826,6 +832,7 @@ public:
         recent_.clear();
         moreRows_ = false;
         bad_ = nullptr;
+        found_ = nullptr;
         ForgetText();
     }
 
@@ -934,6 +941,19 @@ private:
         return place;
     }
 
+    // The line of Value (counted from 1) and its text; 0 for none.
+    std::int32_t LineOfValue(const CifValue* Value, std::size_t& Line, std::string& Text) const {
+        if (Value == nullptr) {
+            Line = 0;
+            Text.clear();
+            return 0;
+        }
+        Line = Value->Line;
+        const std::string_view text = document_.Text;
+        Text = std::string(LineAround(text, static_cast<std::size_t>(Value->Text.data() - text.data())));
+        return 1;
+    }
+
     // The value of a name of the current block, following the cursor rules; null when the name
     // is not in the block or its loop has no further row.
     const CifValue* Lookup(const std::string& Item) {
@@ -978,6 +998,7 @@ private:
     std::size_t lastHit_ = 0;
     bool moreRows_ = false;
     const CifValue* bad_ = nullptr;  // the value badnumb names
+    const CifValue* found_ = nullptr;  // the value numbline names
     bool moreText_ = false;
     std::string textItem_;
     std::vector<std::string> textLines_;

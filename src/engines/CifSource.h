@@ -65,6 +65,12 @@ public:
     // line's text; above 0 when there is one ("?" and "." are values not given, not values that
     // are no number).
     virtual std::int32_t badnumb(std::size_t& Line, std::string& Text) = 0;
+    // Where the value that numb_ last found stands (a number or not): its line in the file,
+    // counted from 1, and that line's text; above 0 when numb_ found one.
+    virtual std::int32_t numbline(std::size_t& Line, std::string& Text) = 0;
+    // The same for the value of Item in row Row (counted from 0) of its loop, as numbcols gives
+    // the rows; above 0 when the current block holds Item in a loop of that many rows.
+    virtual std::int32_t colline(const std::string& Item, std::size_t Row, std::size_t& Line, std::string& Text) = 0;
     // Non-zero while the text just read by char_ goes on in another line.
     virtual std::int32_t mtext() = 0;
     // Non-zero while the loop of the item just read has another row.

@@ -116,18 +116,18 @@ void ImportSeifertASC(TMeasurementParameter& Scan, std::int32_t& Status) {
 namespace {
 
 // The items of a line of the plain listing: blanks, tabs, "," and ";" separate them.
-std::vector<std::string_view> AscItems(std::string_view line) {
-    std::vector<std::string_view> items;
+bool IsAscSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';'; }
+
+void AscItemsInto(std::string_view line, std::vector<std::string_view>& items) {
+    items.clear();
     std::size_t at = 0;
     while (at < line.size()) {
-        const std::size_t start = line.find_first_not_of(" \t\r\n,;", at);
-        if (start == std::string_view::npos) break;
-        std::size_t end = line.find_first_of(" \t\r\n,;", start);
-        if (end == std::string_view::npos) end = line.size();
-        items.push_back(line.substr(start, end - start));
-        at = end;
+        while (at < line.size() && IsAscSeparator(line[at])) ++at;
+        if (at == line.size()) break;
+        const std::size_t start = at;
+        while (at < line.size() && !IsAscSeparator(line[at])) ++at;
+        items.push_back(line.substr(start, at - start));
     }
-    return items;
 }
 
 // The count of a point: an integer, or a number with decimals cut to its whole part; false for
@@ -209,10 +209,14 @@ void ImportASC(TMeasurementParameter& Scan, std::int32_t& Status) {
         double candidatePosition = 0, candidateHalf = 0;
         std::streampos candidateLine{};
         CountLineFault candidateFault = CountLineFault::NoPair;
+        // One line and one list of items, their storage kept from line to line.
+        DocLineReader lines(F);
+        std::string line;
+        std::vector<std::string_view> items;
         while (!DocAtEnd(F)) {
             const std::streampos lineStart = F.tellg();
-            const std::string line = ReadDocLine(F);
-            const std::vector<std::string_view> items = AscItems(line);
+            lines.Read(line);
+            AscItemsInto(line, items);
             double position = 0, half = 0;
             std::int32_t count = 0;
             const bool numbered = !items.empty() && TryStrToPosition(items[0], position, half);

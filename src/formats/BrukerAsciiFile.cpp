@@ -302,18 +302,24 @@ void ReadUxdCounts(std::istream& F, UxdData layout, std::int64_t limit, std::int
     while (scan.NOOFDATAPOINTS < limit) {
         if (layout == UxdData::PositionCountPairs) {
             if (!lines.Next()) break;
-            const std::streampos at = F.tellg();
-            // The position as ReadDocReal reads it, its text kept for the decimals it is written with.
-            const double position = static_cast<double>(CountItemOrRefuse(F, [&positionText](std::istream& S) {
+            // Refusals name the line by where its first item starts, which the block keeps.
+            const std::streampos at = lines.LineStart();
+            // The position as ReadDocReal reads it, with half a unit of the last decimal it is
+            // written with.
+            double half = 0;
+            const double position = CountItemOrRefuse(F, at, [&positionText, &half](std::istream& S) {
                 ReadUxdItem(S, positionText);
-                return positionText.empty() ? 0.0L : StrToFloatPoint(positionText);
-            }));
-            if (at != std::streampos(-1)) pairs.Next(F, at, position, HalfLastDecimal(positionText), 1);
+                double value = 0;
+                if (!TryStrToPosition(positionText, value, half))
+                    throw ConvertError("not a position: " + QuotedLine(positionText));
+                return value;
+            });
+            if (at != std::streampos(-1)) pairs.Next(F, at, position, half, 1);
             lines.Counted();
             ++items;
         }
         if (!lines.Next()) break;
-        scan.IOBS.push_back(CountItemOrRefuse(F, ReadCountItem));
+        scan.IOBS.push_back(CountItemOrRefuse(F, lines.LineStart(), ReadCountItem));
         lines.Counted();
         ++items;
         ++scan.NOOFDATAPOINTS;

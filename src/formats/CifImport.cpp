@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "core/Anodes.h"
@@ -155,6 +156,36 @@ void ReadPeaks(CifSource& source, TPeakTable& p, float tipWidthToFwhm, bool& pea
     }
 }
 
+// Whether a profile value read as a single is a count a scan holds (a 32-bit count): the single
+// nearest 2^31 stands for the largest counts too, and is clamped to them.
+bool IsProfileCount(float value) { return std::fabs(value) <= 2147483648.0f; }
+
+// A profile value beyond the counts a scan holds (3000000000) would be clamped to another count
+// without a word: it refuses the file as a value that is no count, naming its line (Line and
+// Text as CifSource gives them; no line known: the plain refusal).
+[[noreturn]] void RefuseProfileValue(std::int32_t Known, std::size_t Line, const std::string& Text) {
+    if (Known <= 0) throw ParseError("CIF: a profile value beyond the counts a scan holds");
+    throw ParseError(CountLineText(static_cast<std::int64_t>(Line), CountLineFault::NotACount, Text));
+}
+
+// The same for the value of Item in row Row of the loop numbcols read.
+void CheckColumnCount(CifSource& source, const std::string& item, std::size_t row, float value) {
+    if (IsProfileCount(value)) return;
+    std::size_t line = 0;
+    std::string text;
+    const std::int32_t known = source.colline(item, row, line, text);
+    RefuseProfileValue(known, line, text);
+}
+
+// The same for the value numb_ just read.
+void CheckReadCount(CifSource& source, float value) {
+    if (IsProfileCount(value)) return;
+    std::size_t line = 0;
+    std::string text;
+    const std::int32_t known = source.numbline(line, text);
+    RefuseProfileValue(known, line, text);
+}
+
 // A count of the profile, rounded; the array grows to hold row `row` (0-based), with 0 in rows
 // it skipped. Rows come in order, so the usual call appends.
 void StoreCount(TDynamicIntegerarray& counts, std::size_t row, float value) {
@@ -225,15 +256,18 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
         for (std::size_t row = 0; row < limit; ++row) {
             bool any = false;
             if (present(0, row)) {
+                CheckColumnCount(source, kObserved, row, columns[0][row]);
                 StoreCount(observed, row, columns[0][row]);
                 any = true;
             }
             if (present(1, row)) {
+                CheckColumnCount(source, kCalculated, row, columns[1][row]);
                 StoreCount(calculated, row, columns[1][row]);
                 any = true;
             }
             const std::size_t backgroundColumn = present(2, row) ? 2 : 3;
             if (present(backgroundColumn, row)) {
+                CheckColumnCount(source, kProfileItems[backgroundColumn], row, columns[backgroundColumn][row]);
                 StoreCount(background, row, columns[backgroundColumn][row]);
                 backgroundRows.push_back(row);
                 any = true;
@@ -249,7 +283,10 @@ void ReadProfile(CifSource& source, TMeasurementParameter& scan, bool& profileFo
     }
     // Each value read: one that is there but no number refuses the file.
     const auto profileValue = [&](const std::string& item) {
-        if (Numb(source, item, value)) return true;
+        if (Numb(source, item, value)) {
+            CheckReadCount(source, value);
+            return true;
+        }
         RefuseValueThatIsNoCount(source);
         return false;
     };

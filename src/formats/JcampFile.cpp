@@ -5,9 +5,11 @@
 #include <cmath>
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <exception>
 #include <fstream>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/Anodes.h"
@@ -141,9 +143,15 @@ bool ReadData(LabelReader& r, std::istream& file, double xFactor, double yFactor
     // A label ("##END=") before the count of the header
     // ends the data where the counts ran out: it refuses the file, naming it. A file that ends
     // before that count keeps the counts it holds (KeepCountsRead).
+    // A "$$" starts a comment that runs to the end of its line: after a line's data it is cut off.
+    // A line of a comment alone holds no number: it is refused, naming it, as any such line.
     PositionedCountLines lines(Scan.STEP);
     for (std::streampos lineStart = file.tellg(); read < count && std::getline(file, line); lineStart = file.tellg()) {
-        const std::vector<std::string_view> items = LineItems(line);
+        std::vector<std::string_view> items = LineItems(line);
+        if (const std::size_t comment = line.find("$$"); comment != std::string::npos) {
+            if (std::vector<std::string_view> data = LineItems(std::string_view(line).substr(0, comment)); !data.empty())
+                items = std::move(data);
+        }
         if (items.empty()) continue;
         if (items[0].starts_with("##")) {
             // Labels are compared without their blanks ("## END=").

@@ -64,7 +64,7 @@ void ReadMdi(std::istream& F, TMeasurementParameter& Scan, TOptional& Options, c
     Scan.IOBS.clear();
     FreeCountLines lines(F, false);
     while (static_cast<std::int64_t>(Scan.IOBS.size()) < count && lines.Next()) {
-        Scan.IOBS.push_back(RoundToInt32(CountItemOrRefuse(F, ReadDocReal)));
+        Scan.IOBS.push_back(RoundToInt32(CountItemOrRefuse(F, lines.LineStart(), ReadDocReal)));
         lines.Counted();
     }
     lines.End(static_cast<std::int64_t>(Scan.IOBS.size()), count);

@@ -363,17 +363,6 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
     return said + " " + text;
 }
 
-bool IsHeldCount(double Value) {
-    const double rounded = std::nearbyint(Value);
-    return rounded >= static_cast<double>(std::numeric_limits<std::int32_t>::min()) &&
-           rounded <= static_cast<double>(std::numeric_limits<std::int32_t>::max());
-}
-
-std::int32_t HeldCountOrRefuse(std::istream& F, std::streampos Position, double Value) {
-    if (!IsHeldCount(Value)) RefuseDamagedCountLine(F, Position, CountLineFault::NotACount);
-    return RoundToInt32(Value);
-}
-
 void RefuseDamagedCountLine(std::istream& F, std::streampos Position, CountLineFault Fault) {
     throw ParseError(DamagedCountLineText(F, Position, Fault));
 }
@@ -420,12 +409,12 @@ bool FindKeyValue(std::istream& F, std::string_view Key, std::string& Value) {
     Value.clear();
     F.clear();
     F.seekg(0);
-    const std::string key = Trim(Key);
+    const std::string_view key = TrimView(Key);
     std::string line;
     while (std::getline(F, line)) {
-        const std::string trimmed = Trim(line);
-        if (trimmed.compare(0, key.size(), key) == 0) {
-            Value = Trim(std::string_view(trimmed).substr(key.size()));
+        const std::string_view trimmed = TrimView(line);
+        if (trimmed.starts_with(key)) {
+            Value = Trim(trimmed.substr(key.size()));
             return true;
         }
     }

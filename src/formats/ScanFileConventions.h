@@ -23,6 +23,7 @@
 // Binary files are opened read-only for reading, so read-only files open; nothing process-wide
 // changes while a reader runs. Every file is written to a temporary file in the target's folder
 // and renamed over the target, so a failed export never leaves half a file.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -301,11 +302,16 @@ std::string CountLineText(std::int64_t Number, CountLineFault Fault, std::string
 // one where its file ends early.
 [[noreturn]] void RefuseCountsEndedEarly(std::istream& F, std::streampos Line, std::int64_t Read, std::int64_t Count);
 // Whether Value, rounded (halves to even), is a count a scan holds: a 32-bit integer. A larger
-// value ("1e12", a run of 300 digits) would be clamped to another count without a word.
-bool IsHeldCount(double Value);
+// value ("1e12", a run of 300 digits) would be clamped to another count without a word. (The
+// bounds are those of the rounded value: -2^31 - 0.5 rounds to the even -2^31, 2^31 - 0.5 to
+// 2^31; a NaN is none.)
+inline bool IsHeldCount(double Value) { return Value >= -2147483648.5 && Value < 2147483647.5; }
 // Value rounded as a count; a value that is no held count (IsHeldCount) is damage: refuses the
 // file naming the line at Position in F as holding a value that is no count.
-std::int32_t HeldCountOrRefuse(std::istream& F, std::streampos Position, double Value);
+inline std::int32_t HeldCountOrRefuse(std::istream& F, std::streampos Position, double Value) {
+    if (!IsHeldCount(Value)) RefuseDamagedCountLine(F, Position, CountLineFault::NotACount);
+    return static_cast<std::int32_t>(std::nearbyint(Value));
+}
 // A line of a file as a message quotes it: trimmed, and cut after its first 100 characters with
 // "…" (a damaged line may be a megabyte of digits).
 std::string QuotedLine(std::string_view Line);
@@ -318,6 +324,16 @@ auto CountItemOrRefuse(std::istream& F, Read&& ReadItem) {
         return ReadItem(F);
     } catch (const ConvertError&) {
         RefuseDamagedCountLine(F, at);
+    }
+}
+// The same for a reader that knows where the item's line begins (Line: where the first item of
+// that line starts), so that no position is asked for each item.
+template <typename Read>
+auto CountItemOrRefuse(std::istream& F, std::streampos Line, Read&& ReadItem) {
+    try {
+        return ReadItem(F);
+    } catch (const ConvertError&) {
+        RefuseDamagedCountLine(F, Line);
     }
 }
 

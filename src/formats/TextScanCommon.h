@@ -57,6 +57,9 @@ public:
         return true;
     }
     void Counted() { ++lines_.back().Items; }
+    // Where the first item of the line of the item Next skipped to starts (the line a refusal
+    // of that item names).
+    std::streampos LineStart() const { return lines_.back().Start; }
     // Items: the items read; Expected: the items the header gives, negative when it gives none.
     void End(std::int64_t Items, std::int64_t Expected) const { RefuseLineThatLostCounts(f_, lines_, Items, Expected); }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -190,21 +189,36 @@ void ReadFieldCounts(std::istream& F, TDynamicIntegerarray& counts) {
 }
 
 // AtLineStart: the counts start on a line of their own (else after the header's last number).
-void ReadFreeFormatCounts(std::istream& F, double start, double step, double end, bool atLineStart,
-                          TDynamicIntegerarray& counts) {
+// F: a stream over Text, at the first byte after the header; the counts are parsed from Text
+// itself, and F serves the refusals, which name a line by its position.
+void ReadFreeFormatCounts(std::istream& F, std::string_view Text, double start, double step, double end,
+                          bool atLineStart, TDynamicIntegerarray& counts) {
     const std::int64_t expected = ExpectedCounts(start, step, end);
     if (expected < 0) throw ParseError("X-Y file: no point count for the range");
+    const std::streampos from = F.tellg();
+    std::size_t at = from == std::streampos(-1) ? Text.size() : static_cast<std::size_t>(std::streamoff(from));
+    const auto separator = [&Text](std::size_t i) { return static_cast<unsigned char>(Text[i]) <= ' '; };
     // Nothing is sized by the header: a file that ends early ends the scan with its last count.
-    // Blanks and line ends separate the counts anywhere; a block that falls short of the header
-    // may name the line that lost counts (FreeCountLines).
-    FreeCountLines lines(F, atLineStart);
-    while (static_cast<std::int64_t>(counts.size()) < expected && lines.Next()) {
-        const std::streampos at = F.tellg();
-        const long double value = CountItemOrRefuse(F, ReadDocReal);
-        counts.push_back(HeldCountOrRefuse(F, at, static_cast<double>(value)));
-        lines.Counted();
+    // Blanks and line ends (every byte up to the blank) separate the counts anywhere; a block
+    // that falls short of the header may name the line that lost counts
+    // (RefuseLineThatLostCounts). A refusal of an item names its line by where the line's first
+    // item starts.
+    std::vector<CountBlockLine> lines;
+    while (static_cast<std::int64_t>(counts.size()) < expected) {
+        bool newLine = false;
+        for (; at < Text.size() && separator(at); ++at)
+            if (Text[at] == '\n') newLine = true;
+        if (at == Text.size()) break;
+        if (newLine || lines.empty()) lines.push_back({std::streampos(std::streamoff(at)), 0, newLine || atLineStart});
+        const std::size_t itemStart = at;
+        while (at < Text.size() && !separator(at)) ++at;
+        const std::streampos line = lines.back().Start;
+        double value = 0;
+        if (!TryStrToFloatPoint(Text.substr(itemStart, at - itemStart), value)) RefuseDamagedCountLine(F, line);
+        counts.push_back(HeldCountOrRefuse(F, line, value));
+        ++lines.back().Items;
     }
-    lines.End(static_cast<std::int64_t>(counts.size()), expected);
+    RefuseLineThatLostCounts(F, lines, static_cast<std::int64_t>(counts.size()), expected);
 }
 
 // ---- Listings of position and count pairs --------------------------------------------------
@@ -325,7 +339,11 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
     }
     ReadTextFile(Scan, format->RawDataOrigin, 0, Status, [&](std::istream& F) {
         // The whole text at once, as the reader's stream gives it (every line end LF or CR LF).
-        const std::string read{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
+        std::string read;
+        std::streambuf* source = F.rdbuf();
+        char block[16384];
+        for (std::streamsize n = 0; source != nullptr && (n = source->sgetn(block, sizeof block)) > 0;)
+            read.append(block, static_cast<std::size_t>(n));
         const std::string_view text = read;
         if (const std::vector<std::string_view> lines = NonEmptyLines(text); IsPairListing(*format, lines)) {
             ReadPairs(text, lines, Scan);
@@ -345,7 +363,7 @@ void ReadXyFile(const std::string& Extension, TMeasurementParameter& Scan, std::
 
         Scan.IOBS.clear();
         if (format->FreeFormat)
-            ReadFreeFormatCounts(T, start, step, end, format->SkipRestOfHeader, Scan.IOBS);
+            ReadFreeFormatCounts(T, text, start, step, end, format->SkipRestOfHeader, Scan.IOBS);
         else
             ReadFieldCounts(T, Scan.IOBS);
 

@@ -381,6 +381,27 @@ TEST_F(JcampFile, ALineOffTheNextLinesPositionRefusesTheFile) {
     }
 }
 
+// "$$" starts a comment that runs to the end of its line: after a line's data it is cut off, and
+// the counts before it are read. A line of a comment alone holds no number: it is refused, named.
+TEST_F(JcampFile, ACommentAfterALinesDataIsCutOff) {
+    const std::vector<std::int32_t> eleven = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (const std::string data : {"10.00 1 2 3 4 5 $$ first line\r\n10.10 6 7 8 9 10\r\n10.20 11 $$ last\r\n",
+                                   "10.00 1 2 3$$no blank\r\n10.06 4 5 6 7 8 $$ 9 10\r\n10.16 9 10 11\r\n"}) {
+        SCOPED_TRACE(data);
+        notifier.Clear();
+        ReadText("comment.jdx", PlainFile("", "11", data));
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(notifier.Empty()) << ::testing::PrintToString(notifier.MessageTexts());
+        EXPECT_EQ(scan.IOBS, eleven);
+    }
+    notifier.Clear();
+    ReadText("alone.jdx", PlainFile("", "11", "10.00 1 2 3 4 5\r\n$$ a comment line\r\n10.10 6 7 8 9 10\r\n10.20 11\r\n"));
+    EXPECT_EQ(status, kStatusReadFailed);
+    EXPECT_EQ(notifier.MessageTexts(),
+              std::vector<std::string>{ResText(Res::ErrorWhileReadingFile) + " " + config.Path("alone.jdx") + ".\rLine 10 " +
+                                       ResText(Res::CountLineHoldsNoCounts) + " $$ a comment line"});
+}
+
 TEST_F(JcampFile, XFactorScalesTheRange) {
     ReadText("xf.jdx", PlainFile("##XFACTOR= 2\r\n", "3", "0 1 2 3\r\n"));
     EXPECT_EQ(status, 0);

@@ -388,6 +388,36 @@ TEST_F(PositionedCounts, ACountBeyondWhatAScanHoldsIsRefusedNamingItsLine) {
     EXPECT_EQ(counts.size(), 4u);
 }
 
+// A CIF profile value read as a single that no count can be (3000000000) is refused as a value
+// that is no count, naming its line, in one loop (read column by column) and in several (read row
+// by row), as in the other text readers. The largest count a scan holds still opens: the single
+// nearest to it is 2^31, which stands for it.
+TEST_F(PositionedCounts, ACifCountBeyondWhatAScanHoldsIsRefusedNamingItsLine) {
+    const std::string names = kCifObservedAndCalculated + " _pd_proc_intensity_bkg_calc\r\n";
+    const std::string oneColumn = CifProfile(" _pd_meas_intensity_total\r\n", "100\r\n200\r\n3000000000\r\n400\r\n500\r\n");
+    const std::string calculated = CifProfile(names, "100 90 1\r\n200 190 2\r\n300 -3000000000 3\r\n400 390 4\r\n500 490 5\r\n");
+    const std::string background = CifProfile(names, "100 90 1\r\n200 190 2\r\n300 290 3\r\n400 390 1e12\r\n500 490 5\r\n");
+    const std::string twoLoops = CifProfile(" _pd_meas_intensity_total\r\n", "100\r\n200\r\n300\r\n400\r\n500\r\n") +
+                                 "loop_\r\n _pd_calc_intensity_total\r\n90\r\n190\r\n4e9\r\n390\r\n490\r\n";
+    const LayoutDamage cases[] = {
+        {"a count in a loop of counts", "a.CIF", oneColumn, NamedLine(9, Res::CountLineValueNoCount, oneColumn)},
+        {"a calculated count beside a measured one", "b.CIF", calculated,
+         NamedLine(11, Res::CountLineValueNoCount, calculated)},
+        {"a background", "c.CIF", background, NamedLine(12, Res::CountLineValueNoCount, background)},
+        {"a calculated count in a loop of its own", "d.CIF", twoLoops, NamedLine(16, Res::CountLineValueNoCount, twoLoops)},
+    };
+    for (const LayoutDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(Open(c.name, c.text), 0) << ::testing::PrintToString(counts);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{ReadError(path) + kCR + c.said});
+    }
+    for (const std::string& largest : {std::string("2147483647"), std::string("-2147483648")}) {
+        SCOPED_TRACE(largest);
+        EXPECT_EQ(Open("held.CIF", CifProfile(" _pd_meas_intensity_total\r\n", "100\r\n200\r\n" + largest + "\r\n400\r\n500\r\n")), 0);
+        EXPECT_EQ(counts, (TDynamicIntegerarray{100, 200, std::stoi(largest), 400, 500}));
+    }
+}
+
 // A .LST listing takes its step from the first two groups of its first data line: a first line
 // of one group gives none, and the listing is refused naming that line; a listing of one count
 // is a file without data points.
