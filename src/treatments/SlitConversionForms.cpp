@@ -104,10 +104,12 @@ bool TfrmSlitConversion::LeaveEdit(SlitField Field) {
     // it shows (a crossover beyond 90 degrees stays itself, though the slit it gives is the one
     // of its supplement, which the stored set would show).
     std::optional<SlitEdit> read;
+    std::string limit;
     if (number) {
         edit.ShowClamped(value);  // an emptied edit reads 0
         clamped = edit.Clamped;
         read = edit;
+        limit = edit.Text;
         if (HasScanValues()) Recompute(Field);
         for (int i = 0; i < kFields; ++i) {
             const SlitEdit& other = EditOf(static_cast<SlitField>(i));
@@ -131,7 +133,9 @@ bool TfrmSlitConversion::LeaveEdit(SlitField Field) {
         if (e.Text == before[i] && wasClamped[i]) e.Clamped = true;
     }
     if (read && edit.Text != read->Text) edit = *read;
-    if (clamped) edit.Clamped = true;
+    // The warning colour marks the limit the typed number was taken as, while the edit shows it;
+    // a value the stored set gives in its place is a valid one.
+    if (clamped && edit.Text == limit) edit.Clamped = true;
     RefreshView();
     return clamped;
 }

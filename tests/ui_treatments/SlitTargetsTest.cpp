@@ -300,7 +300,8 @@ TEST_F(SlitTargetsTest, AnEmptiedOrClampedEditLeavesTheEditsShowingTheStoredSet)
 
 // A crossover typed beyond its range shows the range's end as the edit writes it, in the warning
 // colour until the edit is entered again; one beyond 90° within the range shows as typed. The
-// slit stored is the one the crossover shown gives.
+// slit stored is the one the crossover shown gives. Where the stored set cannot follow the
+// crossover, the crossover shows what the set gives, without the warning colour.
 TEST_F(SlitTargetsTest, ACrossoverLeftShowsWhatWasTypedOrTheEndItWasTakenAs) {
     Show<TConvertADSToFDS>(kBT86);
     const struct {
@@ -325,6 +326,20 @@ TEST_F(SlitTargetsTest, ACrossoverLeftShowsWhatWasTypedOrTheEndItWasTakenAs) {
         EXPECT_FALSE(Warning("redCrossoverPoint"));
         EXPECT_EQ(Edit("redCrossoverPoint")->text(), c.shown);
     }
+    Close();
+
+    // A length the crossover's end gives beyond its own range: the length shows its end in the
+    // warning colour, the crossover what the stored length gives, a valid value.
+    Show<TConvertFDSToADS>(kCorundum);
+    const int beeps = BeepCount();
+    TypeInto(Edit("redCrossoverPoint"), "200");
+    Tabs(1);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_FLOAT_EQ(Stored(), 50);
+    EXPECT_EQ(Edit("redSampleLength")->text(), "50.0");
+    EXPECT_TRUE(Warning("redSampleLength"));
+    EXPECT_EQ(Edit("redCrossoverPoint")->text(), QString::fromStdString(FormatFixed(*CrossoverFromSlit(1, 173, 50), 1)));
+    EXPECT_FALSE(Warning("redCrossoverPoint"));
     Close();
 }
 
