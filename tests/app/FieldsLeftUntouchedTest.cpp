@@ -30,6 +30,7 @@
 #include "../common/ModalAnswers.h"
 #include "../common/WorkContexts.h"
 #include "ShellFixture.h"
+#include "app/ActionListMain.h"
 #include "commands/Commands.h"
 #include "core/PeakTable.h"
 #include "core/NumberText.h"
