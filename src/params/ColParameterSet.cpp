@@ -1,6 +1,8 @@
 #include "params/ColParameterSet.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/Clock.h"
 #include "core/Errors.h"
@@ -240,12 +242,19 @@ bool TColParameterSet::StoredAsIs(const SettingsStore& Store) const {
     SettingsStore scratch;
     WriteSection(scratch);
     const std::string section = ClassName();
-    auto written = scratch.ReadSectionValues(section);
-    auto stored = Store.ReadSectionValues(section);
-    if (stored.empty() && !Store.SectionExists(section)) return written.size() == 1 && SameText(LastUsed, kDefault);
-    std::sort(written.begin(), written.end());
-    std::sort(stored.begin(), stored.end());
-    return written == stored;
+    // The sets' lines in any order; "Last Used" as a load takes it: a name of no set (empty, or
+    // no such line, or no section at all) selects "Default".
+    const auto lines = [](const SettingsStore& From, const std::string& Section) {
+        auto values = From.ReadSectionValues(Section);
+        std::erase_if(values, [](const auto& line) { return SameText(line.first, kLastUsed); });
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    const auto lastUsedAsLoaded = [this](const std::string& Name) {
+        return IndexOf(Name) < 0 ? std::string(kDefault) : Name;
+    };
+    return lines(scratch, section) == lines(Store, section) &&
+           lastUsedAsLoaded(LastUsed) == lastUsedAsLoaded(Store.ReadString(section, kLastUsed, kDefault));
 }
 
 void TColParameterSet::Save(SettingsStore& Store) {

@@ -119,8 +119,9 @@ public:
     // Rewrites the kind's section in the settings file IniFileName (created when missing).
     void SaveToFile(const std::string& IniFileName);
     // True when saving into Store would change nothing a later load sees: the kind's section holds
-    // the lines that would be written (in any order), or there is no section and nothing to write
-    // but "Last Used" = "Default".
+    // the sets' lines that would be written (in any order, none without a section), and its
+    // "Last Used" selects the set LastUsed selects (a name of no set, empty or missing, selects
+    // "Default").
     bool StoredAsIs(const SettingsStore& Store) const;
     // Replaces the kind's section of Store by "Last Used" = LastUsed and the sets in name order.
     // A set that the store cannot hold raises before the section is touched.

@@ -100,10 +100,21 @@ bool TfrmSlitConversion::LeaveEdit(SlitField Field) {
     const std::string text = Trim(edit.Text);
     const bool number = text.empty() || (TryStrToFloatPoint(text, value) && std::isfinite(value));
     bool clamped = false;
+    // The edit just left, as read, when the others follow from it unchanged: it then keeps what
+    // it shows (a crossover beyond 90 degrees stays itself, though the slit it gives is the one
+    // of its supplement, which the stored set would show).
+    std::optional<SlitEdit> read;
+    std::string limit;
     if (number) {
         edit.ShowClamped(value);  // an emptied edit reads 0
         clamped = edit.Clamped;
+        read = edit;
+        limit = edit.Text;
         if (HasScanValues()) Recompute(Field);
+        for (int i = 0; i < kFields; ++i) {
+            const SlitEdit& other = EditOf(static_cast<SlitField>(i));
+            if (&other != &edit && other.Enabled && (other.Clamped || other.Text != other.Written)) read.reset();
+        }
     } else if (edit.Value) {
         edit.Show(edit.Value);  // no number: the value the edit last held
     }
@@ -121,7 +132,10 @@ bool TfrmSlitConversion::LeaveEdit(SlitField Field) {
         SlitEdit& e = EditOf(static_cast<SlitField>(i));
         if (e.Text == before[i] && wasClamped[i]) e.Clamped = true;
     }
-    if (clamped) edit.Clamped = true;
+    if (read && edit.Text != read->Text) edit = *read;
+    // The warning colour marks the limit the typed number was taken as, while the edit shows it;
+    // a value the stored set gives in its place is a valid one.
+    if (clamped && edit.Text == limit) edit.Clamped = true;
     RefreshView();
     return clamped;
 }

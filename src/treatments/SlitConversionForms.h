@@ -63,8 +63,11 @@ public:
     // left with the text it had when it was entered is not read: the edits keep what they showed
     // (a slit with more decimals than its edit shows stays as it is, the 0 of a crossover that
     // cannot be reached is no input). An edit whose text the user changed is read (empty as 0), a
-    // number beyond its range taken as the nearer limit; then every edit shows what the stored set
-    // gives. True when the typed number had to be taken as a limit (the view beeps).
+    // number beyond its range taken as the nearer limit; then the others show what the stored set
+    // gives, and so does the edit left when the others could not follow it (one of them taken as
+    // its own limit); otherwise it keeps the number it was read as (a crossover beyond 90 degrees
+    // is not turned into its supplement). True when the typed number had to be taken as a limit
+    // (the view beeps; the edit shows the limit in the warning colour until it is entered again).
     void EnterEdit(SlitField Field);
     bool LeaveEdit(SlitField Field);
     // The user typed Text into Field: recomputes the others while Field has the focus, from the

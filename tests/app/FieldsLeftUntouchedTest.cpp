@@ -3,18 +3,22 @@
 // fields' ranges, one with every check box clicked, and each of them with more decimals than the
 // fields show) is opened, its grids clicked, every field passed with Tab and then with Shift+Tab
 // without typing, and the dialog closed: the stored sets, the current one and "Last Used" are as
-// they were.
+// they were. A parameter-set dialog opened from another one (a report definition's print-graphics
+// set, its save-as sets) and changed there leaves the other one's stored section as it was.
 #include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -26,16 +30,20 @@
 #include "../common/ModalAnswers.h"
 #include "../common/WorkContexts.h"
 #include "ShellFixture.h"
+#include "app/ActionListMain.h"
 #include "commands/Commands.h"
 #include "core/PeakTable.h"
 #include "core/NumberText.h"
 #include "core/SettingsStore.h"
 #include "params/ColParameterSet.h"
 #include "params/FormClassRegistry.h"
+#include "params/ReportSettingsSet.h"
 #include "treatments/Treatment.h"
 #include "treatments/TreatmentForm.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/params/ParameterSetDialog.h"
+#include "ui/params/PrintGraphicsSettingsDialog.h"
+#include "ui/params/ReportSettingsDialogs.h"
 
 namespace qv::test {
 namespace {
@@ -270,6 +278,103 @@ TEST_F(FieldsLeftUntouched, EveryStoredSetOfEveryDialogStaysAsOpened) {
         }
     }
     EXPECT_EQ(dialogs, FormClassRegistry::FormClassCount());
+}
+
+// The lines of Section as the settings file holds them, byte for byte; empty without it.
+std::string SectionInFile(const std::string& Section) {
+    const std::string file = std::filesystem::exists(UserSettingsFileName()) ? ReadFileBytes(UserSettingsFileName()) : "";
+    const std::string head = "[" + Section + "]";
+    std::size_t start = file.find(head);
+    if (start == std::string::npos) return {};
+    const std::size_t end = file.find("\n[", start);
+    std::string lines = file.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (!lines.empty() && (lines.back() == '\r' || lines.back() == '\n')) lines.pop_back();
+    return lines;
+}
+
+// Clicks a check box or a radio button on its indicator (a wide one is not all button).
+void ClickIndicator(QWidget* Box) { QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(6, Box->height() / 2)); }
+
+// "Edit Report Definition..." from the main window, and in it a dialog of other stored sets opened
+// (the print-graphics set "Default" with Edit..., or the save-as sets with Edit ...), changed by
+// clicks and closed; then the report definition closed. The report definitions' stored section is
+// the same, byte for byte, whether it was missing, held "Default" or a definition of the user's
+// as the last used one; the other kind stores what was changed.
+TEST_F(FieldsLeftUntouched, ADialogOpenedFromTheReportDefinitionLeavesTheDefinitionsAsStored) {
+    const std::unique_ptr<TfrmMain> main = ShownMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const std::string outer = "TColPSReportSettings";
+    struct Nested {
+        const char* how;
+        std::string section;
+        std::function<void(TfrmReportSettings&)> open;
+        std::function<void(QWidget*)> change;
+    };
+    const Nested nested[] = {
+        {"print graphics", "TColPSPrintGraphicsSettings",
+         [](TfrmReportSettings& d) {
+             ASSERT_TRUE(d.SelectNode("Print Graphics...", "Default"));
+             QTest::mouseClick(d.EditButton(), Qt::LeftButton);
+         },
+         [](QWidget* w) {
+             auto* d = Expect<TfrmPrintGraphicsSettings>(w);
+             if (d == nullptr) return;
+             ClickIndicator(d->PositionCheck());  // "Full" off and on again
+             ClickIndicator(d->PositionCheck());
+         }},
+        {"save-as sets", "TColPSSaveDocAs",
+         [](TfrmReportSettings& d) {
+             if (!d.SaveCheck()->isChecked()) ClickIndicator(d.SaveCheck());
+             QTest::mouseClick(d.EditSaveAsButton(), Qt::LeftButton);
+         },
+         [](QWidget* w) {
+             auto* d = Expect<TfrmSaveDocAs>(w);
+             if (d == nullptr) return;
+             ClickIndicator(d->Overwrite()->isChecked() ? d->DoNotSave() : d->Overwrite());
+         }},
+    };
+    const struct {
+        const char* how;
+        std::function<void()> store;
+    } stored[] = {
+        {"no definitions stored", [&] { UserRegistry().EraseSection(outer); }},
+        {"\"Default\" last used", [&] { UserRegistry().WriteString(outer, "Last Used", "Default"); }},
+        {"a definition of the user's last used",
+         [&] {
+             auto sets = TColPSReportSettings::Create(UserRegistry(), GetUserSettings());
+             sets->AddParameterSet(sets->CopyCurrentAs("Mine"));
+             sets->LastUsed = "Mine";
+             sets->SaveTo(UserRegistry());
+         }},
+    };
+    for (const Nested& n : nested) {
+        for (const auto& s : stored) {
+            SCOPED_TRACE(std::string(n.how) + ", " + s.how);
+            UserRegistry().EraseSection(outer);
+            UserRegistry().EraseSection(n.section);
+            s.store();
+            SaveUserRegistry();
+            const std::string before = SectionInFile(outer);
+            bool opened = false;
+            OnNextModal([&](QWidget* w) {
+                auto* d = Expect<TfrmReportSettings>(w);
+                if (d == nullptr) return;
+                opened = true;
+                OnNextModal([&](QWidget* inner) {
+                    n.change(inner);
+                    CloseDialog(inner);
+                });
+                n.open(*d);
+                CloseDialog(d);
+            });
+            main->Commands().Execute("actReportSettings");
+            QApplication::processEvents();
+            ASSERT_TRUE(opened);
+            SaveUserRegistry();
+            EXPECT_EQ(SectionInFile(outer), before);
+            EXPECT_NE(SectionInFile(n.section).find("Untitled="), std::string::npos) << SectionInFile(n.section);
+        }
+    }
 }
 
 // Every treatment's dialog in a run on a scan (the slit conversions in both geometries): the

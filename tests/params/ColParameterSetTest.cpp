@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 #include "core/ResourceTexts.h"
 #include "core/SettingsStore.h"
+#include "core/StringUtil.h"
 #include "params/ColParameterSet.h"
 #include "params/ListLayouts.h"
 #include "params/ParameterSetClasses.h"
@@ -241,6 +242,42 @@ TEST_F(CollectionTest, LoadSelectsLastUsed) {
     EXPECT_EQ(batches->GetNames(), (Names{"Default"}));
     EXPECT_EQ(batches->LastUsed, "");
     EXPECT_TRUE(notifier_.Empty());
+}
+
+// Saving a collection as it was loaded leaves the store and its file as they were, whatever form
+// the section has that a load reads the same way: no section (an empty "Last Used" in memory), an
+// empty "Last Used", one naming no set, none at all. A last used set changed after the load is
+// written.
+TEST_F(CollectionTest, SavingWhatWasLoadedWritesNothing) {
+    const struct {
+        const char* how;
+        bool section;
+        const char* lastUsed;  // nullptr: no "Last Used" line
+    } cases[] = {{"no section", false, nullptr},
+                 {"empty last used", true, ""},
+                 {"last used naming no set", true, "Gone"},
+                 {"no last used line", true, nullptr},
+                 {"last used in other letters", true, "weekly"},
+                 {"default last used", true, "Default"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        store_.EraseSection(kBatch);
+        store_.WriteString("Other", "Kept", "1");
+        if (c.section) store_.WriteString(kBatch, "Weekly", "39448.50000000;ed;d;");
+        if (c.lastUsed) store_.WriteString(kBatch, "Last Used", c.lastUsed);
+        store_.Save();
+        const std::string file = ReadFileBytes(store_.FileName());
+        auto batches = TColPSUserBatch::Create(store_);
+        EXPECT_TRUE(batches->StoredAsIs(store_));
+        batches->Save(store_);
+        EXPECT_FALSE(store_.Modified());
+        EXPECT_EQ(ReadFileBytes(store_.FileName()), file);
+        if (!c.section) continue;
+        batches->LastUsed = SameText(batches->LastUsed, "Weekly") ? "Default" : "Weekly";
+        EXPECT_FALSE(batches->StoredAsIs(store_));
+        batches->Save(store_);
+        EXPECT_EQ(SettingsStore(store_.FileName()).ReadString(kBatch, "Last Used", "?"), batches->LastUsed);
+    }
 }
 
 TEST_F(CollectionTest, LastUsedKeyIsNeverASetName) {

@@ -298,5 +298,50 @@ TEST_F(SlitTargetsTest, AnEmptiedOrClampedEditLeavesTheEditsShowingTheStoredSet)
     Close();
 }
 
+// A crossover typed beyond its range shows the range's end as the edit writes it, in the warning
+// colour until the edit is entered again; one beyond 90° within the range shows as typed. The
+// slit stored is the one the crossover shown gives. Where the stored set cannot follow the
+// crossover, the crossover shows what the set gives, without the warning colour.
+TEST_F(SlitTargetsTest, ACrossoverLeftShowsWhatWasTypedOrTheEndItWasTakenAs) {
+    Show<TConvertADSToFDS>(kBT86);
+    const struct {
+        const char* typed;
+        const char* shown;
+        bool clamped;
+    } cases[] = {{"200", "178.0", true}, {"120", "120.0", false}, {"0.5", "1.0", true}, {"60", "60.0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int beeps = BeepCount();
+        TypeInto(Edit("redCrossoverPoint"), c.typed);
+        Tabs(1);
+        EXPECT_EQ(Edit("redCrossoverPoint")->text(), c.shown);
+        EXPECT_EQ(Warning("redCrossoverPoint"), c.clamped);
+        EXPECT_EQ(BeepCount(), beeps + (c.clamped ? 1 : 0));
+        EXPECT_FALSE(Warning("redFixedSlitSize"));
+        EXPECT_FALSE(Warning("redFixedSlitSizemm"));
+        const double slit = *SlitFromCrossover(std::stod(c.shown), 200.5, 10);
+        EXPECT_NEAR(Stored(), slit, 5e-6);
+        EXPECT_EQ(Edit("redFixedSlitSize")->text(), QString::fromStdString(FormatFixed(Stored(), 2)));
+        QTest::mouseClick(Edit("redCrossoverPoint"), Qt::LeftButton);
+        EXPECT_FALSE(Warning("redCrossoverPoint"));
+        EXPECT_EQ(Edit("redCrossoverPoint")->text(), c.shown);
+    }
+    Close();
+
+    // A length the crossover's end gives beyond its own range: the length shows its end in the
+    // warning colour, the crossover what the stored length gives, a valid value.
+    Show<TConvertFDSToADS>(kCorundum);
+    const int beeps = BeepCount();
+    TypeInto(Edit("redCrossoverPoint"), "200");
+    Tabs(1);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_FLOAT_EQ(Stored(), 50);
+    EXPECT_EQ(Edit("redSampleLength")->text(), "50.0");
+    EXPECT_TRUE(Warning("redSampleLength"));
+    EXPECT_EQ(Edit("redCrossoverPoint")->text(), QString::fromStdString(FormatFixed(*CrossoverFromSlit(1, 173, 50), 1)));
+    EXPECT_FALSE(Warning("redCrossoverPoint"));
+    Close();
+}
+
 }  // namespace
 }  // namespace qv::test
