@@ -143,6 +143,18 @@ struct OutlierStretch {
     std::vector<char> spikes, dips;
 };
 
+// How far from its prediction a count may lie to be given back: two standard deviations of a count,
+// narrowed by as much as the prediction's own noise widens the spread of a count about it (a
+// prediction from few, heavily weighted counts vouches for less). Well inside the passes' limit: a
+// spike a few points from a dip may stand only 4 to 5 standard deviations above its level (the
+// passes catch it through the dip's pull).
+double GiveBackSigmas(const Coefficients& c) {
+    double squares = 0;
+    for (std::int32_t k : c.values) squares += static_cast<double>(k) * k;
+    const double norm = c.norm;
+    return 2.0 / std::sqrt(1.0 + squares / (norm * norm));
+}
+
 // Mends a stretch (see CorrectOutliersInPlace).
 void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) {
     const std::size_t width = c.values.size();
@@ -199,12 +211,16 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     for (std::size_t j = 0; j < width; ++j)
         if (c.values[j] != 0) offsets.push_back(static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(half));
     const auto lastCentre = static_cast<std::ptrdiff_t>(n - 1 - half);
+    const bool grouped = c.values[half - 1] == 0;  // groups leave out three centre points
+    const double giveBackSigmas = GiveBackSigmas(c);
 
     // The points given back from the dips From with each dip at Low or High (or anywhere between):
     // reached from a dip through windows, changed by the passes (Strict: lowered by the spike pass
     // alone) and left by the dips-first run, in a plain stretch, with no point of their window but
     // the dips changed by the dips-first run or standing out (with the dips replaced), and within
-    // the limit of their prediction (Strict: at or above it).
+    // GiveBackSigmas of their prediction (Strict: at or above it). With groups, also not one of
+    // three counts that stand out together, each beyond GiveBackSigmas above (or below) the
+    // prediction of the point in their middle: the two others would prop up its own prediction.
     const auto giveBack = [&](const std::vector<std::size_t>& from, const TDynamicIntegerarray& low,
                               const TDynamicIntegerarray& high, bool strict) {
         std::vector<char> dip(n, 0), restored(n, 0);
@@ -222,27 +238,46 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
                     dipsFirst[centre] != measured[centre] || OutlierStandsOut(level, centre, limit))
                     continue;
                 bool clear = true;
-                std::int64_t lowSum = 0, highSum = 0;
-                for (std::size_t j = 0; j < width && clear; ++j) {
-                    const std::size_t k = centre - half + j;
-                    if (c.values[j] == 0) continue;
-                    if (dip[k]) {
-                        const std::int64_t a = static_cast<std::int64_t>(c.values[j]) * low[k];
-                        const std::int64_t b = static_cast<std::int64_t>(c.values[j]) * high[k];
-                        lowSum += std::min(a, b);
-                        highSum += std::max(a, b);
-                    } else if (dipsFirst[k] != measured[k] || OutlierStandsOut(level, k, limit)) {
-                        clear = false;
-                    } else {
-                        lowSum += static_cast<std::int64_t>(c.values[j]) * measured[k];
-                        highSum += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                for (std::ptrdiff_t shift : {0, -1, 1}) {
+                    if (shift != 0 && !grouped) break;
+                    const std::ptrdiff_t cc = at + shift;
+                    if (cc < static_cast<std::ptrdiff_t>(half) || cc > lastCentre) continue;
+                    std::int64_t lowSum = 0, highSum = 0;
+                    for (std::size_t j = 0; j < width && clear; ++j) {
+                        const std::size_t k = static_cast<std::size_t>(cc) - half + j;
+                        if (c.values[j] == 0) continue;
+                        if (dip[k]) {
+                            const std::int64_t a = static_cast<std::int64_t>(c.values[j]) * low[k];
+                            const std::int64_t b = static_cast<std::int64_t>(c.values[j]) * high[k];
+                            lowSum += std::min(a, b);
+                            highSum += std::max(a, b);
+                        } else if (dipsFirst[k] != measured[k] || OutlierStandsOut(level, k, limit)) {
+                            clear = false;
+                        } else {
+                            lowSum += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                            highSum += static_cast<std::int64_t>(c.values[j]) * measured[k];
+                        }
                     }
-                }
-                for (std::int64_t sum : {lowSum, highSum}) {
-                    const float p = OutlierPrediction(sum, c);
-                    const double excess = measured[centre] - static_cast<double>(p);
-                    const double bound = limit * std::sqrt(static_cast<double>(p));
-                    if (!(p > 0) || excess < (strict ? 0.0 : -bound) || excess > bound) clear = false;
+                    for (std::int64_t sum : {lowSum, highSum}) {
+                        if (!clear) break;
+                        const float p = OutlierPrediction(sum, c);
+                        const double bound = giveBackSigmas * std::sqrt(static_cast<double>(p));
+                        if (!(p > 0)) {
+                            clear = false;
+                        } else if (shift == 0) {
+                            const double excess = measured[centre] - static_cast<double>(p);
+                            if (excess < (strict ? 0.0 : -bound) || excess > bound) clear = false;
+                        } else {
+                            // The three counts the window beside it leaves out, the point among them.
+                            bool above = true, below = true;
+                            for (std::ptrdiff_t k = cc - 1; k <= cc + 1; ++k) {
+                                const double excess = measured[static_cast<std::size_t>(k)] - static_cast<double>(p);
+                                above = above && excess > bound;
+                                below = below && excess < -bound;
+                            }
+                            if (above || below) clear = false;
+                        }
+                    }
                 }
                 if (!clear) continue;
                 restored[centre] = 1;
@@ -331,8 +366,9 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 // - the point: the passes changed it, the dips-first run leaves it; it reaches such a dip through
 //   its window, directly or through points given back; neither it nor any other point of its
 //   window but the dips stands clearly above or below both points beside it (with the dips
-//   replaced); and its measured count lies within the limit of its prediction from the measured
-//   counts with the dips at their new values;
+//   replaced); and its measured count lies well within the limit of its prediction from
+//   the measured counts with the dips at their new values (with groups, it is also not one of
+//   three counts that stand together above or below the prediction of the middle one);
 // - a dip with points given back beside it becomes the larger of the passes' value and the rounded
 //   prediction from the counts around it as they end up (so it moves at least as far as the passes
 //   move it), and the points are judged again with it until the values settle; where they do not

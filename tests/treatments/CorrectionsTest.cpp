@@ -193,10 +193,10 @@ TEST(OutliersTest, ReportedLayoutsAreCorrectedAsThePassesDoWithoutHarmingGoodCou
     EXPECT_EQ(DocumentedOutlierPasses(false, 2, counts)[19], 246);
 }
 
-// A spike two to three points from a dip, on noisy counts (Poisson about 50, 200 and 400, and a
-// peak's foot), in every mode: the passes replace the spike, and the correction must too. The dip's
-// new value, taken from counts that still hold the spike, would otherwise let the spike pass for a
-// good count.
+// A spike two to three points from a dip, on noisy counts (Poisson about 50, 100, 200, 400 and 1000,
+// and a peak's foot), or a group of three beside a dip, in every mode: the passes replace the spike,
+// and the correction must too. The dip's new value, taken from counts that still hold the spike,
+// would otherwise let the spike pass for a good count.
 TEST(OutliersTest, ASpikeAFewPointsFromADipStaysReplaced) {
     struct Case {
         const char* what;
@@ -224,6 +224,28 @@ TEST(OutliersTest, ASpikeAFewPointsFromADipStaysReplaced) {
          {191, 202, 197, 212, 230, 208, 220, 182, 201, 187, 177, 171, 191, 205, 202, 215, 199, 197, 264, 221, 184, 20,
           207, 206, 191, 179, 198, 211, 202, 207, 187, 197, 170, 208, 202, 208, 211, 226, 202, 209, 240, 211, 184, 203},
          {18, 21}},
+        // Spikes of only 4.5 standard deviations, which the passes catch through the dip's pull.
+        {"dip 810, spike 1142 on 1000",
+         {1005, 1037, 968, 941, 1039, 1034, 1041, 1000, 971, 1004, 1006, 1000, 958, 991, 988, 1016, 989, 993, 810, 1047,
+          1142, 992, 1075, 953, 1002, 931, 962, 997, 1056, 964, 1030, 1050, 1026, 970, 1026, 1033, 971, 947, 960, 983},
+         {18, 20}},
+        {"dip 0, spike 145 on 100",
+         {88, 84, 82, 99, 90, 96, 96, 103, 110, 116, 101, 116, 100, 89, 86, 93, 91, 81, 0, 121,
+          145, 101, 104, 90, 85, 117, 86, 111, 90, 95, 107, 99, 109, 83, 81, 98, 80, 110, 108, 119},
+         {18, 20}},
+        {"spike 1190, dip 810 on 1000",
+         {1018, 1053, 968, 1004, 1072, 960, 984, 1028, 1020, 992, 978, 995, 1003, 990, 993, 923, 976, 952, 1026, 990,
+          1190, 1040, 810, 974, 973, 958, 957, 1009, 987, 977, 989, 1038, 1035, 1019, 1019, 955, 996, 942, 917, 995},
+         {20, 22}},
+        // A group of three a little above its level, beside a dip: the passes lower the last of them.
+        {"group 72, 72, 72 beside a dip on 40",
+         {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 72, 72, 72, 40, 0, 40, 40, 40, 40, 40, 40, 40,
+          40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40},
+         {16, 17, 18, 20}},
+        {"group 490, 490, 490 beside a dip on 400",
+         {400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 490, 490, 490, 400, 240, 400,
+          400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400},
+         {16, 17, 18, 20}},
     };
     for (const Case& c : cases) {
         for (const OutlierModes& m : kOutlierModes) {
