@@ -182,8 +182,8 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     TDynamicIntegerarray& y = s.passes;
 
     // The dips: clear dips, also below the far points, below their prediction from the measured
-    // counts beyond the limit. The
-    // dips-first run: the passes over the counts with the dips replaced by that prediction.
+    // counts beyond the limit. The dips-first run: the passes over the counts with the dips
+    // replaced by that prediction.
     bool anyClearDip = false;
     for (std::size_t i = half; i + half < n && !anyClearDip; ++i) anyClearDip = OutlierClearDip(measured, i, limit);
     if (!anyClearDip) return;
