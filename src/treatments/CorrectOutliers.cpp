@@ -123,6 +123,23 @@ bool OutlierClearDip(const TDynamicIntegerarray& y, std::size_t x, double limit)
     return true;
 }
 
+// Whether the count at X lies below the points four and five away from it on either side (those
+// there are, at least one on each side), each by more than Limit·√count of that point: a dip the
+// dip pass left alone is taken for one only so, and not a low good count between two groups of
+// spikes, which lies level with the points beyond them.
+bool OutlierBelowFarPoints(const TDynamicIntegerarray& y, std::size_t x, double limit) {
+    bool left = false, right = false;
+    for (std::size_t d : {4u, 5u}) {
+        for (const bool before : {true, false}) {
+            if (before ? x < d : x + d >= y.size()) continue;
+            const std::size_t k = before ? x - d : x + d;
+            if (y[k] - static_cast<double>(y[x]) <= limit * std::sqrt(static_cast<double>(std::max(y[k], 1)))) return false;
+            (before ? left : right) = true;
+        }
+    }
+    return left && right;
+}
+
 // A point that stands out: above or below the points beside it.
 bool OutlierStandsOut(const TDynamicIntegerarray& y, std::size_t x, double limit) {
     bool above = false, below = false;
@@ -164,8 +181,9 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     const TDynamicIntegerarray& measured = s.measured;
     TDynamicIntegerarray& y = s.passes;
 
-    // The dips: clear dips below their prediction from the measured counts beyond the limit. The
-    // dips-first run: the passes over the counts with the dips replaced by that prediction.
+    // The dips: clear dips, also below the far points, below their prediction from the measured
+    // counts beyond the limit. The dips-first run: the passes over the counts with the dips
+    // replaced by that prediction.
     bool anyClearDip = false;
     for (std::size_t i = half; i + half < n && !anyClearDip; ++i) anyClearDip = OutlierClearDip(measured, i, limit);
     if (!anyClearDip) return;
@@ -173,7 +191,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     std::vector<char> seeds(n, 0);
     std::vector<std::size_t> seedList, lonelySeeds;  // lonely: only the dip pass of the passes changed it
     for (std::size_t i = half; i + half < n; ++i) {
-        if (!OutlierClearDip(measured, i, limit)) continue;
+        if (!OutlierClearDip(measured, i, limit) || !OutlierBelowFarPoints(measured, i, limit)) continue;
         std::int64_t sum = 0;
         for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(c.values[j]) * measured[i - half + j];
         const float p = OutlierPrediction(sum, c);
@@ -358,8 +376,8 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 // which the dip pass may then raise). After the passes, such a changed point gets its measured
 // count back where a dip is proven to be the cause, and the dip then takes the value its
 // neighbours predict:
-// - the dip: a point that stands clearly below the two points either side of it and below its
-//   prediction from the measured counts beyond the limit;
+// - the dip: a point that stands clearly below the two points either side of it and the points
+//   four and five away, and below its prediction from the measured counts beyond the limit;
 // - the stretch: the passes over the counts with the dips replaced by that prediction (the
 //   dips-first run) change nothing near the point (within a window's reach of the points either
 //   run changes);

@@ -194,8 +194,8 @@ TEST(OutliersTest, ReportedLayoutsAreCorrectedAsThePassesDoWithoutHarmingGoodCou
 }
 
 // A spike two to three points from a dip, on noisy counts (Poisson about 50, 100, 200, 400 and 1000,
-// and a peak's foot), or a group of three beside a dip, in every mode: the passes replace the spike,
-// and the correction must too. The dip's new value, taken from counts that still hold the spike,
+// and a peak's foot), a group of three beside a dip, or a low good count between groups of spikes,
+// in every mode: the passes replace the spike, and the correction must too. The dip's new value, taken from counts that still hold the spike,
 // would otherwise let the spike pass for a good count.
 TEST(OutliersTest, ASpikeAFewPointsFromADipStaysReplaced) {
     struct Case {
@@ -246,6 +246,16 @@ TEST(OutliersTest, ASpikeAFewPointsFromADipStaysReplaced) {
          {400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 490, 490, 490, 400, 240, 400,
           400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400},
          {16, 17, 18, 20}},
+        // A low good count between two groups of spikes is no dip: it stays, and so do the passes'
+        // values of the spikes.
+        {"good 7 between spikes 32, 52, 32 and 77, 60, 31 on 14",
+         {14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 32, 52, 32, 7,
+          77, 60, 31, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14},
+         {20, 21, 22, 24, 25, 26}},
+        {"good 81 between spike 181 and spikes 217, 222, 192 on 120",
+         {133, 131, 139, 122, 130, 129, 131, 119, 118, 122, 124, 115, 137, 122, 111, 137, 114, 113, 124, 117, 119, 134,
+          122, 131, 181, 81, 217, 222, 192, 140, 134, 111, 121, 122, 119, 117, 109, 128, 122, 135, 100, 106, 112, 111},
+         {24, 26, 27, 28}},
     };
     for (const Case& c : cases) {
         for (const OutlierModes& m : kOutlierModes) {
