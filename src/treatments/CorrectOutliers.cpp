@@ -140,6 +140,30 @@ bool OutlierBelowFarPoints(const TDynamicIntegerarray& y, std::size_t x, double 
     return left && right;
 }
 
+// Whether the points one and two away from X on either side, taken in pairs, lie level with the
+// points four and five away (pairs either side of X, so that a slope cancels): within Limit·√ of
+// their mean. Not so for a dip between groups of spikes, whose new value they would raise.
+bool OutlierNeighboursLevel(const TDynamicIntegerarray& y, std::size_t x, double limit) {
+    const auto pair = [&](std::size_t d, double& mean) {
+        if (x < d || x + d >= y.size()) return false;
+        mean = (static_cast<double>(y[x - d]) + y[x + d]) / 2;
+        return true;
+    };
+    double far = 0, mean = 0;
+    int farPairs = 0;
+    for (std::size_t d : {4u, 5u})
+        if (pair(d, mean)) {
+            far += mean;
+            ++farPairs;
+        }
+    if (farPairs == 0) return true;
+    far /= farPairs;
+    const double bound = limit * std::sqrt(std::max(far, 1.0));
+    for (std::size_t d : {1u, 2u})
+        if (pair(d, mean) && std::fabs(mean - far) > bound) return false;
+    return true;
+}
+
 // A point that stands out: above or below the points beside it.
 bool OutlierStandsOut(const TDynamicIntegerarray& y, std::size_t x, double limit) {
     bool above = false, below = false;
@@ -181,9 +205,9 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     const TDynamicIntegerarray& measured = s.measured;
     TDynamicIntegerarray& y = s.passes;
 
-    // The dips: clear dips, also below the far points, below their prediction from the measured
-    // counts beyond the limit. The dips-first run: the passes over the counts with the dips
-    // replaced by that prediction.
+    // The dips: clear dips, also below the far points and among level neighbours, below their
+    // prediction from the measured counts beyond the limit. The dips-first run: the passes over the
+    // counts with the dips replaced by that prediction.
     bool anyClearDip = false;
     for (std::size_t i = half; i + half < n && !anyClearDip; ++i) anyClearDip = OutlierClearDip(measured, i, limit);
     if (!anyClearDip) return;
@@ -191,7 +215,9 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     std::vector<char> seeds(n, 0);
     std::vector<std::size_t> seedList, lonelySeeds;  // lonely: only the dip pass of the passes changed it
     for (std::size_t i = half; i + half < n; ++i) {
-        if (!OutlierClearDip(measured, i, limit) || !OutlierBelowFarPoints(measured, i, limit)) continue;
+        if (!OutlierClearDip(measured, i, limit) || !OutlierBelowFarPoints(measured, i, limit) ||
+            !OutlierNeighboursLevel(measured, i, limit))
+            continue;
         std::int64_t sum = 0;
         for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(c.values[j]) * measured[i - half + j];
         const float p = OutlierPrediction(sum, c);
@@ -377,7 +403,8 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 // count back where a dip is proven to be the cause, and the dip then takes the value its
 // neighbours predict:
 // - the dip: a point that stands clearly below the two points either side of it and the points
-//   four and five away, and below its prediction from the measured counts beyond the limit;
+//   four and five away, whose neighbours one and two away (in pairs either side) lie level with
+//   those four and five away, and below its prediction from the measured counts beyond the limit;
 // - the stretch: the passes over the counts with the dips replaced by that prediction (the
 //   dips-first run) change nothing near the point (within a window's reach of the points either
 //   run changes);

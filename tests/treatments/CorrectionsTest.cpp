@@ -256,11 +256,26 @@ TEST(OutliersTest, ASpikeAFewPointsFromADipStaysReplaced) {
          {133, 131, 139, 122, 130, 129, 131, 119, 118, 122, 124, 115, 137, 122, 111, 137, 114, 113, 124, 117, 119, 134,
           122, 131, 181, 81, 217, 222, 192, 140, 134, 111, 121, 122, 119, 117, 109, 128, 122, 135, 100, 106, 112, 111},
          {24, 26, 27, 28}},
+        // A dip between two groups of spikes is no lone dip: its new value would lean on them.
+        {"dip 0 between spikes 117, 103, 151 and 139, 113, 129 on 60",
+         {47, 51, 56, 59, 62, 64, 66, 66, 59, 70, 68, 52, 60, 53, 54, 63, 52, 64, 66, 65, 59,
+          117, 103, 151, 0, 139, 113, 129, 62, 63, 65, 68, 65, 65, 61, 43, 53, 46, 80, 59, 71},
+         {21, 22, 23, 24, 25, 26, 27}},
+        {"dip 55 between spikes 180, 180 and 180, 180, 180 on 100",
+         {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 180, 180, 55,
+          180, 180, 180, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+         {18, 19, 20, 21, 22, 23}},
     };
     for (const Case& c : cases) {
         for (const OutlierModes& m : kOutlierModes) {
             SCOPED_TRACE(::testing::Message() << c.what << ", " << (m.groups ? "groups" : "singles") << " range " << m.range);
             ExpectNoWorseThanThePasses(m.groups, m.range, c.counts, c.outliers);
+            // Between groups of spikes there is no lone dip to mend: the passes' result stands.
+            if (std::string(c.what).find(" between spikes ") != std::string::npos && c.what[0] == 'd') {
+                TDynamicIntegerarray out;
+                OutliersCorrection(m.groups, m.range, c.counts, out);
+                EXPECT_EQ(out, DocumentedOutlierPasses(m.groups, m.range, c.counts));
+            }
         }
     }
 }
