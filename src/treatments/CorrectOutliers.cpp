@@ -164,6 +164,42 @@ bool OutlierNeighboursLevel(const TDynamicIntegerarray& y, std::size_t x, double
     return true;
 }
 
+// Whether the points one and two away from X lie even on its two sides: the mean of the pair on
+// one side differs from the mean of the pair on the other by no more than three standard
+// deviations of that difference, once the slope over their spacing of three points is taken out.
+// The slope is that of the least-squares line through the points four and five away; where one of
+// those lies more than two standard deviations off that line (a spike there), it is that of the
+// other pair alone (the pair without the point that lies farthest off). A curve of the scan leaves
+// the two sides even (the curvature cancels); a group of spikes right beside a dip lifts one side
+// only, though OutlierNeighboursLevel, which averages the two sides, takes them for level. Such a
+// group would vouch for the dip's new value, and that value for the group.
+bool OutlierNeighboursEven(const TDynamicIntegerarray& y, std::size_t x) {
+    if (x < 4 || x + 4 >= y.size()) return true;
+    const auto at = [&](std::ptrdiff_t d) {
+        return static_cast<double>(y[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(x) + d)]);
+    };
+    double slope = (at(4) - at(-4)) / 8;
+    if (x >= 5 && x + 5 < y.size()) {
+        const double far[4][2] = {{-5, at(-5)}, {-4, at(-4)}, {4, at(4)}, {5, at(5)}};
+        // The points lie symmetrically about X: the line's level is their mean, its slope Σd·y/Σd².
+        double level = 0, moment = 0;
+        for (const auto& [d, count] : far) {
+            level += count / 4;
+            moment += d * count;
+        }
+        slope = moment / 82;
+        double worst = 2.0, worstAt = 0;  // in standard deviations
+        for (const auto& [d, count] : far) {
+            const double line = level + slope * d;
+            const double off = std::fabs(count - line) / std::sqrt(std::max(line, 1.0));
+            if (off > worst) worst = off, worstAt = d;
+        }
+        if (worstAt != 0) slope = std::fabs(worstAt) == 4 ? (at(5) - at(-5)) / 10 : (at(4) - at(-4)) / 8;
+    }
+    const double left = (at(-1) + at(-2)) / 2, right = (at(1) + at(2)) / 2;
+    return std::fabs(right - left - 3 * slope) <= 3.0 * std::sqrt(std::max((left + right) / 2, 1.0));
+}
+
 // A point that stands out: above or below the points beside it.
 bool OutlierStandsOut(const TDynamicIntegerarray& y, std::size_t x, double limit) {
     bool above = false, below = false;
@@ -204,10 +240,11 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     if (n < width) return;
     const TDynamicIntegerarray& measured = s.measured;
     TDynamicIntegerarray& y = s.passes;
+    const bool grouped = c.values[half - 1] == 0;  // groups leave out three centre points
 
-    // The dips: clear dips, also below the far points and among level neighbours, below their
-    // prediction from the measured counts beyond the limit. The dips-first run: the passes over the
-    // counts with the dips replaced by that prediction.
+    // The dips: clear dips, also below the far points and among level (with groups, even)
+    // neighbours, below their prediction from the measured counts beyond the limit. The dips-first
+    // run: the passes over the counts with the dips replaced by that prediction.
     bool anyClearDip = false;
     for (std::size_t i = half; i + half < n && !anyClearDip; ++i) anyClearDip = OutlierClearDip(measured, i, limit);
     if (!anyClearDip) return;
@@ -216,7 +253,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     std::vector<std::size_t> seedList, lonelySeeds;  // lonely: only the dip pass of the passes changed it
     for (std::size_t i = half; i + half < n; ++i) {
         if (!OutlierClearDip(measured, i, limit) || !OutlierBelowFarPoints(measured, i, limit) ||
-            !OutlierNeighboursLevel(measured, i, limit))
+            !OutlierNeighboursLevel(measured, i, limit) || (grouped && !OutlierNeighboursEven(measured, i)))
             continue;
         std::int64_t sum = 0;
         for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(c.values[j]) * measured[i - half + j];
@@ -255,7 +292,6 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     for (std::size_t j = 0; j < width; ++j)
         if (c.values[j] != 0) offsets.push_back(static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(half));
     const auto lastCentre = static_cast<std::ptrdiff_t>(n - 1 - half);
-    const bool grouped = c.values[half - 1] == 0;  // groups leave out three centre points
     const double giveBackSigmas = GiveBackSigmas(c);
 
     // The points given back from the dips From with each dip at Low or High (or anywhere between):
@@ -404,7 +440,8 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 // neighbours predict:
 // - the dip: a point that stands clearly below the two points either side of it and the points
 //   four and five away, whose neighbours one and two away (in pairs either side) lie level with
-//   those four and five away, and below its prediction from the measured counts beyond the limit;
+//   those four and five away (with groups, also even on its two sides: OutlierNeighboursEven), and
+//   below its prediction from the measured counts beyond the limit;
 // - the stretch: the passes over the counts with the dips replaced by that prediction (the
 //   dips-first run) change nothing near the point (within a window's reach of the points either
 //   run changes);
