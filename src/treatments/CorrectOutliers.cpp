@@ -200,6 +200,19 @@ bool OutlierNeighboursEven(const TDynamicIntegerarray& y, std::size_t x) {
     return std::fabs(right - left - 3 * slope) <= 3.0 * std::sqrt(std::max((left + right) / 2, 1.0));
 }
 
+// Whether the count at X stands apart from the mean of the two points beside it, above it where
+// the passes lowered it (Lowered), below it where they raised it: by more than 1.5 standard
+// deviations of that difference (a count's own spread and half that of the mean). A spike a few
+// points from a dip may stand only a little above its level, where the passes catch it through the
+// dip's pull, and the prediction from the counts around (a dip's new value and spikes among them)
+// cannot tell it from a good count: it keeps the passes' value.
+bool OutlierStandsApart(const TDynamicIntegerarray& y, std::size_t x, bool lowered) {
+    if (x == 0 || x + 1 >= y.size()) return false;
+    const double mean = (static_cast<double>(y[x - 1]) + y[x + 1]) / 2;
+    const double apart = (y[x] - mean) / std::sqrt(1.5 * std::max(mean, 1.0));
+    return lowered ? apart > 1.5 : apart < -1.5;
+}
+
 // A point that stands out: above or below the points beside it.
 bool OutlierStandsOut(const TDynamicIntegerarray& y, std::size_t x, double limit) {
     bool above = false, below = false;
@@ -297,8 +310,9 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     // The points given back from the dips From with each dip at Low or High (or anywhere between):
     // reached from a dip through windows, changed by the passes (Strict: lowered by the spike pass
     // alone) and left by the dips-first run, in a plain stretch, with no point of their window but
-    // the dips changed by the dips-first run or standing out (with the dips replaced), and within
-    // GiveBackSigmas of their prediction (Strict: at or above it). With groups, also not one of
+    // the dips changed by the dips-first run or standing out (with the dips replaced), not standing
+    // apart from the points beside them (OutlierStandsApart), and within GiveBackSigmas of their
+    // prediction (Strict: at or above it). With groups, also not one of
     // three counts that stand out together, each beyond GiveBackSigmas above (or below) the
     // prediction of the point in their middle: the two others would prop up its own prediction.
     const auto giveBack = [&](const std::vector<std::size_t>& from, const TDynamicIntegerarray& low,
@@ -315,7 +329,8 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
                 const auto centre = static_cast<std::size_t>(at);
                 const bool changed = strict ? s.spikes[centre] && !s.dips[centre] : y[centre] != measured[centre];
                 if (!changed || seeds[centre] || restored[centre] || !plain[centre] ||
-                    dipsFirst[centre] != measured[centre] || OutlierStandsOut(level, centre, limit))
+                    dipsFirst[centre] != measured[centre] || OutlierStandsOut(level, centre, limit) ||
+                    OutlierStandsApart(level, centre, y[centre] < measured[centre]))
                     continue;
                 bool clear = true;
                 for (std::ptrdiff_t shift : {0, -1, 1}) {
@@ -448,9 +463,11 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 // - the point: the passes changed it, the dips-first run leaves it; it reaches such a dip through
 //   its window, directly or through points given back; neither it nor any other point of its
 //   window but the dips stands clearly above or below both points beside it (with the dips
-//   replaced); and its measured count lies well within the limit of its prediction from
-//   the measured counts with the dips at their new values (with groups, it is also not one of
-//   three counts that stand together above or below the prediction of the middle one);
+//   replaced); it stands no more than 1.5 standard deviations above the mean of the two points
+//   beside it (below, where the dip pass raised it); and its measured count lies well within the
+//   limit of its prediction from the measured counts with the dips at their new values (with
+//   groups, it is also not one of three counts that stand together above or below the prediction
+//   of the middle one);
 // - a dip with points given back beside it becomes the larger of the passes' value and the rounded
 //   prediction from the counts around it as they end up (so it moves at least as far as the passes
 //   move it), and the points are judged again with it until the values settle; where they do not
