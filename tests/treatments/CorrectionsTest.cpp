@@ -195,8 +195,8 @@ TEST(OutliersTest, ReportedLayoutsAreCorrectedAsThePassesDoWithoutHarmingGoodCou
 
 // A spike two to three points from a dip, on noisy counts (Poisson about 50, 100, 200, 400 and 1000,
 // and a peak's foot), a group of three beside a dip, or a low good count between groups of spikes,
-// in every mode: the passes replace the spike, and the correction must too. The dip's new value, taken from counts that still hold the spike,
-// would otherwise let the spike pass for a good count.
+// in every mode: the passes replace the spike, and the correction must too. The dip's new value,
+// taken from counts that still hold the spike, would otherwise let the spike pass for a good count.
 TEST(OutliersTest, ASpikeAFewPointsFromADipStaysReplaced) {
     struct Case {
         const char* what;
