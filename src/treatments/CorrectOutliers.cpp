@@ -245,6 +245,34 @@ double GiveBackSigmas(const Coefficients& c) {
     return 2.0 / std::sqrt(1.0 + squares / (norm * norm));
 }
 
+// How far beyond its prediction a count may lie, on the side its pass moved it from, to be given
+// back: half a standard deviation of a count (above it for a count the spike pass lowered, below it
+// for one the dip pass raised). A spike that stands only a little above its level a few points from
+// a dip, caught by the passes through the dip's pull, lies above its prediction from the counts
+// around by more than that; a good count drawn that far up stays at the passes' value, as the
+// passes leave it.
+constexpr double kGiveBackBeyond = 0.5;
+
+// How far the two counts beside X lean from their own predictions (all with the dips replaced:
+// Level), the way a count the passes lowered (Lowered) or raised would lie beyond its prediction:
+// the lean of the one that leans less when both lean that way, else 0. A wide window predicts every
+// count of a curved flank a little off the same way, and a good count there leans as its neighbours
+// do; a spike beside a count lifts that count's prediction, so that it leans the other way.
+double OutlierCurveLean(const TDynamicIntegerarray& level, std::size_t x, const Coefficients& c, bool lowered) {
+    const std::size_t width = c.values.size(), half = width / 2;
+    if (x < half + 1 || x + half + 1 >= level.size()) return 0;
+    double lean = 0;
+    for (const std::size_t k : {x - 1, x + 1}) {
+        std::int64_t sum = 0;
+        for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(c.values[j]) * level[k - half + j];
+        const double p = static_cast<float>(static_cast<double>(sum) / c.norm);
+        const double off = lowered ? level[k] - p : p - level[k];
+        if (!(off > 0)) return 0;
+        lean = k < x ? off : std::min(lean, off);
+    }
+    return lean;
+}
+
 // Mends a stretch (see CorrectOutliersInPlace).
 void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) {
     const std::size_t width = c.values.size();
@@ -312,7 +340,8 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     // alone) and left by the dips-first run, in a plain stretch, with no point of their window but
     // the dips changed by the dips-first run or standing out (with the dips replaced), not standing
     // apart from the points beside them (OutlierStandsApart), and within GiveBackSigmas of their
-    // prediction (Strict: at or above it). With groups, also not one of
+    // prediction, within kGiveBackBeyond on the side their pass moved them from (Strict: at or
+    // above it). With groups, also not one of
     // three counts that stand out together, each beyond GiveBackSigmas above (or below) the
     // prediction of the point in their middle: the two others would prop up its own prediction.
     const auto giveBack = [&](const std::vector<std::size_t>& from, const TDynamicIntegerarray& low,
@@ -360,8 +389,19 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
                         if (!(p > 0)) {
                             clear = false;
                         } else if (shift == 0) {
+                            // Within Bound of the prediction on the side the pass moved the count
+                            // towards, within kGiveBackBeyond (and the lean of a curved flank) on the
+                            // side it moved it from; Strict: not below the prediction either.
+                            const bool lowered = y[centre] < measured[centre];
                             const double excess = measured[centre] - static_cast<double>(p);
-                            if (excess < (strict ? 0.0 : -bound) || excess > bound) clear = false;
+                            const double beyond = lowered ? excess : -excess;
+                            if (beyond > bound || (strict && excess < 0) || -beyond > bound) {
+                                clear = false;
+                            } else if (beyond > kGiveBackBeyond * std::sqrt(static_cast<double>(p))) {
+                                const double lean = OutlierCurveLean(level, centre, c, lowered);
+                                if (beyond > std::min(bound, kGiveBackBeyond * std::sqrt(static_cast<double>(p)) + lean))
+                                    clear = false;
+                            }
                         } else {
                             // The three counts the window beside it leaves out, the point among them.
                             bool above = true, below = true;
@@ -383,8 +423,11 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     };
 
     // A dip with points given back beside it takes the larger of the passes' value and its
-    // prediction from the counts around it as they end up; the points are judged again with that
-    // value, until nothing changes.
+    // prediction from the counts around it as they end up, but for the counts the passes changed
+    // and the mend keeps changed: those weigh in with the count the dips-first run leaves them (the
+    // passes' value, pulled down or up by the dip itself, would drag the dip with it, and with it
+    // the points given back beside it). The points are judged again with that value, until
+    // nothing changes.
     TDynamicIntegerarray value = y;
     for (std::size_t i : seedList) value[i] = std::max(y[i], dipsFirst[i]);
     constexpr int maxRounds = 6;
@@ -402,8 +445,11 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
             }
             if (!beside || d < half || d + half >= n) continue;
             std::int64_t sum = 0;
-            for (std::size_t j = 0; j < width; ++j)
-                sum += static_cast<std::int64_t>(c.values[j]) * (seeds[d - half + j] ? value[d - half + j] : result[d - half + j]);
+            for (std::size_t j = 0; j < width; ++j) {
+                const std::size_t k = d - half + j;
+                const bool kept = y[k] != measured[k] && !restored[k];
+                sum += static_cast<std::int64_t>(c.values[j]) * (seeds[k] ? value[k] : kept ? dipsFirst[k] : result[k]);
+            }
             const float p = OutlierPrediction(sum, c);
             if (p > 0) next[d] = std::max(y[d], RoundToInt32(p));
         }
@@ -465,12 +511,14 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 //   window but the dips stands clearly above or below both points beside it (with the dips
 //   replaced); it stands no more than 1.5 standard deviations above the mean of the two points
 //   beside it (below, where the dip pass raised it); and its measured count lies well within the
-//   limit of its prediction from the measured counts with the dips at their new values (with
-//   groups, it is also not one of three counts that stand together above or below the prediction
-//   of the middle one);
+//   limit of its prediction from the measured counts with the dips at their new values, and on
+//   the side its pass moved it from within half a standard deviation of it (kGiveBackBeyond, with
+//   the lean of a curved flank: OutlierCurveLean) (with groups, it is also not one of three counts
+//   that stand together above or below the prediction of the middle one);
 // - a dip with points given back beside it becomes the larger of the passes' value and the rounded
 //   prediction from the counts around it as they end up (so it moves at least as far as the passes
-//   move it), and the points are judged again with it until the values settle; where they do not
+//   move it; a count the passes changed and the mend keeps weighs in with its value from the
+//   dips-first run), and the points are judged again with it until the values settle; where they do not
 //   within a few rounds, only the points the spike pass alone lowered that come back with each dip
 //   the dip pass raised anywhere between the values the two runs give it are given back, and the
 //   dips keep the passes' value.

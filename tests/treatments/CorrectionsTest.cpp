@@ -283,6 +283,47 @@ TEST(OutliersTest, ASpikeAFewPointsFromADipStaysReplaced) {
          {585, 539, 505, 494, 519, 475, 472, 422, 413, 371, 383, 351, 337, 350, 312, 293, 280, 261, 312, 232, 260,
           188, 0, 145, 111, 109, 75, 70, 62, 49, 17, 4, 1, 8, 3, 8, 9, 8, 5, 3, 9},
          {18, 20, 22}},
+        // Spikes only 3 to 5 standard deviations above their level a point or two from a dip, caught
+        // by the passes through the dip's pull: a little above what the counts around predict.
+        {"a spike 1784 two points after a dropout on a falling peak flank",
+         {276, 288, 313, 340, 333, 338, 364, 420, 456, 509, 630, 767, 901, 1048, 1271, 1547, 1753, 2086,
+          2348, 2662, 2927, 3010, 3339, 3503, 3663, 3482, 3440, 3226, 3086, 2777, 2588, 0, 2008, 1784, 1460,
+          1199, 977, 843, 705, 580, 494, 413, 388, 389, 330, 271, 311, 323, 304, 298, 265, 279, 300, 290,
+          302, 329, 297, 288, 291, 292},
+         {31, 33}},
+        {"a spike 457 two points after a dip 0 on Poisson 400",
+         {427, 387, 417, 449, 423, 405, 447, 390, 403, 394, 438, 420, 393, 406, 448, 425, 438, 432, 413,
+          391, 391, 408, 436, 396, 421, 440, 399, 399, 381, 398, 390, 383, 0, 427, 457, 421, 456, 376, 403,
+          368, 382, 396, 356, 383, 378, 365, 418, 398, 412, 368, 398, 414, 365, 343, 368, 395, 361, 397,
+          349, 373},
+         {32, 34}},
+        {"a spike 1097 two points before a dip 0 on Poisson 1000",
+         {990, 955, 1004, 1026, 936, 1022, 1000, 989, 986, 984, 1039, 994, 1008, 1051, 1001, 1029, 1071,
+          1024, 1050, 966, 1041, 1007, 999, 1011, 1062, 1097, 1071, 0, 1028, 990, 996, 948, 1010, 1016, 956,
+          974, 984, 1020, 1016, 1037, 1009, 972, 1004, 921, 1045, 986, 997, 955, 958, 1000, 1012, 1039, 965,
+          1016, 988, 985, 1037, 1007, 986, 958},
+         {25, 27}},
+        {"a spike 5217 two points after a dip 0 on Poisson 5000",
+         {4891, 5060, 5040, 4894, 4866, 4899, 5031, 4847, 5042, 4960, 4991, 5026, 4903, 5051, 4968, 5044,
+          5160, 5100, 4975, 5091, 4978, 4956, 5115, 5064, 4841, 5074, 5102, 4999, 5038, 0, 5019, 5217, 5194,
+          5035, 4892, 4876, 4920, 4955, 5019, 4982, 4911, 5085, 4932, 4932, 4927, 4991, 4949, 5058, 5023,
+          5030, 4947, 4987, 5125, 4983, 4974, 5174, 5063, 4841, 4957, 4943},
+         {29, 31}},
+        {"a spike 47 two points after a dip 0 on Poisson 30",
+         {31, 29, 31, 28, 21, 32, 30, 27, 29, 37, 33, 31, 27, 36, 33, 26, 42, 30, 37, 26, 32, 30, 30, 28,
+          31, 28, 0, 38, 47, 35, 34, 35, 31, 21, 27, 34, 33, 33, 26, 35, 15, 31, 29, 29, 27, 41, 20, 36, 34,
+          32, 14, 32, 28, 23, 36, 24, 31, 24, 38, 29},
+         {26, 28}},
+        {"spikes 137, 87 a point after a dip 0 on a noiseless falling flank",
+         {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 16, 17, 19, 24, 33, 48, 69,
+          98, 132, 168, 199, 220, 226, 216, 191, 0, 122, 137, 87, 43, 30, 23, 19, 17, 16, 15, 15, 15, 15,
+          15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15},
+         {32, 34, 35}},
+        {"spikes 68, 77 a point after a dip 0 on a falling ramp about 50",
+         {80, 106, 89, 84, 83, 83, 75, 90, 77, 63, 80, 74, 79, 70, 74, 65, 64, 76, 64, 61, 65, 71, 55, 79,
+          57, 54, 46, 65, 47, 64, 59, 0, 54, 68, 77, 58, 40, 39, 42, 41, 34, 35, 43, 36, 35, 33, 20, 32, 25,
+          26, 23, 25, 27, 24, 19, 22, 16, 19, 17, 9},
+         {31, 33, 34}},
         {"a dip 45528 two points from a spike 50962 on 50000",
          {50029, 49803, 49936, 49712, 49801, 49975, 50035, 49964, 49669, 50367, 49875, 50093, 49902, 50223, 49797,
           50123, 50233, 50489, 45528, 50012, 50962, 50092, 50514, 49948, 49716, 49914, 50073, 49885, 49881, 49797,
@@ -375,6 +416,27 @@ TEST(OutliersTest, ALoneDipComesBackToItsNeighboursLevelAndLeavesThemAlone) {
                 EXPECT_GE(out[c.at], passes[c.at]);
                 EXPECT_NEAR(out[c.at], c.truth[c.at], 2 * std::sqrt(c.truth[c.at]));
             }
+        }
+    }
+}
+
+// A dropout on a sawtooth ripple of 200 + 3·(i mod 7), at every phase of the ripple: a good count
+// at the top of a tooth may lie a little above what the counts around predict and keep the passes'
+// value, but it must not drag the dropout down with it (and with the dropout, the good counts
+// given back beside it). Groups with 4 points are left out: their passes tear the ripple apart.
+TEST(OutliersTest, ADropoutOnARippleComesBackNearItsLevel) {
+    const OutlierModes modes[] = {{false, 0}, {false, 2}, {false, 3}, {true, 1}, {true, 2}};
+    for (std::size_t at = 14; at <= 25; ++at) {
+        TDynamicIntegerarray counts;
+        for (int i = 0; i < 40; ++i) counts.push_back(200 + (i % 7) * 3);
+        counts[at] = 0;
+        for (const OutlierModes& m : modes) {
+            SCOPED_TRACE(::testing::Message() << "dropout at " << at << ", " << (m.groups ? "groups" : "singles")
+                                              << " range " << m.range);
+            ExpectNoWorseThanThePasses(m.groups, m.range, counts, {at});
+            TDynamicIntegerarray out;
+            OutliersCorrection(m.groups, m.range, counts, out);
+            EXPECT_GE(out[at], 200 - 2 * std::sqrt(200.0));
         }
     }
 }
