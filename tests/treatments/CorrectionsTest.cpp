@@ -441,6 +441,35 @@ TEST(OutliersTest, ADropoutOnARippleComesBackNearItsLevel) {
     }
 }
 
+// Spikes near a dip that keep the passes' value must not lift the dip's new value above its level:
+// a pair 520, 520 beside a dropout on 400 (singles, 8 points), and a spike 654 two points from a dip
+// 276 on 496 (groups, 6 points).
+TEST(OutliersTest, SpikesKeptBesideADipDoNotLiftIt) {
+    struct Case {
+        const char* what;
+        bool groups;
+        int range;
+        int level;
+        std::vector<std::pair<std::size_t, std::int32_t>> counts;
+        std::size_t dip;
+        std::vector<std::size_t> outliers;
+    };
+    const Case cases[] = {
+        {"pair 520, 520 beside a dropout on 400", false, 2, 400, {{18, 520}, {19, 520}, {20, 0}}, 20, {18, 19, 20}},
+        {"spike 654 two points from a dip 276 on 496", true, 1, 496,
+         {{16, 489}, {18, 507}, {20, 276}, {21, 486}, {22, 654}, {23, 543}}, 20, {20, 22}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDynamicIntegerarray counts(40, c.level);
+        for (const auto& [at, count] : c.counts) counts[at] = count;
+        ExpectNoWorseThanThePasses(c.groups, c.range, counts, c.outliers);
+        TDynamicIntegerarray out;
+        OutliersCorrection(c.groups, c.range, counts, out);
+        EXPECT_LE(out[c.dip], c.level + 2 * std::sqrt(static_cast<double>(c.level)));
+    }
+}
+
 // Generated scans (flat, ramps, peaks, each as is and with Poisson counts) with single spikes and
 // dips, two outliers one good count apart, a spike beside a dip, groups of two and three, of
 // several sizes and at several places, in every mode: never worse than the documented passes, and
