@@ -423,30 +423,10 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     };
 
     // A dip with points given back beside it takes the larger of the passes' value and its
-    // prediction from the counts around it as they end up, but for the counts the passes changed
-    // and the mend keeps changed: those weigh in with the count the dips-first run leaves them, no
-    // further from the passes' value than their own prediction (the passes' value, pulled down or
-    // up by the dip itself, would drag the dip with it, and with it the points given back beside
-    // it). The points are judged again with that value, until nothing changes.
+    // prediction from the counts around it as they end up; the points are judged again with that
+    // value, until nothing changes.
     TDynamicIntegerarray value = y;
     for (std::size_t i : seedList) value[i] = std::max(y[i], dipsFirst[i]);
-    // What a count the passes changed and the mend keeps changed weighs in a dip's value: its count
-    // from the dips-first run, but moved back from the passes' value no further than to its
-    // prediction from the counts with the dips replaced (a spike the mend keeps must not lift the
-    // dip, nor a dip it keeps pull it down).
-    const auto keptWeight = [&](std::size_t k) {
-        std::int32_t weight = dipsFirst[k];
-        if (k >= half && k + half < n) {
-            std::int64_t sum = 0;
-            for (std::size_t j = 0; j < width; ++j) sum += static_cast<std::int64_t>(c.values[j]) * level[k - half + j];
-            const float p = OutlierPrediction(sum, c);
-            if (p > 0) {
-                const std::int32_t predicted = RoundToInt32(p);
-                weight = y[k] < measured[k] ? std::min(weight, predicted) : std::max(weight, predicted);
-            }
-        }
-        return y[k] < measured[k] ? std::max(weight, y[k]) : std::min(weight, y[k]);
-    };
     constexpr int maxRounds = 6;
     for (int round = 0; round < maxRounds; ++round) {
         const std::vector<char> restored = giveBack(seedList, value, value, false);
@@ -462,11 +442,8 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
             }
             if (!beside || d < half || d + half >= n) continue;
             std::int64_t sum = 0;
-            for (std::size_t j = 0; j < width; ++j) {
-                const std::size_t k = d - half + j;
-                const bool kept = y[k] != measured[k] && !restored[k];
-                sum += static_cast<std::int64_t>(c.values[j]) * (seeds[k] ? value[k] : kept ? keptWeight(k) : result[k]);
-            }
+            for (std::size_t j = 0; j < width; ++j)
+                sum += static_cast<std::int64_t>(c.values[j]) * (seeds[d - half + j] ? value[d - half + j] : result[d - half + j]);
             const float p = OutlierPrediction(sum, c);
             if (p > 0) next[d] = std::max(y[d], RoundToInt32(p));
         }
@@ -534,11 +511,10 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 //   that stand together above or below the prediction of the middle one);
 // - a dip with points given back beside it becomes the larger of the passes' value and the rounded
 //   prediction from the counts around it as they end up (so it moves at least as far as the passes
-//   move it; a count the passes changed and the mend keeps weighs in with its value from the
-//   dips-first run, no further from the passes' value than its prediction), and the points are
-//   judged again with it until the values settle; where they do not within a few rounds, only the
-//   points the spike pass alone lowered that come back with each dip the dip pass raised anywhere
-//   between the values the two runs give it are given back, and the dips keep the passes' value.
+//   move it), and the points are judged again with it until the values settle; where they do not
+//   within a few rounds, only the points the spike pass alone lowered that come back with each dip
+//   the dip pass raised anywhere between the values the two runs give it are given back, and the
+//   dips keep the passes' value.
 // A stretch whose mend does not hold (OutlierMendHolds) keeps the passes' result, and so does
 // every other point. Only the stretches around the points the passes changed are looked at again.
 void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit) {

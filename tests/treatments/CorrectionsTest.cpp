@@ -420,27 +420,6 @@ TEST(OutliersTest, ALoneDipComesBackToItsNeighboursLevelAndLeavesThemAlone) {
     }
 }
 
-// A dropout on a sawtooth ripple of 200 + 3·(i mod 7), at every phase of the ripple: a good count
-// at the top of a tooth may lie a little above what the counts around predict and keep the passes'
-// value, but it must not drag the dropout down with it (and with the dropout, the good counts
-// given back beside it). Groups with 4 points are left out: their passes tear the ripple apart.
-TEST(OutliersTest, ADropoutOnARippleComesBackNearItsLevel) {
-    const OutlierModes modes[] = {{false, 0}, {false, 2}, {false, 3}, {true, 1}, {true, 2}};
-    for (std::size_t at = 14; at <= 25; ++at) {
-        TDynamicIntegerarray counts;
-        for (int i = 0; i < 40; ++i) counts.push_back(200 + (i % 7) * 3);
-        counts[at] = 0;
-        for (const OutlierModes& m : modes) {
-            SCOPED_TRACE(::testing::Message() << "dropout at " << at << ", " << (m.groups ? "groups" : "singles")
-                                              << " range " << m.range);
-            ExpectNoWorseThanThePasses(m.groups, m.range, counts, {at});
-            TDynamicIntegerarray out;
-            OutliersCorrection(m.groups, m.range, counts, out);
-            EXPECT_GE(out[at], 200 - 2 * std::sqrt(200.0));
-        }
-    }
-}
-
 // Spikes near a dip that keep the passes' value must not lift the dip's new value above its level:
 // a pair 520, 520 beside a dropout on 400 (singles, 8 points), and a spike 654 two points from a dip
 // 276 on 496 (groups, 6 points).
