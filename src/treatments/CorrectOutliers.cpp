@@ -286,13 +286,13 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     // The dips: clear dips, also below the far points and among level (with groups, even)
     // neighbours, below their prediction from the measured counts beyond the limit. The dips-first
     // run: the passes over the counts with the dips replaced by that prediction.
-    bool anyClearDip = false;
-    for (std::size_t i = half; i + half < n && !anyClearDip; ++i) anyClearDip = OutlierClearDip(measured, i, limit);
-    if (!anyClearDip) return;
+    std::size_t firstClearDip = half;  // no clear dip before it
+    while (firstClearDip + half < n && !OutlierClearDip(measured, firstClearDip, limit)) ++firstClearDip;
+    if (firstClearDip + half >= n) return;
     TDynamicIntegerarray dipsFirst = measured;
     std::vector<char> seeds(n, 0);
     std::vector<std::size_t> seedList, lonelySeeds;  // lonely: only the dip pass of the passes changed it
-    for (std::size_t i = half; i + half < n; ++i) {
+    for (std::size_t i = firstClearDip; i + half < n; ++i) {
         if (!OutlierClearDip(measured, i, limit) || !OutlierBelowFarPoints(measured, i, limit) ||
             !OutlierNeighboursLevel(measured, i, limit) || (grouped && !OutlierNeighboursEven(measured, i)))
             continue;
@@ -306,6 +306,12 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
         if (s.dips[i] && !s.spikes[i]) lonelySeeds.push_back(i);
     }
     const TDynamicIntegerarray level = dipsFirst;  // the counts with the dips replaced
+    // Whether a point stands out with the dips replaced, worked out once for each point (-1: not yet).
+    std::vector<signed char> standsOut(n, -1);
+    const auto standsOutAt = [&](std::size_t k) {
+        if (standsOut[k] < 0) standsOut[k] = OutlierStandsOut(level, k, limit) ? 1 : 0;
+        return standsOut[k] == 1;
+    };
     OutlierPass(dipsFirst, c, limit, true, nullptr);
     OutlierPass(dipsFirst, c, limit, false, nullptr);
     if (seedList.empty()) return;
@@ -358,7 +364,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
                 const auto centre = static_cast<std::size_t>(at);
                 const bool changed = strict ? s.spikes[centre] && !s.dips[centre] : y[centre] != measured[centre];
                 if (!changed || seeds[centre] || restored[centre] || !plain[centre] ||
-                    dipsFirst[centre] != measured[centre] || OutlierStandsOut(level, centre, limit) ||
+                    dipsFirst[centre] != measured[centre] || standsOutAt(centre) ||
                     OutlierStandsApart(level, centre, y[centre] < measured[centre]))
                     continue;
                 bool clear = true;
@@ -375,7 +381,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
                             const std::int64_t b = static_cast<std::int64_t>(c.values[j]) * high[k];
                             lowSum += std::min(a, b);
                             highSum += std::max(a, b);
-                        } else if (dipsFirst[k] != measured[k] || OutlierStandsOut(level, k, limit)) {
+                        } else if (dipsFirst[k] != measured[k] || standsOutAt(k)) {
                             clear = false;
                         } else {
                             lowSum += static_cast<std::int64_t>(c.values[j]) * measured[k];
@@ -398,8 +404,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
                             if (beyond > bound || (strict && excess < 0) || -beyond > bound) {
                                 clear = false;
                             } else if (beyond > kGiveBackBeyond * std::sqrt(static_cast<double>(p))) {
-                                const double lean = OutlierCurveLean(level, centre, c, lowered);
-                                if (beyond > std::min(bound, kGiveBackBeyond * std::sqrt(static_cast<double>(p)) + lean))
+                                if (beyond > std::min(bound, kGiveBackBeyond * std::sqrt(static_cast<double>(p)) + OutlierCurveLean(level, centre, c, lowered)))
                                     clear = false;
                             }
                         } else {
