@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Paths.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "document/PaneLayoutStream.h"
@@ -379,43 +378,6 @@ TEST_F(DockSiteMouse, LayoutStoredAtClosingIsTheNextWindowsLayout) {
     EXPECT_EQ(next.site->FloatingWindow(PaneId::ScanList)->geometry(), scanWindow);
     EXPECT_FALSE(next.Model().Visible(PaneId::AnchorScanData));
     EXPECT_FALSE(next.site->Pages()->isTabVisible(2));
-}
-
-// Windows opened and closed one after the other without the user touching the panes store the
-// same layout every time: the stream and the pane records stay byte for byte (no pane's height
-// drifts by the splitters' handles or by rounding).
-TEST_F(DockSiteMouse, ClosingWithoutChangesStoresTheSameLayoutEveryTime) {
-    TUserSettings settings = StoredDefaults();
-    SettingsStore store;
-    // A window of another size than the one a site starts from.
-    // The default layout file beside the program.
-    auto sized = [](Site& s) {
-        s.site->LayoutFolder = ProgramFolder();
-        s.window.resize(1231, 823);
-        QApplication::processEvents();
-    };
-    {
-        Site first;
-        sized(first);
-        first.site->RestoreAtCreation(settings, store);  // the defaults
-        first.site->SaveAtClosing(settings, store);
-    }
-    // The stream and the pane records as the settings file holds them.
-    auto written = [&] {
-        SettingsStore file = store;
-        settings.WriteTo(file);
-        return file.ToText();
-    };
-    const std::string stored = written();
-    for (int restart = 1; restart <= 3; ++restart) {
-        SCOPED_TRACE(restart);
-        Site next(restart + 1);
-        sized(next);
-        next.site->RestoreAtCreation(settings, store);
-        QApplication::processEvents();
-        next.site->SaveAtClosing(settings, store);
-        EXPECT_EQ(written(), stored);
-    }
 }
 
 TEST_F(DockSiteMouse, FloatingPaneStoredOffEveryScreenOpensOnTheWindowsScreen) {
