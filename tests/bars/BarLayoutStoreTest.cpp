@@ -228,13 +228,13 @@ TEST_F(LayoutStoreTest, LoadingAppendsBarsDropsLostItemsAndFallsBackToEdgeSites)
 
 // A menu whose last entry the program makes anew after every load (as the Tools menu's user
 // batches): the order of the other entries in the recent list, equal in use, is read back as it
-// was stored, restart after restart.
+// was stored, restart after restart, and the stored layout stays byte for byte where it is.
 TEST_F(LayoutStoreTest, RecentOrderStaysAcrossRestartsWithAnEntryMadeAfterLoading) {
     const std::vector<const char*> names = {"actA", "actB", "actC", "actD", "actE"};
     // The form of one run: the menu's own entries, the layout read, then the entry made.
     struct Run {
         BarLibrary lib;
-        Form f{lib};
+        Form f{lib, {}};  // the menu only
         TCustomuxBarSubItem* menu = nullptr;
         Run(const std::vector<const char*>& names, const SettingsStore* stored) {
             f.m.SetStyle(bmsEnhanced);
@@ -267,11 +267,15 @@ TEST_F(LayoutStoreTest, RecentOrderStaysAcrossRestartsWithAnEntryMadeAfterLoadin
         ASSERT_EQ(first.size(), names.size() + 2);
         ASSERT_EQ(first["actBatch"], 0);
     }
+    // The settings file goes on after the layout: a layout stored as it is stays where it is.
+    store.WriteString("Configuration", "Version", "1.0d");
+    const std::string text = store.ToText();
     for (int restart = 1; restart <= 3; ++restart) {
         SCOPED_TRACE(restart);
         Run run(names, &store);
         SaveToRegistry(run.f.m, store, kPath);
         EXPECT_EQ(storedOrder(store), first);
+        EXPECT_EQ(store.ToText(), text);
     }
 }
 
