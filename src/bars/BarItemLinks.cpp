@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <vector>
 
 #include "bars/BarButtons.h"
 #include "bars/BarLibrary.h"
@@ -587,14 +588,22 @@ void TuxBarItemLinks::ApplyLoadedData(bool ApplyVisible) {
         if ((*this)[i]->Item() != nullptr) (*this)[i]->InitUsage();
     if (ApplyVisible)
         for (int i = Count() - 1; i >= 0; --i) (*this)[i]->SetVisible((*this)[i]->PendingVisible);
-    for (int pos = 0; pos < Count(); ++pos)
-        for (int i = 0; i < Count(); ++i) {
-            TuxBarItemLink* l = (*this)[i];
-            if (l->LoadedRecentIndex != pos) continue;
-            l->UseCount = l->LoadedUseCount;
-            l->SetRecentIndex(pos);
-            l->LoadedRecentIndex = -1;
-        }
+    // The links read with a recent index lead the recent list in the order of those indexes (links
+    // of equal index in their own order). A gap (a stored link whose item no longer exists, such
+    // as an entry the program makes again after loading) closes up instead of shifting the others,
+    // and an index beyond the links read still counts: the order read is the order kept.
+    std::vector<TuxBarItemLink*> loaded;
+    for (int i = 0; i < Count(); ++i)
+        if ((*this)[i]->LoadedRecentIndex >= 0) loaded.push_back((*this)[i]);
+    std::stable_sort(loaded.begin(), loaded.end(), [](const TuxBarItemLink* a, const TuxBarItemLink* b) {
+        return a->LoadedRecentIndex < b->LoadedRecentIndex;
+    });
+    for (std::size_t pos = 0; pos < loaded.size(); ++pos) {
+        TuxBarItemLink* l = loaded[pos];
+        l->UseCount = l->LoadedUseCount;
+        l->SetRecentIndex(static_cast<int>(pos));
+        l->LoadedRecentIndex = -1;
+    }
 }
 
 void TuxBarItemLinks::CompactRecentList() {

@@ -425,18 +425,43 @@ void LoadItemLinksFromIniFile(const SettingsStore& File, std::string_view Sectio
     LoadLinks(File, Section, Links, false, ChildIndex(File, '.').Of(Section), ItemIndex(Links.Manager()));
 }
 
+namespace {
+
+// Every section below Path (not Path itself) with its values, in name order.
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> SectionsBelow(
+    const SettingsStore& S, const std::string& Path) {
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> below;
+    for (const std::string& name : S.ReadSections())
+        if (name.size() > Path.size() + 1 && StartsWithIgnoringCase(name, Path) && name[Path.size()] == '\\')
+            below.emplace_back(name, S.ReadSectionValues(name));
+    std::sort(below.begin(), below.end());
+    return below;
+}
+
+}  // namespace
+
 void SaveToRegistry(TuxBarManager& Manager, SettingsStore& Store, std::string_view Path) {
     const std::string p = BarRegistrySection(Path);
     if (p.empty()) return;
-    for (const std::string& child : Store.SubSections(p)) Store.EraseSection(Sub(p, child));
-    WriteOptions(Manager, Store, p);
+    SettingsStore layout;
+    WriteOptions(Manager, layout, p);
     for (int i = 0; i < Manager.BarCount(); ++i) {
         const std::string section = Sub(p, "Bar" + std::to_string(i));
-        WriteBar(Manager.Bar(i), Store, section);
-        SaveLinks(Store, section, Manager.Bar(i).ItemLinks(), true);
+        WriteBar(Manager.Bar(i), layout, section);
+        SaveLinks(layout, section, Manager.Bar(i).ItemLinks(), true);
     }
     for (TCustomuxBarSubItem* sub : NamedSubItems(Manager))
-        SaveLinks(Store, Sub(p, "SubItem_" + sub->Name), sub->ItemLinks(), true);
+        SaveLinks(layout, Sub(p, "SubItem_" + sub->Name), sub->ItemLinks(), true);
+    // A layout stored as it is stays where it is in the file (rewritten, its sections would move
+    // to the file's end).
+    const auto options = layout.ReadSectionValues(p);
+    const bool optionsStored = std::all_of(options.begin(), options.end(), [&](const auto& kv) {
+        return Store.KeyExists(p, kv.first) && Store.ReadString(p, kv.first, "") == kv.second;
+    });
+    if (optionsStored && SectionsBelow(Store, p) == SectionsBelow(layout, p)) return;
+    for (const std::string& child : Store.SubSections(p)) Store.EraseSection(Sub(p, child));
+    for (const std::string& section : layout.ReadSections())
+        for (const auto& [key, value] : layout.ReadSectionValues(section)) Store.WriteString(section, key, value);
 }
 
 namespace {

@@ -39,6 +39,13 @@ bool IsUnstoredName(std::string_view name) {
     return SameText(name, kDefault) || SameText(name, kDocument) || SameText(name, kLastUsed);
 }
 
+// A value text without its modification time and editor.
+std::string FieldsAfterTimeAndEditor(const std::string& ValueText) {
+    const std::size_t time = ValueText.find(';');
+    const std::size_t editor = time == std::string::npos ? time : ValueText.find(';', time + 1);
+    return editor == std::string::npos ? ValueText : ValueText.substr(editor + 1);
+}
+
 }  // namespace
 
 TColParameterSet::TColParameterSet(ConstructionKey) {}
@@ -124,6 +131,7 @@ bool TColParameterSet::SelectParameterSet(const std::string& Name) {
 
 bool TColParameterSet::DeleteParameterSet(const std::string& Name) {
     std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, Name); });
+    std::erase_if(readLines_, [&](const ReadLine& line) { return SameText(line.Name, Name); });
     std::erase_if(resetNames_, [&](const auto& name) { return SameText(name, Name); });
     const int index = IndexOf(Name);
     // "Default" stays: every collection must keep a set to fall back on.
@@ -139,6 +147,7 @@ void TColParameterSet::DeleteAllButDefault() {
     std::erase_if(sets_, [](const auto& set) { return !SameText(set->Name, kDefault); });
     unreadLines_.clear();
     resetNames_.clear();
+    readLines_.clear();
     currentIndex_ = 0;
 }
 
@@ -182,6 +191,10 @@ void TColParameterSet::AddGuardedFromString(const std::string& Line, const SetRe
         }
         return;
     }
+    // What was read, to write the line back as it was stored while the set stays as read.
+    std::erase_if(readLines_, [&](const ReadLine& line) { return SameText(line.Name, name); });
+    readLines_.push_back(ReadLine{name, values, set->ModificationTime, set->ModificationEditor,
+                                  FieldsAfterTimeAndEditor(set->GetParameterValues())});
     AddParameterSet(std::move(set));
 }
 
@@ -203,8 +216,15 @@ void TColParameterSet::TakeCurrentUser(const TUserSettings& Settings) { currentU
 
 // A set is written with its editor, or with the current user's name when it has none (the
 // second field, left empty by the set's own text).
-std::string TColParameterSet::WrittenValues(const TParameterSet& Set) const {
+std::string TColParameterSet::WrittenValues(const TParameterSet& Set, bool AsRead) const {
     std::string values = Set.GetParameterValues();
+    // A set still as it was read keeps the line it was read from; one without a time or an
+    // editor gets them written in (the writing rules of every set).
+    if (AsRead && Set.ModificationTime != 0 && !Set.ModificationEditor.empty())
+        for (const ReadLine& line : readLines_)
+            if (SameText(line.Name, Set.Name) && line.Time == Set.ModificationTime &&
+                line.Editor == Set.ModificationEditor && line.Fields == FieldsAfterTimeAndEditor(values))
+                return line.Stored;
     if (Set.ModificationEditor.empty()) {
         const std::size_t firstEnd = values.find(';');
         if (firstEnd != std::string::npos)
@@ -213,11 +233,11 @@ std::string TColParameterSet::WrittenValues(const TParameterSet& Set) const {
     return values;
 }
 
-void TColParameterSet::WriteSection(SettingsStore& Store) const {
+void TColParameterSet::WriteSection(SettingsStore& Store, bool AsRead) const {
     const std::string section = ClassName();
     std::vector<std::pair<std::string, std::string>> lines;
     for (const auto& set : sets_)
-        if (!IsUnstoredName(set->Name)) lines.emplace_back(set->Name, WrittenValues(*set));
+        if (!IsUnstoredName(set->Name)) lines.emplace_back(set->Name, WrittenValues(*set, AsRead));
     for (const auto& line : unreadLines_)
         if (!IsUnstoredName(line.first)) lines.push_back(line);
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return NameLess(a.first, b.first); });
@@ -301,7 +321,7 @@ void TColParameterSet::ImportAllFromIniFile(const std::string& FileName, Setting
     std::vector<std::unique_ptr<TColParameterSet>> kinds;
     for (int i = 0; i < CollectionClassCount(); ++i) kinds.push_back(GetCollectionClass(i)->Create(file, Settings));
     SettingsStore scratch;
-    for (const auto& kind : kinds) kind->WriteSection(scratch);
+    for (const auto& kind : kinds) kind->WriteSection(scratch, false);
     for (const auto& kind : kinds) CopySection(scratch, Store, kind->ClassName());
     SaveSettingsStore(Store);
 }
@@ -312,7 +332,7 @@ void TColParameterSet::ExportAllToIniFile(const std::string& FileName, const Set
     std::vector<std::unique_ptr<TColParameterSet>> kinds;
     for (int i = 0; i < CollectionClassCount(); ++i) kinds.push_back(GetCollectionClass(i)->Create(Store, Settings));
     SettingsStore scratch;
-    for (const auto& kind : kinds) kind->WriteSection(scratch);
+    for (const auto& kind : kinds) kind->WriteSection(scratch, false);
     for (const auto& kind : kinds) CopySection(scratch, file, kind->ClassName());
     file.Save();
 }

@@ -22,6 +22,11 @@
 //   "The set is not used and stays stored as it is.": the line is written back by Save as it is,
 //   until a set of that name is stored or deleted.
 // A value outside the range its dialog allows is named with its set and field either way.
+//
+// A set read from a stored line and still holding what was read (its stamp and every field) is
+// saved with that line as it was stored, so that a line written by hand (fields missing
+// at its end, numbers with other decimals) stays byte for byte until the set really changes. A
+// line without a modification time or editor is written with them filled in.
 #include <functional>
 #include <memory>
 #include <span>
@@ -189,9 +194,11 @@ protected:
 private:
     void AddDefaults();
     int IndexOf(std::string_view Name) const;
-    // The sets (and the lines kept unread) as they are written, into Store's section.
-    void WriteSection(SettingsStore& Store) const;
-    std::string WrittenValues(const TParameterSet& Set) const;
+    // The sets (and the lines kept unread) as they are written, into Store's section; AsRead:
+    // a set still as it was read with the line it was read from (the import and the export
+    // write every set as it writes itself).
+    void WriteSection(SettingsStore& Store, bool AsRead = true) const;
+    std::string WrittenValues(const TParameterSet& Set, bool AsRead) const;
     static void CopySection(const SettingsStore& From, SettingsStore& To, const std::string& Section);
 
     std::string currentUser_;  // see TakeCurrentUser; empty: the log-on name
@@ -199,6 +206,15 @@ private:
     int currentIndex_ = -1;
     std::vector<std::pair<std::string, std::string>> unreadLines_;  // name, value text as stored
     std::vector<std::string> resetNames_;  // sets of a guarded kind that were reset to default
+    // The sets read from stored lines: the value text as stored and the set's values as read.
+    struct ReadLine {
+        std::string Name;
+        std::string Stored;
+        double Time = 0;
+        std::string Editor;
+        std::string Fields;  // the own fields as the set writes them
+    };
+    std::vector<ReadLine> readLines_;
 };
 
 // The base of the collection classes of one set class SetT (Derived is the collection class

@@ -465,5 +465,114 @@ TEST_F(FieldsLeftUntouched, EveryTreatmentRunKeepsTheSetItOpens) {
     EXPECT_GT(runs, 10);
 }
 
+// Lines of a set as a user writes them by hand: the time without decimals, the numbers without
+// their trailing zeros, then the same without the last field and without the last two (older
+// sets; a kind that reads them takes the defaults of what is missing).
+std::vector<std::string> HandWrittenLines(const std::string& ValueText) {
+    std::vector<std::string> fields;
+    for (std::size_t start = 0, end; (end = ValueText.find(';', start)) != std::string::npos; start = end + 1) {
+        std::string field = ValueText.substr(start, end - start);
+        double value = 0;
+        if (field.find('.') != std::string::npos && TryStrToFloatPoint(field, value)) {
+            while (field.back() == '0') field.pop_back();
+            if (field.back() == '.') field.pop_back();
+        }
+        fields.push_back(field);
+    }
+    std::vector<std::string> lines;
+    for (std::size_t dropped = 0; dropped <= 2 && fields.size() > dropped + 2; ++dropped) {
+        std::string line;
+        for (std::size_t i = 0; i + dropped < fields.size(); ++i) line += fields[i] + ";";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every treatment's run dialog (the slit conversions in both geometries) and every dialog of the
+// registry, opened on a set stored by hand, shorter than the program writes it, passed with Tab
+// and Shift+Tab and closed: the sets are saved as the program saves them after the dialog, and
+// the settings file stays byte for byte as it was.
+TEST_F(FieldsLeftUntouched, SetsWrittenByHandStayByteForByte) {
+    const std::unique_ptr<TfrmMain> main = ShownMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto pass = [](QWidget* d) {
+        PassEveryField(d, false);
+        PassEveryField(d, true);
+    };
+    // Stores each hand-written line of the kind alone in Section as the set "Hand", last used,
+    // and calls Open for each line the kind reads; the file is then as it was before.
+    auto eachHandWrittenSet = [](const ColParameterSetClass& kind, const std::string& Section,
+                                 const std::function<void()>& Open) {
+        const std::vector<std::string> lines =
+            HandWrittenLines(kind.Create(UserRegistry(), GetUserSettings())->CopyCurrentAs("x")->GetParameterValues());
+        int read = 0;
+        for (const std::string& line : lines) {
+            UserRegistry().EraseSection(Section);
+            UserRegistry().WriteString(Section, "Last Used", "Hand");
+            UserRegistry().WriteString(Section, "Hand", line);
+            if (!kind.Create(UserRegistry(), GetUserSettings())->SelectParameterSet("Hand")) continue;  // refused
+            ++read;
+            SaveUserRegistry();
+            const std::string before = ReadFileBytes(UserSettingsFileName());
+            const std::string section = SectionInFile(Section);
+            Open();
+            EXPECT_EQ(SectionInFile(Section), section);
+            EXPECT_TRUE(ReadFileBytes(UserSettingsFileName()) == before) << line;
+        }
+        EXPECT_GT(read, 0);
+    };
+    TMeasurementParameter scan;
+    scan.STARTPOSITIONORG = 20;
+    scan.STEP = 0.5f;
+    scan.ENDPOSITIONORG = 29.5f;
+    for (int i = 0; i < 20; ++i) scan.IOBS.push_back(i == 10 ? 5000 : 400);
+    scan.SCANAXIS = 1;
+    scan.GONIORADIUS = 200.5f;
+    scan.IRRADIATEDLENGTH = 10;
+    scan.DIVSLIT = 1;
+    scan.DISTFOCDIVSLIT = 91;
+    TOptional options;
+    options.RADIATION = 1.540598f;
+    options.KALPHA2 = 1.544426f;
+    options.RADIATIONTYPE = 1;
+    const auto table = std::make_unique<TPeakTable>();
+    for (const ActionDescriptor& action : MainActionDescriptors()) {
+        const TTreatmentClass* cls = action.IsTreatment ? TTreatment::FindTreatmentClass(action.Name) : nullptr;
+        if (!cls || !FindTreatmentFormFactory(action.TreatmentName)) continue;
+        SCOPED_TRACE(action.Name);
+        const ColParameterSetClass* kind = TColParameterSet::FindCollectionClass(action.Name);
+        ASSERT_NE(kind, nullptr);
+        eachHandWrittenSet(*kind, action.ColPSName, [&] {
+            std::unique_ptr<TTreatment> t = cls->Create(ProgramContext());
+            TMeasurementParameter measured = scan;
+            measured.DIVSLITTYPE = action.Name == "actConvertADSToFDS" ? 1 : 0;  // the slit it converts
+            FillTreatment(*t, {measured, options, *table});
+            t->LoadParameterSets(UserRegistry());
+            t->ShowForm();
+            auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            pass(dialog);
+            EXPECT_EQ(t->FobjColParameterSet->GetCurrentName(), "Hand");
+            CloseDialog(dialog);
+            QApplication::processEvents();
+            if (t->StoreParameterSets(UserRegistry())) SaveUserRegistry();
+        });
+    }
+    std::set<std::string> seen;
+    for (const ActionDescriptor& action : MainActionDescriptors()) {
+        if (!FormClassRegistry::FindFormClass(action.Name) || !seen.insert(action.Name).second) continue;
+        const ColParameterSetClass* kind = TColParameterSet::FindCollectionClass(action.Name);
+        if (!kind) continue;
+        SCOPED_TRACE(action.Name);
+        eachHandWrittenSet(*kind, kind->ClassName(), [&] {
+            std::unique_ptr<TColParameterSet> sets = kind->Create(UserRegistry(), GetUserSettings());
+            WithDialog(action.Name, *sets, pass);
+            sets->Save(UserRegistry());
+        });
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -3,6 +3,7 @@
 // one; export and import of the layout with the user settings.
 #include <filesystem>
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QTest>
 
@@ -129,6 +130,33 @@ TEST_F(PaneCommandsTest, LayoutStoredAtClosingOpensTheNextDocument) {
     EXPECT_TRUE(site.FloatingWindow(PaneId::SecondaryGraphics)->isVisible());
     EXPECT_FALSE(site.Model().Visible(PaneId::PeakList));
     EXPECT_TRUE(site.Model().Visible(PaneId::ScanList));
+}
+
+// A document opened and closed again and again without touching the panes stores the same
+// layout every time: the stream and the pane records (no pane's height drifts).
+TEST_F(PaneCommandsTest, ClosingUntouchedPanesStoresTheSameLayoutEveryTime) {
+    auto stored = [] {
+        SettingsStore records;
+        GetUserSettings().WriteTo(records);
+        std::string text;
+        for (const auto& [key, value] : records.ReadSectionValues(kDockableWindowsSection)) text += key + "=" + value + "\n";
+        const auto stream = UserRegistry().ReadBinary(kDockableWindowsSection, kDockDataStreamKey);
+        return text + "stream=" + (stream ? std::string(stream->begin(), stream->end()) : std::string());
+    };
+    std::string first;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        {
+            TfrmMain main({"/Q"});
+            main.resize(1231, 917);
+            ASSERT_NE(Open(main), nullptr);
+            QApplication::processEvents();
+            Run(main, "actCloseAllExit");
+            ASSERT_TRUE(main.MdiArea().subWindowList().isEmpty());
+        }
+        if (run == 0) first = stored();
+        else EXPECT_EQ(stored(), first);
+    }
 }
 
 TEST_F(PaneCommandsTest, ExportAndImportWithTheUserSettingsFile) {

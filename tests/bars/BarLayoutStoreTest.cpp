@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "FakeBarWindow.h"
 #include "bars/BarButtons.h"
@@ -223,6 +224,59 @@ TEST_F(LayoutStoreTest, LoadingAppendsBarsDropsLostItemsAndFallsBackToEdgeSites)
     EXPECT_EQ(g.Bar(1).DockingStyle(), dsBottom);
     ASSERT_NE(g.Bar(1).Control(), nullptr);
     EXPECT_EQ(g.Bar(1).Control()->DockSite, &g.m.Bars().EdgeSite(dsBottom));
+}
+
+// A menu whose last entry the program makes anew after every load (as the Tools menu's user
+// batches): the order of the other entries in the recent list, equal in use, is read back as it
+// was stored, restart after restart, and the stored layout stays byte for byte where it is.
+TEST_F(LayoutStoreTest, RecentOrderStaysAcrossRestartsWithAnEntryMadeAfterLoading) {
+    const std::vector<const char*> names = {"actA", "actB", "actC", "actD", "actE"};
+    // The form of one run: the menu's own entries, the layout read, then the entry made.
+    struct Run {
+        BarLibrary lib;
+        Form f{lib, {}};  // the menu only
+        TCustomuxBarSubItem* menu = nullptr;
+        Run(const std::vector<const char*>& names, const SettingsStore* stored) {
+            f.m.SetStyle(bmsEnhanced);
+            menu = dynamic_cast<TCustomuxBarSubItem*>(f.Item("mniFile"));
+            f.m.BeginLoading();
+            for (const char* name : names) menu->ItemLinks().Add().SetItem(&f.m.Add<TuxBarButton>(name, 0));
+            f.m.EndLoading();
+            if (stored) LoadFromRegistry(f.m, *stored, kPath);
+            menu->ItemLinks().Add().SetItem(&f.m.Add<TuxBarButton>("actBatch", 0));
+        }
+    };
+    // Item name → stored recent index of the menu's links.
+    auto storedOrder = [](const SettingsStore& s) {
+        std::map<std::string, int> order;
+        for (const std::string& link : s.SubSections("Toolbars\\SubItem_mniFile")) {
+            const std::string section = "Toolbars\\SubItem_mniFile\\" + link;
+            order[s.ReadString(section, "ItemName", "")] = s.ReadInteger(section, "RecentIndex", -1);
+        }
+        return order;
+    };
+    std::map<std::string, int> first;
+    {
+        Run run(names, nullptr);
+        // Some order of use among entries of equal count: C, A, E, B, D after the batch entry.
+        TuxBarItemLinks& links = run.menu->ItemLinks();
+        for (int i : {3, 1, 4, 0, 2}) links[i + 1]->SetRecentIndex(0);  // + 1: the "actOpenDoc" link
+        links[links.Count() - 1]->SetRecentIndex(0);
+        SaveToRegistry(run.f.m, store, kPath);
+        first = storedOrder(store);
+        ASSERT_EQ(first.size(), names.size() + 2);
+        ASSERT_EQ(first["actBatch"], 0);
+    }
+    // The settings file goes on after the layout: a layout stored as it is stays where it is.
+    store.WriteString("Configuration", "Version", "1.0d");
+    const std::string text = store.ToText();
+    for (int restart = 1; restart <= 3; ++restart) {
+        SCOPED_TRACE(restart);
+        Run run(names, &store);
+        SaveToRegistry(run.f.m, store, kPath);
+        EXPECT_EQ(storedOrder(store), first);
+        EXPECT_EQ(store.ToText(), text);
+    }
 }
 
 TEST_F(LayoutStoreTest, ExchangedCaptionsMainMenuAndBarsAddedLater) {

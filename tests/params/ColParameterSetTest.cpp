@@ -280,6 +280,46 @@ TEST_F(CollectionTest, SavingWhatWasLoadedWritesNothing) {
     }
 }
 
+// Lines written by hand, shorter than the sets write them (a short time, a number with a leading
+// zero, a last field without its ";"), stay byte for byte while their sets are as read, also
+// when a dialog put an equal copy back; a set that really changes is written in full.
+TEST_F(CollectionTest, LinesStoredShorterThanWrittenStayAsTheyAre) {
+    const std::string strict = TColPSStrict::kClassName;
+    store_.WriteString(kBatch, "Last Used", "Weekly");
+    store_.WriteString(kBatch, "Weekly", "39448.5;ed;d;");
+    store_.WriteString(kBatch, "Open", "39448.50000000;ed;d");
+    store_.WriteString(strict, "Last Used", "Low");
+    store_.WriteString(strict, "Low", "39448.5;ed;07;");
+    store_.Save();
+    const std::string file = ReadFileBytes(store_.FileName());
+    auto batches = TColPSUserBatch::Create(store_);
+    auto levels = TColPSStrict::Create(store_);
+    ASSERT_EQ(levels->GetCurrentName(), "Low");
+    // An equal copy put back, as a dialog left without changes does.
+    levels->AddParameterSet(levels->CopyCurrentAs("Low"));
+    batches->SelectParameterSet("Open");
+    batches->AddParameterSet(batches->CopyCurrentAs("Open"));
+    batches->LastUsed = "Weekly";
+    for (TColParameterSet* sets : {static_cast<TColParameterSet*>(batches.get()), static_cast<TColParameterSet*>(levels.get())}) {
+        SCOPED_TRACE(sets->ClassName());
+        EXPECT_TRUE(sets->StoredAsIs(store_));
+        sets->Save(store_);
+        EXPECT_FALSE(store_.Modified());
+    }
+    EXPECT_EQ(ReadFileBytes(store_.FileName()), file);
+
+    // Another level, or the same one stored anew (a new stamp): the line as the set writes it.
+    auto higher = levels->CopyCurrentAs("Low");
+    dynamic_cast<TPSStrict&>(*higher).Level = 8;
+    levels->AddParameterSet(std::move(higher));
+    levels->Save(store_);
+    EXPECT_EQ(SettingsStore(store_.FileName()).ReadString(strict, "Low", "?"), "39448.50000000;ed;8;");
+    batches->StoreParameterSet(batches->CopyCurrentAs("Weekly"), GetUserSettings());
+    batches->Save(store_);
+    EXPECT_NE(SettingsStore(store_.FileName()).ReadString(kBatch, "Weekly", "?"), "39448.5;ed;d;");
+    EXPECT_EQ(SettingsStore(store_.FileName()).ReadString(kBatch, "Open", "?"), "39448.50000000;ed;d");
+}
+
 TEST_F(CollectionTest, LastUsedKeyIsNeverASetName) {
     // The store's keys ignore case, so "last used" is the "Last Used" key.
     store_.WriteString(kBatch, "last used", "Weekly");
@@ -287,8 +327,10 @@ TEST_F(CollectionTest, LastUsedKeyIsNeverASetName) {
     auto batches = TColPSUserBatch::Create(store_);
     EXPECT_EQ(batches->GetNames(), (Names{"Default", "Weekly"}));
     EXPECT_EQ(batches->GetCurrentName(), "Weekly");
-    // A set of that name would overwrite the key: it is not written.
+    // A set of that name would overwrite the key: it is not written (beside a set stored anew,
+    // which is).
     batches->AddParameterSet(Batch("LAST USED"));
+    batches->StoreParameterSet(Batch("Weekly", "d"), GetUserSettings());
     batches->LastUsed = "Weekly";
     batches->Save(store_);
     EXPECT_EQ(store_.ReadString(kBatch, "Last Used", ""), "Weekly");

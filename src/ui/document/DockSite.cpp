@@ -421,7 +421,11 @@ void DockSite::RestoreAtCreation(const TUserSettings& settings, const SettingsSt
 }
 
 void DockSite::SaveAtClosing(TUserSettings& settings, SettingsStore& store) {
-    SyncFromWidgets();
+    // The sizes the user set are in the model already (each splitter move is taken at once);
+    // read back from the splitters they would come without their handles and be rounded anew,
+    // so that a pane would change its height by a pixel or so on every restart. Only the site's
+    // own size is taken.
+    if (!rebuilding_ && root_ && isVisible() && width() >= 20 && height() >= 20) panes_.SetSiteSize(width(), height());
     if (AcceptedPanelHeight) panes_.IdentifiedPatternsPanelHeight = AcceptedPanelHeight();
     SavePanesAtClosing(panes_, settings, store);
 }
