@@ -273,6 +273,17 @@ double OutlierCurveLean(const TDynamicIntegerarray& level, std::size_t x, const 
     return lean;
 }
 
+// The highest new value a dip at X may take between the counts beside it (Counts): two standard
+// deviations above the larger of them. A prediction may reach far above both where a count under a
+// negative coefficient of its window lies low (another dip's damage the mend keeps, a dead first or
+// last point the passes never test); a dip is a count like its neighbours.
+std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x) {
+    double highest = 0;
+    for (const std::size_t k : {x - 1, x + 1})
+        if (k < counts.size()) highest = std::max(highest, static_cast<double>(counts[k]));  // x − 1 wraps at 0
+    return RoundToInt32(highest + 2.0 * std::sqrt(std::max(highest, 1.0)));
+}
+
 // Mends a stretch (see CorrectOutliersInPlace).
 void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) {
     const std::size_t width = c.values.size();
@@ -428,10 +439,10 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     };
 
     // A dip with points given back beside it takes the larger of the passes' value and its
-    // prediction from the counts around it as they end up; the points are judged again with that
-    // value, until nothing changes.
+    // prediction from the counts around it as they end up (no higher than OutlierDipCap allows);
+    // the points are judged again with that value, until nothing changes.
     TDynamicIntegerarray value = y;
-    for (std::size_t i : seedList) value[i] = std::max(y[i], dipsFirst[i]);
+    for (std::size_t i : seedList) value[i] = std::max(y[i], std::min(dipsFirst[i], OutlierDipCap(level, i)));
     constexpr int maxRounds = 6;
     for (int round = 0; round < maxRounds; ++round) {
         const std::vector<char> restored = giveBack(seedList, value, value, false);
@@ -450,7 +461,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
             for (std::size_t j = 0; j < width; ++j)
                 sum += static_cast<std::int64_t>(c.values[j]) * (seeds[d - half + j] ? value[d - half + j] : result[d - half + j]);
             const float p = OutlierPrediction(sum, c);
-            if (p > 0) next[d] = std::max(y[d], RoundToInt32(p));
+            if (p > 0) next[d] = std::max(y[d], std::min(RoundToInt32(p), OutlierDipCap(result, d)));
         }
         bool same = true;
         for (std::size_t d : seedList) same = same && next[d] == value[d];
@@ -515,8 +526,8 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 //   the lean of a curved flank: OutlierCurveLean) (with groups, it is also not one of three counts
 //   that stand together above or below the prediction of the middle one);
 // - a dip with points given back beside it becomes the larger of the passes' value and the rounded
-//   prediction from the counts around it as they end up (so it moves at least as far as the passes
-//   move it), and the points are judged again with it until the values settle; where they do not
+//   prediction from the counts around it as they end up, taken no higher than OutlierDipCap (so it
+//   moves at least as far as the passes move it), and the points are judged again with it until the values settle; where they do not
 //   within a few rounds, only the points the spike pass alone lowered that come back with each dip
 //   the dip pass raised anywhere between the values the two runs give it are given back, and the
 //   dips keep the passes' value.

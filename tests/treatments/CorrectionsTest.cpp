@@ -449,6 +449,44 @@ TEST(OutliersTest, SpikesKeptBesideADipDoNotLiftIt) {
     }
 }
 
+// A dip's new value stays within reach of the counts beside it where a count under a negative
+// coefficient of its window lies low: another dip's damage that the correction keeps, or a dead
+// first or last point, which the passes never test.
+TEST(OutliersTest, ADipNeverEndsFarAboveTheCountsBesideIt) {
+    struct Case {
+        const char* what;
+        bool groups;
+        int range;
+        std::size_t size;
+        int level;
+        std::vector<std::pair<std::size_t, std::int32_t>> counts;
+        std::size_t dip;
+    };
+    const Case cases[] = {
+        {"a dip 45500, a count 50670 and a dropout on 50000", false, 2, 40, 50000, {{20, 45500}, {24, 50670}, {26, 0}}, 20},
+        {"a dip 187300 and a dropout 7 points on", false, 3, 44, 200000, {{18, 200630}, {20, 187300}, {27, 0}}, 20},
+        {"a dip 44500 and a dropout 8 points on", true, 2, 40, 50000, {{10, 50350}, {12, 44500}, {17, 50320}, {20, 0}}, 12},
+        {"a dip 8500 and a dropout 7 points on", true, 2, 40, 10000, {{13, 8500}, {17, 10100}, {20, 0}}, 13},
+        {"a dropout 6 points from a dead first point, singles", false, 4, 30, 5000, {{0, 0}, {6, 0}}, 6},
+        {"a dropout 6 points from a dead first point, groups", true, 3, 30, 5000, {{0, 0}, {6, 0}}, 6},
+        {"a dropout 6 points from a dead last point", true, 3, 30, 1000, {{29, 0}, {23, 0}}, 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDynamicIntegerarray counts(c.size, c.level);
+        std::vector<std::size_t> outliers;
+        const double sigma = std::sqrt(static_cast<double>(c.level));
+        for (const auto& [at, count] : c.counts) {
+            counts[at] = count;
+            if (std::abs(count - c.level) > 4 * sigma) outliers.push_back(at);  // the others are good counts
+        }
+        ExpectNoWorseThanThePasses(c.groups, c.range, counts, outliers);
+        TDynamicIntegerarray out;
+        OutliersCorrection(c.groups, c.range, counts, out);
+        EXPECT_LE(out[c.dip], c.level + 3 * sigma);
+    }
+}
+
 // Generated scans (flat, ramps, peaks, each as is and with Poisson counts) with single spikes and
 // dips, two outliers one good count apart, a spike beside a dip, groups of two and three, of
 // several sizes and at several places, in every mode: never worse than the documented passes, and
