@@ -273,10 +273,11 @@ double OutlierCurveLean(const TDynamicIntegerarray& level, std::size_t x, const 
     return lean;
 }
 
-// The highest new value a dip at X may take between the counts beside it (Counts): two standard
-// deviations above the larger of them. A prediction may reach far above both where a count under a
-// negative coefficient of its window lies low (another dip's damage the mend keeps, a dead first or
-// last point the passes never test); a dip is a count like its neighbours.
+// The highest new value a dip at X may take between the counts beside it (Counts: as measured, the
+// dips replaced): two standard deviations above the larger of them. A prediction may reach far
+// above both where a count under a negative coefficient of its window lies low (another dip's
+// damage the mend keeps, a dead first or last point the passes never test); a dip is a count like
+// its neighbours.
 std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x) {
     double highest = 0;
     for (const std::size_t k : {x - 1, x + 1})
@@ -461,7 +462,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
             for (std::size_t j = 0; j < width; ++j)
                 sum += static_cast<std::int64_t>(c.values[j]) * (seeds[d - half + j] ? value[d - half + j] : result[d - half + j]);
             const float p = OutlierPrediction(sum, c);
-            if (p > 0) next[d] = std::max(y[d], std::min(RoundToInt32(p), OutlierDipCap(result, d)));
+            if (p > 0) next[d] = std::max(y[d], std::min(RoundToInt32(p), OutlierDipCap(level, d)));
         }
         bool same = true;
         for (std::size_t d : seedList) same = same && next[d] == value[d];

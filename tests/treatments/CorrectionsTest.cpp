@@ -449,9 +449,9 @@ TEST(OutliersTest, SpikesKeptBesideADipDoNotLiftIt) {
     }
 }
 
-// A dip's new value stays within reach of the counts beside it where a count under a negative
-// coefficient of its window lies low: another dip's damage that the correction keeps, or a dead
-// first or last point, which the passes never test.
+// A dip's new value stays within reach of the level of the counts beside it where a count under a
+// negative coefficient of its window lies low: another dip's damage that the correction keeps, or a
+// dead first or last point, which the passes never test.
 TEST(OutliersTest, ADipNeverEndsFarAboveTheCountsBesideIt) {
     struct Case {
         const char* what;
@@ -470,6 +470,10 @@ TEST(OutliersTest, ADipNeverEndsFarAboveTheCountsBesideIt) {
         {"a dropout 6 points from a dead first point, singles", false, 4, 30, 5000, {{0, 0}, {6, 0}}, 6},
         {"a dropout 6 points from a dead first point, groups", true, 3, 30, 5000, {{0, 0}, {6, 0}}, 6},
         {"a dropout 6 points from a dead last point", true, 3, 30, 1000, {{29, 0}, {23, 0}}, 23},
+        // A low last point, and the passes' damage beside the dip, must not hold the dip down either.
+        {"a dropout 4 points from a low last point, groups of 6", true, 1, 30, 5000, {{24, 0}, {28, 4434}}, 24},
+        {"a dropout 5 points from a low last point, groups of 8", true, 2, 30, 5000, {{23, 0}, {28, 4434}}, 23},
+        {"a dropout 6 points from a low last point, groups of 10", true, 3, 30, 5000, {{22, 0}, {28, 4434}}, 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -484,6 +488,7 @@ TEST(OutliersTest, ADipNeverEndsFarAboveTheCountsBesideIt) {
         TDynamicIntegerarray out;
         OutliersCorrection(c.groups, c.range, counts, out);
         EXPECT_LE(out[c.dip], c.level + 3 * sigma);
+        EXPECT_GE(out[c.dip], c.level - 3 * sigma);
     }
 }
 
