@@ -26,6 +26,7 @@
 #include "ShellFixture.h"
 #include "app/MainWindow.h"
 #include "app/ActionListMain.h"
+#include "core/UserSettings.h"
 
 namespace qv::test {
 namespace {
@@ -152,6 +153,48 @@ TEST_F(DialogPlaces, AParameterDialogReopensWhereItWasClosed) {
         });
         main->Commands().Execute("actReportSettings");
         ASSERT_TRUE(opened);
+    }
+}
+
+// The first parameter dialog of a run, opened beside a maximised main window only (no frame of a
+// shown window to learn the window manager's from), and closed unmoved: its frame stands at the
+// stored place, and the same place is stored again, each time, where the stored top below the
+// screen's is taken as 0. Run in a process of its own (quorvanta_app_tests_first_dialog_place),
+// since a dialog framed before teaches the program the frame.
+TEST_F(DialogPlaces, TheFirstDialogOpenedAndClosedUnmovedKeepsItsPlace) {
+#ifndef QV_HAVE_XCB
+    GTEST_SKIP() << "built without the X client library";
+#endif
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("QV_WINDOW_MANAGER"))
+        GTEST_SKIP() << "needs an X display with a window manager: quorvanta_app_tests_first_dialog_place runs it "
+                        "under Xvfb with openbox";
+    auto main = ShownMainWindow();
+    main->showMaximized();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return main->isMaximized() && main->windowHandle()->isExposed(); }, kUntilDone));
+    main->activateWindow();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return QApplication::activeWindow() == main.get(); }, kUntilDone));
+
+    TUserSettings& settings = GetUserSettings();
+    settings.TreatmentFormTop = 10;
+    settings.TreatmentFormLeft = 10;
+    const struct {
+        QPoint StoredBefore, Frame, StoredAfter;
+    } openings[] = {{{10, 10}, {10, 10}, {10, 10}}, {{10, 10}, {10, 10}, {10, 10}}, {{10, -10}, {10, 0}, {10, 0}}};
+    for (const auto& o : openings) {
+        SCOPED_TRACE("stored at " + std::to_string(o.StoredBefore.x()) + ", " + std::to_string(o.StoredBefore.y()));
+        settings.TreatmentFormLeft = o.StoredBefore.x();
+        settings.TreatmentFormTop = o.StoredBefore.y();
+        bool opened = false;
+        OnNextModal([&](QWidget* Dialog) {
+            opened = true;
+            std::optional<QRect> frame;
+            WaitInALoopUntil([&] { return (frame = FrameOnTheServer(*Dialog)).has_value() && Dialog->isActiveWindow(); });
+            EXPECT_EQ(frame->topLeft(), o.Frame);
+            QTest::keyClick(Dialog->focusWidget() != nullptr ? Dialog->focusWidget() : Dialog, Qt::Key_Escape);
+        });
+        main->Commands().Execute("actReportSettings");
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(QPoint(settings.TreatmentFormLeft, settings.TreatmentFormTop), o.StoredAfter);
     }
 }
 

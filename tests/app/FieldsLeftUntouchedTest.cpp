@@ -91,6 +91,31 @@ std::string WithMoreDecimals(const std::string& ValueText, bool Down) {
     return text;
 }
 
+// The value text with every number field that has decimals moved by Steps and a half of its last
+// decimal (down for a set at the upper ends of the ranges, else up): one decimal more, a 5 exactly
+// halfway between two values the text held, which a field showing those decimals rounds one way
+// or the other.
+std::string AtHalfway(const std::string& ValueText, bool Down, int Steps) {
+    std::string text;
+    std::size_t start = 0;
+    for (std::size_t end, i = 0; (end = ValueText.find(';', start)) != std::string::npos; start = end + 1, ++i) {
+        std::string field = ValueText.substr(start, end - start);
+        double value = 0;
+        const std::size_t point = field.find('.');
+        if (i >= 2 && point != std::string::npos && field.size() - point > 1 && TryStrToFloatPoint(field, value)) {
+            const int decimals = static_cast<int>(field.size() - point - 1);
+            const double step = (Steps + 0.5) * std::pow(10.0, -decimals);
+            field = FormatFixed(value + (Down ? -step : step), decimals + 1);
+        }
+        text += field + ";";
+    }
+    return text;
+}
+
+// The halfway points of AtHalfway tried for each set: enough of them that a field's stored single
+// and the double of its shown text fall on both sides of a halfway point.
+constexpr int kHalfwaySteps = 4;
+
 // Tab (or Shift+Tab) to the widget with the focus, as often as the dialog has fields and once more:
 // every field that takes typing is passed (none keeps the key).
 void PassEveryField(QWidget* Dialog, bool Back) {
@@ -245,12 +270,16 @@ TEST_F(FieldsLeftUntouched, EveryStoredSetOfEveryDialogStaysAsOpened) {
             sets->AddParameterSet(sets->CopyCurrentAs(name));
             names.push_back(name);
         }
-        // Stored, each also with more decimals than shown, and read back as after a restart.
+        // Stored, each also with more decimals than shown and at halfway points of the decimals
+        // shown, and read back as after a restart.
         std::vector<std::pair<std::string, std::string>> finer;
         for (const std::string& name : names) {
             sets->SelectParameterSet(name);
-            finer.emplace_back(name + ", more decimals",
-                               WithMoreDecimals(sets->CopyCurrentAs(name)->GetParameterValues(), name == "Upper ends"));
+            const std::string values = sets->CopyCurrentAs(name)->GetParameterValues();
+            finer.emplace_back(name + ", more decimals", WithMoreDecimals(values, name == "Upper ends"));
+            for (int steps = 0; steps < kHalfwaySteps; ++steps)
+                finer.emplace_back(name + ", halfway " + std::to_string(steps),
+                                   AtHalfway(values, name == "Upper ends", steps));
         }
         sets->Save(UserRegistry());
         for (const auto& [name, values] : finer) {
@@ -262,9 +291,10 @@ TEST_F(FieldsLeftUntouched, EveryStoredSetOfEveryDialogStaysAsOpened) {
         for (const std::string& name : names) {
             // A kind may refuse a set whose fields are moved past a rule between them (a least
             // width above a greatest one): the moved defaults are always a set of the kind.
-            const bool moved = name.find(", more decimals") != std::string::npos;
+            const bool moved =
+                name.find(", more decimals") != std::string::npos || name.find(", halfway") != std::string::npos;
             if (!sets->SelectParameterSet(name)) {
-                EXPECT_TRUE(moved && name != "Default, more decimals") << name;
+                EXPECT_TRUE(moved && name != "Default, more decimals" && name != "Default, halfway 0") << name;
                 continue;
             }
             sets->LastUsed = sets->GetCurrentName();
@@ -440,16 +470,27 @@ TEST_F(FieldsLeftUntouched, EveryTreatmentRunKeepsTheSetItOpens) {
             UserRegistry().WriteString(action.ColPSName, name + ", more decimals", WithMoreDecimals(values, high));
             names.push_back(name);
             names.push_back(name + ", more decimals");
+            for (int steps = 0; steps < kHalfwaySteps; ++steps) {
+                const std::string halfway = name + ", halfway " + std::to_string(steps);
+                UserRegistry().WriteString(action.ColPSName, halfway, AtHalfway(values, high, steps));
+                names.push_back(halfway);
+            }
         }
         auto sets = TColParameterSet::FindCollectionClass(action.Name)->Create(UserRegistry(), GetUserSettings());
         sets->SelectParameterSet("Default");
-        UserRegistry().WriteString(action.ColPSName, "Default, more decimals",
-                                   WithMoreDecimals(sets->CopyCurrentAs("x")->GetParameterValues(), false));
+        const std::string defaults = sets->CopyCurrentAs("x")->GetParameterValues();
+        UserRegistry().WriteString(action.ColPSName, "Default, more decimals", WithMoreDecimals(defaults, false));
         names.push_back("Default, more decimals");
+        for (int steps = 0; steps < kHalfwaySteps; ++steps) {
+            const std::string halfway = "Default, halfway " + std::to_string(steps);
+            UserRegistry().WriteString(action.ColPSName, halfway, AtHalfway(defaults, false, steps));
+            names.push_back(halfway);
+        }
         for (const std::string& name : names) {
             sets = TColParameterSet::FindCollectionClass(action.Name)->Create(UserRegistry(), GetUserSettings());
             if (!sets->SelectParameterSet(name)) {  // refused as it is read (see the other test)
                 EXPECT_NE(name, "Default, more decimals");
+                EXPECT_NE(name, "Default, halfway 0");
                 continue;
             }
             const std::string opened = CurrentValues(*sets);

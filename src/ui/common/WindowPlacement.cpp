@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -104,6 +105,16 @@ void PlaceWindowFrame(QWidget& Window, QPoint FrameTopLeft) {
     const bool framed = Window.frameGeometry() != Window.geometry();
     if (framed || !Window.testAttribute(Qt::WA_WState_Created)) {
         Window.move(FrameTopLeft);
+        return;
+    }
+    if (QWindow* handle = Window.windowHandle(); handle != nullptr && !handle->isVisible()) {
+        // Made but not on the screen yet (being shown, or hidden): the window manager is told that
+        // the place is its frame's, as for a window not made yet, and frames it there whatever
+        // frame it puts around it. The widget holds the same place until the window manager
+        // reports the inside's.
+        Window.move(FrameTopLeft);
+        handle->resize(Window.size());
+        handle->setFramePosition(FrameTopLeft);
         return;
     }
     // The inside's place is given as such: a move would subtract a frame the toolkit does not

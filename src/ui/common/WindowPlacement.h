@@ -31,11 +31,11 @@ QPoint CentredWindowPosition(QSize FrameSize, QRect Owner, const std::vector<QRe
 void CentreWindow(QWidget& Window, CentreOn On = CentreOn::Screen);
 
 // Moves Window (a top-level window) so that its frame's top-left corner stands at FrameTopLeft.
-// A window not made yet takes the position for its frame. One made but not framed (being shown,
-// or hidden and unframed by the window manager) takes it for its inside, less the frame of
-// another shown window of the program, which stands for its own title bar and border. (No later
-// correction: until the window manager's notices have all arrived, the toolkit's own idea of a
-// new window's place may be off, and a move made from it would be too.)
+// A window not made yet, or made but not on the screen (being shown, or hidden), takes the
+// position for its frame. One on the screen but not framed yet takes it for its inside, less the
+// frame of another shown window of the program, which stands for its own title bar and border.
+// (No later correction: until the window manager's notices have all arrived, the toolkit's own
+// idea of a new window's place may be off, and a move made from it would be too.)
 void PlaceWindowFrame(QWidget& Window, QPoint FrameTopLeft);
 
 // The top-left corner of a shown window's frame. Asked while it is shown: once hidden, the window

@@ -3,7 +3,10 @@
 // where it stands) when the text is already there; and the number edits of the treatment dialogs,
 // which take only what a number can hold and clamp to their limits as they are left.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <system_error>
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -44,8 +47,15 @@ Edit* RealEdit(QWidget* parent, const char* name, double minimum, double maximum
     return edit;
 }
 
-// The value of a number edit as the dialog logic reads it (locale-free).
-inline std::string Typed(const TRealEdit* edit) { return FormatFixed(edit->Value(), 6); }
+// The value of a number edit as the dialog logic reads it (locale-free): every digit a double
+// needs to read back as the same number, so that the logic rounds the very number the edit shows.
+// (Cut to fewer decimals, a value with hidden decimals could land on the halfway point between two
+// shown values and round to the other one.)
+inline std::string Typed(const TRealEdit* edit) {
+    char text[1100];  // the longest fixed-point double
+    const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(edit->Value()), std::chars_format::fixed);
+    return end.ec == std::errc() ? std::string(text, end.ptr) : FormatFixed(edit->Value(), 6);
+}
 
 inline void Show(TRealEdit* edit, const SlitEdit& model) {
     if (edit->hasFocus()) return;  // never overwrite what the user is typing

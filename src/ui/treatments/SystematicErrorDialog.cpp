@@ -29,6 +29,7 @@
 #include "ui/controls/Guarded.h"
 #include "ui/controls/NumEdit.h"
 #include "ui/controls/SortGrid.h"
+#include "ui/treatments/SlitEditView.h"
 
 namespace qv {
 
@@ -364,11 +365,11 @@ CreateStandardSetDialog::CreateStandardSetDialog(TfrmCreateStandardSet& Form, QW
         Refresh();
     });
     connect(limit_, &QLineEdit::editingFinished, this, [this] {
-        form_.ThresholdTyped(FormatFixed(limit_->Value(), 6));
+        form_.ThresholdTyped(Typed(limit_));
         form_.ThresholdLeft();
     });
     connect(buttons, &QDialogButtonBox::accepted, this, Guarded([this] {
-                form_.ThresholdTyped(FormatFixed(limit_->Value(), 6));
+                form_.ThresholdTyped(Typed(limit_));
                 if (form_.cmdOKClick()) accept();
                 else if (form_.FocusName) name_->setFocus();
             }));
