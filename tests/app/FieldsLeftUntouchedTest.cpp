@@ -411,22 +411,43 @@ TEST_F(FieldsLeftUntouched, ADialogOpenedFromTheReportDefinitionLeavesTheDefinit
 // built-in set, the range ends typed into the run dialog and the built-in set with more decimals
 // than shown, each stored and opened as the last used set; Tab and Shift+Tab through every field
 // and Close: the current set is the one opened.
-TEST_F(FieldsLeftUntouched, EveryTreatmentRunKeepsTheSetItOpens) {
-    TMeasurementParameter scan;
-    scan.STARTPOSITIONORG = 20;
-    scan.STEP = 0.5f;
-    scan.ENDPOSITIONORG = 29.5f;
-    for (int i = 0; i < 20; ++i) scan.IOBS.push_back(i == 10 ? 5000 : 400);
-    scan.SCANAXIS = 1;
-    scan.GONIORADIUS = 200.5f;  // BT86.raw: a slit of 4.5 degrees reaches no crossover
-    scan.IRRADIATEDLENGTH = 10;
-    scan.DIVSLIT = 1;
-    scan.DISTFOCDIVSLIT = 91;
+// The scan a treatment's run dialog is opened on: 20 points from 20° in steps of 0.5°, a peak of
+// 5000 on 400, a slit of 1° and an irradiated length of 10 mm on a goniometer of 200.5 mm (BT86.raw:
+// a slit of 4.5 degrees reaches no crossover), Cu radiation, no peaks.
+struct RunScan {
+    TMeasurementParameter measured;
     TOptional options;
-    options.RADIATION = 1.540598f;
-    options.KALPHA2 = 1.544426f;
-    options.RADIATIONTYPE = 1;
-    const auto table = std::make_unique<TPeakTable>();
+    std::unique_ptr<TPeakTable> table = std::make_unique<TPeakTable>();  // a large record
+    RunScan() {
+        measured.STARTPOSITIONORG = 20;
+        measured.STEP = 0.5f;
+        measured.ENDPOSITIONORG = 29.5f;
+        for (int i = 0; i < 20; ++i) measured.IOBS.push_back(i == 10 ? 5000 : 400);
+        measured.SCANAXIS = 1;
+        measured.GONIORADIUS = 200.5f;
+        measured.IRRADIATEDLENGTH = 10;
+        measured.DIVSLIT = 1;
+        measured.DISTFOCDIVSLIT = 91;
+        options.RADIATION = 1.540598f;
+        options.KALPHA2 = 1.544426f;
+        options.RADIATIONTYPE = 1;
+    }
+};
+
+// The treatment of Action made and filled with Scan (with the slit it converts), its stored sets
+// loaded and its run dialog shown.
+std::unique_ptr<TTreatment> ShowRunDialog(const TTreatmentClass& Class, const ActionDescriptor& Action, const RunScan& Scan) {
+    std::unique_ptr<TTreatment> t = Class.Create(ProgramContext());
+    TMeasurementParameter measured = Scan.measured;
+    measured.DIVSLITTYPE = Action.Name == "actConvertADSToFDS" ? 1 : 0;  // the slit it converts
+    FillTreatment(*t, {measured, Scan.options, *Scan.table});
+    t->LoadParameterSets(UserRegistry());
+    t->ShowForm();
+    return t;
+}
+
+TEST_F(FieldsLeftUntouched, EveryTreatmentRunKeepsTheSetItOpens) {
+    const RunScan scan;
     int runs = 0;
     for (const ActionDescriptor& action : MainActionDescriptors()) {
         const TTreatmentClass* cls = action.IsTreatment ? TTreatment::FindTreatmentClass(action.Name) : nullptr;
@@ -436,12 +457,7 @@ TEST_F(FieldsLeftUntouched, EveryTreatmentRunKeepsTheSetItOpens) {
         // and closes it; the current set's values.
         auto run = [&](const std::string& Name, const std::function<void(QWidget*)>& Drive) {
             if (!Name.empty()) UserRegistry().WriteString(action.ColPSName, "Last Used", Name);
-            std::unique_ptr<TTreatment> t = cls->Create(ProgramContext());
-            TMeasurementParameter measured = scan;
-            measured.DIVSLITTYPE = action.Name == "actConvertADSToFDS" ? 1 : 0;  // the slit it converts
-            FillTreatment(*t, {measured, options, *table});
-            t->LoadParameterSets(UserRegistry());
-            t->ShowForm();
+            const std::unique_ptr<TTreatment> t = ShowRunDialog(*cls, action, scan);
             auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
             EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
             dialog->activateWindow();
@@ -562,21 +578,7 @@ TEST_F(FieldsLeftUntouched, SetsWrittenByHandStayByteForByte) {
         }
         EXPECT_GT(read, 0);
     };
-    TMeasurementParameter scan;
-    scan.STARTPOSITIONORG = 20;
-    scan.STEP = 0.5f;
-    scan.ENDPOSITIONORG = 29.5f;
-    for (int i = 0; i < 20; ++i) scan.IOBS.push_back(i == 10 ? 5000 : 400);
-    scan.SCANAXIS = 1;
-    scan.GONIORADIUS = 200.5f;
-    scan.IRRADIATEDLENGTH = 10;
-    scan.DIVSLIT = 1;
-    scan.DISTFOCDIVSLIT = 91;
-    TOptional options;
-    options.RADIATION = 1.540598f;
-    options.KALPHA2 = 1.544426f;
-    options.RADIATIONTYPE = 1;
-    const auto table = std::make_unique<TPeakTable>();
+    const RunScan scan;
     for (const ActionDescriptor& action : MainActionDescriptors()) {
         const TTreatmentClass* cls = action.IsTreatment ? TTreatment::FindTreatmentClass(action.Name) : nullptr;
         if (!cls || !FindTreatmentFormFactory(action.TreatmentName)) continue;
@@ -584,12 +586,7 @@ TEST_F(FieldsLeftUntouched, SetsWrittenByHandStayByteForByte) {
         const ColParameterSetClass* kind = TColParameterSet::FindCollectionClass(action.Name);
         ASSERT_NE(kind, nullptr);
         eachHandWrittenSet(*kind, action.ColPSName, [&] {
-            std::unique_ptr<TTreatment> t = cls->Create(ProgramContext());
-            TMeasurementParameter measured = scan;
-            measured.DIVSLITTYPE = action.Name == "actConvertADSToFDS" ? 1 : 0;  // the slit it converts
-            FillTreatment(*t, {measured, options, *table});
-            t->LoadParameterSets(UserRegistry());
-            t->ShowForm();
+            const std::unique_ptr<TTreatment> t = ShowRunDialog(*cls, action, scan);
             auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
             ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
             dialog->activateWindow();
