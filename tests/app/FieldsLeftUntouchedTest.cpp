@@ -70,25 +70,32 @@ std::string StoredSection(const TColParameterSet& Sets) {
     return text;
 }
 
-// The value text with every number field that has decimals moved by 3 in its last decimal, or its
-// fifth (down for a set at the upper ends of the ranges, else up), so that it has more decimals than a field
-// shows with fewer of them.
-std::string WithMoreDecimals(const std::string& ValueText, bool Down) {
+// The value text with every own number field of at least MinDecimals decimals replaced by Move
+// of its value and its number of decimals.
+std::string WithDecimalFieldsMoved(const std::string& ValueText, std::size_t MinDecimals,
+                                   const std::function<std::string(double, int)>& Move) {
     std::string text;
     std::size_t start = 0;
     for (std::size_t end, i = 0; (end = ValueText.find(';', start)) != std::string::npos; start = end + 1, ++i) {
         std::string field = ValueText.substr(start, end - start);
         double value = 0;
         const std::size_t point = field.find('.');
-        if (i >= 2 && point != std::string::npos && field.size() - point > 2 && TryStrToFloatPoint(field, value)) {
-            const int decimals = static_cast<int>(field.size() - point - 1);
-            // Within a Single's precision where the text holds more decimals than that.
-            const double step = 3 * std::pow(10.0, -std::min(decimals, 5));
-            field = FormatFixed(value + (Down ? -step : step), decimals);
-        }
+        if (i >= 2 && point != std::string::npos && field.size() - point > MinDecimals && TryStrToFloatPoint(field, value))
+            field = Move(value, static_cast<int>(field.size() - point - 1));
         text += field + ";";
     }
     return text;
+}
+
+// The value text with every number field that has decimals moved by 3 in its last decimal, or its
+// fifth (down for a set at the upper ends of the ranges, else up), so that it has more decimals than a field
+// shows with fewer of them.
+std::string WithMoreDecimals(const std::string& ValueText, bool Down) {
+    return WithDecimalFieldsMoved(ValueText, 2, [Down](double value, int decimals) {
+        // Within a Single's precision where the text holds more decimals than that.
+        const double step = 3 * std::pow(10.0, -std::min(decimals, 5));
+        return FormatFixed(value + (Down ? -step : step), decimals);
+    });
 }
 
 // The value text with every number field that has decimals moved by Steps and a half of its last
@@ -96,20 +103,10 @@ std::string WithMoreDecimals(const std::string& ValueText, bool Down) {
 // halfway between two values the text held, which a field showing those decimals rounds one way
 // or the other.
 std::string AtHalfway(const std::string& ValueText, bool Down, int Steps) {
-    std::string text;
-    std::size_t start = 0;
-    for (std::size_t end, i = 0; (end = ValueText.find(';', start)) != std::string::npos; start = end + 1, ++i) {
-        std::string field = ValueText.substr(start, end - start);
-        double value = 0;
-        const std::size_t point = field.find('.');
-        if (i >= 2 && point != std::string::npos && field.size() - point > 1 && TryStrToFloatPoint(field, value)) {
-            const int decimals = static_cast<int>(field.size() - point - 1);
-            const double step = (Steps + 0.5) * std::pow(10.0, -decimals);
-            field = FormatFixed(value + (Down ? -step : step), decimals + 1);
-        }
-        text += field + ";";
-    }
-    return text;
+    return WithDecimalFieldsMoved(ValueText, 1, [Down, Steps](double value, int decimals) {
+        const double step = (Steps + 0.5) * std::pow(10.0, -decimals);
+        return FormatFixed(value + (Down ? -step : step), decimals + 1);
+    });
 }
 
 // The halfway points of AtHalfway tried for each set: enough of them that a field's stored single
