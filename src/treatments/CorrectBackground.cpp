@@ -184,6 +184,13 @@ void TCorrectBackground::BuildBackground() {
     InterpolateBasePoints(FudtBasePointValues, FudtBasePointIndices, FudtBackIntensities);
 }
 
+void TCorrectBackground::LowerBackground() {
+    const std::int32_t lowered = AddedIntensity(Res::BackgroundNoMinimumMode);
+    // As for the net counts: a background lowered by a user intensity at an end of the integers
+    // stays at the end of the range instead of wrapping round.
+    for (std::int32_t& b : FudtBackIntensities) b = ClampToInt32(static_cast<std::int64_t>(b) - lowered);
+}
+
 void TCorrectBackground::CalculateNewIntensities(TDynamicIntegerarray& Counts) {
     FBackgroundSubtracted = true;
     BuildBackground();
@@ -231,8 +238,7 @@ void TCorrectBackground::SaveToList() {
     const auto* form = dynamic_cast<const TfrmCorrectBackground*>(FobjTreatmentForm.get());
     if (form && form->FSaveBackgroundToList) {
         BuildBackground();
-        const std::int32_t lowered = AddedIntensity(Res::BackgroundNoMinimumMode);
-        for (std::int32_t& b : FudtBackIntensities) b -= lowered;
+        LowerBackground();
         FSaveBackground = true;
     } else {
         FSaveBackground = false;
@@ -276,8 +282,7 @@ void TCorrectBackground::Accept() {
             } else {
                 FudtIntensities = FudtIntensitiesOrg;
                 BuildBackground();
-                const std::int32_t lowered = AddedIntensity(Res::BackgroundNoMinimumMode);
-                for (std::int32_t& b : FudtBackIntensities) b -= lowered;
+                LowerBackground();
             }
             StopIfCancelled();
             TreatPeaks();

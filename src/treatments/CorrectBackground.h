@@ -101,6 +101,9 @@ public:
     void BuildBackground();
     // Counts less the background, plus the constant of the minimum-intensity mode.
     void CalculateNewIntensities(TDynamicIntegerarray& Counts);
+    // The background less the constant of the minimum-intensity mode (a saved or accepted
+    // background without subtraction).
+    void LowerBackground();
 
     // --- What the graphics view calls while the dialog is open ----------------------------------
     // 0 add, 1 move, 2 delete; 1 while the automatic or peak-search page is shown.
