@@ -30,8 +30,11 @@ std::unique_ptr<TPSCorrectBackground> TPSCorrectBackground::CreateFromString(con
     set->ReadBaseFields(ValueText);
     set->MinIntensityMode = static_cast<std::uint8_t>(MinIntensityModeToInt(IntToMinIntensityMode(GetIntegerValue(3, ValueText))));
     set->UserIntensity = GetIntegerValue(4, ValueText);
-    // The stored method is checked against the same range, with the same message.
+    // The stored method is checked against the same range, with the same message. Manual base
+    // points are no method a set can hold (its dialog never stores it, its description and its
+    // recalculation refuse it): such a set is refused as it is read, not each time it is used.
     set->Method = static_cast<std::uint8_t>(MinIntensityModeToInt(IntToMinIntensityMode(GetIntegerValue(5, ValueText))));
+    if (set->Method == 1) throw ConvertError(ResText(Res::BackgroundNoCorrectionType));
     set->BendingFactor = GetIntegerValue(6, ValueText);
     set->MinSignificance = static_cast<float>(GetFloatValue(7, ValueText));
     set->MinTipWidth = static_cast<float>(GetFloatValue(8, ValueText));

@@ -29,8 +29,9 @@ inline constexpr FieldRange kBendingFactors{0, 50};
 class TPSCorrectBackground final : public TParameterSet {
 public:
     TPSCorrectBackground() = default;
-    // A mode or a method outside 0..2 raises "UConversion: Minimum intensity mode invalid!!"; a
-    // bending factor outside kBendingFactors or a search value outside its edit's range
+    // A mode or a method outside 0..2 raises "UConversion: Minimum intensity mode invalid!!", the
+    // manual method (1) "CorrectBackground - CalculateBasePoints: No background correction type
+    // selected"; a bending factor outside kBendingFactors or a search value outside its edit's range
     // (CheckStoredSearchValues) StoredValueOutOfRange.
     static std::unique_ptr<TPSCorrectBackground> CreateFromString(const std::string& Name,
                                                                   const std::string& ValueText);

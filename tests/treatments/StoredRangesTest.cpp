@@ -137,6 +137,9 @@ TEST_F(StoredRangesTest, ADialogOpensOnTheStoredSetOrRefusesItAndLeavesTheLineAs
         {background, "3;0;2;4;1.500;0.05;0.90;1.500;1;", badMode},
         {background, "0;0;-1;4;1.500;0.05;0.90;1.500;1;", badMode},
         {background, "0;0;3;4;1.500;0.05;0.90;1.500;1;", badMode},
+        // Manual base points are no method a set holds.
+        {background, "0;0;1;4;1.500;0.05;0.90;1.500;1;",
+         "CorrectBackground - CalculateBasePoints: No background correction type selected"},
         {background, "0;0;2;-1;1.500;0.05;0.90;1.500;1;", "Bending factor -1 is outside the range 0 .. 50."},
         {background, "0;0;2;51;1.500;0.05;0.90;1.500;1;", "Bending factor 51 is outside the range 0 .. 50."},
         {background, "0;0;2;4;-0.001;0.05;0.90;1.500;1;",
