@@ -30,8 +30,11 @@ std::unique_ptr<TPSCorrectBackground> TPSCorrectBackground::CreateFromString(con
     set->ReadBaseFields(ValueText);
     set->MinIntensityMode = static_cast<std::uint8_t>(MinIntensityModeToInt(IntToMinIntensityMode(GetIntegerValue(3, ValueText))));
     set->UserIntensity = GetIntegerValue(4, ValueText);
-    // The stored method is checked against the same range, with the same message.
+    // The stored method is checked against the same range, with the same message. Manual base
+    // points are no method a set can hold (its dialog never stores it, its description and its
+    // recalculation refuse it): such a set is refused as it is read, not each time it is used.
     set->Method = static_cast<std::uint8_t>(MinIntensityModeToInt(IntToMinIntensityMode(GetIntegerValue(5, ValueText))));
+    if (set->Method == 1) throw ConvertError(ResText(Res::BackgroundNoCorrectionType));
     set->BendingFactor = GetIntegerValue(6, ValueText);
     set->MinSignificance = static_cast<float>(GetFloatValue(7, ValueText));
     set->MinTipWidth = static_cast<float>(GetFloatValue(8, ValueText));
@@ -184,6 +187,13 @@ void TCorrectBackground::BuildBackground() {
     InterpolateBasePoints(FudtBasePointValues, FudtBasePointIndices, FudtBackIntensities);
 }
 
+void TCorrectBackground::LowerBackground() {
+    const std::int32_t lowered = AddedIntensity(Res::BackgroundNoMinimumMode);
+    // As for the net counts: a background lowered by a user intensity at an end of the integers
+    // stays at the end of the range instead of wrapping round.
+    for (std::int32_t& b : FudtBackIntensities) b = ClampToInt32(static_cast<std::int64_t>(b) - lowered);
+}
+
 void TCorrectBackground::CalculateNewIntensities(TDynamicIntegerarray& Counts) {
     FBackgroundSubtracted = true;
     BuildBackground();
@@ -231,8 +241,7 @@ void TCorrectBackground::SaveToList() {
     const auto* form = dynamic_cast<const TfrmCorrectBackground*>(FobjTreatmentForm.get());
     if (form && form->FSaveBackgroundToList) {
         BuildBackground();
-        const std::int32_t lowered = AddedIntensity(Res::BackgroundNoMinimumMode);
-        for (std::int32_t& b : FudtBackIntensities) b -= lowered;
+        LowerBackground();
         FSaveBackground = true;
     } else {
         FSaveBackground = false;
@@ -276,8 +285,7 @@ void TCorrectBackground::Accept() {
             } else {
                 FudtIntensities = FudtIntensitiesOrg;
                 BuildBackground();
-                const std::int32_t lowered = AddedIntensity(Res::BackgroundNoMinimumMode);
-                for (std::int32_t& b : FudtBackIntensities) b -= lowered;
+                LowerBackground();
             }
             StopIfCancelled();
             TreatPeaks();

@@ -29,8 +29,9 @@ inline constexpr FieldRange kBendingFactors{0, 50};
 class TPSCorrectBackground final : public TParameterSet {
 public:
     TPSCorrectBackground() = default;
-    // A mode or a method outside 0..2 raises "UConversion: Minimum intensity mode invalid!!"; a
-    // bending factor outside kBendingFactors or a search value outside its edit's range
+    // A mode or a method outside 0..2 raises "UConversion: Minimum intensity mode invalid!!", the
+    // manual method (1) "CorrectBackground - CalculateBasePoints: No background correction type
+    // selected"; a bending factor outside kBendingFactors or a search value outside its edit's range
     // (CheckStoredSearchValues) StoredValueOutOfRange.
     static std::unique_ptr<TPSCorrectBackground> CreateFromString(const std::string& Name,
                                                                   const std::string& ValueText);
@@ -101,6 +102,9 @@ public:
     void BuildBackground();
     // Counts less the background, plus the constant of the minimum-intensity mode.
     void CalculateNewIntensities(TDynamicIntegerarray& Counts);
+    // The background less the constant of the minimum-intensity mode (a saved or accepted
+    // background without subtraction).
+    void LowerBackground();
 
     // --- What the graphics view calls while the dialog is open ----------------------------------
     // 0 add, 1 move, 2 delete; 1 while the automatic or peak-search page is shown.

@@ -195,6 +195,25 @@ TEST_F(CorrectBackgroundTest, NetCountsAtTheEndsOfTheRangeStayThereInsteadOfWrap
     EXPECT_EQ(t->FudtIntensities[0], 6037);
 }
 
+TEST_F(CorrectBackgroundTest, BackgroundLoweredByAUserIntensityAtTheEndOfTheRangeStaysThere) {
+    // Any whole number is a user intensity the dialog takes; the lowest lifts the background of
+    // 50 beyond the top of the range, both when it is saved to the list and when it is accepted.
+    auto t = Filled(Rising());
+    StoreSet(*t, "Lowest user", 2, 0, std::numeric_limits<std::int32_t>::min());
+    std::vector<TDynamicIntegerarray> saved;
+    t->FOnSaveToList = [&](TTreatment& s) { saved.push_back(s.FudtBackIntensities); };
+    t->ShowForm();
+    FlatBasePoints(*t);
+    auto& form = dynamic_cast<TfrmCorrectBackground&>(*t->FobjTreatmentForm);
+    form.cmdSaveBackgroundToListClick();
+    const TDynamicIntegerarray top(100, std::numeric_limits<std::int32_t>::max());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], top);
+    form.cmdAcceptClick();
+    EXPECT_TRUE(t->FExecuted);
+    EXPECT_EQ(t->FudtBackIntensities, top);
+}
+
 TEST_F(CorrectBackgroundTest, EsdFromCountsAndBackground) {
     auto t = Filled(Rising());
     t->BackupData();

@@ -1,12 +1,20 @@
 // A stored treatment set holds only values its dialog lets the user enter: a value at an end of
 // a dialog's range reads, one beyond it is refused as the set is loaded, with the set and the
-// field named, and the set is kept unread.
+// field named, and the set is kept unread. A dialog opened on such a set opens on "Default" and
+// leaves the stored line as it was.
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
 #include "core/SettingsStore.h"
 #include "params/ColParameterSet.h"
+#include "treatments/BatchManager.h"
+#include "treatments/CorrectBackground.h"
+#include "treatments/PeakSearch.h"
 #include "treatments/TreatmentClasses.h"
 
 namespace qv::test {
@@ -100,6 +108,93 @@ TEST_F(StoredRangesTest, TheMessageGivesTheRangeAndWhatBecomesOfTheSet) {
                   "stays stored as it is.",
                   "Parameter set \"S\": Fixed Slit Size 0.01 is outside the range 0.02 .. 5. The set is not used and "
                   "stays stored as it is."}));
+}
+
+// The run of a dialog as the document makes it: the stored sets loaded from the user's settings
+// file, the dialog shown, left without a change (Close or Accept), the sets stored at the end.
+TEST_F(StoredRangesTest, ADialogOpensOnTheStoredSetOrRefusesItAndLeavesTheLineAsItWas) {
+    RegisterTreatmentFormFactory(TCorrectBackground::kClassName, [](TTreatment& t) {
+        return std::make_unique<TfrmCorrectBackground>(t.UserSettings(), t.Store(), false);
+    });
+    RegisterTreatmentFormFactory(TPeakSearch::kClassName, [](TTreatment& t) {
+        return std::make_unique<TfrmPeakSearch>(t.UserSettings(), t.Store(), false);
+    });
+    struct DialogCase {
+        const char* section;
+        const char* values;   // after the time and the editor
+        const char* refusal;  // what the message says of the set; nullptr: the dialog opens on it
+    };
+    const char* const background = TColPSCorrectBackground::kClassName;
+    const char* const search = TColPSPeakSearch::kClassName;
+    const char* const badMode = "UConversion: Minimum intensity mode invalid!!";
+    const std::vector<DialogCase> cases = {
+        // Mode; user intensity; method; bending factor; significance; minimum and maximum tip
+        // width; peak base width; smoothed input.
+        {background, "0;-2147483648;0;0;0.000;0.00;0.01;0.020;0;", nullptr},
+        {background, "2;2147483647;2;50;100.000;0.97;9.99;20.000;1;", nullptr},
+        {background, "1;0;2;4;1.500;0.05;0.90;1.500;", nullptr},  // a Boolean missing at the end reads "0"
+        {background, "-1;0;2;4;1.500;0.05;0.90;1.500;1;", badMode},
+        {background, "3;0;2;4;1.500;0.05;0.90;1.500;1;", badMode},
+        {background, "0;0;-1;4;1.500;0.05;0.90;1.500;1;", badMode},
+        {background, "0;0;3;4;1.500;0.05;0.90;1.500;1;", badMode},
+        // Manual base points are no method a set holds.
+        {background, "0;0;1;4;1.500;0.05;0.90;1.500;1;",
+         "CorrectBackground - CalculateBasePoints: No background correction type selected"},
+        {background, "0;0;2;-1;1.500;0.05;0.90;1.500;1;", "Bending factor -1 is outside the range 0 .. 50."},
+        {background, "0;0;2;51;1.500;0.05;0.90;1.500;1;", "Bending factor 51 is outside the range 0 .. 50."},
+        {background, "0;0;2;4;-0.001;0.05;0.90;1.500;1;",
+         "Minimum significance -0.001 is outside the range 0 .. 100."},
+        {background, "0;0;2;4;100.001;0.05;0.90;1.500;1;",
+         "Minimum significance 100.001 is outside the range 0 .. 100."},
+        {background, "0;0;2;4;1.500;-0.01;0.90;1.500;1;", "Minimum tip width -0.01 is outside the range 0 .. 0.97."},
+        {background, "0;0;2;4;1.500;0.98;0.99;1.500;1;", "Minimum tip width 0.98 is outside the range 0 .. 0.97."},
+        {background, "0;0;2;4;1.500;0.00;0.00;1.500;1;", "Maximum tip width 0 is outside the range 0.01 .. 9.99."},
+        {background, "0;0;2;4;1.500;0.05;10.00;11.000;1;",
+         "Maximum tip width 10 is outside the range 0.01 .. 9.99."},
+        {background, "0;0;2;4;1.500;0.05;0.90;0.015;1;", "Peak base width 0.015 is outside the range 0.02 .. 20."},
+        {background, "0;0;2;4;1.500;0.05;0.90;20.001;1;", "Peak base width 20.001 is outside the range 0.02 .. 20."},
+        // Significance; minimum and maximum tip width; peak base width; method.
+        {search, "0.00;0.00;0.01;0.02;0;", nullptr},
+        {search, "100.00;0.97;9.99;20.00;1;", nullptr},
+        {search, "1.00;0.05;0.90;0.01;1;", "Peak base width 0.01 is outside the range 0.02 .. 20."},
+        {search, "1.00;0.05;0.90;2.00;", "'' is not a valid integer value"},  // the method missing
+    };
+    const std::string file = UserSettingsFileName();
+    for (const DialogCase& c : cases) {
+        for (const bool accept : {false, true}) {
+            const std::string line = std::string("45000.00000000;me;") + c.values;
+            const std::string what = std::string(c.section) + " " + line + (accept ? " Accept" : " Close");
+            const std::string stored = "[" + std::string(c.section) + "]\r\nLast Used=Bh\r\nBh=" + line + "\r\n";
+            ReleaseUserRegistry();
+            WriteFileBytes(file, stored);
+            notifier_.Clear();
+
+            std::unique_ptr<TTreatment> t;
+            if (std::string(c.section) == background) t = std::make_unique<TCorrectBackground>(ProgramContext());
+            else t = std::make_unique<TPeakSearch>(ProgramContext());
+            t->LoadParameterSets(UserRegistry());
+            FillTreatment(*t, {Scan(200, 10, 0.05f), TOptional{}, TPeakTable{}});
+            t->ShowForm();
+            TfrmTreatment& form = *t->FobjTreatmentForm;
+
+            const std::vector<std::string> messages = notifier_.MessageTexts();
+            if (c.refusal) {
+                EXPECT_EQ(messages, (std::vector<std::string>{"Parameter set \"Bh\": " + std::string(c.refusal) +
+                                                              " The set is not used and stays stored as it is."}))
+                    << what;
+                EXPECT_EQ(form.SelectedSetName, "Default") << what;
+                EXPECT_EQ(t->FobjColParameterSet->GetNames(), (TDynamicStringarray{"Default"})) << what;
+            } else {
+                EXPECT_TRUE(messages.empty()) << what;
+                EXPECT_EQ(form.SelectedSetName, "Bh") << what;
+            }
+            if (accept) form.cmdAcceptClick();
+            else form.cmdCloseClick();
+            EXPECT_EQ(t->FobjColParameterSet->GetCurrentName(), c.refusal ? "Default" : "Bh") << what;
+            StoreTreatmentParameterSets(*t, UserRegistry());
+            EXPECT_EQ(ReadFileBytes(file), stored) << what;
+        }
+    }
 }
 
 }  // namespace
