@@ -1,6 +1,7 @@
 #include "treatments/CorrectOutliers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -273,24 +274,42 @@ double OutlierCurveLean(const TDynamicIntegerarray& level, std::size_t x, const 
     return lean;
 }
 
-// The highest new value a dip at X may take between the counts beside it (Counts: as measured, the
-// dips replaced): two standard deviations above the larger of them. A prediction may reach far
-// above both where a count under a negative coefficient of its window lies low (another dip's
-// damage the mend keeps, a dead first or last point the passes never test); a dip is a count like
-// its neighbours.
-std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x) {
-    double highest = 0;
-    for (const std::size_t k : {x - 1, x + 1})
-        if (k < counts.size()) highest = std::max(highest, static_cast<double>(counts[k]));  // x − 1 wraps at 0
-    return RoundToInt32(highest + 2.0 * std::sqrt(std::max(highest, 1.0)));
+// The highest new value a dip at X may take (Counts: as measured, the dips replaced): two standard
+// deviations above the level of the counts around it. A prediction may reach far above it where a
+// count under a negative coefficient of its window lies low (another dip's damage the mend keeps, a
+// dead first or last point the passes never test); a dip is a count like its neighbours.
+// NearLevel: the level is the median of the three counts on each side, taken between the two counts
+// beside it, so that one of them drawn high (or a spike kept beside it) does not lift the dip. Else
+// the level is the larger of the two beside it.
+std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x, bool nearLevel) {
+    double larger = 0, smaller = -1;
+    for (const std::size_t k : {x - 1, x + 1}) {
+        if (k >= counts.size()) continue;  // x - 1 wraps at 0
+        const double count = counts[k];
+        larger = std::max(larger, count);
+        smaller = smaller < 0 ? count : std::min(smaller, count);
+    }
+    double level = larger;
+    if (nearLevel) {
+        std::array<std::int32_t, 6> around{};
+        std::size_t m = 0;
+        for (std::size_t d = 1; d <= 3; ++d)
+            for (const std::size_t k : {x - d, x + d})
+                if (k < counts.size()) around[m++] = counts[k];
+        std::sort(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(m));
+        const double median = m == 0 ? 0 : m % 2 ? around[m / 2] : (static_cast<double>(around[m / 2 - 1]) + around[m / 2]) / 2;
+        level = std::min(larger, std::max(smaller, median));
+    }
+    return RoundToInt32(level + 2.0 * std::sqrt(std::max(level, 1.0)));
 }
 
-// Mends a stretch (see CorrectOutliersInPlace).
-void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) {
+// Mends a stretch (see CorrectOutliersInPlace). Returns whether a dip's value held near the level
+// (NearLevel) came out otherwise than held only near the larger count beside it would have.
+bool MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit, bool nearLevel) {
     const std::size_t width = c.values.size();
     const std::size_t half = width / 2;
     const std::size_t n = s.measured.size();
-    if (n < width) return;
+    if (n < width) return false;
     const TDynamicIntegerarray& measured = s.measured;
     TDynamicIntegerarray& y = s.passes;
     const bool grouped = c.values[half - 1] == 0;  // groups leave out three centre points
@@ -300,7 +319,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     // run: the passes over the counts with the dips replaced by that prediction.
     std::size_t firstClearDip = half;  // no clear dip before it
     while (firstClearDip + half < n && !OutlierClearDip(measured, firstClearDip, limit)) ++firstClearDip;
-    if (firstClearDip + half >= n) return;
+    if (firstClearDip + half >= n) return false;
     TDynamicIntegerarray dipsFirst = measured;
     std::vector<char> seeds(n, 0);
     std::vector<std::size_t> seedList, lonelySeeds;  // lonely: only the dip pass of the passes changed it
@@ -326,7 +345,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     };
     OutlierPass(dipsFirst, c, limit, true, nullptr);
     OutlierPass(dipsFirst, c, limit, false, nullptr);
-    if (seedList.empty()) return;
+    if (seedList.empty()) return false;
 
     // Stretches of points changed by either order, joined where closer than a window's reach; a
     // stretch is plain when the dips-first run changes nothing in it but the dips.
@@ -442,8 +461,21 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     // A dip with points given back beside it takes the larger of the passes' value and its
     // prediction from the counts around it as they end up (no higher than OutlierDipCap allows);
     // the points are judged again with that value, until nothing changes.
+    // V held under the cap of the dip at D (noting where the cap held near the level binds).
+    bool heldNearLevel = false;
+    const auto capped = [&](std::size_t d, std::int32_t v) {
+        const std::int32_t capLarger = OutlierDipCap(level, d, false);
+        if (!nearLevel) return std::min(v, capLarger);
+        // Held near the level, the cap lies at least two standard deviations above the smaller
+        // count beside the dip.
+        const double smaller = std::min(level[d - 1], level[d + 1]);
+        if (v <= smaller + 2.0 * std::sqrt(std::max(smaller, 1.0))) return std::min(v, capLarger);
+        const std::int32_t capNear = OutlierDipCap(level, d, true);
+        heldNearLevel = heldNearLevel || std::min(v, capNear) != std::min(v, capLarger);
+        return std::min(v, capNear);
+    };
     TDynamicIntegerarray value = y;
-    for (std::size_t i : seedList) value[i] = std::max(y[i], std::min(dipsFirst[i], OutlierDipCap(level, i)));
+    for (std::size_t i : seedList) value[i] = std::max(y[i], capped(i, dipsFirst[i]));
     constexpr int maxRounds = 6;
     for (int round = 0; round < maxRounds; ++round) {
         const std::vector<char> restored = giveBack(seedList, value, value, false);
@@ -462,14 +494,14 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
             for (std::size_t j = 0; j < width; ++j)
                 sum += static_cast<std::int64_t>(c.values[j]) * (seeds[d - half + j] ? value[d - half + j] : result[d - half + j]);
             const float p = OutlierPrediction(sum, c);
-            if (p > 0) next[d] = std::max(y[d], std::min(RoundToInt32(p), OutlierDipCap(level, d)));
+            if (p > 0) next[d] = std::max(y[d], capped(d, RoundToInt32(p)));
         }
         bool same = true;
         for (std::size_t d : seedList) same = same && next[d] == value[d];
         if (same) {
             for (std::size_t d : seedList) result[d] = value[d];
             y = std::move(result);
-            return;
+            return heldNearLevel;
         }
         value = std::move(next);
     }
@@ -478,6 +510,7 @@ void MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit) 
     const std::vector<char> restored = giveBack(lonelySeeds, dipsFirst, y, true);
     for (std::size_t i = 0; i < n; ++i)
         if (restored[i]) y[i] = measured[i];
+    return heldNearLevel;
 }
 
 // Whether a mended stretch holds: every count the mend gave back passes, against the counts around
@@ -532,8 +565,10 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 //   within a few rounds, only the points the spike pass alone lowered that come back with each dip
 //   the dip pass raised anywhere between the values the two runs give it are given back, and the
 //   dips keep the passes' value.
-// A stretch whose mend does not hold (OutlierMendHolds) keeps the passes' result, and so does
-// every other point. Only the stretches around the points the passes changed are looked at again.
+// The mend is tried with each dip's new value held near the level of the counts around it, then,
+// where that changes nothing the passes did or does not hold, held only near the larger count
+// beside it. A stretch whose mend does not hold either way (OutlierMendHolds) keeps the passes'
+// result, and so does every other point. Only the stretches around the points the passes changed are looked at again.
 void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, double limit) {
     const std::size_t width = c.values.size();
     if (y.size() < width) return;
@@ -567,8 +602,17 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
                 (changes[i].dip ? s.dips : s.spikes)[at] = 1;
             }
             const TDynamicIntegerarray passes = s.passes;
-            MendOutlierStretch(s, c, limit);
-            if (!OutlierMendHolds(s, c)) s.passes = passes;
+            // First with each dip's new value held near the level around it; where that mends
+            // nothing or does not hold (a good count beside the dip then often stays too far from
+            // the dip's new value to come back), held only near the larger count beside it.
+            for (const bool nearLevel : {true, false}) {
+                const bool heldNearLevel = MendOutlierStretch(s, c, limit, nearLevel);
+                if (s.passes != passes) {
+                    if (OutlierMendHolds(s, c)) break;
+                    s.passes = passes;
+                }
+                if (!heldNearLevel) break;  // the second try would run the same way
+            }
             std::copy(s.passes.begin(), s.passes.end(), y.begin() + static_cast<std::ptrdiff_t>(from));
         }
         first = last + 1;

@@ -474,6 +474,12 @@ TEST(OutliersTest, ADipNeverEndsFarAboveTheCountsBesideIt) {
         {"a dropout 4 points from a low last point, groups of 6", true, 1, 30, 5000, {{24, 0}, {28, 4434}}, 24},
         {"a dropout 5 points from a low last point, groups of 8", true, 2, 30, 5000, {{23, 0}, {28, 4434}}, 23},
         {"a dropout 6 points from a low last point, groups of 10", true, 3, 30, 5000, {{22, 0}, {28, 4434}}, 22},
+        // A good count beside the dip drawn high, or a spike kept beside it, must not lift it either.
+        {"a dropout beside a count drawn 3.5 sd high, a dead first point", false, 4, 16, 5000, {{0, 0}, {6, 0}, {7, 5247}}, 6},
+        {"a dropout beside a count drawn 3.9 sd high, a dead first point", false, 4, 16, 20000, {{0, 0}, {5, 20552}, {6, 0}}, 6},
+        {"a dropout beside a count drawn 2 sd high, another 6 points on", true, 3, 16, 5000, {{8, 5141}, {9, 0}, {15, 0}}, 9},
+        {"a dip between a spike and a count drawn high, a dropout 3 points on", false, 0, 16, 2100,
+         {{6, 2065}, {7, 2136}, {8, 1449}, {9, 2332}, {11, 0}}, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -489,6 +495,39 @@ TEST(OutliersTest, ADipNeverEndsFarAboveTheCountsBesideIt) {
         OutliersCorrection(c.groups, c.range, counts, out);
         EXPECT_LE(out[c.dip], c.level + 3 * sigma);
         EXPECT_GE(out[c.dip], c.level - 3 * sigma);
+    }
+}
+
+// A dip among noisy counts where its new value, held near the level around it, leaves good counts
+// beside it too far off to come back: held near the larger count beside it instead, the correction
+// still keeps them (a dip near the top of a noisy peak with a spike on its flank; a dropout at the
+// foot of a small bump on Poisson counts of 5000; only singles, 4 points).
+TEST(OutliersTest, ADipAmongNoisyCountsStillKeepsItsGoodNeighbours) {
+    struct Case {
+        const char* what;
+        TDynamicIntegerarray counts;
+        std::vector<std::size_t> outliers;
+        std::size_t dip;
+        double truth;
+    };
+    const Case cases[] = {
+        {"a dip near a peak's top",
+         {2766, 2876, 2921, 3077, 3201, 3314, 3443, 3579, 3928, 4290, 4538, 4794, 5319, 5773, 6243, 6812, 7198,
+          8081, 8643, 9435, 9920, 14796, 11209, 11440, 11722, 11965, 9273, 11710, 11338, 10996, 10365, 9755, 8984,
+          8548, 7898, 7027, 6570, 6088, 5589, 5146, 4727, 4449, 4097, 3696, 3511, 3421, 3330, 3144, 3034, 2805},
+         {21, 26}, 26, 11968},
+        {"a dropout at the foot of a bump",
+         {5042, 5041, 5123, 5090, 5003, 4999, 5003, 4953, 4895, 5032, 5040, 5090, 4948, 4987, 5314,
+          5376, 0, 5081, 4898, 4885, 4890, 5019, 5134, 5033, 4924, 4972, 4934, 5118, 5045, 4915},
+         {16}, 16, 5087},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The passes change four good counts or more; the correction at most one.
+        EXPECT_GE(ExpectNoWorseThanThePasses(false, 0, c.counts, c.outliers), 3);
+        TDynamicIntegerarray out;
+        OutliersCorrection(false, 0, c.counts, out);
+        EXPECT_NEAR(out[c.dip], c.truth, 3 * std::sqrt(c.truth));
     }
 }
 
