@@ -183,7 +183,9 @@ void TColParameterSet::AddGuardedFromString(const std::string& Line, const SetRe
             }
             return;
         }
-        ShowError(error + " " + ResText(Res::StoredSetKeptUnused));
+        // A conversion error ends without a full stop ("'x' is not a valid integer value").
+        const bool closed = !error.empty() && (error.back() == '.' || error.back() == '!' || error.back() == '?');
+        ShowError(error + (closed ? " " : ". ") + ResText(Res::StoredSetKeptUnused));
         // A set of that name already held wins; otherwise the stored text waits unread.
         if (IndexOf(name) < 0) {
             std::erase_if(unreadLines_, [&](const auto& line) { return SameText(line.first, name); });

@@ -425,7 +425,7 @@ TEST_F(CollectionTest, KindWithoutKindTextReportsTheConversionErrorAndKeepsTheLi
     auto sets = TColPSStrict::Create(store_);
     // The message names the set and says what becomes of it.
     EXPECT_EQ(notifier_.MessageTexts(),
-              (Names{"Parameter set \"Bad\": 'x' is not a valid integer value The set is not used and stays stored as "
+              (Names{"Parameter set \"Bad\": 'x' is not a valid integer value. The set is not used and stays stored as "
                      "it is.",
                      "Parameter set \"Worse\": _Util - StrToFloatPoint: xis a invalid floating point value! The set is "
                      "not used and stays stored as it is."}));

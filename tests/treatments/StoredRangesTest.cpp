@@ -139,7 +139,7 @@ TEST_F(StoredRangesTest, ADialogOpensOnTheStoredSetOrRefusesItAndLeavesTheLineAs
         {background, "0;0;3;4;1.500;0.05;0.90;1.500;1;", badMode},
         // Manual base points are no method a set holds.
         {background, "0;0;1;4;1.500;0.05;0.90;1.500;1;",
-         "CorrectBackground - CalculateBasePoints: No background correction type selected"},
+         "CorrectBackground - CalculateBasePoints: No background correction type selected."},
         {background, "0;0;2;-1;1.500;0.05;0.90;1.500;1;", "Bending factor -1 is outside the range 0 .. 50."},
         {background, "0;0;2;51;1.500;0.05;0.90;1.500;1;", "Bending factor 51 is outside the range 0 .. 50."},
         {background, "0;0;2;4;-0.001;0.05;0.90;1.500;1;",
@@ -157,7 +157,7 @@ TEST_F(StoredRangesTest, ADialogOpensOnTheStoredSetOrRefusesItAndLeavesTheLineAs
         {search, "0.00;0.00;0.01;0.02;0;", nullptr},
         {search, "100.00;0.97;9.99;20.00;1;", nullptr},
         {search, "1.00;0.05;0.90;0.01;1;", "Peak base width 0.01 is outside the range 0.02 .. 20."},
-        {search, "1.00;0.05;0.90;2.00;", "'' is not a valid integer value"},  // the method missing
+        {search, "1.00;0.05;0.90;2.00;", "'' is not a valid integer value."},  // the method missing
     };
     const std::string file = UserSettingsFileName();
     for (const DialogCase& c : cases) {
