@@ -357,6 +357,7 @@ void TfrmPeakSearchValues::EditTyped(Field Which, const std::string& Text) {
 void TfrmPeakSearchValues::EditLeft(Field Which) {
     SlitEdit& edit = EditOf(Which);
     edit.Show(edit.Value);
+    edit.TakeShownValue();
     SaveAsUntitled();
 }
 

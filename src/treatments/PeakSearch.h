@@ -157,7 +157,8 @@ public:
     // Typing: a number is clamped to the edit's range; a text that is no number reads as the
     // edit's minimum.
     void EditTyped(Field Which, const std::string& Text);
-    // Leaving an edit shows its value again and stores the controls as "Untitled".
+    // Leaving an edit shows its value again, reads it back as the number it shows, and stores the
+    // controls as "Untitled".
     void EditLeft(Field Which);
     // "Mi&nimum significance:"; the widths "Minim&um tip width" etc. followed by ":" (axis 12)
     // or " <unit>:".

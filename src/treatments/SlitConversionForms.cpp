@@ -56,6 +56,11 @@ void SlitEdit::ShowClamped(std::optional<double> value) {
     Clamped = outside;
 }
 
+void SlitEdit::TakeShownValue() {
+    double shown = 0;
+    if (Value && TryStrToFloatPoint(Text, shown)) Value = shown;
+}
+
 // ---- Shared ------------------------------------------------------------------------------------
 
 namespace {
@@ -107,6 +112,7 @@ bool TfrmSlitConversion::LeaveEdit(SlitField Field) {
     std::string limit;
     if (number) {
         edit.ShowClamped(value);  // an emptied edit reads 0
+        edit.TakeShownValue();
         clamped = edit.Clamped;
         read = edit;
         limit = edit.Text;

@@ -41,6 +41,9 @@ struct SlitEdit {
     // the way a validated number edit takes a value written into it. An edit without a range
     // (both limits 0) shows the value as it is.
     void ShowClamped(std::optional<double> value);
+    // The value becomes the number the text shows, as an edit left after typing reads it again
+    // from its normalised text (a typed 2.005 shown as 2.00 is 2.00).
+    void TakeShownValue();
 };
 
 // Asks before a set of the dialog ActionName is deleted: when user batches stored in Store use it

@@ -9,6 +9,7 @@
 #include "../common/TestData.h"
 #include "../common/WorkContexts.h"
 #include "TreatmentsFixture.h"
+#include "core/NumberText.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
 #include "formats/OpenFile.h"
@@ -342,6 +343,52 @@ TEST_F(RangeEndsTest, SlitConversionsClampComputedFieldsIntoTheirEdits) {
     EXPECT_TRUE(ads.FixedSlitSize.Clamped);
     EXPECT_EQ(ads.FixedSlitSizeMm.Text, "0.03");
     EXPECT_FLOAT_EQ(adsSets->GetFixedSlitSize(), 0.02f);
+}
+
+// A number typed with more decimals than its edit shows is read, as the edit is left, as the text it
+// then shows: the set holds what the user sees (2.005 shows 2.00 and is stored 2.00, not 2.01).
+TEST_F(RangeEndsTest, ANumberTypedWithMoreDecimalsThanShownIsStoredAsShown) {
+    TfrmPeakSearch search(GetUserSettings(), UserRegistry());
+    auto searchSets = TColPSPeakSearch::Create(UserRegistry());
+    search.FobjParameterSets = searchSets.get();
+    search.FormShow();
+    TfrmCorrectBackground background(GetUserSettings(), UserRegistry());
+    auto backgroundSets = TColPSCorrectBackground::Create(UserRegistry());
+    background.FobjParameterSets = backgroundSets.get();
+    background.FormShow();
+    using Field = TfrmPeakSearchValues::Field;
+    struct Case {
+        TfrmPeakSearchValues& form;
+        Field field;
+        const char* typed;
+        const char* shown;
+        std::function<float()> stored;
+    };
+    const Case cases[] = {
+        {search, Field::PeakBaseWidth, "2.005", "2.00", [&] { return searchSets->GetPeakBaseWidth(); }},
+        {search, Field::MinSignificance, "0.705", "0.70", [&] { return searchSets->GetMinSignificance(); }},
+        {background, Field::MinTipWidth, "0.055", "0.06", [&] { return backgroundSets->GetMinTipWidth(); }},
+        {background, Field::MaxTipWidth, "0.905", "0.91", [&] { return backgroundSets->GetMaxTipWidth(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.form.EditTyped(c.field, c.typed);
+        c.form.EditLeft(c.field);
+        EXPECT_EQ(c.form.EditOf(c.field).Text, c.shown);
+        EXPECT_EQ(FormatFixed(c.stored(), 2), c.shown);
+    }
+
+    // The slit conversions read a typed slit the same way, and the others follow the slit shown.
+    TfrmConvertADSToFDS ads(GetUserSettings(), UserRegistry());
+    ads.SetScanValues(240, 12, 100);
+    auto adsSets = TColPSConvertADSToFDS::Create(UserRegistry());
+    ads.FobjParameterSets = adsSets.get();
+    ads.FormShow();
+    ads.EnterEdit(SlitField::SlitSize);
+    ads.EditTyped(SlitField::SlitSize, "0.125");
+    ads.LeaveEdit(SlitField::SlitSize);
+    EXPECT_EQ(ads.FixedSlitSize.Text, FormatFixed(adsSets->GetFixedSlitSize(), ads.FixedSlitSize.Decimals));
+    EXPECT_FLOAT_EQ(adsSets->GetFixedSlitSize(), std::stof(ads.FixedSlitSize.Text));
 }
 
 // A correction the set could not have read (one made in code) is refused in the dialog's unit.
