@@ -73,6 +73,15 @@ protected:
         }
     }
 
+    // Form shown on the sets of its kind as the store holds them (which it keeps using).
+    template <class Sets>
+    std::unique_ptr<Sets> ShownOn(TfrmTreatment& Form) {
+        auto sets = Sets::Create(UserRegistry());
+        Form.FobjParameterSets = sets.get();
+        Form.FormShow();
+        return sets;
+    }
+
     // Typing Text into a slit-conversion edit that has the focus, and leaving it.
     static Drive Typed(TfrmSlitConversion& form, SlitField field, const std::string& text, const std::string& what) {
         return {what, [&form, field, text] {
@@ -305,9 +314,7 @@ TEST_F(RangeEndsTest, EveryTreatmentDialogStoresSetsThatLoadAgainAtItsRangeEnds)
 TEST_F(RangeEndsTest, SlitConversionsClampComputedFieldsIntoTheirEdits) {
     TfrmConvertFDSToADS fds(GetUserSettings(), UserRegistry());
     fds.SetScanValues(240, 100, 1);
-    auto fdsSets = TColPSConvertFDSToADS::Create(UserRegistry());
-    fds.FobjParameterSets = fdsSets.get();
-    fds.FormShow();
+    auto fdsSets = ShownOn<TColPSConvertFDSToADS>(fds);
     fds.EnterEdit(SlitField::Crossover);
     fds.EditTyped(SlitField::Crossover, "2");
     EXPECT_EQ(fds.SampleLength.Text, "50.0");
@@ -325,9 +332,7 @@ TEST_F(RangeEndsTest, SlitConversionsClampComputedFieldsIntoTheirEdits) {
 
     TfrmConvertADSToFDS ads(GetUserSettings(), UserRegistry());
     ads.SetScanValues(240, 12, 100);
-    auto adsSets = TColPSConvertADSToFDS::Create(UserRegistry());
-    ads.FobjParameterSets = adsSets.get();
-    ads.FormShow();
+    auto adsSets = ShownOn<TColPSConvertADSToFDS>(ads);
     ads.EnterEdit(SlitField::SlitWidth);
     ads.EditTyped(SlitField::SlitWidth, "10");
     EXPECT_EQ(ads.FixedSlitSize.Text, "5.00");
@@ -349,13 +354,9 @@ TEST_F(RangeEndsTest, SlitConversionsClampComputedFieldsIntoTheirEdits) {
 // then shows: the set holds what the user sees (2.005 shows 2.00 and is stored 2.00, not 2.01).
 TEST_F(RangeEndsTest, ANumberTypedWithMoreDecimalsThanShownIsStoredAsShown) {
     TfrmPeakSearch search(GetUserSettings(), UserRegistry());
-    auto searchSets = TColPSPeakSearch::Create(UserRegistry());
-    search.FobjParameterSets = searchSets.get();
-    search.FormShow();
+    auto searchSets = ShownOn<TColPSPeakSearch>(search);
     TfrmCorrectBackground background(GetUserSettings(), UserRegistry());
-    auto backgroundSets = TColPSCorrectBackground::Create(UserRegistry());
-    background.FobjParameterSets = backgroundSets.get();
-    background.FormShow();
+    auto backgroundSets = ShownOn<TColPSCorrectBackground>(background);
     using Field = TfrmPeakSearchValues::Field;
     struct Case {
         TfrmPeakSearchValues& form;
@@ -381,9 +382,7 @@ TEST_F(RangeEndsTest, ANumberTypedWithMoreDecimalsThanShownIsStoredAsShown) {
     // The slit conversions read a typed slit the same way, and the others follow the slit shown.
     TfrmConvertADSToFDS ads(GetUserSettings(), UserRegistry());
     ads.SetScanValues(240, 12, 100);
-    auto adsSets = TColPSConvertADSToFDS::Create(UserRegistry());
-    ads.FobjParameterSets = adsSets.get();
-    ads.FormShow();
+    auto adsSets = ShownOn<TColPSConvertADSToFDS>(ads);
     ads.EnterEdit(SlitField::SlitSize);
     ads.EditTyped(SlitField::SlitSize, "0.125");
     ads.LeaveEdit(SlitField::SlitSize);
