@@ -15,6 +15,7 @@
 #include "bars/BarSubItems.h"
 #include "bars/ButtonControl.h"
 #include "bars/FakeTimers.h"
+#include "ui/bars/BarEventFilter.h"
 #include "ui/bars/MenuControls.h"
 #include "ui/bars/PlainBarControl.h"
 #include "ui/bars/QtBarConversions.h"
@@ -463,6 +464,33 @@ TEST_F(SubMenuQtTest, PopupReturnsOnceTheMenuClosed) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(closeUps, 2);
     EXPECT_EQ(WindowOf(menu.ItemLinks()), nullptr);
+}
+
+// A window manager may report a menu window just shown at its frame's first place for a while,
+// so that the place Qt holds for it is not where it is on the screen. A click the window system
+// delivers inside the menu is still a click in the menu: it runs the entry, the menu does not
+// close as for a click outside.
+TEST_F(SubMenuQtTest, AClickDeliveredInsideAMenuRunsItsEntryWhereverQtHoldsTheMenu) {
+    TuxBarPopupMenu& menu = Menu("Treatment");
+    int clicks = 0;
+    Button(menu.ItemLinks(), "Search Peaks", &clicks);
+    TuxBarSubMenuControl* w = Open(menu, 200, 200);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    test::OneBarInput bars;
+    bars.bar = w;
+    BarEventFilter filter(lib, bars);
+    const QPoint p = Centre(RectOf(menu.ItemLinks(), 0));
+    const QPoint onScreen = w->mapToGlobal(p);
+    w->move(0, 0);  // what Qt holds; the window system still delivers at its place on the screen
+    ASSERT_TRUE(bars.OutsideOpenMenus({onScreen.x(), onScreen.y()}));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, p, onScreen, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(WindowOf(menu.ItemLinks()), nullptr) << "the entry closed its menu as it ran";
 }
 
 TEST_F(SubMenuQtTest, PopupReturnsWhenItsMenuGoesAwayMeanwhile) {

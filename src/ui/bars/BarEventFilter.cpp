@@ -9,6 +9,7 @@
 
 #include "bars/BarHelp.h"
 #include "bars/BarLibrary.h"
+#include "ui/bars/BarControl.h"
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/DropDownWindow.h"
 #include "ui/bars/PopupDeletion.h"
@@ -56,7 +57,17 @@ BarEventFilter::~BarEventFilter() {
 
 bool BarEventFilter::OutsideOpenMenus(BarPoint P) const {
     return !BarDropDownList::IsOpenListAt(QPoint(P.X, P.Y)) && !BarDropDownWindow::IsOpenAt(QPoint(P.X, P.Y)) &&
-           windows_->OutsideOpenMenus(P);
+           !DeliveredToOpenMenu(P) && windows_->OutsideOpenMenus(P);
+}
+
+bool BarEventFilter::DeliveredToOpenMenu(BarPoint P) const {
+    if (buttonWindow_ == nullptr || P.X != buttonAt_.x() || P.Y != buttonAt_.y()) return false;
+    auto* root = dynamic_cast<TCustomuxBarControl*>(library_->GetActiveBarWindow());
+    for (int guard = 0; root != nullptr && root->ParentBarControl != nullptr && guard < 32; ++guard)
+        root = root->ParentBarControl;
+    for (int guard = 0; root != nullptr && guard < 32; ++guard, root = root->OpenedSubMenu)
+        if (root == buttonWindow_) return true;
+    return false;
 }
 
 // The events seen miss a release that a modal loop or a closing window ate: the window system's
@@ -233,7 +244,16 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
             else if (m->button() == Qt::LeftButton) e = press ? E::LeftDown : E::LeftUp;
             else if (m->button() == Qt::RightButton) e = press ? E::RightDown : E::RightUp;
             else if (m->button() == Qt::MiddleButton) e = press ? E::MiddleDown : E::MiddleUp;
-            return router_.Mouse(e, {g.x(), g.y()});
+            // The window the window system gave the button to, when the button lies inside it:
+            // the place Qt holds for a menu window just shown may still be the one its window
+            // manager reported before placing it, so the point alone can miss the menu.
+            auto* widget = static_cast<QWidget*>(Watched);
+            QWidget* window = widget->window();
+            buttonWindow_ = window->rect().contains(widget->mapTo(window, m->position().toPoint())) ? window : nullptr;
+            buttonAt_ = g;
+            const bool eaten = router_.Mouse(e, {g.x(), g.y()});
+            buttonWindow_ = nullptr;
+            return eaten;
         }
         default: return false;
     }
