@@ -9,7 +9,6 @@
 
 #include "bars/BarHelp.h"
 #include "bars/BarLibrary.h"
-#include "ui/bars/BarControl.h"
 #include "ui/bars/DropDownList.h"
 #include "ui/bars/DropDownWindow.h"
 #include "ui/bars/PopupDeletion.h"
@@ -56,18 +55,13 @@ BarEventFilter::~BarEventFilter() {
 }
 
 bool BarEventFilter::OutsideOpenMenus(BarPoint P) const {
-    return !BarDropDownList::IsOpenListAt(QPoint(P.X, P.Y)) && !BarDropDownWindow::IsOpenAt(QPoint(P.X, P.Y)) &&
-           !DeliveredToOpenMenu(P) && windows_->OutsideOpenMenus(P);
-}
-
-bool BarEventFilter::DeliveredToOpenMenu(BarPoint P) const {
-    if (buttonWindow_ == nullptr || P.X != buttonAt_.x() || P.Y != buttonAt_.y()) return false;
-    auto* root = dynamic_cast<TCustomuxBarControl*>(library_->GetActiveBarWindow());
-    for (int guard = 0; root != nullptr && root->ParentBarControl != nullptr && guard < 32; ++guard)
-        root = root->ParentBarControl;
-    for (int guard = 0; root != nullptr && guard < 32; ++guard, root = root->OpenedSubMenu)
-        if (root == buttonWindow_) return true;
-    return false;
+    if (BarDropDownList::IsOpenListAt(QPoint(P.X, P.Y)) || BarDropDownWindow::IsOpenAt(QPoint(P.X, P.Y))) return false;
+    if (!windows_->OutsideOpenMenus(P)) return false;
+    // The button being routed, at the place Qt holds for the window it was delivered inside: a
+    // menu window just shown may still stand where its window manager first reported it, and
+    // there the button lies inside it as Qt sees the menus.
+    const bool routed = buttonInside_ && P.X == buttonAt_.x() && P.Y == buttonAt_.y() && buttonHeldAt_ != buttonAt_;
+    return !routed || windows_->OutsideOpenMenus({buttonHeldAt_.x(), buttonHeldAt_.y()});
 }
 
 // The events seen miss a release that a modal loop or a closing window ate: the window system's
@@ -248,11 +242,12 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
             // the place Qt holds for a menu window just shown may still be the one its window
             // manager reported before placing it, so the point alone can miss the menu.
             auto* widget = static_cast<QWidget*>(Watched);
-            QWidget* window = widget->window();
-            buttonWindow_ = window->rect().contains(widget->mapTo(window, m->position().toPoint())) ? window : nullptr;
+            const QWidget* window = widget->window();
+            buttonInside_ = window->rect().contains(widget->mapTo(window, m->position().toPoint()));
             buttonAt_ = g;
+            buttonHeldAt_ = widget->mapToGlobal(m->position().toPoint());
             const bool eaten = router_.Mouse(e, {g.x(), g.y()});
-            buttonWindow_ = nullptr;
+            buttonInside_ = false;
             return eaten;
         }
         default: return false;

@@ -83,12 +83,11 @@ private:
         bool operator==(const MouseSeen&) const = default;
     };
     MouseSeen lastMouse_;
-    // While a button is routed: the window it was delivered to when it lies inside that window
-    // (compared, never used), and its screen point. A button delivered inside a window of the
-    // open menu chain is in the menus whatever place Qt holds for that window.
-    const QWidget* buttonWindow_ = nullptr;
-    QPoint buttonAt_;
-    bool DeliveredToOpenMenu(BarPoint P) const;
+    // While a button is routed: whether it lies inside the window it was delivered to, its
+    // screen point, and its point at the place Qt holds for that window. A button delivered
+    // inside an open menu is in the menus whatever place Qt holds for the menu's window.
+    bool buttonInside_ = false;
+    QPoint buttonAt_, buttonHeldAt_;
     // The keys whose press was seen and whose release was not (see AnyKeyDown).
     mutable std::set<int> held_;
     Qt::KeyboardModifiers modifiers_;
