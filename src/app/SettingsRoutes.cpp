@@ -103,8 +103,8 @@ void ActionListMain::ImportUserSettings() {
             (focus ? focus : document)->setFocus(Qt::OtherFocusReason);
         }
     }
-    // The file's codes outside their range took their defaults: named once, and the values used
-    // are what the end of the run stores.
+    // The file's codes and lists it could not take as stored took their defaults: named once, and
+    // the values used are what the end of the run stores.
     if (const std::vector<ResetSetting>& resets = GetUserSettings().ResetCodes(); !resets.empty())
         ShowWarning(ResetSettingsMessage(resets));
     if (scope == SettingsImportScope::UserSettingsOnly) ShowError(kNewerSettingsFileMessage);

@@ -448,7 +448,7 @@ const std::vector<UserSettingKey>& UserSettingKeys() {
     return keys;
 }
 
-void UserSettingKey::Read(TUserSettings& settings, const SettingsStore& store) const {
+bool UserSettingKey::Read(TUserSettings& settings, const SettingsStore& store) const {
     switch (Kind) {
         case Storage::Bool: BoolField(settings, Index) = store.ReadBool(Section, Key, BoolDefault); break;
         case Storage::Int: IntField(settings, Index) = store.ReadInteger(Section, Key, IntDefault); break;
@@ -470,10 +470,11 @@ void UserSettingKey::Read(TUserSettings& settings, const SettingsStore& store) c
             break;
         }
         case Storage::List:
-            if (!ListFromText(settings, Index, store.ReadString(Section, Key, StringDefault)))
-                ListFromText(settings, Index, StringDefault);
-            break;
+            if (ListFromText(settings, Index, store.ReadString(Section, Key, StringDefault))) break;
+            ListFromText(settings, Index, StringDefault);
+            return true;
     }
+    return false;
 }
 
 void UserSettingKey::Write(const TUserSettings& settings, SettingsStore& store) const {
@@ -524,9 +525,14 @@ void TUserSettings::ReadFrom(SettingsStore& store, bool TakeAutoSave) {
     Version = Trim(store.ReadString(kProductFolder, "Version", "1.0"));
     resetCodes_.clear();
     for (const UserSettingKey& key : UserSettingKeys()) {
-        key.Read(*this, store);
-        if (key.CodeWasReset(*this, store))
-            resetCodes_.push_back({key.Section, key.Key, store.ReadString(key.Section, key.Key, ""), key.GetCode(*this)});
+        const bool listReset = key.Read(*this, store);
+        if (listReset || key.CodeWasReset(*this, store)) {
+            // The value used, as the key writes it.
+            SettingsStore used;
+            key.Write(*this, used);
+            resetCodes_.push_back({key.Section, key.Key, store.ReadString(key.Section, key.Key, ""),
+                                   used.ReadString(key.Section, key.Key, "")});
+        }
     }
 
     // Recent files: the entries found are packed to the front, so a gap in the stored numbering
@@ -613,8 +619,8 @@ void TUserSettings::Load(SettingsStore& Store) {
     settings.ReadFrom(Store);
     settings.loadedCopy_.reset();
     settings.loadedCopy_ = std::make_shared<const TUserSettings>(settings);
-    // A reset code is stored as used, so that it is named once.
-    for (const ResetSetting& reset : settings.resetCodes_) Store.WriteInteger(reset.Section, reset.Key, reset.Used);
+    // A reset code or list is stored as used, so that it is named once.
+    for (const ResetSetting& reset : settings.resetCodes_) Store.WriteString(reset.Section, reset.Key, reset.Used);
     // The autosave record read here is erased from the store at once.
     try {
         SaveSettingsStore(Store);
@@ -627,7 +633,7 @@ void TUserSettings::Load(SettingsStore& Store) {
 std::string ResetSettingsMessage(const std::vector<ResetSetting>& Resets) {
     std::string text = ResText(Res::SettingsCodesReset);
     for (const ResetSetting& reset : Resets)
-        text += "\n" + reset.Key + " = " + std::to_string(reset.Used) + " (was \"" + reset.Stored + "\")";
+        text += "\n" + reset.Key + " = " + reset.Used + " (was \"" + reset.Stored + "\")";
     return text;
 }
 

@@ -25,13 +25,14 @@ namespace qv {
 class SettingsStore;
 struct UserSettingKey;
 
-// A stored code that the program cannot use as stored (outside its range, or no number): the
-// key, the stored text and the code used in its place.
+// A stored code or list that the program cannot use as stored (a code outside its range or no
+// number, a list entry that is no number or no entry the list can hold): the key, the stored text
+// and the text of the value used in its place.
 struct ResetSetting {
     std::string Section;
     std::string Key;
     std::string Stored;
-    std::int32_t Used = 0;
+    std::string Used;
 };
 
 // The one warning that names every reset key with the value used (one line a key).
@@ -237,7 +238,7 @@ public:
     // (SaveSettingsStore: its autosave record is taken out at once); keys missing from the store
     // take their defaults, and so does a key whose stored value is unusable (loading goes on). A
     // user store whose file could not be read gives the defaults (its opening warned). Codes
-    // that were reset (ResetCodes) are named in one warning, and the values used take their
+    // and lists that were reset (ResetCodes) are named in one warning, and the values used take their
     // place in the store, so that the next start is silent.
     static void Load(SettingsStore& Store);
     // The same from the settings file FileName, its "AutoSave" section left alone (see ReadFrom).
@@ -257,7 +258,7 @@ public:
     // alone and the instance keeps the autosave count, folder and record of this run's start.
     void ReadFrom(SettingsStore& store, bool TakeAutoSave = true);
     void WriteTo(SettingsStore& store) const;
-    // The code keys the last ReadFrom could not take as stored, in load order.
+    // The code and list keys the last ReadFrom could not take as stored, in load order.
     const std::vector<ResetSetting>& ResetCodes() const { return resetCodes_; }
     // Deletes the autosaved documents the store's "AutoSave" section records and erases the
     // section; while the record of the last run is kept (KeepAutoSave), nothing is touched.
@@ -404,7 +405,8 @@ struct UserSettingKey {
     bool EmptyIsDefault = false;
 
     // Reads the key into its field; a missing or unusable stored value gives the default.
-    void Read(TUserSettings& settings, const SettingsStore& store) const;
+    // Returns whether a stored list was unusable (its default taken).
+    bool Read(TUserSettings& settings, const SettingsStore& store) const;
     // A code key whose stored value the last Read did not take as it is: the value the store
     // holds is no integer, or the field holds another code (the default, or the conversion's
     // fallback).

@@ -456,6 +456,49 @@ TEST_F(UserSettingsTest, CodesOutOfRangeAreNamedOnceAtTheStartWithTheValueUsed) 
     EXPECT_EQ(GetUserSettings().InstrumentDefaults.ScanAxis, saGonio);
 }
 
+// A stored list the program cannot use (an entry that is no number, a peak item it does not know,
+// a column without its width) is named at the start like a code, with the list used; a list it
+// can use is not, and the next start says nothing.
+TEST_F(UserSettingsTest, UnusableListsAreNamedOnceAtTheStartWithTheListUsed) {
+    WriteFileBytes(config_.Path("Settings.ini"),
+                   "[Graphics]\r\nPeak hint items=11;x;5;\r\n[Calculators]\r\nBragg Calculator=0;30;x;100;\r\n"
+                   "AlphaBeta Calculator=0;30;1;\r\n");
+    InitialiseUserSettings(UserRegistry());
+    const std::string reset = "These settings held a value outside their range and were reset:\n"
+                              "Peak hint items = 11;7;5;4; (was \"11;x;5;\")\n"
+                              "Bragg Calculator = 0;30;1;100;2;100;3;100;4;100;5;100;6;100; (was \"0;30;x;100;\")\n"
+                              "AlphaBeta Calculator = 0;30;1;100;2;100;3;100;4;100;5;100; (was \"0;30;1;\")";
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{reset});
+    ASSERT_EQ(notifier_.Messages(MsgKind::Warning).size(), 1u);
+    const std::string stored = ReadFileBytes(config_.Path("Settings.ini"));
+    EXPECT_NE(stored.find("Peak hint items=11;7;5;4;\r\n"), std::string::npos) << stored;
+
+    notifier_.Clear();
+    ReleaseUserRegistry();
+    FreeUserSettings();
+    InitialiseUserSettings(UserRegistry());
+    EXPECT_TRUE(notifier_.Empty());
+
+    for (const char* list : {"11;99;5;", "-1;"}) {
+        notifier_.Clear();
+        ReleaseUserRegistry();
+        FreeUserSettings();
+        WriteFileBytes(config_.Path("Settings.ini"), std::string("[Graphics]\r\nPeak hint items=") + list + "\r\n");
+        InitialiseUserSettings(UserRegistry());
+        EXPECT_EQ(notifier_.MessageTexts(),
+                  std::vector<std::string>{"These settings held a value outside their range and were reset:\n"
+                                           "Peak hint items = 11;7;5;4; (was \"" + std::string(list) + "\")"})
+            << list;
+    }
+    notifier_.Clear();
+    ReleaseUserRegistry();
+    FreeUserSettings();
+    WriteFileBytes(config_.Path("Settings.ini"), "[Graphics]\r\nPeak hint items=5;11;\r\n");
+    InitialiseUserSettings(UserRegistry());
+    EXPECT_TRUE(notifier_.Empty());
+    EXPECT_EQ(GetUserSettings().GetPeakHintItems().size(), 2u);
+}
+
 TEST_F(UserSettingsTest, AnEmptyDatabasePathMeansTheExampleDatabase) {
     for (const char* stored : {"", "   "}) {
         SettingsStore store;
