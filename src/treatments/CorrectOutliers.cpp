@@ -232,6 +232,9 @@ float OutlierPrediction(std::int64_t sum, const Coefficients& c) {
 struct OutlierStretch {
     TDynamicIntegerarray measured, passes;
     std::vector<char> spikes, dips;
+    // Where the mend held a dip's new value under its cap: the level under that cap (-1 elsewhere;
+    // empty where no cap was tried).
+    TDynamicIntegerarray heldAt;
 };
 
 // How far from its prediction a count may lie to be given back: two standard deviations of a count,
@@ -280,8 +283,8 @@ double OutlierCurveLean(const TDynamicIntegerarray& level, std::size_t x, const 
 // dead first or last point the passes never test); a dip is a count like its neighbours.
 // NearLevel: the level is the median of the three counts on each side, taken between the two counts
 // beside it, so that one of them drawn high (or a spike kept beside it) does not lift the dip. Else
-// the level is the larger of the two beside it.
-std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x, bool nearLevel) {
+// the level is the larger of the two beside it. Level: that level, rounded.
+std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x, bool nearLevel, std::int32_t& Level) {
     double larger = 0, smaller = -1;
     for (const std::size_t k : {x - 1, x + 1}) {
         if (k >= counts.size()) continue;  // x - 1 wraps at 0
@@ -300,6 +303,7 @@ std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x, bo
         const double median = m == 0 ? 0 : m % 2 ? around[m / 2] : (static_cast<double>(around[m / 2 - 1]) + around[m / 2]) / 2;
         level = std::min(larger, std::max(smaller, median));
     }
+    Level = RoundToInt32(level);
     return RoundToInt32(level + 2.0 * std::sqrt(std::max(level, 1.0)));
 }
 
@@ -309,6 +313,7 @@ bool MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit, 
     const std::size_t width = c.values.size();
     const std::size_t half = width / 2;
     const std::size_t n = s.measured.size();
+    s.heldAt.clear();
     if (n < width) return false;
     const TDynamicIntegerarray& measured = s.measured;
     TDynamicIntegerarray& y = s.passes;
@@ -464,14 +469,18 @@ bool MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit, 
     // V held under the cap of the dip at D (noting where the cap held near the level binds).
     bool heldNearLevel = false;
     const auto capped = [&](std::size_t d, std::int32_t v) {
-        const std::int32_t capLarger = OutlierDipCap(level, d, false);
+        std::int32_t levelLarger = 0, levelNear = 0;
+        const std::int32_t capLarger = OutlierDipCap(level, d, false, levelLarger);
+        if (s.heldAt.empty()) s.heldAt.assign(n, -1);
+        s.heldAt[d] = v > capLarger ? levelLarger : -1;
         if (!nearLevel) return std::min(v, capLarger);
         // Held near the level, the cap lies at least two standard deviations above the smaller
         // count beside the dip.
         const double smaller = std::min(level[d - 1], level[d + 1]);
         if (v <= smaller + 2.0 * std::sqrt(std::max(smaller, 1.0))) return std::min(v, capLarger);
-        const std::int32_t capNear = OutlierDipCap(level, d, true);
+        const std::int32_t capNear = OutlierDipCap(level, d, true, levelNear);
         heldNearLevel = heldNearLevel || std::min(v, capNear) != std::min(v, capLarger);
+        s.heldAt[d] = v > capNear ? levelNear : -1;
         return std::min(v, capNear);
     };
     TDynamicIntegerarray value = y;
@@ -483,6 +492,8 @@ bool MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit, 
         for (std::size_t i = 0; i < n; ++i)
             if (restored[i]) result[i] = measured[i];
         TDynamicIntegerarray next = y;
+        if (!s.heldAt.empty())
+            for (std::size_t d : seedList) s.heldAt[d] = -1;
         for (std::size_t d : seedList) {
             bool beside = false;
             for (std::ptrdiff_t offset : offsets) {
@@ -499,7 +510,10 @@ bool MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit, 
         bool same = true;
         for (std::size_t d : seedList) same = same && next[d] == value[d];
         if (same) {
-            for (std::size_t d : seedList) result[d] = value[d];
+            for (std::size_t d : seedList) {
+                result[d] = value[d];
+                if (!s.heldAt.empty() && value[d] == y[d]) s.heldAt[d] = -1;  // the passes' value stands
+            }
             y = std::move(result);
             return heldNearLevel;
         }
@@ -507,6 +521,7 @@ bool MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit, 
     }
     // No settled values: only the points the spike pass alone lowered that come back with each
     // dip anywhere between the values the two orders give it; the dips keep the passes' value.
+    s.heldAt.clear();
     const std::vector<char> restored = giveBack(lonelySeeds, dipsFirst, y, true);
     for (std::size_t i = 0; i < n; ++i)
         if (restored[i]) y[i] = measured[i];
@@ -517,9 +532,9 @@ bool MendOutlierStretch(OutlierStretch& s, const Coefficients& c, double limit, 
 // it as they end up, the test of the pass that changed it, held to three standard deviations (a
 // count the spike pass lowered is no spike there, one the dip pass raised no dip). Otherwise a spike beside a dip could vouch for the
 // dip's new value and that value for the spike, and the spike would stay.
-bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
+bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c, std::size_t first, std::size_t last) {
     const std::size_t width = c.values.size(), half = width / 2;
-    for (std::size_t i = 0; i < s.passes.size(); ++i) {
+    for (std::size_t i = first; i <= last && i < s.passes.size(); ++i) {
         if (!s.spikes[i] && !s.dips[i]) continue;
         if (s.passes[i] != s.measured[i]) continue;
         if (i < half || i + half >= s.passes.size()) return false;
@@ -535,6 +550,30 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
         if (s.dips[i] && p - count > bound) return false;
     }
     return true;
+}
+
+bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) { return OutlierMendHolds(s, c, 0, SIZE_MAX); }
+
+// A dip whose new value the mend held under its cap takes the level under the cap instead (no
+// less than the passes' value, Passes): a prediction that far above the counts around it vouches
+// for nothing, and the cap lies two standard deviations above them. Only where the mended stretch
+// still holds so (OutlierMendHolds); else the capped values stay.
+void LowerHeldDips(OutlierStretch& s, const TDynamicIntegerarray& passes, const Coefficients& c) {
+    std::vector<std::pair<std::size_t, std::int32_t>> mended;  // where lowered, the mended value
+    for (std::size_t i = 0; i < s.heldAt.size(); ++i) {
+        if (s.heldAt[i] < 0) continue;
+        const std::int32_t value = std::max(passes[i], s.heldAt[i]);
+        if (value >= s.passes[i]) continue;
+        mended.emplace_back(i, s.passes[i]);
+        s.passes[i] = value;
+    }
+    // Only the counts whose windows hold a lowered dip are judged again.
+    const std::size_t half = c.values.size() / 2;
+    bool holds = true;
+    for (const auto& [i, value] : mended)
+        holds = holds && OutlierMendHolds(s, c, i > half ? i - half : 0, i + half);
+    if (holds) return;
+    for (const auto& [i, value] : mended) s.passes[i] = value;
 }
 
 // Corrects Y in place: the spike pass, then the dip pass. A dip that the spike pass has not yet
@@ -561,7 +600,9 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c) {
 //   that stand together above or below the prediction of the middle one);
 // - a dip with points given back beside it becomes the larger of the passes' value and the rounded
 //   prediction from the counts around it as they end up, taken no higher than OutlierDipCap (so it
-//   moves at least as far as the passes move it), and the points are judged again with it until the values settle; where they do not
+//   moves at least as far as the passes move it), and the points are judged again with it until the values settle
+//   (a dip held under its cap then takes the level under it where the stretch still holds so:
+//   LowerHeldDips); where they do not
 //   within a few rounds, only the points the spike pass alone lowered that come back with each dip
 //   the dip pass raised anywhere between the values the two runs give it are given back, and the
 //   dips keep the passes' value.
@@ -584,15 +625,16 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
     // Changes closer than Gap form one group; each group is mended in a stretch reaching Margin
     // beyond its changes. Stretches of different groups do not overlap.
     const std::size_t margin = 3 * width, gap = 2 * margin + 1;
+    OutlierStretch s;  // one stretch after another, its storage kept
+    TDynamicIntegerarray passes;
     for (std::size_t first = 0; first < changes.size();) {
         std::size_t last = first;
         while (last + 1 < changes.size() && changes[last + 1].at - changes[last].at <= gap) ++last;
         {
             const std::size_t from = changes[first].at > margin ? changes[first].at - margin : 0;
             const std::size_t to = std::min(changes[last].at + margin, n - 1);
-            OutlierStretch s;
             s.passes.assign(y.begin() + static_cast<std::ptrdiff_t>(from), y.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-            s.measured = s.passes;
+            s.measured.assign(s.passes.begin(), s.passes.end());
             s.spikes.assign(s.passes.size(), 0);
             s.dips.assign(s.passes.size(), 0);
             // Latest change first, so that each point ends with its count before the first pass.
@@ -601,15 +643,18 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
                 s.measured[at] = changes[i].before;
                 (changes[i].dip ? s.dips : s.spikes)[at] = 1;
             }
-            const TDynamicIntegerarray passes = s.passes;
+            passes.assign(s.passes.begin(), s.passes.end());
             // First with each dip's new value held near the level around it; where that mends
             // nothing or does not hold (a good count beside the dip then often stays too far from
             // the dip's new value to come back), held only near the larger count beside it.
             for (const bool nearLevel : {true, false}) {
                 const bool heldNearLevel = MendOutlierStretch(s, c, limit, nearLevel);
                 if (s.passes != passes) {
-                    if (OutlierMendHolds(s, c)) break;
-                    s.passes = passes;
+                    if (OutlierMendHolds(s, c)) {
+                        LowerHeldDips(s, passes, c);
+                        break;
+                    }
+                    s.passes.assign(passes.begin(), passes.end());
                 }
                 if (!heldNearLevel) break;  // the second try would run the same way
             }

@@ -498,6 +498,27 @@ TEST(OutliersTest, ADipNeverEndsFarAboveTheCountsBesideIt) {
     }
 }
 
+// A dip whose prediction from the counts around it lies far above them (a dead first or last point
+// under a negative coefficient) takes their level, no less than the passes' value: it ends no
+// farther from it than the passes leave it (flat 1000, a dropout six points from a dead end point).
+TEST(OutliersTest, ADipPredictedFarAboveTheCountsAroundItTakesTheirLevel) {
+    struct Case {
+        bool groups;
+        int range;
+        std::size_t dip, dead;
+    };
+    for (const Case& c : {Case{false, 4, 6, 0}, Case{true, 3, 6, 0}, Case{false, 4, 9, 15}}) {
+        SCOPED_TRACE(testing::Message() << (c.groups ? "groups " : "singles ") << c.range << ", dip at " << c.dip);
+        TDynamicIntegerarray counts(16, 1000);
+        counts[c.dip] = counts[c.dead] = 0;
+        ExpectNoWorseThanThePasses(c.groups, c.range, counts, {c.dip, c.dead});
+        const TDynamicIntegerarray passes = DocumentedOutlierPasses(c.groups, c.range, counts);
+        TDynamicIntegerarray out;
+        OutliersCorrection(c.groups, c.range, counts, out);
+        EXPECT_LE(std::abs(out[c.dip] - 1000), std::abs(passes[c.dip] - 1000)) << out[c.dip] << " " << passes[c.dip];
+    }
+}
+
 // A dip among noisy counts where its new value, held near the level around it, leaves good counts
 // beside it too far off to come back: held near the larger count beside it instead, the correction
 // still keeps them (a dip near the top of a noisy peak with a spike on its flank; a dropout at the
