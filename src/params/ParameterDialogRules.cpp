@@ -144,9 +144,11 @@ bool ConfirmSaveName(TColParameterSet& collection, const SettingsStore& store, c
 
 void StoreUnderName(TColParameterSet& collection, const std::string& before, const std::string& name,
                     const std::function<void(const std::string&)>& saveControls) {
+    // A field left while the box was open (it took the focus) made "Untitled" current since.
+    const bool fromUntitled = SameText(before, "Untitled") || SameText(collection.GetCurrentName(), "Untitled");
     saveControls(name);
     if (SameText(collection.GetCurrentName(), name)) {
-        if (SameText(before, "Untitled") && !SameText(name, "Untitled")) collection.DeleteParameterSet("Untitled");
+        if (fromUntitled && !SameText(name, "Untitled")) collection.DeleteParameterSet("Untitled");
         collection.SelectParameterSet(name);
     }
     collection.LastUsed = collection.GetCurrentName();

@@ -100,7 +100,8 @@ bool ConfirmSaveName(TColParameterSet& collection, const SettingsStore& store, c
                      const std::string& name);
 // What OK of the save dialog does in every parameter dialog: saveControls(name) stores the controls
 // as the set Name (the store makes the set it takes current). When the store took it and the set
-// edited before was "Untitled", "Untitled" is deleted; a name the store refuses keeps the edits
+// edited before was "Untitled" (or is now: a field being typed in is left when the box opens),
+// "Untitled" is deleted; a name the store refuses keeps the edits
 // where they were. LastUsed becomes the current set.
 void StoreUnderName(TColParameterSet& collection, const std::string& before, const std::string& name,
                     const std::function<void(const std::string&)>& saveControls);

@@ -175,6 +175,36 @@ TEST_F(SaveParameterSetTest, TheRunDialogStoresTheEditsUnderANameAndSearchesWith
     EXPECT_FLOAT_EQ(stored->GetMinSignificance(), 5.0f);
 }
 
+// A number typed and not yet left when Save is clicked: the box takes the focus, leaving the edit
+// stores "Untitled", and the named set replaces it as for a field left before the click.
+TEST_F(SaveParameterSetTest, SavingWhileAnEditIsBeingTypedInLeavesNoUntitledSet) {
+    std::unique_ptr<TTreatment> t = ShowPeakSearch();
+    auto* dialog = dynamic_cast<QWidget*>(t->FobjTreatmentForm->View.get());
+    ASSERT_NE(dialog, nullptr);
+    TColParameterSet& sets = *t->FobjColParameterSet;
+    dialog->findChild<QPushButton*>("cmdLess")->click();  // unfold the strip
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto* edit = dialog->findChild<QLineEdit*>("redMinSignificance");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    edit->selectAll();
+    QTest::keyClicks(edit, "5");
+    ASSERT_EQ(sets.GetCurrentName(), "Default");  // not left yet
+
+    WhenShown<TfrmSaveParameterSet>([](TfrmSaveParameterSet& box) {
+        box.NameCombo()->setEditText("Five");
+        ASSERT_TRUE(box.OkButton()->isEnabled());
+        box.OkButton()->click();
+    });
+    QTest::mouseClick(dialog->findChild<QToolButton*>("btnSave"), Qt::LeftButton);
+    EXPECT_EQ(sets.GetNames(), (TDynamicStringarray{"Default", "Five"}));
+    EXPECT_EQ(sets.GetCurrentName(), "Five");
+    EXPECT_EQ(sets.LastUsed, "Five");
+    EXPECT_FLOAT_EQ(dynamic_cast<TColPSPeakSearch&>(sets).GetMinSignificance(), 5.0f);
+}
+
 // The value edits take only what makes a number: a comma typed in a "." locale or letters never
 // turn the field into its minimum; a number beyond the limits is stored as the limit.
 TEST_F(SaveParameterSetTest, TheValueEditsTakeNumbersOnly) {
