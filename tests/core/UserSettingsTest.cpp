@@ -290,6 +290,16 @@ protected:
     ScopedEnv configHome_{"XDG_CONFIG_HOME", config_.Path("home/.config")};
     RecordingNotifier notifier_;
     ScopedThreadNotifier install_{notifier_};
+
+    // The next start, with the settings file as the last one left it (or with Stored written in
+    // its place), messages of the last one forgotten.
+    void Restart(const char* Stored = nullptr) {
+        notifier_.Clear();
+        ReleaseUserRegistry();
+        FreeUserSettings();
+        if (Stored) WriteFileBytes(config_.Path("Settings.ini"), Stored);
+        InitialiseUserSettings(UserRegistry());
+    }
 };
 
 TEST_F(UserSettingsTest, AnEmptyStoreGivesEveryDefault) {
@@ -447,10 +457,7 @@ TEST_F(UserSettingsTest, CodesOutOfRangeAreNamedOnceAtTheStartWithTheValueUsed) 
                              "Divergence Slit Conversion=0\r\n", "Angle display=3\r\n"})
         EXPECT_NE(stored.find(line), std::string::npos) << line;
 
-    notifier_.Clear();
-    ReleaseUserRegistry();
-    FreeUserSettings();
-    InitialiseUserSettings(UserRegistry());
+    Restart();
     EXPECT_TRUE(notifier_.Empty());
     EXPECT_EQ(GetUserSettings().CopyGraphics, cgBoth);
     EXPECT_EQ(GetUserSettings().InstrumentDefaults.ScanAxis, saGonio);
@@ -473,28 +480,17 @@ TEST_F(UserSettingsTest, UnusableListsAreNamedOnceAtTheStartWithTheListUsed) {
     const std::string stored = ReadFileBytes(config_.Path("Settings.ini"));
     EXPECT_NE(stored.find("Peak hint items=11;7;5;4;\r\n"), std::string::npos) << stored;
 
-    notifier_.Clear();
-    ReleaseUserRegistry();
-    FreeUserSettings();
-    InitialiseUserSettings(UserRegistry());
+    Restart();
     EXPECT_TRUE(notifier_.Empty());
 
     for (const char* list : {"11;99;5;", "-1;"}) {
-        notifier_.Clear();
-        ReleaseUserRegistry();
-        FreeUserSettings();
-        WriteFileBytes(config_.Path("Settings.ini"), std::string("[Graphics]\r\nPeak hint items=") + list + "\r\n");
-        InitialiseUserSettings(UserRegistry());
+        Restart((std::string("[Graphics]\r\nPeak hint items=") + list + "\r\n").c_str());
         EXPECT_EQ(notifier_.MessageTexts(),
                   std::vector<std::string>{"These settings held a value outside their range and were reset:\n"
                                            "Peak hint items = 11;7;5;4; (was \"" + std::string(list) + "\")"})
             << list;
     }
-    notifier_.Clear();
-    ReleaseUserRegistry();
-    FreeUserSettings();
-    WriteFileBytes(config_.Path("Settings.ini"), "[Graphics]\r\nPeak hint items=5;11;\r\n");
-    InitialiseUserSettings(UserRegistry());
+    Restart("[Graphics]\r\nPeak hint items=5;11;\r\n");
     EXPECT_TRUE(notifier_.Empty());
     EXPECT_EQ(GetUserSettings().GetPeakHintItems().size(), 2u);
 }
