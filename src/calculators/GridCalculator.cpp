@@ -101,7 +101,8 @@ void TGridCalculator::SetColumnKinds(const TDynamicIntegerarray& kinds, const st
     ColWidths.assign(kinds.size(), 0);
     for (std::size_t c = 0; c < kinds.size(); ++c) {
         // A stored width keeps the user's choice, but never hides part of the column's texts.
-        ColWidths[c] = c < widths.size() && widths[c] > 0 ? std::max(widths[c], FitWidth(kinds[c])) : DefaultWidth(kinds[c]);
+        const bool stored = c < widths.size() && widths[c] > 0 && widths[c] <= kMaxCalculatorColumnWidth;
+        ColWidths[c] = stored ? std::max(widths[c], FitWidth(kinds[c])) : DefaultWidth(kinds[c]);
         Grid.SetCell(static_cast<int>(c), 0, KindHeader(kinds[c]));
     }
     VisibleItems.assign(static_cast<std::size_t>(std::max(0, KindCount() - 2)), false);

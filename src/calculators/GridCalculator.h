@@ -19,6 +19,10 @@
 
 namespace qv {
 
+// The widest column a calculator's layout may hold, in pixels: a stored width beyond it is no width
+// the calculator stored (and would overflow the window's width).
+inline constexpr int kMaxCalculatorColumnWidth = 32767;
+
 // The anode lists of the calculators: "Copper (Cu)" .. "Gold (Au)" (anode code - 1), "Other".
 inline constexpr int kCalcAnodeCount = 10;
 inline constexpr int kCalcAnodeOther = 9;

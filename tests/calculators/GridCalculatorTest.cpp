@@ -278,6 +278,18 @@ TEST_F(GridCalculatorTest, DamagedStoredLayoutGivesTheFactoryLayout) {
     }
 }
 
+// A stored width no window can have is taken as no width: the column gets its default, and the
+// window's width stays a number.
+TEST_F(GridCalculatorTest, AWidthBeyondAnyScreenGivesTheDefaultWidth) {
+    GetUserSettings().SetBraggColumns({0, 1, 2});
+    GetUserSettings().SetBraggColumnWidths({30, 2147483647, kMaxCalculatorColumnWidth});
+    GridData grid;
+    TBraggCalculator calc(grid, GetUserSettings());
+    Create(calc);
+    EXPECT_EQ(calc.ColumnKinds, (TDynamicIntegerarray{0, 1, 2}));
+    EXPECT_EQ(calc.ColWidths, (std::vector<int>{30, 100, kMaxCalculatorColumnWidth}));
+}
+
 TEST_F(GridCalculatorTest, ColumnsToDefaultBringsTheDSpacingsToColumnOne) {
     GetUserSettings().SetBraggColumns({0, 2, 1});
     GetUserSettings().SetBraggColumnWidths({30, 100, 100});
