@@ -235,9 +235,12 @@ void TfrmCorrectBeamOverflow::LengthTyped(const std::string& Text) {
         SampleLength.Value = std::clamp(value, SampleLength.Minimum, SampleLength.Maximum);
 }
 
-// Leaving the edit shows the length that the correction uses and keeps it as "Untitled".
+// Leaving the edit shows the length that the correction uses and keeps it as "Untitled": a typed
+// length is the one shown (a typed 12.345 shown as 12.3 is 12.3); a length left untouched stays.
 void TfrmCorrectBeamOverflow::LengthLeft() {
+    const bool typed = SampleLength.Text != SampleLength.Written;
     SampleLength.Show(SampleLength.Value);
+    if (typed) SampleLength.TakeShownValue();
     SaveAsUntitled();
 }
 

@@ -388,6 +388,23 @@ TEST_F(RangeEndsTest, ANumberTypedWithMoreDecimalsThanShownIsStoredAsShown) {
     ads.LeaveEdit(SlitField::SlitSize);
     EXPECT_EQ(ads.FixedSlitSize.Text, FormatFixed(adsSets->GetFixedSlitSize(), ads.FixedSlitSize.Decimals));
     EXPECT_FLOAT_EQ(adsSets->GetFixedSlitSize(), std::stof(ads.FixedSlitSize.Text));
+
+    // The beam-overflow sample length likewise; a length left untouched keeps all its decimals.
+    TfrmCorrectBeamOverflow beam(GetUserSettings(), UserRegistry());
+    beam.SetScanValues(100, 240, 0.25f);
+    auto beamSets = ShownOn<TColPSCorrectBeamOverflow>(beam);
+    beam.LengthTyped("12.345");
+    beam.LengthLeft();
+    EXPECT_EQ(beam.SampleLength.Text, "12.3");
+    EXPECT_FLOAT_EQ(beamSets->GetSampleLength(), 12.3f);
+    beam.LengthTyped("12.345");
+    beam.LengthLeft();
+    beamSets->StoreParameterSet(TPSCorrectBeamOverflow::CreateFromString("Fine", "0;;12.345;"), GetUserSettings());
+    beam.FillFormControls();
+    beam.LengthLeft();
+    EXPECT_EQ(beam.SampleLength.Text, "12.3");
+    EXPECT_FLOAT_EQ(beamSets->GetSampleLength(), 12.345f);
+    EXPECT_EQ(beamSets->GetCurrentName(), "Fine");
 }
 
 // A correction the set could not have read (one made in code) is refused in the dialog's unit.
