@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "../common/EventLoopWait.h"
+#include "../common/TestData.h"
 #include "ShellFixture.h"
 #include "app/AboutWindows.h"
 #include "app/MainStatusBar.h"
@@ -89,8 +90,8 @@ void DropOnWindow(QWidget& Window, QMimeData& Data) {
 TEST_F(ShellTest, EverySharedScanOpensIntoADocumentWindowWithoutAMessage) {
     TfrmMain main({"/Q"});
     int expected = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(QV_SHARED_TESTDATA_DIR) / "scans")) {
-        if (entry.path().extension() == ".md") continue;
+    for (const std::string& name : test::SharedScanNames()) {
+        const fs::directory_entry entry(test::SharedScan(name));
         main.OpenFile(entry.path().string());
         ++expected;
         EXPECT_EQ(main.Opener().StagedStatus, 0) << entry.path();

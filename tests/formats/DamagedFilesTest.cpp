@@ -217,10 +217,8 @@ protected:
     std::vector<Sample> SharedSamples() const {
         std::vector<Sample> samples;
         const fs::path folder = test::SharedScanFolder();
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
-            samples.push_back({entry.path().filename().string(), test::ReadFileBytes(entry.path().string())});
-        }
+        for (const std::string& name : test::SharedScanNames())
+            samples.push_back({name, test::ReadFileBytes((folder / name).string())});
         std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.name < b.name; });
         return samples;
     }

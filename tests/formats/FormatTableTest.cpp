@@ -140,9 +140,7 @@ TEST_F(RoundTrip, EveryWritableFormatGivesBackTheScansOfRealFiles) {
     // Every real file: among them a scan of round steps, one of a detector's step of 0.0155922
     // over 2374 points, one whose range has six decimals and counts above 100000, and the first
     // range of a file of three.
-    for (const fs::directory_entry& entry : fs::directory_iterator(test::SharedScanFolder())) {
-        const std::string name = entry.path().filename().string();
-        if (name == "README.md") continue;
+    for (const std::string& name : test::SharedScanNames()) {
         SCOPED_TRACE(name);
         StagingDocument staged;
         ASSERT_EQ(OpenFile(test::SharedScan(name), staged, GetUserSettings()), 0);

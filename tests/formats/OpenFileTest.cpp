@@ -311,15 +311,14 @@ TEST_F(OpenFileTest, EveryRealInstrumentFileOpens) {
         {"ALUMINA.cif", {{{3300, 3.0, 0.05, 167.95}}, {119}, -1, -1, std::array<float, 3>{1.5402f, 1.5402f, 0}}},
     };
     std::size_t opened = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(SharedScan(""))) {
-        const std::string name = entry.path().filename().string();
-        if (name == "README.md") continue;
+    for (const std::string& name : test::SharedScanNames()) {
+        const fs::path path = SharedScan(name);
         SCOPED_TRACE(name);
         const auto it = expected.find(name);
         ASSERT_NE(it, expected.end()) << "no reference values for this file";
         const Expected& e = it->second;
         notifier.Clear();
-        const std::int32_t status = Open(entry.path().string());
+        const std::int32_t status = Open(path.string());
         if (status != 0) {
             ADD_FAILURE() << "status " << status << ": " << ::testing::PrintToString(notifier.MessageTexts());
             continue;
