@@ -129,7 +129,7 @@ void ExportBinaryPeaks(const std::string& FileName, TMeasurementParameter Scan, 
 
     TBinaryScanHeader h;
     InitBinaryScanHeader(h);
-    binaryscan::WriteCommonHeaderFields(FileName, Scan, Options, h);
+    binaryscan::WriteCommonHeaderFields(FileName, Scan, Options, h, true);
     h.Kind = {'D', 'I'};
     h.KAlpha1 = SingleAsDouble(Options.RADIATION);
     h.KAlpha2 = SingleAsDouble(Options.KALPHA2);

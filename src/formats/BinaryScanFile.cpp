@@ -44,7 +44,7 @@ constexpr std::uint8_t kUserWavelengthsAnode = 5;
 
 // Byte 87, codes 1..8: fixed divergence slits in degrees. Type 5 halves the size with each
 // code, except that the writers write a 1/6 degree slit as code 6, which the scan reader
-// takes as 0.125 degrees.
+// takes as 0.125 degrees and the peak reader as 1/6 degree.
 constexpr float kDivSlitsTypes1And3[8] = {1.0f / 30, 1.0f / 12, 1.0f / 6, 0.25f, 0.5f, 1, 2, 4};
 constexpr float kDivSlitsType5[8] = {4, 2, 1, 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f};
 constexpr float kDivSlitsType5Written[8] = {4, 2, 1, 0.5f, 0.25f, 1.0f / 6, 0.0625f, 0.03125f};
@@ -77,11 +77,12 @@ int FindCode(std::span<const float> table, float size, float tolerance, int firs
 // The code the writers give a fixed slit of a type with a slit table, or -1 when the table
 // has no size within 0.001 of it. A 0.125 degree slit of type 5 is written as code 6 as well:
 // the scan reader reads that code as 0.125 degrees, while the code 4 kept for a size without
-// a code would read back as 0.5 degrees.
-int WrittenDivSlitCode(std::uint8_t type, float size) {
+// a code would read back as 0.5 degrees. Not so in a peak file (PeakFile), whose reader takes
+// code 6 as 1/6 degree.
+int WrittenDivSlitCode(std::uint8_t type, float size, bool PeakFile) {
     if (type != 5) return FindCode(kDivSlitsTypes1And3, size, 0.001f, 1);
     const int code = FindCode(kDivSlitsType5Written, size, 0.001f, 1);
-    return code > 0 ? code : FindCode(kDivSlitsType5, size, 0.001f, 1);
+    return code > 0 || PeakFile ? code : FindCode(kDivSlitsType5, size, 0.001f, 1);
 }
 
 // ---- Number conversions --------------------------------------------------------------------
@@ -326,10 +327,10 @@ bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBina
     return OpenAndReadHeader(FileName, File, Header, blanks, Status);
 }
 
-float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code) {
+float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code, bool PeakReader) {
     if (Code < 1 || Code > 8) return 0;
     if (DiffractometerType == 1 || DiffractometerType == 3) return kDivSlitsTypes1And3[Code - 1];
-    if (DiffractometerType == 5) return kDivSlitsType5[Code - 1];
+    if (DiffractometerType == 5) return (PeakReader ? kDivSlitsType5Written : kDivSlitsType5)[Code - 1];
     return 0;
 }
 
@@ -389,7 +390,7 @@ void ReadCommonHeaderFields(const TBinaryScanHeader& h, const BlankHeaderFields&
             Scan.DIVSLIT = defaults.DivergenceSlitSizeDegree;
             Scan.DIVSLITTYPE = 1;
         } else if (h.DivergenceSlit <= 8) {
-            Scan.DIVSLIT = DivergenceSlitSize(type, h.DivergenceSlit);
+            Scan.DIVSLIT = DivergenceSlitSize(type, h.DivergenceSlit, PeakFile);
             Scan.DIVSLITTYPE = 0;
         }
     }
@@ -425,7 +426,7 @@ void ReadCommonHeaderFields(const TBinaryScanHeader& h, const BlankHeaderFields&
 }
 
 void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementParameter& Scan,
-                             const TOptional& Options, TBinaryScanHeader& h) {
+                             const TOptional& Options, TBinaryScanHeader& h, bool PeakFile) {
     if (Scan.TITEL.size() > 0) StrToCharBuffer(Scan.TITEL[0], h.Title1);
     if (Scan.TITEL.size() > 1) StrToCharBuffer(Scan.TITEL[1], h.Title2);
 
@@ -446,7 +447,7 @@ void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementPara
         if (Scan.DIVSLITTYPE == 1) {
             h.DivergenceSlit = 0;
         } else {
-            const int code = WrittenDivSlitCode(type, Scan.DIVSLIT);
+            const int code = WrittenDivSlitCode(type, Scan.DIVSLIT, PeakFile);
             if (code > 0) h.DivergenceSlit = static_cast<std::uint8_t>(code);
         }
     }

@@ -141,9 +141,10 @@ BlankHeaderFields FindBlankHeaderFields(std::span<const std::uint8_t, kBinarySca
 bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
                        BlankHeaderFields& Blanks, std::int32_t& Status);
 
-// The fixed divergence-slit sizes of slit codes 1..8 as the scan reader takes them, by
-// diffractometer type (1 and 3, or 5); 0 for the other types or codes.
-float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code);
+// The fixed divergence-slit sizes of slit codes 1..8, by diffractometer type (1 and 3, or 5);
+// 0 for the other types or codes. The scan reader takes code 6 of type 5 as 0.125 degrees, the
+// peak reader (PeakReader) as 1/6 degree, the size the writers give that code.
+float DivergenceSlitSize(std::uint8_t DiffractometerType, std::uint8_t Code, bool PeakReader = false);
 
 // Titles, diffractometer type and radius, anode with wavelengths, divergence slit and
 // irradiated length, generator, time per step, receiving slit, date, sample and scan type: what
@@ -157,9 +158,10 @@ void ReadCommonHeaderFields(const TBinaryScanHeader& Header, const BlankHeaderFi
 // The header fields both writers fill from the scan and the options: titles, diffractometer
 // type, anode, divergence slit, irradiated length, generator, time per step, receiving slit,
 // file name and sample, scan type and the range (start, end, step as doubles and words, widened
-// by half a step each side for a continuous scan).
+// by half a step each side for a continuous scan). PeakFile: the peak writer, which writes a
+// 0.125 degree slit of type 5 as no code (the peak reader reads code 6 as 1/6 degree).
 void WriteCommonHeaderFields(const std::string& FileName, const TMeasurementParameter& Scan,
-                             const TOptional& Options, TBinaryScanHeader& Header);
+                             const TOptional& Options, TBinaryScanHeader& Header, bool PeakFile = false);
 
 // The tube voltage or current of a generator text: the integer right before Unit ("kV",
 // "mA"), blanks between allowed; false when there is none or it does not fit 16 bits.

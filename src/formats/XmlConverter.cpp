@@ -843,6 +843,20 @@ void TXMLConverter::MPToDataPoints(TMeasurementParameter P, IDataPoints& DataPoi
     else Refuse(Res::XmlAxisUnitUnknown);
     list->SetStartPosition(P.STARTPOSITIONORG);
     list->SetEndPosition(P.ENDPOSITIONORG);
+    // A coupled scan moves both axes: the import takes the offset (omega minus theta at the
+    // start) from the list of the other axis, and cannot read the file back without it. The
+    // 2Theta-Omega scan gets its Omega list (omega = 2theta / 2 + offset), the Omega-2Theta scan
+    // its 2Theta list (2theta = 2 (omega - offset)).
+    if (P.SCANAXIS == 1 || P.SCANAXIS == 3) {
+        const double offset = P.OFFSET;
+        const bool omegaList = P.SCANAXIS == 1;
+        const auto other = [&](double position) { return omegaList ? position / 2 + offset : 2 * (position - offset); };
+        const std::unique_ptr<IPositions> coupled = DataPoints.PositionList(1);
+        coupled->SetAxis(omegaList ? 1 : 0);
+        coupled->SetUnit(0);
+        coupled->SetStartPosition(other(P.STARTPOSITIONORG));
+        coupled->SetEndPosition(other(P.ENDPOSITIONORG));
+    }
 }
 
 void TXMLConverter::MPToNonAmbientPoints(TMeasurementParameter P, INonAmbientPoints& Points) {

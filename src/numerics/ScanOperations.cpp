@@ -317,8 +317,8 @@ void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanP
         const float factor = Dialog.IntensityScaleFactor;
         MakeESDIfMissing(Scan);
         ScaleCounts(Scan, factor);
-        // The time per step is what the instrument counted for and stays: scaled with the counts
-        // it would keep the counts per second, and the scaling would not show in that unit.
+        // The time per step follows the counts, as in the scaling down to the maximum counts.
+        Scan.SCANSTEPTIME *= factor;
         Scan.AVERAGE *= factor;
         Scan.SIGMA *= factor;
         Scan.IMAXORG = RoundToInt32(static_cast<double>(factor) * Scan.IMAXORG);

@@ -83,10 +83,11 @@ void AddPoissonNoise(TMeasurementParameter& Scan, float Factor, RandomSource& Ra
 // Applies the dialog's edits in this order: crop to start..end, set maximum, set minimum, scale,
 // add counts, shift, Poisson noise; then statistics and limits. WithPeaks: the peak table
 // follows (peaks outside the new range removed, intensities clipped, scaled or raised,
-// positions shifted). Scaling leaves the time per step as it was. A crop range reaching beyond the scan is cut to the scan; a start between
-// two points is moved onto the point that becomes the first one; an empty range (end before
-// start after that cut) or a scan without a usable step is not cropped. The noise comes from
-// Random.
+// positions shifted). Scaling multiplies the time per step with the counts, so the counts per
+// second stay as they were. A crop range reaching beyond the scan is cut to the
+// scan; a start between two points is moved onto the point that becomes the first one; an
+// empty range (end before start after that cut) or a scan without a usable step is not cropped.
+// The noise comes from Random.
 void CropScanToRange(TMeasurementParameter& Scan, TPeakTable& Peaks, const ScanParameterEdits& Dialog,
                      bool WithPeaks, RandomSource& Random);
 

@@ -208,18 +208,14 @@ bool RIRCanBeStored(const TReferencePattern& Pattern) {
 
 bool ModifyRIR(TReferencePattern& Pattern, float Value) {
     if (!RIRCanBeStored(Pattern)) return false;
-    // Refused, not cut down: the dialog stays open with the value the user typed.
-    if (!(Value <= kMaxRIR)) {
-        ShowError(ResText(Res::RpRIRTooLarge));
-        return false;
-    }
     if (AskQuestion(ResText(Res::RpdReallyModifyRIR), mbYes | mbCancel, mbYes) != mbYes) return false;
     try {
         Pattern.SetRIR(Value);
-    } catch (const std::exception& e) {
-        // The refusal is shown and the dialog stays open for another value.
+    } catch (const Exception& e) {
+        // A refusal (a negative value, read-only database files) is shown here, not handed on as
+        // an unhandled error: that would save the document as a defect copy and rename its
+        // window for a typing mistake.
         ShowError(e.what());
-        return false;
     }
     return true;
 }

@@ -90,11 +90,12 @@ bool AcceptUserPattern(const UserPatternInput& Input, const PeakSource& Source, 
 
 // ---- RIR --------------------------------------------------------------------------------------------------------
 
-// The largest RIR that "Modify RIR" stores.
+// The largest RIR the field of "Modify RIR" takes (a larger one is cut to it when the field is left).
 inline constexpr float kMaxRIR = 100.0f;
 // The OK of "Modify RIR": asks, then sets the RIR of the stored pattern (status bit 2, record
-// rewritten). A value above kMaxRIR is refused before the question. True: the dialog closes;
-// false: it stays open (cancelled, or the refusal shown).
+// rewritten). True: the dialog closes, also after a refusal of the pattern (a negative value, a
+// read-only database), whose message is shown as an error; false: it stays open (the question
+// cancelled, or the pattern cannot be stored).
 bool ModifyRIR(TReferencePattern& Pattern, float Value);
 // Whether Pattern has a record in a database that its RIR could be written to; when not, the
 // refusal is shown (a pattern kept by its code alone, in a document opened without database).

@@ -263,30 +263,34 @@ TEST_F(PatternWindowsFromMenu, ModifyRIRDeleteAndAddChangeTheDatabaseCopy) {
     ASSERT_EQ(doc.SearchParameter.Patterns.size(), 1u);
     w.Panes().Grid(ListKind::Pattern).MoveToCell(1, 1);
 
-    // A negative RIR keeps the dialog open with its message, and so does one above 100, which
-    // leaving the field (as a click on OK does) keeps as typed; 2.5 is stored.
+    // A negative RIR is refused with its message and closes the dialog, storing nothing; a value
+    // above 100 is cut to 100 when the field is left (as a click on OK does); 2.5 is stored.
+    const auto modify = [&](const std::function<void(ModifyRIRDialog&)>& typing) {
+        bool closed = false;
+        OnModal<ModifyRIRDialog>([&](ModifyRIRDialog& d) {
+            typing(d);
+            d.cmdOKClick();
+            closed = !d.isVisible();
+        });
+        w.PatternCommands().PopupCommand(ListKind::Pattern, "Modify RIR...");
+        return closed;
+    };
     notifier_.Answer(mbYes);
-    notifier_.Answer(mbYes);
-    bool stayedOpen = false, stayedOpenAbove = false;
+    EXPECT_TRUE(modify([](ModifyRIRDialog& d) { d.Edit()->SetValue(-1); }));
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error).at(0).text, "The RIR value must be larger than 0.0");
+    EXPECT_FLOAT_EQ(Database().GetPatternByCode("90-000-0001").GetRIR(), 0);
     std::string shownAbove;
-    OnModal<ModifyRIRDialog>([&](ModifyRIRDialog& d) {
-        d.Edit()->SetValue(-1);
-        d.cmdOKClick();
-        stayedOpen = d.isVisible();
+    notifier_.Answer(mbYes);
+    EXPECT_TRUE(modify([&](ModifyRIRDialog& d) {
         d.Edit()->setText("150");
         d.Edit()->Reformat();
-        d.cmdOKClick();
-        stayedOpenAbove = d.isVisible();
         shownAbove = d.Edit()->text().toStdString();
-        d.Edit()->SetValue(2.5);
-        d.cmdOKClick();
-    });
-    w.PatternCommands().PopupCommand(ListKind::Pattern, "Modify RIR...");
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_TRUE(stayedOpenAbove);
-    EXPECT_EQ(shownAbove, "150.00");
-    EXPECT_EQ(notifier_.Messages(MsgKind::Error).at(0).text, "The RIR value must be larger than 0.0");
-    EXPECT_EQ(notifier_.Messages(MsgKind::Error).at(1).text, "The RIR value must not be larger than 100.0");
+    }));
+    EXPECT_EQ(shownAbove, "100.00");
+    EXPECT_FLOAT_EQ(Database().GetPatternByCode("90-000-0001").GetRIR(), 100);
+    notifier_.Answer(mbYes);
+    EXPECT_TRUE(modify([](ModifyRIRDialog& d) { d.Edit()->SetValue(2.5); }));
+    EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
     EXPECT_FLOAT_EQ(doc.SearchParameter.Patterns[0].Pattern->GetRIR(), 2.5f);
     EXPECT_FLOAT_EQ(Database().GetPatternByCode("90-000-0001").GetRIR(), 2.5f);
     EXPECT_EQ(Database().GetPatternByCode("90-000-0001").GetStatusFlags() & 4u, 4u);

@@ -3,12 +3,14 @@
 #include <fstream>
 
 #include "../common/FullDisk.h"
+#include "../common/TestData.h"
 #include "core/UserSettings.h"
 #include "DocumentFixture.h"
 #include "core/Paths.h"
 #include "core/SettingsStore.h"
 #include "core/SystemUtil.h"
 #include "document/SaveAsTypes.h"
+#include "formats/OpenFile.h"
 #include "formats/TemplateFile.h"
 #include "params/SaveDocAsSet.h"
 
@@ -196,6 +198,9 @@ TEST_F(DocumentSave, SaveAsRefusesWhatTheTypeCannotTake) {
         {4, 0.02f, 21, "typed.UDF", "\"omega.RD\" is scan type \"Omega only\" which is not allowed for export as \".UDF\" File."},
         {0, 0.0123456f, 4, "typed.ASC", "\"omega.RD\" is a PSD scan, please execute PSD interpolation before saving to ASCII file."},
         {4, 0.02f, 6, "typed.XRDML", ""},
+        // Pictures are SVG, PDF, BMP and JPG: a typed metafile name is no type that is written.
+        {0, 0.02f, 16, "view.EMF", "The file type of this name cannot be saved: " + Out("view.EMF")},
+        {0, 0.02f, 16, "view.WMF", "The file type of this name cannot be saved: " + Out("view.WMF")},
     };
     for (const Case& k : cases) {
         auto c = NewDocument();
@@ -282,6 +287,182 @@ TEST_F(DocumentSave, AWriterThatRefusesByAnExceptionLeavesTheDocumentModified) {
     EXPECT_TRUE(d.Modified);
     EXPECT_FALSE(Exists(Out("first.XRDML")));
     EXPECT_EQ(d.Scans[0].SCANNAME, "/data/first.UXD");
+}
+
+// A real scan given every scan axis, saved as an XML measurement through the Save As dialog and
+// through a batch's "Save Document" step (the road of the quiet command line), opens again with
+// its counts, range, axis and offset: a coupled scan carries its offset in the position list of
+// its other axis. The axes the format has no code for are refused, and nothing is written.
+TEST_F(DocumentSave, EveryScanAxisSavedAsAnXmlMeasurementOpensAgain) {
+    StagingDocument real;
+    ASSERT_EQ(OpenFile(test::SharedScan("CORUNDUM.RD"), real, GetUserSettings()), 0);
+    real.Scans[0].SCANTYPE = "STEP";
+    GetUserSettings().LastDirectory = Out("");
+    for (std::uint8_t axis = 0; axis <= 12; ++axis) {
+        for (const bool batch : {false, true}) {
+            SCOPED_TRACE("axis " + std::to_string(axis) + (batch ? " batch" : " Save As"));
+            const bool writable = axis != 7 && axis != 11 && axis != 12;
+            auto c = NewDocument();
+            Document& d = c->Doc();
+            d.Scans.assign(1, real.Scans[0]);
+            d.Options = real.Options;
+            TMeasurementParameter& scan = d.Scans[0];
+            scan.SCANAXIS = axis;
+            scan.OFFSET = axis == 3 ? -0.35f : 0.05f;
+            const std::string name = "axis" + std::to_string(axis) + (batch ? "b" : "") + ".XRDML";
+            scan.SCANNAME = "/data/" + name;
+            d.Modified = true;
+            if (batch) {
+                GetUserSettings().BatchSaveAsXRDML = true;
+                c->BatchSaveDocumentAs("Default", BatchSaveContext{&d.Scans, "batch"});
+                GetUserSettings().BatchSaveAsXRDML = false;
+                EXPECT_EQ(d.StepsNotExecuted.empty(), writable);
+            } else {
+                ChooseSaveAs(Out(name), 21);
+                if (writable) {
+                    EXPECT_TRUE(c->SaveAs());
+                } else {
+                    try {
+                        c->SaveAs();
+                        ADD_FAILURE() << "written";
+                    } catch (const Exception& e) {
+                        EXPECT_NE(std::string(e.what()).find("Scan axis unknown."), std::string::npos) << e.what();
+                    }
+                }
+            }
+            ASSERT_EQ(Exists(Out(name)), writable);
+            if (!writable) continue;
+
+            StagingDocument back;
+            notifier_.Clear();
+            ASSERT_EQ(OpenFile(Out(name), back, GetUserSettings()), 0) << ::testing::PrintToString(notifier_.MessageTexts());
+            ASSERT_EQ(back.Scans.size(), 1u);
+            const TMeasurementParameter& read = back.Scans[0];
+            const TMeasurementParameter& original = real.Scans[0];
+            EXPECT_EQ(read.SCANAXIS, axis);
+            EXPECT_EQ(read.IOBS, original.IOBS);
+            EXPECT_EQ(read.STARTPOSITIONORG, original.STARTPOSITIONORG);
+            EXPECT_EQ(read.ENDPOSITIONORG, original.ENDPOSITIONORG);
+            EXPECT_NEAR(read.STEP, original.STEP, 1e-7);
+            EXPECT_EQ(read.SCANSTEPTIME, original.SCANSTEPTIME);
+            // Only the coupled axes hold an offset; the others read back without one.
+            const float offset = axis == 1 ? 0.05f : axis == 3 ? -0.35f : 0.0f;
+            EXPECT_NEAR(read.OFFSET, offset, 1e-5);
+        }
+    }
+}
+
+// The peaks of a real scan saved as a binary peak file through the Save As dialog open again
+// with the instrument the file holds: every diffractometer type with every fixed slit of its
+// table, the automatic slit and a size without a code. Type 5 ("KT4500") reads its code 6 back as
+// the 1/6 degree slit it was written for; a 0.125 degree slit has no code in a peak file and is
+// written as code 4 (0.5 degrees). Types 0, 2 and 4 hold no divergence slit: the opened document
+// has the user's default.
+TEST_F(DocumentSave, EveryDiffractometerTypeAndSlitSavedAsPeakFileOpensAgain) {
+    StagingDocument real;
+    ASSERT_EQ(OpenFile(test::SharedScan("Sample2.rd"), real, GetUserSettings()), 0);
+    TMeasurementParameter defaults;
+    InitMeasurementParameter(defaults, GetUserSettings());
+    struct Case {
+        const char* type;
+        int slitType;  // DIVSLITTYPE saved: 1 automatic
+        float slit, recSlit;
+        int readSlitType;
+        float readSlit, readRecSlit;  // < 0: the default of a new scan
+    };
+    const float sixth = 1.0f / 6;
+    std::vector<Case> cases;
+    const float sizes13[8] = {1.0f / 30, 1.0f / 12, sixth, 0.25f, 0.5f, 1, 2, 4};
+    const float rec13[8] = {0.05f, 0.1f, 0.2f, 0.3f, 0.45f, 0.75f, 1.2f, 1.8f};
+    for (const char* type : {"KT4100", "KT4400"}) {
+        for (int i = 0; i < 8; ++i) cases.push_back({type, 0, sizes13[i], rec13[i], 0, sizes13[i], rec13[i]});
+        cases.push_back({type, 1, 0.3f, 0.1f, 1, defaults.DIVSLIT, 0.1f});
+        cases.push_back({type, 0, 0.3f, 0.1f, 0, 0.25f, 0.1f});  // no code: 4
+    }
+    const float sizes5[8] = {4, 2, 1, 0.5f, 0.25f, sixth, 0.0625f, 0.03125f};
+    for (int i = 0; i < 8; ++i)
+        cases.push_back({"KT4500", 0, sizes5[i], 0.05f * static_cast<float>(i + 1), 0, sizes5[i],
+                         0.05f * static_cast<float>(i + 1)});
+    cases.push_back({"KT4500", 0, 0.125f, 0.35f, 0, 0.5f, 0.35f});
+    cases.push_back({"KT4500", 1, 0.5f, 0.1f, 1, defaults.DIVSLIT, 0.1f});
+    for (const float rec : {0.05f, 0.1f, 0.2f, 0.3f}) cases.push_back({"KT4300", 0, 0.5f, rec, -1, -1, rec});
+    cases.push_back({"KT4200", 0, 2, 0.3f, -1, -1, -1});
+    cases.push_back({"Undefined", 1, 2, 0.3f, -1, -1, -1});
+
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.type) + " slit " + std::to_string(k.slit) + " type " + std::to_string(k.slitType));
+        auto c = NewDocument();
+        Document& d = c->Doc();
+        d.Scans.assign(1, real.Scans[0]);
+        d.Options = real.Options;
+        TMeasurementParameter& scan = d.Scans[0];
+        scan.DIFFRTYPE = k.type;
+        scan.DIVSLITTYPE = static_cast<std::uint8_t>(k.slitType);
+        scan.DIVSLIT = k.slit;
+        scan.RECSLIT = k.recSlit;
+        scan.IRRADIATEDLENGTH = 12;
+        TPeakTable& peaks = *d.PeakTable;
+        peaks.NOOFPEAKS = 2;
+        for (int i = 1; i <= 2; ++i) {
+            peaks.TWOTHETA[i] = 10.0f * static_cast<float>(i + 1), peaks.PEAKHEIGHT[i] = 400, peaks.TIPWIDTH[i] = 0.1f;
+            peaks.INCLUDED[i] = true;
+        }
+        const std::string file = Out("peaks" + std::to_string(++n) + ".DI");
+        ChooseSaveAs(file, 5);
+        ASSERT_TRUE(c->SaveAs());
+
+        StagingDocument back;
+        ASSERT_EQ(OpenFile(file, back, GetUserSettings()), 0) << ::testing::PrintToString(notifier_.MessageTexts());
+        const TMeasurementParameter& read = back.Scans[0];
+        EXPECT_EQ(read.DIFFRTYPE, k.type);
+        EXPECT_EQ(read.DIVSLITTYPE, k.readSlitType < 0 ? defaults.DIVSLITTYPE : k.readSlitType);
+        EXPECT_FLOAT_EQ(read.DIVSLIT, k.readSlit < 0 ? defaults.DIVSLIT : k.readSlit);
+        EXPECT_FLOAT_EQ(read.RECSLIT, k.readRecSlit < 0 ? defaults.RECSLIT : k.readRecSlit);
+        if (read.DIVSLITTYPE == 1 && k.readSlitType == 1) {
+            EXPECT_EQ(read.IRRADIATEDLENGTH, 12);
+        }
+        ASSERT_EQ(back.PeakTable->NOOFPEAKS, 2);
+        EXPECT_FLOAT_EQ(back.PeakTable->TWOTHETA[2], 30);
+        EXPECT_FLOAT_EQ(back.PeakTable->PEAKHEIGHT[2], 400);
+    }
+}
+
+// A peak file holds no area: the opened document gets the area of the profile simulated from the
+// peaks, 1.6 x height x tip width. A fitted line of shape 0.8 (area 1.393 x height x FWHM) with
+// the document's tip width of FWHM / 1.2 comes back with 96 % of its area; a Lorentzian line
+// with 85 %, a Gaussian one with 125 %.
+TEST_F(DocumentSave, AFittedPeakSavedAsPeakFileOpensWithTheAreaOfTheSimulatedProfile) {
+    StagingDocument real;
+    ASSERT_EQ(OpenFile(test::SharedScan("Sample2.rd"), real, GetUserSettings()), 0);
+    const struct {
+        float eta, share;
+    } cases[] = {{0.8f, 0.957f}, {1.0f, 0.850f}, {0.0f, 1.252f}};
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.eta);
+        auto c = NewDocument();
+        Document& d = c->Doc();
+        d.Scans.assign(1, real.Scans[0]);
+        d.Options = real.Options;
+        d.Options.TIPWIDTHTOFWHM = 1.2f;
+        TPeakTable& peaks = *d.PeakTable;
+        peaks.NOOFPEAKS = 1;
+        const double S = 1.5162 - 0.3319 * k.eta - 0.1826 * k.eta * k.eta;
+        const double areaOverTop = 1 / ((2 * k.eta / 3.14159265358979 + (1 - k.eta) * 0.6191) * S);
+        // A tip width the file holds exactly (1/200 degree).
+        peaks.TWOTHETA[1] = 20, peaks.FWHM[1] = 0.12f, peaks.TIPWIDTH[1] = 0.1f, peaks.AREA[1] = 1000;
+        peaks.SHAPE[1] = peaks.PROFILEETA[1] = k.eta;
+        peaks.PEAKHEIGHT[1] = static_cast<float>(1000 / (areaOverTop * 0.12));
+        peaks.SOURCE[1] = kPeakOriginProfileFit, peaks.INCLUDED[1] = true;
+        const std::string file = Out("fitted" + std::to_string(++n) + ".DI");
+        ChooseSaveAs(file, 5);
+        ASSERT_TRUE(c->SaveAs());
+        StagingDocument back;
+        ASSERT_EQ(OpenFile(file, back, GetUserSettings()), 0);
+        ASSERT_EQ(back.PeakTable->NOOFPEAKS, 1);
+        EXPECT_NEAR(back.PeakTable->AREA[1] / 1000, k.share, 0.005);
+    }
 }
 
 TEST_F(DocumentSave, FurtherScansGetTheirOwnNamesOrASerialWhenTaken) {

@@ -17,6 +17,9 @@
 #include "document/FileProperties.h"
 #include "document/ScanListCommands.h"
 #include "document/ScanParameters.h"
+#include "formats/OpenFile.h"
+#include "numerics/ScanOperations.h"
+#include "numerics/ScanStatistics.h"
 #include "refdb/ReferencePattern.h"
 
 namespace qv::test {
@@ -456,6 +459,38 @@ TEST_F(ScanListCommands, SimulatedScanRefusesAGridWithoutPoints) {
 
 // ---- Scan parameters ------------------------------------------------------------------------------
 
+// "Scale intensity by" scales what the counts were counted in with them: the time per step, the
+// mean, sigma and the limits follow the factor, so the counts per second stay as they were.
+TEST_F(ScanListCommands, ScalingTheIntensityScalesTheTimePerStepWithTheCounts) {
+    auto c = Controller(1);
+    Document& d = c->Doc();
+    StagingDocument real;
+    ASSERT_EQ(OpenFile(SharedScan("Sample2.rd"), real, GetUserSettings()), 0);
+    d.Scans[0] = real.Scans[0];
+    TMeasurementParameter& scan = d.Scans[0];
+    scan.SCANSTEPTIME = 3;
+    CalculateScanStatistics(scan);
+    UpdateIntensityLimits(scan);
+    const TMeasurementParameter before = scan;
+    for (const float factor : {2.0f, 0.5f}) {
+        SCOPED_TRACE(factor);
+        scan = before;
+        c->ScanList().EditScanParameters(0, [factor](ScanParametersForm& f) {
+            f.CheckScale(true);
+            f.Edits.IntensityScaleFactor = factor;
+            return f.Accept();
+        });
+        EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 3 * factor);
+        EXPECT_NEAR(scan.AVERAGE, before.AVERAGE * factor, 1.0);
+        EXPECT_NEAR(scan.SIGMA, before.SIGMA * factor, 1.0);
+        EXPECT_EQ(scan.IMAXORG, std::lrint(before.IMAXORG * factor));
+        EXPECT_EQ(scan.IMINORG, std::lrint(before.IMINORG * factor));
+        EXPECT_EQ(scan.IOBS[0], std::lrint(before.IOBS[0] * factor));
+        // The counts per second of the strongest point.
+        EXPECT_NEAR(scan.IMAXORG / scan.SCANSTEPTIME, before.IMAXORG / before.SCANSTEPTIME, 0.5);
+    }
+}
+
 TEST_F(ScanListCommands, ScanParametersListTheChangesInOrderAndWriteHistoryForTheWorkingScan) {
     auto c = Controller(2);
     Document& d = c->Doc();
@@ -476,7 +511,7 @@ TEST_F(ScanListCommands, ScanParametersListTheChangesInOrderAndWriteHistoryForTh
               0u)
         << d.FileInfo.PROCESSHISTORY.back();
     EXPECT_EQ(d.UndoStack[0].Caption, "Edit Scan Parameters");
-    EXPECT_FLOAT_EQ(d.Scans[0].SCANSTEPTIME, 2.5f);  // the typed time; scaling the counts leaves it
+    EXPECT_FLOAT_EQ(d.Scans[0].SCANSTEPTIME, 5.0f);  // the new time, scaled with the counts
     EXPECT_EQ(d.Scans[0].MPLINECOLOR, 0x123456);
     EXPECT_EQ(d.Scans[0].OFFSET, 0.0f);
     EXPECT_EQ(d.Scans[0].IOBS[0], 200);

@@ -119,13 +119,13 @@ TEST_F(BinaryPeakFile, DamagedFilesAreRefused) {
 TEST_F(BinaryPeakFile, HeaderFieldsOfThePeakReader) {
     Bytes b = PeakFile({{2000, 20, 100, 10, 50}});
     PutU8(b, 84, 5);
-    PutU8(b, 87, 6);      // 0.125 degrees, as the scan reader and the writers have it
+    PutU8(b, 87, 6);      // 1/6 degree, as the writers have it (the scan reader: 0.125)
     PutU8(b, 121, 3);
     test::PutF64(b, 110, 0.0);
     scan.RECSLIT = 9;
     Read(Write("type5.di", b));
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(scan.DIVSLIT, 0.125f);
+    EXPECT_EQ(scan.DIVSLIT, 1.0f / 6);
     EXPECT_EQ(scan.DIVSLITTYPE, 0);
     EXPECT_FLOAT_EQ(scan.RECSLIT, 0.15f);
     EXPECT_EQ(options.KA2KA1RATIO, 0);  // taken as it stands
@@ -154,7 +154,7 @@ TEST_F(BinaryPeakFile, WrittenPeaksReadBack) {
         peaks.INCLUDED[i] = i != 3;
     }
     scan.DIFFRTYPE = "KT4500";
-    scan.DIVSLIT = 0.125f;
+    scan.DIVSLIT = 1.0f / 6;
     options.RADIATION = 1.540598f;
     options.KALPHA2 = 1.544426f;
     const std::string path = config.Path("out.di");
@@ -183,7 +183,7 @@ TEST_F(BinaryPeakFile, WrittenPeaksReadBack) {
     EXPECT_FLOAT_EQ(back.PEAKHEIGHT[2], 0.01f);
     EXPECT_FLOAT_EQ(back.PEAKBACKGR[1], 400);
     EXPECT_FLOAT_EQ(back.SIGNIFICANCE[1], 4.2f);
-    EXPECT_EQ(backScan.DIVSLIT, 0.125f);
+    EXPECT_EQ(backScan.DIVSLIT, 1.0f / 6);
 
     // Included peaks only, from a table whose peaks are all excluded: a bare header.
     for (int i = 1; i <= 3; ++i) peaks.INCLUDED[i] = false;

@@ -564,7 +564,7 @@ TEST_F(ScanOperationsTest, ScaleAndAddMakeESDsFromTheCountsBeforeTheChange) {
     EXPECT_EQ(scan.IOBS, (TDynamicIntegerarray{260, 18, 10, 50}));  // 7.5 rounds to 8
     EXPECT_EQ(scan.ICALC, (TDynamicIntegerarray{35, 35, 35, 35}));
     ExpectFloats(scan.IOBSESD, {25, static_cast<float>(std::sqrt(3.0) * 2.5), 0, 10});
-    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 2);  // the counting time stays: the counts per second scale too
+    EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 5);  // the time per step scales with the counts
     EXPECT_FLOAT_EQ(peaks.PEAKHEIGHT[1], 25);
     EXPECT_FLOAT_EQ(peaks.AREA[1], 12.5f);
     EXPECT_FLOAT_EQ(peaks.PEAKBACKGR[1], 20);  // 4 * 2.5 + 10

@@ -199,7 +199,7 @@ TEST_F(UserPatternsTest, AcceptAsksAndStaysOpenOnEveryRefusal) {
 }
 
 #ifdef QV_EXAMPLE_DB_DIR
-TEST_F(UserPatternsTest, ModifyRIRKeepsTheDialogOpenOnARefusal) {
+TEST_F(UserPatternsTest, ModifyRIRClosesTheDialogAfterARefusalAndStaysOpenOnCancel) {
     namespace fs = std::filesystem;
     const std::string folder = config_.Path("db");
     fs::copy(QV_EXAMPLE_DB_DIR, folder, fs::copy_options::recursive);
@@ -209,21 +209,21 @@ TEST_F(UserPatternsTest, ModifyRIRKeepsTheDialogOpenOnARefusal) {
     pattern.Assign(db.GetPatternByCode("90-000-0001"));
     EXPECT_EQ(ModifyRIRLabel(pattern), "Modify RIR value of reference pattern: 90-000-0001");
 
+    // A negative value is refused with its message, and the dialog closes; nothing is stored.
     notifier_.Answer(mbYes);
-    EXPECT_FALSE(ModifyRIR(pattern, -1));
+    EXPECT_TRUE(ModifyRIR(pattern, -1));
     EXPECT_EQ(notifier_.Messages(MsgKind::Error).at(0).text, "The RIR value must be larger than 0.0");
+    EXPECT_FLOAT_EQ(pattern.GetRIR(), 0);
+    EXPECT_EQ(pattern.GetStatusFlags() & 4u, 0u);
+    // Cancel to the question keeps the dialog open.
     notifier_.Answer(mbCancel);
     EXPECT_FALSE(ModifyRIR(pattern, 2));
     EXPECT_FLOAT_EQ(pattern.GetRIR(), 0);
-    // Above the largest RIR: refused before the question, nothing stored (and not cut to 100).
-    notifier_.Clear();
-    EXPECT_FALSE(ModifyRIR(pattern, 100.01f));
-    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"The RIR value must not be larger than 100.0"});
-    EXPECT_FLOAT_EQ(pattern.GetRIR(), 0);
     notifier_.Clear();
     notifier_.Answer(mbYes);
-    ASSERT_TRUE(ModifyRIR(pattern, 100));  // the largest is taken
+    ASSERT_TRUE(ModifyRIR(pattern, 100));  // the largest the field takes
     EXPECT_FLOAT_EQ(pattern.GetRIR(), 100);
+    EXPECT_TRUE(notifier_.Messages(MsgKind::Error).empty());
 
     notifier_.Answer(mbYes);
     ASSERT_TRUE(ModifyRIR(pattern, 2.5f));

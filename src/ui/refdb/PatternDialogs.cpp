@@ -177,10 +177,10 @@ ModifyRIRDialog::ModifyRIRDialog(TReferencePattern& Pattern, QWidget* Parent) : 
     auto* label = new QLabel(Q(ModifyRIRLabel(Pattern)), this);
     edit_ = new TRealEdit(this);
     edit_->SetFormatString(QStringLiteral("%1.2f"));
-    // Negative values and values above the largest RIR reach the OK, which refuses them with a
-    // message instead of the field cutting them down unseen.
+    // At most the largest RIR: a larger value is cut to it when the field is left (with the
+    // beep and the warning colour). A negative value reaches the OK, which refuses it.
     edit_->SetMinValue(-100);
-    edit_->SetMaxValue(1e6);
+    edit_->SetMaxValue(kMaxRIR);
     edit_->SetValidate(true);
     edit_->SetValue(Pattern.GetRIR());
     auto* form = new QFormLayout;
@@ -196,10 +196,9 @@ ModifyRIRDialog::ModifyRIRDialog(TReferencePattern& Pattern, QWidget* Parent) : 
 }
 
 void ModifyRIRDialog::cmdOKClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const long double value = edit_->Value();
-    QApplication::restoreOverrideCursor();
-    if (ModifyRIR(pattern_, static_cast<float>(value))) accept();
+    // The value as leaving the field makes it, also when OK is reached without that.
+    edit_->Reformat();
+    if (ModifyRIR(pattern_, static_cast<float>(edit_->Value()))) accept();
 }
 
 // ---- Delete a pattern ------------------------------------------------------------------------------------------------
