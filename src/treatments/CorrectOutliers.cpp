@@ -447,9 +447,8 @@ public:
     bool Run() {
         s_.capLevel.clear();
         if (n_ < c_.values.size()) return false;
-        if (!FindProvenDips()) return false;
+        if (!FindProvenDips() || dips_.empty()) return false;
         RunDipsFirst();
-        if (dips_.empty()) return false;
         MarkPlainStretches();
         if (SettleDips()) return capsDiffer_;
         GiveBackLoneLowered();
@@ -460,8 +459,8 @@ private:
     const TDynamicIntegerarray& Measured() const { return s_.measured; }
     const TDynamicIntegerarray& Passes() const { return s_.mended; }  // the passes' result until the end
 
-    // Step 2: the proven dips and, with each replaced by its prediction, the counts of the
-    // dips-first run (DipsFirst_, also Level_ before the run). False where no clear dip at all.
+    // Step 2: the proven dips, and the measured counts with each dip replaced by its prediction
+    // (level_, and dipsFirst_ until the dips-first run). False where no clear dip at all.
     bool FindProvenDips() {
         const TDynamicIntegerarray& measured = Measured();
         std::size_t firstClearDip = half_;  // no clear dip before it
@@ -491,6 +490,7 @@ private:
         OutlierPass(dipsFirst_, c_, limit_, false, nullptr);
     }
 
+    // Whether the passes or the dips-first run changed the point at I.
     bool ChangedByEither(std::size_t i) const {
         return Passes()[i] != Measured()[i] || dipsFirst_[i] != Measured()[i];
     }
