@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,7 +142,9 @@ protected:
         // The program's reports: the rich text shown in the results window.
         main_.ProgramWorkspace().SetReportFactory(ProgramReport);
         main_.show();
-        main_.OpenFile(Scan("CORUNDUM.RD"));
+        // A copy in the test's own folder: the report chosen below writes beside the scan.
+        std::filesystem::copy_file(Scan("CORUNDUM.RD"), config_.Path("CORUNDUM.RD"));
+        main_.OpenFile(config_.Path("CORUNDUM.RD"));
         w_ = main_.ActiveDocumentWindow();
         if (w_ == nullptr) return;
         Document& doc = w_->Controller().Doc();
