@@ -39,13 +39,6 @@ bool IsUnstoredName(std::string_view name) {
     return SameText(name, kDefault) || SameText(name, kDocument) || SameText(name, kLastUsed);
 }
 
-// A value text without its modification time and editor.
-std::string FieldsAfterTimeAndEditor(const std::string& ValueText) {
-    const std::size_t time = ValueText.find(';');
-    const std::size_t editor = time == std::string::npos ? time : ValueText.find(';', time + 1);
-    return editor == std::string::npos ? ValueText : ValueText.substr(editor + 1);
-}
-
 }  // namespace
 
 TColParameterSet::TColParameterSet(ConstructionKey) {}

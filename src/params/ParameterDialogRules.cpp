@@ -237,17 +237,6 @@ Description DescribeAllSets(TColParameterSet& collection, std::string_view title
     return d;
 }
 
-namespace {
-
-// A value text without its modification time and editor: the fields a dialog's controls set.
-std::string FieldsAfterStamp(const std::string& ValueText) {
-    const std::size_t time = ValueText.find(';');
-    const std::size_t editor = time == std::string::npos ? time : ValueText.find(';', time + 1);
-    return editor == std::string::npos ? ValueText : ValueText.substr(editor + 1);
-}
-
-}  // namespace
-
 bool StoreUntitled(TColParameterSet& collection, const std::function<void(const std::string&)>& saveControls) {
     const std::string before = collection.GetCurrentName();
     const bool untitledShown = SameText(before, "Untitled");
@@ -261,8 +250,8 @@ bool StoreUntitled(TColParameterSet& collection, const std::function<void(const 
     }
     saveControls("Untitled");
     if (untitledUnread || !SameText(collection.GetCurrentName(), "Untitled") ||
-        FieldsAfterStamp(collection.CopyCurrentAs("Untitled")->GetParameterValues()) !=
-            FieldsAfterStamp(shown->GetParameterValues()))
+        FieldsAfterTimeAndEditor(collection.CopyCurrentAs("Untitled")->GetParameterValues()) !=
+            FieldsAfterTimeAndEditor(shown->GetParameterValues()))
         return true;
     if (untitledShown) collection.AddParameterSet(std::move(shown));
     else if (untitled) collection.AddParameterSet(std::move(untitled));

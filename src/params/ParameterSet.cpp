@@ -115,6 +115,12 @@ std::string TParameterSet::ModificationInfo() const {
            ResText(Res::ModificationEditor) + " = " + ModificationEditor + ";";
 }
 
+std::string FieldsAfterTimeAndEditor(std::string_view ValueText) {
+    const std::size_t time = ValueText.find(';');
+    const std::size_t editor = time == std::string_view::npos ? time : ValueText.find(';', time + 1);
+    return std::string(editor == std::string_view::npos ? ValueText : ValueText.substr(editor + 1));
+}
+
 ValueFields::ValueFields(std::string_view ValueText) {
     std::size_t start = 0;
     for (std::size_t end; (end = ValueText.find(';', start)) != std::string_view::npos; start = end + 1)

@@ -83,6 +83,10 @@ protected:
     std::string ModificationInfo() const;
 };
 
+// A value text without its fields 1 and 2 (modification time and editor): the set's own fields,
+// which a dialog's controls set. A text of fewer than two fields is returned as it is.
+std::string FieldsAfterTimeAndEditor(std::string_view ValueText);
+
 // The fields of a value text split once, read like the getters of TParameterSet (Index 1-based):
 // only fields closed by ";" count, a field beyond them reads empty. For loaders that read many
 // fields of a long text.

@@ -77,6 +77,10 @@ void TTreatment::TreatFreshSideArrays() {
     FudtBackIntensities = FudtBackIntensitiesOrg;
     FudtCalcIntensities = FudtCalcIntensitiesOrg;
     FudtESD = FudtESDOrg;
+    TreatSideArrays();
+}
+
+void TTreatment::TreatSideArrays() {
     if (!FudtBackIntensities.empty()) TreatBackground();
     StopIfCancelled();
     if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
@@ -227,12 +231,7 @@ void TTreatment::ExecuteBatch(const std::string& SetName) {
     // A stop passes on to the batch, which puts the document back as it was before it.
     RunBatchStep(SetName, [this] {
         BackupData();
-        if (!FudtBackIntensities.empty()) TreatBackground();
-        StopIfCancelled();
-        if (!FudtCalcIntensities.empty()) TreatCalculatedProfile();
-        StopIfCancelled();
-        TreatESD();
-        StopIfCancelled();
+        TreatSideArrays();
         TreatIntensities();
         StopIfCancelled();
         TreatPeaks();

@@ -273,9 +273,10 @@ private:
     // The dialog's close: Accept, once no computation of the run is on the stack (the owner's
     // freeing of the treatment comes after it).
     void AcceptWhenIdle();
-    // Fresh copies of background, profile and ESD from their backups, treated (each when there
-    // is one), with a stop asked after each step.
+    // Fresh copies of background, profile and ESD from their backups, treated (TreatSideArrays).
     void TreatFreshSideArrays();
+    // Background, profile and ESD treated (each when there is one), with a stop asked after each.
+    void TreatSideArrays();
 
     WorkContext FContext;
     std::unique_ptr<LongOperation> FOperation;

@@ -2,9 +2,9 @@
 // A command runs from inside the menu's own key or mouse handler, and may run an event loop of its
 // own (a dialog, a long operation that lets its Cancel button through); a menu deleted in that
 // loop is written to by its handler after it is gone. The context menus of the program (the main
-// graph, the additional graph, the number fields, the lists) and the bars' popups (a main-menu
-// drop-down, a toolbar's drop-down, the toolbars popup at the pointer), each opened as the user
-// opens it, with a command chosen in it that runs an event loop.
+// graph, the additional graph, the number fields, each of the five lists) and the bars' popups (a
+// main-menu drop-down and a sub-menu of one, a toolbar's drop-down, the toolbars popup at the
+// pointer), each opened as the user opens it, with a command chosen in it that runs an event loop.
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,7 @@
 #include "ui/common/QtText.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/SecondGraphicsView.h"
+#include "ui/reports/ReportTextWriter.h"
 
 namespace qv::test {
 namespace {
@@ -137,8 +139,12 @@ QAction* CommandOf(const TuxBarItemLink& Link) {
 class MenuLifetime : public ShellFixture {
 protected:
     MenuLifetime() {
+        // The program's reports: the rich text shown in the results window.
+        main_.ProgramWorkspace().SetReportFactory(ProgramReport);
         main_.show();
-        main_.OpenFile(Scan("CORUNDUM.RD"));
+        // A copy in the test's own folder: the report chosen below writes beside the scan.
+        std::filesystem::copy_file(Scan("CORUNDUM.RD"), config_.Path("CORUNDUM.RD"));
+        main_.OpenFile(config_.Path("CORUNDUM.RD"));
         w_ = main_.ActiveDocumentWindow();
         if (w_ == nullptr) return;
         Document& doc = w_->Controller().Doc();
@@ -216,6 +222,13 @@ TEST_F(MenuLifetime, EveryMenuOutlivesTheCommandChosenInIt) {
                                        Caption);
         };
     };
+    const auto listMenu = [&](ListKind Kind, const QString& Caption) {
+        return [&, Kind, Caption](Lifetime& L) {
+            QWidget* viewport = w_->Panes().Grid(Kind).viewport();
+            return ChooseInContextMenu(L, [viewport] { RequestMenu(viewport, QPoint(20, 30)); }, Caption);
+        };
+    };
+    const auto configure = [&](const char* Command) { return main_.Commands().Action(Command)->text(); };
     const Case cases[] = {
         // Determine Background computes at once, in a long operation that lets the event loop
         // through for its Cancel button; its window stays open.
@@ -228,13 +241,12 @@ TEST_F(MenuLifetime, EveryMenuOutlivesTheCommandChosenInIt) {
              return ChooseInContextMenu(L, [&] { RequestMenu(&number, QPoint(4, 4)); }, QStringLiteral("Select All"));
          },
          {}},
-        {"peak list",
-         [&](Lifetime& L) {
-             QWidget* viewport = peaks.viewport();
-             return ChooseInContextMenu(L, [viewport] { RequestMenu(viewport, QPoint(20, 30)); },
-                                        QStringLiteral("Edit Peak Parameters..."));
-         },
-         {}},
+        {"peak list", listMenu(ListKind::Peak, QStringLiteral("Edit Peak Parameters...")), {}},
+        // The other lists' popups: their list layout asks in a dialog of its own.
+        {"scan list", listMenu(ListKind::Scan, configure("actConfigureScanList")), {}},
+        {"pattern list", listMenu(ListKind::Pattern, configure("actConfigurePatternList")), {}},
+        {"candidate list", listMenu(ListKind::Candidate, configure("actConfigureCandidateList")), {}},
+        {"anchor scan list", listMenu(ListKind::Anchor, configure("actConfigureAnchorScanList")), {}},
         // A main-menu drop-down: Tools > Periodic Table... asks in a window of its own.
         {"main menu drop-down, by a click",
          [&](Lifetime& L) { return ChooseCommand(L, [&] { return OpenMenu(main_, {"&Tools"}); }, "actPeriodicTable"); },
@@ -242,6 +254,30 @@ TEST_F(MenuLifetime, EveryMenuOutlivesTheCommandChosenInIt) {
         {"main menu drop-down, by Return",
          [&](Lifetime& L) {
              return ChooseCommand(L, [&] { return OpenMenu(main_, {"&Tools"}); }, "actPeriodicTable", true);
+         },
+         {}},
+        // An entry of a sub-menu: Reports > Create RTF Report > Default writes the report and
+        // shows it in a window of its own. Both menus stay until it has returned.
+        {"main menu sub-menu",
+         [&](Lifetime& L) {
+             const auto open = [&]() -> TuxBarSubMenuControl* {
+                 TuxBarSubMenuControl* reports = OpenMenu(main_, {"&Reports"});
+                 if (reports == nullptr) return nullptr;
+                 L.parts.emplace_back(reports);
+                 TuxBarItemLink* rich = Row(*reports, "Create &RTF Report");
+                 auto* sub = rich != nullptr ? dynamic_cast<TCustomuxBarSubItem*>(rich->Item()) : nullptr;
+                 if (sub == nullptr) return nullptr;
+                 ClickLink(*reports, *rich);
+                 return dynamic_cast<TuxBarSubMenuControl*>(sub->ItemLinks().BarControl());
+             };
+             QMetaObject::Connection hook;
+             const bool gone = ChooseInBarPopup(
+                 L, open, [](TuxBarItemLink& Row) { return Row.Caption() == "Default"; },
+                 [&](TuxBarItemLink& Row) {
+                     hook = QObject::connect(CommandOf(Row), &QAction::triggered, [&L] { L.Command(); });
+                 });
+             QObject::disconnect(hook);
+             return gone;
          },
          {}},
         // The drop-down of the Y axis's button on the tool palette, opened by a press on its arrow.

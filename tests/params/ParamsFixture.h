@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/FixedSession.h"
 #include "../common/TempConfig.h"
 #include "core/Clock.h"
 #include "core/Notifier.h"
@@ -31,10 +32,9 @@ inline ActionDescriptor Action(const char* name, const char* caption, TColPSUsag
 }
 using Names = std::vector<std::string>;
 
-class ParamsTest : public ::testing::Test {
+class ParamsTest : public ::testing::Test, protected FixedSession {
 protected:
-    ParamsTest() : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
-                   useNotifier_(notifier_) {
+    ParamsTest() {
         ClearRegistries();
     }
     ~ParamsTest() override {
@@ -51,14 +51,6 @@ protected:
         ReleaseUserRegistry();
         return UserRegistry().ReadSectionValues(section);
     }
-
-    TempConfig config_;
-    FixedClock clock_;
-    FixedIdentity identity_;
-    ScopedClock useClock_;
-    ScopedIdentity useIdentity_;
-    RecordingNotifier notifier_;
-    ScopedThreadNotifier useNotifier_;
 };
 
 }  // namespace qv::test

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/FixedSession.h"
 #include "../common/TempConfig.h"
 #include "core/UserSettings.h"
 #include "core/Clock.h"
@@ -92,11 +93,9 @@ public:
     int fills = 0;
 };
 
-class TreatmentsTest : public ::testing::Test {
+class TreatmentsTest : public ::testing::Test, protected FixedSession {
 protected:
-    TreatmentsTest()
-        : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
-          useNotifier_(notifier_) {
+    TreatmentsTest() {
         Clear();
     }
     ~TreatmentsTest() override { Clear(); }
@@ -124,14 +123,6 @@ protected:
         scan.SCANAXIS = 1;
         return scan;
     }
-
-    TempConfig config_;
-    FixedClock clock_;
-    FixedIdentity identity_;
-    ScopedClock useClock_;
-    ScopedIdentity useIdentity_;
-    RecordingNotifier notifier_;
-    ScopedThreadNotifier useNotifier_;
 };
 
 }  // namespace qv::test

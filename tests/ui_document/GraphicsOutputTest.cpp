@@ -199,7 +199,11 @@ TEST_F(GraphicsOutputTest, PrintedPageShowsTheGraphAtItsSize) {
             dark += qGray(c) < 60;
         }
     EXPECT_GT(red, 100);                                    // the curve
-    EXPECT_LT(dark, page.width() * page.height() / 40);    // lines and letters, no blots
+    // Lines and letters, no blots: the page (567 × 396 pixels at 50 dpi) holds some 4,850 dark
+    // pixels, 2.2 % of it: the header 550, the main graph 1,590, the additional graph 2,160 (1,650
+    // of them the black frame drawn two pixels wide around its plot), its position labels and the
+    // footer 550. A blot, or text spread over the sheet, goes beyond 2.5 %.
+    EXPECT_LT(dark, page.width() * page.height() / 40);
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Position"), std::string::npos) << text;
     EXPECT_NE(text.find("Counts"), std::string::npos) << text;

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "../common/FixedSession.h"
 #include "../common/TempConfig.h"
 #include "../common/WorkContexts.h"
 #include "core/Anodes.h"
@@ -58,11 +59,9 @@ void SettleAnimations() {
     }
 }
 
-class CalibrationDialogsTest : public ::testing::Test {
+class CalibrationDialogsTest : public ::testing::Test, protected FixedSession {
 protected:
-    CalibrationDialogsTest()
-        : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
-          useNotifier_(notifier_) {
+    CalibrationDialogsTest() {
         RegisterTreatmentClasses();
         RegisterTreatmentDialogs();
     }
@@ -105,14 +104,6 @@ protected:
         return t;
     }
     static QWidget* View(TTreatment& t) { return dynamic_cast<QWidget*>(t.FobjTreatmentForm->View.get()); }
-
-    TempConfig config_;
-    FixedClock clock_;
-    FixedIdentity identity_;
-    ScopedClock useClock_;
-    ScopedIdentity useIdentity_;
-    RecordingNotifier notifier_;
-    ScopedThreadNotifier useNotifier_;
 };
 
 TEST_F(CalibrationDialogsTest, GridShiftDialogsShowTheirSetsAndStoreWhatIsTyped) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "../common/FixedSession.h"
 #include "../common/TempConfig.h"
 #include "../common/WorkContexts.h"
 #include "core/UserSettings.h"
@@ -57,11 +58,9 @@ void TypeInto(QLineEdit* edit, const char* text) {
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-class SaveParameterSetTest : public ::testing::Test {
+class SaveParameterSetTest : public ::testing::Test, protected FixedSession {
 protected:
-    SaveParameterSetTest()
-        : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
-          useNotifier_(notifier_) {
+    SaveParameterSetTest() {
         RegisterTreatmentClasses();
         RegisterTreatmentDialogs();
     }
@@ -93,14 +92,6 @@ protected:
         t->ShowForm();
         return t;
     }
-
-    TempConfig config_;
-    FixedClock clock_;
-    FixedIdentity identity_;
-    ScopedClock useClock_;
-    ScopedIdentity useIdentity_;
-    RecordingNotifier notifier_;
-    ScopedThreadNotifier useNotifier_;
 };
 
 TEST_F(SaveParameterSetTest, TheRunDialogStoresTheEditsUnderANameAndSearchesWithIt) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <type_traits>
 
+#include "../common/FixedSession.h"
 #include "../common/TempConfig.h"
 #include "../common/WorkContexts.h"
 #include "core/Clock.h"
@@ -41,11 +42,9 @@ struct Geometry {
 constexpr Geometry kBT86{200.5f, 10, 91, 0};
 constexpr Geometry kCorundum{173, 0, 91, 1};
 
-class SlitTargetsTest : public ::testing::Test {
+class SlitTargetsTest : public ::testing::Test, protected FixedSession {
 protected:
-    SlitTargetsTest()
-        : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
-          useNotifier_(notifier_) {
+    SlitTargetsTest() {
         RegisterTreatmentDialogs();
     }
     ~SlitTargetsTest() override { ClearTreatmentFormFactories(); }
@@ -114,13 +113,6 @@ protected:
     bool Warning(const char* name) const { return Edit(name)->palette().color(QPalette::Text) == QColor(Qt::red); }
     void Close() { dialog_->findChild<QPushButton*>("cmdClose")->click(); }
 
-    TempConfig config_;
-    FixedClock clock_;
-    FixedIdentity identity_;
-    ScopedClock useClock_;
-    ScopedIdentity useIdentity_;
-    RecordingNotifier notifier_;
-    ScopedThreadNotifier useNotifier_;
     std::unique_ptr<TTreatment> treatment_;
     QWidget* dialog_ = nullptr;
 };

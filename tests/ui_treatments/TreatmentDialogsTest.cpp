@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../common/FixedSession.h"
 #include "../common/TempConfig.h"
 #include "../common/WorkContexts.h"
 #include "core/Clock.h"
@@ -39,11 +40,9 @@
 namespace qv::test {
 namespace {
 
-class TreatmentDialogTest : public ::testing::Test {
+class TreatmentDialogTest : public ::testing::Test, protected FixedSession {
 protected:
-    TreatmentDialogTest()
-        : clock_(39448.5), identity_("analyst", "lab-pc"), useClock_(clock_), useIdentity_(identity_),
-          useNotifier_(notifier_) {
+    TreatmentDialogTest() {
         RegisterTreatmentDialogs();
         treatment_ = std::make_unique<TConvertADSToFDS>(test::ProgramContext());
         TMeasurementParameter scan;
@@ -75,13 +74,6 @@ protected:
                                              : nullptr;
     }
 
-    TempConfig config_;
-    FixedClock clock_;
-    FixedIdentity identity_;
-    ScopedClock useClock_;
-    ScopedIdentity useIdentity_;
-    RecordingNotifier notifier_;
-    ScopedThreadNotifier useNotifier_;
     QtCompletionDispatcher dispatcher_;
     std::unique_ptr<TConvertADSToFDS> treatment_;
     int completions_ = 0;
