@@ -16,7 +16,7 @@ inline std::string SharedScan(const std::string& name) { return SharedScanFolder
 // no instrument file and has no reference values.
 inline std::vector<std::string> SharedScanNames() {
     std::vector<std::string> names;
-    std::ifstream readme(SharedScan("README.md"));
+    std::ifstream readme(SharedScanFolder() + "/README.md");
     std::string line;
     while (std::getline(readme, line)) {
         if (line.rfind("| ", 0) != 0) continue;
