@@ -215,6 +215,8 @@ void ImportIDF(TPeakTable& PeakTable, TMeasurementParameter& Scan, TOptional& Op
         ImportIdfPeakSection(file, PeakTable, Options);
         Scan.STARTPOSITION = Scan.STARTPOSITIONORG;
         Scan.ENDPOSITION = Scan.ENDPOSITIONORG;
+    } catch (const DamagedSectionError& e) {
+        ReportReadError(fileName, kStatusReadFailed, Status, e.what());
     } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
     }
