@@ -130,10 +130,9 @@ constexpr RealList kOlderReals[] = {{"[SIGMAAREA]", &TPeakTable::SIGMAAREA}};
 
 // ---- Reading -------------------------------------------------------------------------------
 
-// Reads the values of peaks 1..n that follow the list key of Line, across line ends; the rest of
-// the last values line must be blank. A list that holds fewer values (the file ends, or the next
-// key comes, before peak n) or more refuses the file naming the list: its missing peaks would
-// be made up at 0 degrees.
+// Reads the values of peaks 1..n that follow the list key of Line, across line ends, and skips
+// the rest of the last values line. A list that the file ends inside, or that the next key cuts
+// short, refuses the file naming the list: its missing peaks would be made up at 0 degrees.
 template <typename ReadPeak>
 void ReadIdfPeakList(std::istream& F, const std::string& line, std::int32_t n, ReadPeak read) {
     const std::string_view key = std::string_view(line).substr(0, line.find(']') + 1);
@@ -141,7 +140,7 @@ void ReadIdfPeakList(std::istream& F, const std::string& line, std::int32_t n, R
         if (!DocListGoesOn(F)) RefuseListLength(kIdfPeakSection, key, i - 1, n);
         read(i);
     }
-    SkipListLineRest(F, kIdfPeakSection, key, n);
+    SkipDocLine(F);
 }
 
 float ReadIdfPeakSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }

@@ -373,7 +373,7 @@ TEST_F(IdfFileTest, ScanSectionNumberLinesAsStoredAndReadBack) {
         std::istringstream in(text.substr(text.find("\r\n") + 2));
         TMeasurementParameter read;
         InitMeasurementParameter(read, GetUserSettings());
-        ImportIdfScanSection(in, read, number != 0);
+        ImportIdfScanSection(in, read, number != 0, "[MEASURING]");
         EXPECT_EQ(read.IMIN, -4);
         EXPECT_EQ(read.NOOFADDITIONALSCANS, 17);
         EXPECT_EQ(read.NOOFDATAPOINTSORG, 4);
@@ -737,7 +737,7 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
         r.Peaks->NOOFPEAKS = 2;
         ImportIDF(*r.Peaks, r.Scan, r.Options, r.Status, r.Info);
         EXPECT_EQ(r.Status, 999);
-        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{ReadError(path)});
+        EXPECT_EQ(test::FirstLines(notifier_.MessageTexts()), std::vector<std::string>{ReadError(path)});
         EXPECT_EQ(r.Peaks->NOOFPEAKS, 2);
     }
 
@@ -769,20 +769,19 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
         ImportIDFAdditionalScans(s, 2, found, status);
         EXPECT_EQ(status, 999);
         EXPECT_FALSE(found);
-        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{ReadError(s.SCANNAME)});
+        EXPECT_EQ(test::FirstLines(notifier_.MessageTexts()), std::vector<std::string>{ReadError(s.SCANNAME)});
     }
 }
 
-// A document cut inside a peak list, or whose list holds more values than its peaks, is refused
+// A document cut inside a peak or count list, or whose list the next key cuts short, is refused
 // through the program's own open naming the list: the peaks it misses were made up at 0 degrees
 // with width and area 0.
-TEST_F(IdfFileTest, APeakListOfAnotherLengthThanThePeaksRefusesTheFileNamingIt) {
+TEST_F(IdfFileTest, AListCutShortRefusesTheFileNamingIt) {
     TMeasurementParameter scan = MakeScan();
     scan.NOOFADDITIONALSCANS = 0;
     const std::string good = ReadFileBytes(Export("peaks.idf", scan));
     const std::size_t alpha = good.find("[ALPHA]\r\n") + 9;  // the values line: 13 characters a peak
-    std::string longer = good;
-    longer.insert(good.find("\r\n", alpha), "   0.5000000 ");
+    const std::string cutCounts = good.substr(0, good.find("[IOBS]\r\n") + 8 + 22);
     const struct {
         const char* what;
         std::string text;
@@ -790,7 +789,7 @@ TEST_F(IdfFileTest, APeakListOfAnotherLengthThanThePeaksRefusesTheFileNamingIt) 
     } cases[] = {
         {"cut after one value", good.substr(0, alpha + 13 + 3), "[PROFILPARAMETER] [ALPHA]: the list holds 1 values where the count before it gives 3."},
         {"cut after the key", good.substr(0, alpha), "[PROFILPARAMETER] [ALPHA]: the list holds 0 values where the count before it gives 3."},
-        {"one value more", longer, "[PROFILPARAMETER] [ALPHA]: the list holds 4 values where the count before it gives 3."},
+        {"cut inside the scan counts", cutCounts, "[MEASURING] [IOBS]: the list holds 2 values where the count before it gives 4."},
         {"the next key after two values",
          good.substr(0, alpha + 26) + "\r\n" + good.substr(good.find("[PROFILETA]")),
          "[PROFILPARAMETER] [ALPHA]: the list holds 2 values where the count before it gives 3."},
