@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <span>
 #include <string>
@@ -75,40 +76,69 @@ const char* GoniometerName(std::int32_t code) {
     }
 }
 
-// RoundToInt32 of one count: adding 2^52 to a magnitude below it leaves the nearest whole
-// number (halves to even, the default rounding mode) and subtracting it again is exact; larger
-// magnitudes only need to reach the clamp, which they do. NaN gives 0, as RoundToInt32 does.
+// Whether a float32 count rounds to a count a scan holds (IsHeldCount): not NaN, not infinite,
+// within the 32-bit range. The float32 values next to the ends of that range are -2^31, which
+// is held, and 2^31, which is not.
+bool IsRawCount(float value) { return value >= -2147483648.0f && value < 2147483648.0f; }
+
+// RoundToInt32 of one held count: adding 2^52 to a magnitude below it leaves the nearest whole
+// number (halves to even, the default rounding mode) and subtracting it again is exact.
 std::int32_t RoundCount(float value) {
     constexpr double kWhole = 4503599627370496.0;  // 2^52
-    constexpr double kLowest = -2147483648.0, kHighest = 2147483647.0;
     const double x = value;
-    const double whole = std::copysign((std::fabs(x) + kWhole) - kWhole, x);
-    const double clamped = whole < kLowest ? kLowest : (whole > kHighest ? kHighest : whole);
-    return static_cast<std::int32_t>(x == x ? clamped : 0.0);
+    return static_cast<std::int32_t>(std::copysign((std::fabs(x) + kWhole) - kWhole, x));
 }
 
+constexpr std::size_t kAllCounts = static_cast<std::size_t>(-1);
+
 // Turns words that hold the bits of float32 counts into the counts rounded by RoundCount, in
-// place. With SSE2 four at a time: the conversion rounds halves to even (the default rounding
-// mode) and gives 0x80000000 for NaN and for magnitudes beyond the int32 range, which is the
-// clamp below; above, flipping every bit gives the clamp 0x7FFFFFFF, and NaN is cleared to 0.
-void RoundCountsInPlace(std::span<std::int32_t> words) {
+// place, up to the first value that is no count (IsRawCount), whose index is returned
+// (kAllCounts when there is none); that word and the ones after it keep their bits. With SSE2
+// four at a time: the conversion rounds halves to even (the default rounding mode); a group of
+// four that holds a value that is no count is left to the word-by-word loop, which finds it.
+std::size_t RoundCountsInPlace(std::span<std::int32_t> words) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128 highest = _mm_set1_ps(2147483648.0f);
+    const __m128 lowest = _mm_set1_ps(-2147483648.0f);
     for (; i + 4 <= words.size(); i += 4) {
         const __m128 x = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words.data() + i)));
-        __m128i rounded = _mm_cvtps_epi32(x);
-        rounded = _mm_xor_si128(rounded, _mm_castps_si128(_mm_cmpge_ps(x, highest)));
-        rounded = _mm_andnot_si128(_mm_castps_si128(_mm_cmpunord_ps(x, x)), rounded);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(words.data() + i), rounded);
+        // NaN fails both comparisons.
+        const __m128 held = _mm_and_ps(_mm_cmpge_ps(x, lowest), _mm_cmplt_ps(x, highest));
+        if (_mm_movemask_ps(held) != 0xF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(words.data() + i), _mm_cvtps_epi32(x));
     }
 #endif
-    for (; i < words.size(); ++i) words[i] = RoundCount(std::bit_cast<float>(words[i]));
+    for (; i < words.size(); ++i) {
+        const float value = std::bit_cast<float>(words[i]);
+        if (!IsRawCount(value)) return i;
+        words[i] = RoundCount(value);
+    }
+    return kAllCounts;
 }
 
-// Reads Count float32 counts from Offset, rounded halves to even. The caller has checked that
-// the file holds them. The counts are read straight into their array and rounded there.
-bool ReadCounts(const BinaryInputFile& file, std::uint64_t offset, std::uint64_t count, TDynamicIntegerarray& counts) {
+// A float32 count as the refusal quotes it.
+std::string RawCountText(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// Point Point (from 0) of range Range (from 0) holds Value, which is no count: the file is
+// refused, naming both, as the text readers name the line of a value that is no count.
+[[noreturn]] void RefuseRawCount(std::size_t range, std::size_t point, float value) {
+    throw ParseError(ResText(Res::CountRange) + " " + IntToStr(static_cast<std::int64_t>(range + 1)) + ", " +
+                     ResText(Res::CountRangePoint) + " " + IntToStr(static_cast<std::int64_t>(point + 1)) + " " +
+                     ResText(Res::CountLineValueNoCount) + " " + RawCountText(value));
+}
+
+// Reads Count float32 counts of range Range (from 0) from Offset, rounded halves to even. The
+// caller has checked that the file holds them. The counts are read straight into their array and
+// rounded there. A value that is no count refuses the file (RefuseRawCount).
+bool ReadCounts(const BinaryInputFile& file, std::uint64_t offset, std::uint64_t count, std::size_t range,
+                TDynamicIntegerarray& counts) {
     static_assert(sizeof(float) == kCountSize && sizeof(std::int32_t) == kCountSize);
     counts.resize(static_cast<std::size_t>(count));
     const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(counts.data()), counts.size() * kCountSize);
@@ -121,7 +151,8 @@ bool ReadCounts(const BinaryInputFile& file, std::uint64_t offset, std::uint64_t
         LittleEndianReader r(data);
         for (std::int32_t& word : counts) word = std::bit_cast<std::int32_t>(r.F32());
     }
-    RoundCountsInPlace(counts);
+    if (const std::size_t bad = RoundCountsInPlace(counts); bad != kAllCounts)
+        RefuseRawCount(range, bad, std::bit_cast<float>(counts[bad]));
     return true;
 }
 
@@ -162,7 +193,7 @@ bool ReadVersion1(const BinaryInputFile& file, TMeasurementParameter& scan, TOpt
     const std::int32_t count = I32At(h, 4);
     if (!CountsFit(file, kV1DataOffset, count)) return false;
     TDynamicIntegerarray counts;
-    if (!ReadCounts(file, kV1DataOffset, static_cast<std::uint64_t>(count), counts)) return false;
+    if (!ReadCounts(file, kV1DataOffset, static_cast<std::uint64_t>(count), 0, counts)) return false;
 
     scan.RAWDATAORG = kRawDataOrgBrukerRaw1;
     const float kAlpha2 = F32At(h, 76);
@@ -249,7 +280,8 @@ bool ReadRanges(const BinaryInputFile& file, RawVersion version, std::int64_t ra
         // A range that ends the file right after its supplementary block has no counts.
         if (pos < size) {
             if (!CountsFit(file, pos, count)) return false;
-            if (!ReadCounts(file, pos, static_cast<std::uint64_t>(count), range.Counts)) return false;
+            if (!ReadCounts(file, pos, static_cast<std::uint64_t>(count), static_cast<std::size_t>(i), range.Counts))
+                return false;
             pos += static_cast<std::uint64_t>(count) * kCountSize;
         }
         ranges.push_back(std::move(range));
@@ -375,6 +407,10 @@ void ReadBrukerRaw(TMeasurementParameterarray& Scans, TOptional& Options, const 
     try {
         read = version == RawVersion::V1 ? ReadVersion1(file, Scans[0], Options, Defaults)
                                          : ReadVersion2Or3(file, version, Scans, Options);
+    } catch (const ParseError& e) {
+        // A value that is no count, named by its range and point.
+        ReportReadError(fileName, kStatusRefused, Status, e.what());
+        return;
     } catch (const DataError&) {
         // A range whose end lies beyond the float range (a damaged step or start).
         read = false;

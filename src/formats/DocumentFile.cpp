@@ -392,16 +392,16 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
                       const TMeasurementParameterarray& callerScans, Staging& doc) {
     TFileInfo& info = doc.Info;
     ReadDocLine(F);  // "[FILEINFO]"
-    info.TITLE = UnescapeLineBreaks(ReadDocValue(F, 8));
-    info.TOPIC = UnescapeLineBreaks(ReadDocValue(F, 8));
-    info.AUTHOR = UnescapeLineBreaks(ReadDocValue(F, 9));
-    info.MANAGER = UnescapeLineBreaks(ReadDocValue(F, 10));
-    info.COMPANY = UnescapeLineBreaks(ReadDocValue(F, 10));
-    info.CATEGORY = UnescapeLineBreaks(ReadDocValue(F, 11));
-    info.KEYWORDS = UnescapeLineBreaks(ReadDocValue(F, 11));
-    info.COMMENT = UnescapeLineBreaks(ReadDocValue(F, 10));
-    info.PRINTTIME = UnescapeLineBreaks(ReadDocValue(F, 12));
-    info.LASTSAVEDNAME = UnescapeLineBreaks(ReadDocValue(F, 16));
+    info.TITLE = UnescapeLineBreaks(ReadDocTextValue(F, 8));
+    info.TOPIC = UnescapeLineBreaks(ReadDocTextValue(F, 8));
+    info.AUTHOR = UnescapeLineBreaks(ReadDocTextValue(F, 9));
+    info.MANAGER = UnescapeLineBreaks(ReadDocTextValue(F, 10));
+    info.COMPANY = UnescapeLineBreaks(ReadDocTextValue(F, 10));
+    info.CATEGORY = UnescapeLineBreaks(ReadDocTextValue(F, 11));
+    info.KEYWORDS = UnescapeLineBreaks(ReadDocTextValue(F, 11));
+    info.COMMENT = UnescapeLineBreaks(ReadDocTextValue(F, 10));
+    info.PRINTTIME = UnescapeLineBreaks(ReadDocTextValue(F, 12));
+    info.LASTSAVEDNAME = UnescapeLineBreaks(ReadDocTextValue(F, 16));
     info.VERSION = StrToSingle(ReadDocValue(F, 10));
 
     ReadDocLine(F);  // "[PROCESS HISTORY]"
@@ -426,7 +426,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
         info.PROCESSLOG.push_back(UnescapeLineBreaks(line));
     }
     if (editingTime) {
-        info.FILEOPENTIME = UnescapeLineBreaks(ReadDocValue(F, 15));
+        info.FILEOPENTIME = UnescapeLineBreaks(ReadDocTextValue(F, 15));
         ReadDocLine(F);  // "[SEARCHMATCHSCOREPARAMETERS]"
     }
 
@@ -578,6 +578,11 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
     doc.Info = FileInfo;
     try {
         ReadDocumentBody(file, version, canResolve, Resolver, fileName, Scans, doc);
+    } catch (const DamagedSectionError& e) {
+        // Named: the section that is damaged.
+        Status = kStatusRefused;
+        ShowError(ResText(Res::DocFileNotCAF) + kCR + e.what());
+        return;
     } catch (const DataError&) {
         Status = kStatusRefused;
         ShowError(ResText(Res::DocFileNotCAF));

@@ -34,7 +34,7 @@ std::int32_t ScanIntAt(std::istream& F, std::size_t column) { return StrToInt(Re
 float ScanRealAt(std::istream& F, std::size_t column) { return StrToSingle(ReadDocValue(F, column, kScanValueChars)); }
 bool ScanFlagAt(std::istream& F, std::size_t column) { return IntToBool(ScanIntAt(F, column)); }
 std::string ScanTextOf(std::string_view line, std::size_t column, std::size_t maxChars = kScanValueChars) {
-    return UnescapeLineBreaks(DocValue(line, column, maxChars));
+    return UnescapeLineBreaks(DocTextValue(line, column, maxChars));
 }
 std::string ScanTextAt(std::istream& F, std::size_t column, std::size_t maxChars = kScanValueChars) {
     return ScanTextOf(ReadDocLine(F), column, maxChars);
@@ -42,18 +42,26 @@ std::string ScanTextAt(std::istream& F, std::size_t column, std::size_t maxChars
 
 bool ScanKeyStarts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
-// Reads the values of one intensity list of Count points; then F stands at the line after the
-// values line, which is returned.
+// Reads the values of the intensity list Key of Count points (block Block); then F stands at the
+// line after the values line, which is returned. A list of another length than its count (the
+// values line holds more, or the next key comes before the count is reached) refuses the
+// document naming the list: its counts would be dropped or taken from the lines after it.
 template <typename T, typename ReadValue>
-std::string ReadScanList(std::istream& F, std::int32_t count, std::vector<T>& list, ReadValue read) {
+std::string ReadScanList(std::istream& F, std::string_view block, std::string_view key, std::int32_t count,
+                         std::vector<T>& list, ReadValue read) {
     CheckDocCount(count, F);
     list.assign(static_cast<std::size_t>(count), T{});
-    for (T& v : list) v = read(F);
-    SkipDocLine(F);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string item = ReadDocItem(F);
+        if (!item.empty() && item.front() == '[') RefuseListLength(block, key, static_cast<std::int64_t>(i), count);
+        list[i] = read(item);
+    }
+    SkipListLineRest(F, block, key, count);
     return ReadDocLine(F);
 }
 
-std::int32_t ReadScanCount(std::istream& F) { return ReadDocInteger(F); }
+// A list value; one beyond the end of the file reads as 0.
+std::int32_t ReadScanCount(const std::string& item) { return item.empty() ? 0 : StrToInt(item); }
 
 // The number lines of a scan block after its name, in file order: one table walked by the
 // writer and the reader. A line is "[KEY] value"; the reader takes the value from the column
@@ -115,14 +123,19 @@ void ReadNumberLine(std::istream& F, TMeasurementParameter& s, const NumberLine&
     else
         s.*std::get<float TMeasurementParameter::*>(line.Field) = ScanRealAt(F, line.Key.size());
 }
-float ReadScanSingle(std::istream& F) { return ToSingle(ReadDocReal(F)); }
+float ReadScanSingle(const std::string& item) { return item.empty() ? 0.0f : StrToSingle(item); }
 
 // Reads the run of Lines, the first from the line already read, the others from F.
 void ReadScanLines(std::istream& F, TMeasurementParameter& s, std::span<const docscan::ScanLine> lines, const std::string& first) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const docscan::ScanLine& l = lines[i];
         const std::string text = i == 0 ? first : ReadDocLine(F);
-        docscan::StoreScanLine(s, l, DocValue(text, l.Key.size() + 1, l.MaxChars), true);
+        // Texts come back as written, blanks and all; numbers are read from their trimmed value.
+        const bool isText = std::holds_alternative<text79 TMeasurementParameter::*>(l.Field);
+        docscan::StoreScanLine(s, l,
+                               isText ? DocTextValue(text, l.Key.size() + 1, l.MaxChars)
+                                      : DocValue(text, l.Key.size() + 1, l.MaxChars),
+                               true);
     }
 }
 
@@ -247,17 +260,17 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
     s.IOBSESD.clear();
     s.IRESIDUAL.clear();
 
-    ReadDocLine(F);  // "[MEASURING n]"
+    const std::string block = Trim(ReadDocLine(F));  // "[MEASURING n]"
     s.SCANNAME = ScanTextAt(F, 11, 300);
     for (const NumberLine& line : kNumberLines) ReadNumberLine(F, s, line);
 
     // The intensity lists: "[IOBS]" always, then each optional list at most once, in order.
     const std::int32_t points = s.NOOFDATAPOINTSORG;
     ReadDocLine(F);  // "[IOBS]"
-    std::string line = ReadScanList(F, points, s.IOBS, ReadScanCount);
-    if (ScanKeyStarts(line, "[ICALC]")) line = ReadScanList(F, points, s.ICALC, ReadScanCount);
-    if (ScanKeyStarts(line, "[IBACKGR]")) line = ReadScanList(F, points, s.IBACKGR, ReadScanCount);
-    if (ScanKeyStarts(line, "[IOBSESD]")) line = ReadScanList(F, points, s.IOBSESD, ReadScanSingle);
+    std::string line = ReadScanList(F, block, "[IOBS]", points, s.IOBS, ReadScanCount);
+    if (ScanKeyStarts(line, "[ICALC]")) line = ReadScanList(F, block, "[ICALC]", points, s.ICALC, ReadScanCount);
+    if (ScanKeyStarts(line, "[IBACKGR]")) line = ReadScanList(F, block, "[IBACKGR]", points, s.IBACKGR, ReadScanCount);
+    if (ScanKeyStarts(line, "[IOBSESD]")) line = ReadScanList(F, block, "[IOBSESD]", points, s.IOBSESD, ReadScanSingle);
     // The shown window lies within the counts read. One that reaches beyond them (a damaged file)
     // is cut to them, so that no view or treatment reads counts that are not there; the document
     // still opens.
@@ -282,9 +295,12 @@ void ImportMeasuring(std::istream& F, TMeasurementParameter& Scan) {
     s.TITEL.clear();
     line = ReadDocLine(F);
     while (ScanKeyStarts(line, "[TITEL")) {
-        std::size_t end = line.find("] ");
-        end = end == std::string::npos ? line.find(']') : end;
-        s.TITEL.push_back(UnescapeLineBreaks(Trim(std::string_view(line).substr(end + 1))));
+        // The title as written after "] "; a line without that blank gives the trimmed rest.
+        const std::size_t end = line.find("] ");
+        const std::string_view title = end == std::string::npos
+                                           ? TrimView(std::string_view(line).substr(line.find(']') + 1))
+                                           : std::string_view(line).substr(end + 2);
+        s.TITEL.push_back(UnescapeLineBreaks(title));
         line = ReadDocLine(F);
     }
 

@@ -11,6 +11,7 @@
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 
 namespace qv {
@@ -124,6 +125,15 @@ std::string ReadDocValue(std::istream& F, std::size_t Column, std::size_t MaxCha
     return DocValue(ReadDocLine(F), Column, MaxChars);
 }
 
+std::string DocTextValue(std::string_view Line, std::size_t Column, std::size_t MaxChars) {
+    if (Column == 0 || Column > Line.size() || Line[Column - 1] != ' ') return DocValue(Line, Column, MaxChars);
+    return std::string(Line.substr(Column, MaxChars));
+}
+
+std::string ReadDocTextValue(std::istream& F, std::size_t Column, std::size_t MaxChars) {
+    return DocTextValue(ReadDocLine(F), Column, MaxChars);
+}
+
 std::string DocHead(std::string_view Line, std::size_t Count) { return Trim(Line.substr(0, Count)); }
 
 std::string SkipDocLinesUntil(std::istream& F, const std::function<bool(const std::string&)>& Found) {
@@ -145,6 +155,33 @@ std::int32_t ReadDocListInteger(std::istream& F) {
     const std::string item = ReadItem(F);
     if (item.empty()) throw ParseError("Document: the file ends inside a list of counts");
     return StrToInt(item);
+}
+
+std::string ReadDocItem(std::istream& F) { return ReadItem(F); }
+
+bool DocListGoesOn(std::istream& F) {
+    while (IsSeparator(Peek(F))) Get(F);
+    const int c = Peek(F);
+    return c != Traits::eof() && c != '[';
+}
+
+void RefuseListLength(std::string_view Section, std::string_view Key, std::int64_t Held, std::int64_t Count) {
+    std::string said(Section);
+    if (!said.empty()) said += " ";
+    throw DamagedSectionError(said + std::string(Key) + ": " + ResText(Res::DocListHolds) + " " + IntToStr(Held) + " " +
+                              ResText(Res::DocListValuesWhere) + " " + IntToStr(Count) + ".");
+}
+
+void SkipListLineRest(std::istream& F, std::string_view Section, std::string_view Key, std::int64_t Count) {
+    const std::string rest = ReadDocLine(F);
+    std::int64_t more = 0;
+    for (std::size_t at = 0; at < rest.size();) {
+        while (at < rest.size() && static_cast<unsigned char>(rest[at]) <= ' ') ++at;
+        if (at == rest.size()) break;
+        ++more;
+        while (at < rest.size() && static_cast<unsigned char>(rest[at]) > ' ') ++at;
+    }
+    if (more > 0) RefuseListLength(Section, Key, Count + more, Count);
 }
 
 long double ReadDocReal(std::istream& F) {

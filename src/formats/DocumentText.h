@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Errors.h"
+
 namespace qv {
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -83,6 +85,11 @@ std::string DocValue(std::string_view Line, std::size_t Column, std::size_t MaxC
 std::string_view DocValueView(std::string_view Line, std::size_t Column, std::size_t MaxChars = std::string::npos);
 // DocValue of the next line.
 std::string ReadDocValue(std::istream& F, std::size_t Column, std::size_t MaxChars = std::string::npos);
+// A text value as written: the characters after the blank in the 1-based Column (the blank the
+// writer puts after the key), at most MaxChars of them, untrimmed, so that leading and trailing
+// blanks of the text come back; a line without that blank gives DocValue (trimmed).
+std::string DocTextValue(std::string_view Line, std::size_t Column, std::size_t MaxChars = std::string::npos);
+std::string ReadDocTextValue(std::istream& F, std::size_t Column, std::size_t MaxChars = std::string::npos);
 
 // The first Count characters of Line, trimmed (the form in which section keys are recognised).
 std::string DocHead(std::string_view Line, std::size_t Count);
@@ -100,6 +107,27 @@ long double ReadDocReal(std::istream& F);
 // As ReadDocInteger, but a list that the end of the file cuts short is refused (ParseError)
 // instead of read as zeros.
 std::int32_t ReadDocListInteger(std::istream& F);
+// The next item of a number list as it stands in the file; empty at the end of the file.
+std::string ReadDocItem(std::istream& F);
+// Whether a list goes on with a further value: skips blanks and line ends, then false at the end
+// of the file or at a key ("[").
+bool DocListGoesOn(std::istream& F);
+
+// A section or list of a document that is damaged; what() names it and what is wrong with it,
+// and the reader's refusal quotes it.
+class DamagedSectionError : public ParseError {
+public:
+    using ParseError::ParseError;
+};
+
+// The list named Key (of Section) holds Held values where its count gives Count: refuses the
+// document (DamagedSectionError), "[MEASURING 0] [IOBS]: the list holds 876 values where the
+// count before it gives 800.".
+[[noreturn]] void RefuseListLength(std::string_view Section, std::string_view Key, std::int64_t Held,
+                                   std::int64_t Count);
+// After the Count values of the list Key (of Section): the rest of the values line must be
+// blank; values there are more than the count gives (RefuseListLength). The line is consumed.
+void SkipListLineRest(std::istream& F, std::string_view Section, std::string_view Key, std::int64_t Count);
 
 // A real as a single; a value beyond the single range is refused (Exception).
 float ToSingle(long double Value);

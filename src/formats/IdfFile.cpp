@@ -209,12 +209,14 @@ void ImportIDF(TPeakTable& PeakTable, TMeasurementParameter& Scan, TOptional& Op
         ReadOptions(file, Options);
         if (SkipPast(file, "[MEASURING]", line)) {
             Scan.TITEL.clear();
-            ImportIdfScanSection(file, Scan, false);
+            ImportIdfScanSection(file, Scan, false, "[MEASURING]");
         }
         RecomputeEndPosition(Scan);
         ImportIdfPeakSection(file, PeakTable, Options);
         Scan.STARTPOSITION = Scan.STARTPOSITIONORG;
         Scan.ENDPOSITION = Scan.ENDPOSITIONORG;
+    } catch (const DamagedSectionError& e) {
+        ReportReadError(fileName, kStatusReadFailed, Status, e.what());
     } catch (const DataError&) {
         ReportReadError(fileName, kStatusReadFailed, Status);
     }
@@ -245,9 +247,12 @@ void ImportIDFAdditionalScans(TMeasurementParameter& Scan, std::uint8_t Number, 
             Found = true;
             Scan.SCANVISIBLE = true;
             Scan.TITEL.clear();
-            ImportIdfScanSection(file, Scan, true);
+            ImportIdfScanSection(file, Scan, true, header);
             break;
         }
+    } catch (const DamagedSectionError& e) {
+        Found = false;
+        ReportReadError(fileName, kStatusReadFailed, Status, e.what());
     } catch (const DataError&) {
         Found = false;
         ReportReadError(fileName, kStatusReadFailed, Status);

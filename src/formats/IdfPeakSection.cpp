@@ -28,6 +28,7 @@ using idf::LenientSingle;
 using idf::TrueFalse;
 
 constexpr std::size_t kIdfPeakValueChars = 100;
+constexpr std::string_view kIdfPeakSection = "[PROFILPARAMETER]";
 
 // Per-peak lists of reals in writer order (a null field is written as zeros).
 using docpeaks::RealList;
@@ -129,11 +130,16 @@ constexpr RealList kOlderReals[] = {{"[SIGMAAREA]", &TPeakTable::SIGMAAREA}};
 
 // ---- Reading -------------------------------------------------------------------------------
 
-// Reads the values of peaks 1..n that follow a list key, across line ends, and skips the rest of
-// the last values line.
+// Reads the values of peaks 1..n that follow the list key of Line, across line ends, and skips
+// the rest of the last values line. A list that the file ends inside, or that the next key cuts
+// short, refuses the file naming the list: its missing peaks would be made up at 0 degrees.
 template <typename ReadPeak>
-void ReadIdfPeakList(std::istream& F, std::int32_t n, ReadPeak read) {
-    for (std::int32_t i = 1; i <= n; ++i) read(i);
+void ReadIdfPeakList(std::istream& F, const std::string& line, std::int32_t n, ReadPeak read) {
+    const std::string_view key = std::string_view(line).substr(0, line.find(']') + 1);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (!DocListGoesOn(F)) RefuseListLength(kIdfPeakSection, key, i - 1, n);
+        read(i);
+    }
     SkipDocLine(F);
 }
 
@@ -152,14 +158,14 @@ bool StoreIdfPeakLine(std::istream& F, const std::string& line, TPeakTable& p, c
     }
     if (KeyMatches(line, "[FWHM]")) {
         const long double factor = options.TIPWIDTHTOFWHM;
-        ReadIdfPeakList(F, n, [&](std::int32_t i) {
+        ReadIdfPeakList(F, line, n, [&](std::int32_t i) {
             p.FWHM[i] = ReadIdfPeakSingle(F);
             const long double tipWidth = std::max(p.FWHM[i], 0.02f) / factor;
             if (!std::isfinite(tipWidth)) throw ParseError("Legacy document: tip width of peak " + IntToStr(i) + " undefined");
             p.TIPWIDTH[i] = static_cast<float>(tipWidth);
         });
     } else if (KeyMatches(line, "[FLAECHE]")) {
-        ReadIdfPeakList(F, n, [&](std::int32_t i) {
+        ReadIdfPeakList(F, line, n, [&](std::int32_t i) {
             p.AREA[i] = ReadIdfPeakSingle(F);
             if (p.AREA[i] > p.AREAMAXORG) p.AREAMAXORG = p.AREA[i];
             const double height = static_cast<double>(p.AREA[i]) / p.TIPWIDTH[i] / 1.6;
@@ -167,19 +173,19 @@ bool StoreIdfPeakLine(std::istream& F, const std::string& line, TPeakTable& p, c
             p.PEAKHEIGHTMAX = std::max(p.PEAKHEIGHTMAX, p.PEAKHEIGHT[i]);
         });
     } else if (KeyMatches(line, "[H_K_L_TEST]")) {
-        ReadIdfPeakList(F, n, [&](std::int32_t i) { docpeaks::ReadHkl(F, p, i); });
+        ReadIdfPeakList(F, line, n, [&](std::int32_t i) { docpeaks::ReadHkl(F, p, i); });
     } else if (KeyMatches(line, "[ALPHA2]")) {
-        ReadIdfPeakList(F, n, [&](std::int32_t i) { p.ALPHA2[i] = ReadDocInteger(F); });
+        ReadIdfPeakList(F, line, n, [&](std::int32_t i) { p.ALPHA2[i] = ReadDocInteger(F); });
     } else if (KeyMatches(line, "[MULT]")) {
-        ReadIdfPeakList(F, n, [&](std::int32_t i) { p.MULT[i] = ReadDocInteger(F); });
+        ReadIdfPeakList(F, line, n, [&](std::int32_t i) { p.MULT[i] = ReadDocInteger(F); });
     } else if (KeyMatches(line, "[SOURCE]")) {
-        ReadIdfPeakList(F, n, [&](std::int32_t i) { p.SOURCE[i] = IntToPeakSource(ReadDocInteger(F)); });
+        ReadIdfPeakList(F, line, n, [&](std::int32_t i) { p.SOURCE[i] = IntToPeakSource(ReadDocInteger(F)); });
     } else {
         for (const auto lists : {std::span<const RealList>(kRealsBeforeIndices), std::span<const RealList>(kRealsAfterIndices),
                                  std::span<const RealList>(kOlderReals)}) {
             for (const RealList& list : lists) {
                 if (!ReadDirectly(list) || !KeyMatches(line, list.key)) continue;
-                ReadIdfPeakList(F, n, [&](std::int32_t i) { (p.*list.field)[i] = ReadIdfPeakSingle(F); });
+                ReadIdfPeakList(F, line, n, [&](std::int32_t i) { (p.*list.field)[i] = ReadIdfPeakSingle(F); });
                 return true;
             }
         }

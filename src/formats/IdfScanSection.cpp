@@ -110,19 +110,25 @@ void StorePrimMonochrom(TMeasurementParameter& s, std::string_view v) {
     s.PRIMMONOCHROM = FileValueToPrimMonochrom(LenientInt(v) != 0);
 }
 
-// Reads the NOOFDATAPOINTSORG counts that follow a list key, across line ends, and skips the
-// rest of the last values line.
-void ReadIdfCounts(std::istream& F, std::int32_t count, TDynamicIntegerarray& list) {
+// Reads the NOOFDATAPOINTSORG counts that follow the list key Key of Section, across line ends,
+// and skips the rest of the last values line. A file cut off inside the list, or a list that the
+// next key cuts short, is damaged: its missing counts are not zeros; the file is refused naming
+// the list.
+void ReadIdfCounts(std::istream& F, std::string_view section, std::string_view key, std::int32_t count,
+                   TDynamicIntegerarray& list) {
     CheckDocCount(count, F);
     list.assign(static_cast<std::size_t>(count), 0);
-    // A file cut off inside the list is damaged: its missing counts are not zeros.
-    for (std::int32_t& c : list) c = ReadDocListInteger(F);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!DocListGoesOn(F)) RefuseListLength(section, key, static_cast<std::int64_t>(i), count);
+        list[i] = ReadDocListInteger(F);
+    }
     SkipDocLine(F);
 }
 
-void StoreIdfScanLine(std::istream& F, const std::string& line, TMeasurementParameter& s, bool appended) {
-    if (KeyMatches(line, "[IOBS]")) return ReadIdfCounts(F, s.NOOFDATAPOINTSORG, s.IOBS);
-    if (KeyMatches(line, "[ICALC]")) return ReadIdfCounts(F, s.NOOFDATAPOINTSORG, s.ICALC);
+void StoreIdfScanLine(std::istream& F, const std::string& line, TMeasurementParameter& s, bool appended,
+                      std::string_view section) {
+    if (KeyMatches(line, "[IOBS]")) return ReadIdfCounts(F, section, "[IOBS]", s.NOOFDATAPOINTSORG, s.IOBS);
+    if (KeyMatches(line, "[ICALC]")) return ReadIdfCounts(F, section, "[ICALC]", s.NOOFDATAPOINTSORG, s.ICALC);
     if (KeyMatches(line, "[DATEINAME]")) {
         if (appended) s.SCANNAME = IdfScanTextValue(DocValue(line, 12, kFileNameChars));
         return;
@@ -167,11 +173,11 @@ void ExportIdfScanSection(std::ostream& F, const TMeasurementParameter& Scan, st
     WriteDocLine(F, "[PRIMMONOCHROM] ", IdfScanInt(BoolToInt(PrimMonochromToFileValue(s.PRIMMONOCHROM)), 12));
 }
 
-void ImportIdfScanSection(std::istream& F, TMeasurementParameter& Scan, bool Appended) {
+void ImportIdfScanSection(std::istream& F, TMeasurementParameter& Scan, bool Appended, std::string_view Section) {
     while (!DocAtEnd(F)) {
         const std::string line = ReadDocLine(F);
         if (Appended ? KeyMatches(line, "[MEASURING") : KeyMatches(line, "[PROFILPARAMETER]")) return;
-        StoreIdfScanLine(F, line, Scan, Appended);
+        StoreIdfScanLine(F, line, Scan, Appended, Section);
     }
 }
 

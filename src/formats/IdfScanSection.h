@@ -10,6 +10,7 @@
 // caller had them (an appended section found is made visible).
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
 #include "core/MeasurementParameter.h"
 
@@ -26,7 +27,8 @@ void ExportIdfScanSection(std::ostream& F, const TMeasurementParameter& Scan, st
 // to a line that begins with "[MEASURING", or to the end of the file. Title lines are appended
 // to TITEL, which the caller empties. The count lists take "[DATENORG] " as read so far as their
 // length. A list value that is not a number, or a count that is negative or larger than the rest
-// of the file, raises Exception.
-void ImportIdfScanSection(std::istream& F, TMeasurementParameter& Scan, bool Appended);
+// of the file, raises Exception; a list cut short by the end of the file or by the next key
+// raises DamagedSectionError naming Section (the section's header line) and the list.
+void ImportIdfScanSection(std::istream& F, TMeasurementParameter& Scan, bool Appended, std::string_view Section);
 
 }  // namespace qv

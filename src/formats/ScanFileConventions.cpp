@@ -450,16 +450,11 @@ TubeWavelengths WriterWavelengths(std::uint8_t Anode, const TOptional& Options) 
 }
 
 bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, const TInstrumentDefaults& Defaults) {
-    if (Scans.empty() || !CheckReadScan(Scans[0], Status, Defaults)) return false;
-    std::size_t kept = 1;
-    for (std::size_t i = 1; i < Scans.size(); ++i) {
-        if (!HasScanData(Scans[i])) continue;
-        if (kept != i) Scans[kept] = std::move(Scans[i]);
-        ++kept;
-    }
-    Scans.erase(Scans.begin() + static_cast<std::ptrdiff_t>(kept), Scans.end());
-    for (std::size_t i = 1; i < Scans.size(); ++i)
-        if (!CheckReadScan(Scans[i], Status, Defaults)) return false;
+    // Every scan read is checked: a further scan (range) without usable data refuses the file as
+    // the working scan does, rather than being left out without a word.
+    if (Scans.empty()) return false;
+    for (TMeasurementParameter& scan : Scans)
+        if (!CheckReadScan(scan, Status, Defaults)) return false;
     Scans[0].NOOFADDITIONALSCANS = static_cast<std::int32_t>(Scans.size()) - 1;
     return true;
 }

@@ -386,10 +386,9 @@ bool CheckReadScan(TMeasurementParameter& Scan, std::int32_t& Status, const TIns
 // message.
 bool HasScanData(const TMeasurementParameter& Scan);
 
-// CheckReadScan for every scan of a file: the working scan decides (its failure refuses the
-// file); a further scan that has no scan data (a two-point XML scan, an empty last range) is
-// left out rather than refusing the scans that have data. NOOFADDITIONALSCANS of the working
-// scan counts the further scans kept.
+// CheckReadScan for every scan of a file, in order: any scan without scan data (a two-point
+// XML scan, an empty last .RAW range, a cut further .IDF section) refuses the file. On success
+// NOOFADDITIONALSCANS of the working scan counts the further scans.
 bool CheckReadScans(TMeasurementParameterarray& Scans, std::int32_t& Status, const TInstrumentDefaults& Defaults);
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,11 +82,39 @@ bool HasFieldCount(std::string_view line) {
     return false;
 }
 
+// Whether every 8-character field of the line holds a count (the last one may be short; blank
+// fields may end the line).
+bool FieldsHoldCounts(std::string_view line) {
+    for (std::size_t at = 0; at < line.size(); at += kXyFieldWidth) {
+        std::string_view field = line.substr(at, kXyFieldWidth);
+        if (field.size() == kXyFieldWidth) field.remove_suffix(1);
+        const std::string_view text = TrimView(field);
+        std::int32_t count = 0;
+        if (!text.empty() && !TryStrToInt(text, count)) return false;
+    }
+    return true;
+}
+
+// Whether an item of the line that reads as a count runs on from one 8-character field into the
+// next ("5516.11111111": digits glued on after a field's "."). A number beyond the counts a scan
+// holds is refused as no count where it stands.
+bool CountCrossesAField(std::string_view line, const std::vector<std::string_view>& items) {
+    for (std::string_view item : items) {
+        const auto first = static_cast<std::size_t>(item.data() - line.data());
+        std::int32_t count = 0;
+        if (first / kXyFieldWidth != (first + item.size() - 1) / kXyFieldWidth && ParseCount(item, count)) return true;
+    }
+    return false;
+}
+
 // A line of counts: its whitespace-separated numbers when every item is one (so real counts
 // in fields wider than 8 characters are read whole), else 8-character fields, where counts
-// that fill their field touch their neighbours. Blank fields end a short line. A field that is
-// no number, or a blank one before a count, would move every later count: the file is refused,
-// naming the line (at LineStart in F). Returns the number of counts of the line.
+// that fill their field touch their neighbours. A line whose fields all hold counts is read by
+// its fields wherever an item runs on into the next field: digits glued on after a field's "."
+// are fields of their own, not decimals of the count before them. Blank fields end a short
+// line. A field that is no number, or a blank one before a count, would move every later
+// count: the file is refused, naming the line (at LineStart in F). Returns the number of counts
+// of the line.
 std::size_t ReadLineCounts(std::istream& F, std::streampos LineStart, std::string_view line,
                            TDynamicIntegerarray& counts) {
     const std::vector<std::string_view> items = LineItems(line);
@@ -93,8 +122,9 @@ std::size_t ReadLineCounts(std::istream& F, std::streampos LineStart, std::strin
     // A line that begins with a blank field is read by its fields, where that field shows a
     // count lost.
     const std::size_t firstText = line.find_first_not_of(' ');
+    const bool byFields = CountCrossesAField(line, items) && FieldsHoldCounts(line);
     bool allNumbers = !items.empty() && (firstText == std::string_view::npos || firstText < kXyFieldWidth);
-    for (std::string_view item : items) {
+    for (std::string_view item : std::span(items).first(byFields ? 0 : items.size())) {
         std::int32_t count = 0;
         if (!ParseCount(item, count)) {
             // A number beyond the counts a scan holds is one count, not a run of fields.
@@ -105,7 +135,7 @@ std::size_t ReadLineCounts(std::istream& F, std::streampos LineStart, std::strin
         }
         counts.push_back(count);
     }
-    if (allNumbers || items.empty()) return counts.size() - before;
+    if ((allNumbers && !byFields) || items.empty()) return counts.size() - before;
     counts.resize(before);
     bool blank = false;
     for (std::size_t at = 0; at < line.size(); at += kXyFieldWidth) {

@@ -120,6 +120,32 @@ TEST_F(DocumentUndo, UndoRestoresTheContentButOfTheOptionsOnlyTheRadiation) {
     EXPECT_FALSE(d.CanRedo());
 }
 
+// A snapshot reads back exactly the document it wrote: texts with leading or trailing blanks (a
+// sample identification of twenty blanks, as a real .RD file holds it) come back as they were,
+// not trimmed, after an undo and after a redo.
+TEST_F(DocumentUndo, UndoAndRedoGiveBackTheScansExactly) {
+    auto c = NewDocument();
+    Document& d = c->Doc();
+    FillDocument(d);
+    d.Scans[0].SAMPLEIDENT = std::string(20, ' ');
+    d.Scans[0].OPERATOR = " lead";
+    d.Scans[0].TITEL = {"  indented", "trail "};
+    d.FileInfo.TITLE = " Title ";
+    const TMeasurementParameterarray before = d.Scans;
+    c->DoUndoBackUp("Edit");
+    d.Scans[0].SAMPLEIDENT = "changed";
+    d.Scans[0].TITEL.clear();
+    d.FileInfo.TITLE = "changed";
+
+    c->ExecuteUndo();
+    EXPECT_EQ(d.Scans, before);
+    EXPECT_EQ(d.FileInfo.TITLE, " Title ");
+    c->ExecuteRedo();
+    EXPECT_EQ(d.Scans[0].SAMPLEIDENT, "changed");
+    c->ExecuteUndo();
+    EXPECT_EQ(d.Scans, before);
+}
+
 TEST_F(DocumentUndo, ANewEditEndsEveryRedo) {
     auto c = NewDocument();
     for (const char* step : {"a", "b", "c"}) c->DoUndoBackUp(step);

@@ -17,7 +17,9 @@
 #include "BinaryFixture.h"
 #include "core/Notifier.h"
 #include "core/SystemUtil.h"
+#include "formats/OpenFile.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/StagingDocument.h"
 
 namespace qv {
 namespace {
@@ -333,16 +335,99 @@ TEST_F(BrukerRaw, Version1CountsRoundHalvesToEvenAndZeroKAlpha2MeansMonochromati
     EXPECT_FLOAT_EQ(options.KBETA, 1.39225f);
 }
 
-TEST_F(BrukerRaw, Version1CountsOutsideTheIntegersAreClampedAndNaNIsZero) {
-    const float inf = std::numeric_limits<float>::infinity();
-    Read(Write("extremes.raw", Version1({-0.5f, -1.5f, std::numeric_limits<float>::quiet_NaN(), inf, -inf, 3e9f, -3e9f,
-                                         2147483520.0f, 8388607.5f, -8388607.5f, 1e30f},
+TEST_F(BrukerRaw, Version1CountsAtTheEndsOfTheIntegersRoundHalvesToEven) {
+    Read(Write("extremes.raw", Version1({-0.5f, -1.5f, 2147483520.0f, 8388607.5f, -8388607.5f, -2147483648.0f, 7.5f,
+                                         6.5f, 1.5f},
                                         1.5406f, 0.0f)));
     ASSERT_EQ(status, 0);
-    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-    EXPECT_EQ(scans[0].IOBS,
-              (TDynamicIntegerarray{0, -2, 0, kMax, kMin, kMax, kMin, 2147483520, 8388608, -8388608, kMax}));
+    EXPECT_EQ(scans[0].IOBS, (TDynamicIntegerarray{0, -2, 2147483520, 8388608, -8388608,
+                                                   std::numeric_limits<std::int32_t>::min(), 8, 6, 2}));
+}
+
+// A count that is no count (not a number, infinite, beyond the 32-bit counts a scan holds) is
+// not made up as 0 or the largest count: the file is refused naming its range and point, through
+// the program's own open, in every header version and wherever the value stands among the counts.
+TEST_F(BrukerRaw, CountsThatAreNoCountRefuseTheFileNamingRangeAndPoint) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto ramp = [](std::size_t n, std::size_t at, float value) {
+        std::vector<float> counts(n);
+        std::iota(counts.begin(), counts.end(), 1.0f);
+        counts[at] = value;
+        return counts;
+    };
+    V3Range good;
+    good.counts = ramp(9, 0, 1);
+    V3Range bad = good;
+    bad.counts = ramp(9, 5, nan);
+    bad.start = 40;
+    V2Range good2;
+    good2.counts = {1, 2, 3, 4};
+    V2Range bad2 = good2;
+    bad2.counts = {1, 2, 3, 4, 5, -3e9f};
+    const struct {
+        const char* what;
+        Bytes file;
+        std::string said;
+    } cases[] = {
+        {"v1 NaN", Version1({1, nan, 3, 4}, 1.5406f, 0.0f), "Range 1, point 2 holds a value that is no count: NaN"},
+        {"v1 infinity", Version1({1, 2, 3, inf}, 1.5406f, 0.0f), "Range 1, point 4 holds a value that is no count: INF"},
+        {"v1 minus infinity", Version1(ramp(11, 10, -inf), 1.5406f, 0.0f),
+         "Range 1, point 11 holds a value that is no count: -INF"},
+        {"v1 5e9", Version1({5e9f, 2, 3, 4}, 1.5406f, 0.0f), "Range 1, point 1 holds a value that is no count: 5e+09"},
+        {"v1 2^31", Version1(ramp(8, 7, 2147483648.0f), 1.5406f, 0.0f),
+         "Range 1, point 8 holds a value that is no count: 2147483648"},
+        {"v3 second range", Version3(2, {good, bad}), "Range 2, point 6 holds a value that is no count: NaN"},
+        {"v2 second range", Version2(2, {good2, bad2}), "Range 2, point 6 holds a value that is no count: -3e+09"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.Clear();
+        const std::string path = Write("nocount.raw", c.file);
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(path, doc, GetUserSettings()), kStatusRefused);
+        const std::vector<std::string> texts = notifier.MessageTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string expected = ResText(Res::ErrorWhileReadingFile) + " " + path + "." + kCR + c.said;
+        EXPECT_EQ(texts[0].substr(0, expected.size()), expected) << texts[0];
+    }
+}
+
+// Every range read is checked as the working one is: a further range of fewer than three counts,
+// or one that the file ends before its counts, refuses the file through the program's own open
+// rather than being left out without a word.
+TEST_F(BrukerRaw, AFurtherRangeWithoutScanDataRefusesTheFile) {
+    V3Range first;
+    first.counts = {100, 200, 300, 400};
+    V3Range one;
+    one.counts = {7};
+    one.start = 40;
+    V3Range cut;  // the file ends after its range header
+    cut.declared = 5;
+    V3Range good = first;
+    good.start = 60;
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"second range of one count", Version3(2, {first, one})},
+        {"empty last range", Version3(3, {first, good, cut})},
+        {"one count between good ranges", Version3(3, {first, one, good})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.Clear();
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(Write("ranges.raw", c.file), doc, GetUserSettings()), kStatusRefused);
+        EXPECT_EQ(test::FirstLines(notifier.MessageTexts()), std::vector<std::string>{ResText(Res::NoScanDataFoundInFile)});
+        EXPECT_EQ(doc.Scans.size(), 1u);
+    }
+    // Ranges that all hold scan data open, every one of them.
+    StagingDocument doc;
+    ASSERT_EQ(OpenFile(Write("ranges.raw", Version3(2, {first, good})), doc, GetUserSettings()), 0);
+    ASSERT_EQ(doc.Scans.size(), 2u);
+    EXPECT_EQ(doc.Scans[1].IOBS, (TDynamicIntegerarray{100, 200, 300, 400}));
+    EXPECT_EQ(doc.Scans[0].NOOFADDITIONALSCANS, 1);
 }
 
 TEST_F(BrukerRaw, Version1UnknownWavelengthTakesTheUserDefaults) {

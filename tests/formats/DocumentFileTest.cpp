@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/RefusedFiles.h"
 #include "../common/TempConfig.h"
+#include "../common/TestData.h"
 #include "FakeReferenceDatabase.h"
 #include "core/Notifier.h"
+#include "core/NumberText.h"
 #include "core/SettingsStore.h"
 #include "core/UserSettings.h"
+#include "formats/OpenFile.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/StagingDocument.h"
 #include "refdb/MainDatabaseResolver.h"
 #include "refdb/ReferenceDatabase.h"
 
@@ -752,6 +757,99 @@ TEST_F(DocumentFile, DamagedFileIsRefusedAndLeavesTheOpenDocument) {
         EXPECT_EQ(open.Candidates.GetNoOfCandidates(), 1);
         EXPECT_NE(open.LabelPeaks, nullptr);
     }
+}
+
+// A scan's list of another length than [NOOFDATAPOINTSORG] gives is refused naming the block and
+// the list: the counts past the number were dropped (and the whole range then disagreed with
+// the shown one), a shorter list took its counts from the lines after it.
+TEST_F(DocumentFile, AListOfAnotherLengthThanItsCountIsRefusedNamingIt) {
+    const std::string good = ReadFileBytes(SaveFull());
+    const std::int64_t points = static_cast<std::int64_t>(FullDocument().Scans[0].IOBS.size());
+    const auto withCount = [&](std::int64_t count) {
+        return ReplaceLine(good, "[NOOFDATAPOINTSORG] ", ("[NOOFDATAPOINTSORG] " + FormatIntWidth(count, 10)).c_str());
+    };
+    const auto said = [&](std::int64_t held, std::int64_t count) {
+        return "[MEASURING 0] [IOBS]: the list holds " + std::to_string(held) + " values where the count before it gives " +
+               std::to_string(count) + ".";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"more counts than the number", withCount(points - 1), said(points, points - 1)},
+        {"fewer counts than the number", withCount(points + 1), said(points, points + 1)},
+        {"a count more on the line", [&] {
+             std::string text = good;
+             text.insert(text.find("\r\n", text.find("[IOBS]\r\n") + 8), "        77 ");
+             return text;
+         }(), said(points + 1, points)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string fileName = Path("count.CAF");
+        WriteFileBytes(fileName, c.text);
+        notifier_.Clear();
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(fileName, doc, GetUserSettings()), 99);
+        const std::vector<Message> errors = notifier_.Messages(MsgKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(test::FirstLines({errors[0].text})[0], "File not of type \".CAF\", document not loaded.");
+        EXPECT_NE(errors[0].text.find(std::string(1, kCR) + c.said), std::string::npos) << errors[0].text;
+    }
+}
+
+// Texts come back exactly as written, leading and trailing blanks and all (a snapshot reads back
+// the document it wrote): a sample identification of twenty blanks, as a real .RD file holds it,
+// stayed empty after a save and reopen.
+TEST_F(DocumentFile, TextsReadBackAsWrittenWithTheirBlanks) {
+    Doc saved = FullDocument();
+    TMeasurementParameter& s = saved.Scans[0];
+    s.SAMPLEIDENT = std::string(20, ' ');
+    s.OPERATOR = "  two leading";
+    s.DATETIME = "trailing  ";
+    s.TITEL = {" indented title", "  ", "last "};
+    s.SCANTYPE = " ";
+    s.CREATEPARAMS = " a=1 ";
+    saved.Scans[1].SCANNAME = " /data/spaced.rd ";
+    saved.Info.TITLE = "  Title  ";
+    saved.Info.KEYWORDS = " ";
+    const std::string fileName = Path("blanks.CAF");
+    std::int32_t status = -1;
+    Save(saved, fileName, status);
+    ASSERT_EQ(status, 0);
+    Doc read = Defaults(fileName);
+    Load(read, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(notifier_.MessageTexts());
+    read.Scans[0].SCANNAME = saved.Scans[0].SCANNAME;
+    EXPECT_EQ(read.Scans[0], saved.Scans[0]);
+    EXPECT_EQ(read.Scans[1], saved.Scans[1]);
+    ExpectSameInfo(read.Info, saved.Info);
+
+    // The real file: its sample identification of blanks survives the document.
+    StagingDocument rd;
+    ASSERT_EQ(OpenFile(test::SharedScan("Sample2.rd"), rd, GetUserSettings()), 0);
+    ASSERT_EQ(rd.Scans[0].SAMPLEIDENT.str(), std::string(20, ' '));
+    Doc doc = Defaults(fileName);
+    doc.Scans = rd.Scans;
+    Save(doc, fileName, status);
+    ASSERT_EQ(status, 0);
+    StagingDocument reopened;
+    ASSERT_EQ(OpenFile(fileName, reopened, GetUserSettings()), 0);
+    reopened.Scans[0].SCANNAME = rd.Scans[0].SCANNAME;
+    EXPECT_EQ(reopened.Scans[0], rd.Scans[0]);
+}
+
+// Lines written by hand without the blank after the key still give their trimmed text.
+TEST_F(DocumentFile, ATextLineWithoutTheBlankAfterItsKeyIsTrimmed) {
+    const std::string text = ReplaceLine(ReadFileBytes(SaveFull()), "[SAMPLEIDENT] ", "[SAMPLEIDENT]\tQuartz ");
+    const std::string fileName = Path("tab.CAF");
+    WriteFileBytes(fileName, text);
+    Doc read = Defaults(fileName);
+    std::int32_t status = -1;
+    Load(read, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(read.Scans[0].SAMPLEIDENT, "Quartz");
 }
 
 TEST_F(DocumentFile, OtherFilesAndMissingFiles) {

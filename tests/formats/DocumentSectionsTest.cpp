@@ -202,7 +202,7 @@ TEST_F(DocumentSections, SampleAndInstrumentLinesAsStoredAndReadBack) {
     TMeasurementParameter fromIdf;
     InitMeasurementParameter(fromIdf, GetUserSettings());
     std::istringstream idfIn(idf.str());
-    ImportIdfScanSection(idfIn, fromIdf, false);
+    ImportIdfScanSection(idfIn, fromIdf, false, "[MEASURING]");
     for (const TMeasurementParameter& read : {ReadBlock(text), fromIdf}) {
         for (const auto& [name, got, want] :
              {std::tuple{"OPERATOR", read.OPERATOR.str(), scan.OPERATOR.str()}, {"SAMPLEIDENT", read.SAMPLEIDENT.str(), scan.SAMPLEIDENT.str()},

@@ -11,13 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "../common/IdfProfile.h"
+#include "../common/RefusedFiles.h"
 #include "../common/TempConfig.h"
 #include "core/Enums.h"
 #include "core/Notifier.h"
 #include "core/ResourceTexts.h"
 #include "core/SystemUtil.h"
 #include "core/UserSettings.h"
+#include "formats/OpenFile.h"
 #include "formats/ScanFileConventions.h"
+#include "formats/StagingDocument.h"
 
 namespace qv {
 namespace {
@@ -370,7 +373,7 @@ TEST_F(IdfFileTest, ScanSectionNumberLinesAsStoredAndReadBack) {
         std::istringstream in(text.substr(text.find("\r\n") + 2));
         TMeasurementParameter read;
         InitMeasurementParameter(read, GetUserSettings());
-        ImportIdfScanSection(in, read, number != 0);
+        ImportIdfScanSection(in, read, number != 0, "[MEASURING]");
         EXPECT_EQ(read.IMIN, -4);
         EXPECT_EQ(read.NOOFADDITIONALSCANS, 17);
         EXPECT_EQ(read.NOOFDATAPOINTSORG, 4);
@@ -734,7 +737,7 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
         r.Peaks->NOOFPEAKS = 2;
         ImportIDF(*r.Peaks, r.Scan, r.Options, r.Status, r.Info);
         EXPECT_EQ(r.Status, 999);
-        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{ReadError(path)});
+        EXPECT_EQ(test::FirstLines(notifier_.MessageTexts()), std::vector<std::string>{ReadError(path)});
         EXPECT_EQ(r.Peaks->NOOFPEAKS, 2);
     }
 
@@ -766,7 +769,76 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
         ImportIDFAdditionalScans(s, 2, found, status);
         EXPECT_EQ(status, 999);
         EXPECT_FALSE(found);
-        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{ReadError(s.SCANNAME)});
+        EXPECT_EQ(test::FirstLines(notifier_.MessageTexts()), std::vector<std::string>{ReadError(s.SCANNAME)});
+    }
+}
+
+// A document cut inside a peak or count list, or whose list the next key cuts short, is refused
+// through the program's own open naming the list: the peaks it misses were made up at 0 degrees
+// with width and area 0.
+TEST_F(IdfFileTest, AListCutShortRefusesTheFileNamingIt) {
+    TMeasurementParameter scan = MakeScan();
+    scan.NOOFADDITIONALSCANS = 0;
+    const std::string good = ReadFileBytes(Export("peaks.idf", scan));
+    const std::size_t alpha = good.find("[ALPHA]\r\n") + 9;  // the values line: 13 characters a peak
+    const std::string cutCounts = good.substr(0, good.find("[IOBS]\r\n") + 8 + 22);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"cut after one value", good.substr(0, alpha + 13 + 3), "[PROFILPARAMETER] [ALPHA]: the list holds 1 values where the count before it gives 3."},
+        {"cut after the key", good.substr(0, alpha), "[PROFILPARAMETER] [ALPHA]: the list holds 0 values where the count before it gives 3."},
+        {"cut inside the scan counts", cutCounts, "[MEASURING] [IOBS]: the list holds 2 values where the count before it gives 4."},
+        {"the next key after two values",
+         good.substr(0, alpha + 26) + "\r\n" + good.substr(good.find("[PROFILETA]")),
+         "[PROFILPARAMETER] [ALPHA]: the list holds 2 values where the count before it gives 3."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier_.Clear();
+        const std::string path = Fixture("cut.idf", c.text);
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(path, doc, GetUserSettings()), 999);
+        const std::vector<std::string> texts = notifier_.MessageTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string expected = ReadError(path) + kCR + c.said;
+        EXPECT_EQ(texts[0].substr(0, expected.size()), expected) << texts[0];
+    }
+    // The whole file opens with its three peaks.
+    notifier_.Clear();
+    StagingDocument doc;
+    ASSERT_EQ(OpenFile(Fixture("whole.idf", good), doc, GetUserSettings()), 0);
+    EXPECT_EQ(doc.PeakTable->NOOFPEAKS, 3);
+    EXPECT_FLOAT_EQ(doc.PeakTable->ALPHA[3], 0.5f);
+    EXPECT_FLOAT_EQ(doc.PeakTable->TWOTHETA[3], 35.0f);
+}
+
+// A further scan section that is cut before its counts is no scan: the file is refused as every
+// scan read without data is, not opened with that scan left out.
+TEST_F(IdfFileTest, ACutFurtherScanSectionRefusesTheFile) {
+    TMeasurementParameter scan = MakeScan();
+    scan.NOOFADDITIONALSCANS = 1;
+    const std::string path = Export("further.idf", scan);
+    TMeasurementParameter second = MakeScan();
+    second.IOBS = {1, 2, 3, 4, 5};
+    second.ICALC.clear();
+    std::int32_t status = -1;
+    AppendIDFScan(path, second, 2, status);
+    ASSERT_EQ(status, 0);
+    const std::string whole = ReadFileBytes(path);
+    StagingDocument doc;
+    ASSERT_EQ(OpenFile(path, doc, GetUserSettings()), 0);
+    ASSERT_EQ(doc.Scans.size(), 2u);
+    EXPECT_EQ(doc.Scans[1].IOBS, second.IOBS);
+
+    const std::size_t section = whole.find("[MEASURING2]");
+    for (const std::string& cut : {whole.substr(0, whole.find("[DATEN]", section)), whole.substr(0, section + 14)}) {
+        notifier_.Clear();
+        const std::string damaged = Fixture("cut2.idf", cut);
+        StagingDocument refused;
+        EXPECT_EQ(OpenFile(damaged, refused, GetUserSettings()), 99);
+        EXPECT_EQ(test::FirstLines(notifier_.MessageTexts()), std::vector<std::string>{ResText(Res::NoScanDataFoundInFile)});
     }
 }
 

@@ -291,11 +291,9 @@ TEST_F(CheckReadScanTest, HeaderCountWinsOverTheCountsRead) {
     EXPECT_FLOAT_EQ(scan.SCANSTEPTIME, 2);
 }
 
-TEST_F(CheckReadScanTest, FurtherScansWithoutDataAreLeftOutNotTheFile) {
-    // A two-point further scan (as an XML file may hold) and an empty last range (as a .RAW
-    // file may end) do not refuse the scans that have data.
-    TMeasurementParameterarray scans(4);
-    for (TMeasurementParameter& s : scans) InitMeasurementParameter(s, GetUserSettings());
+TEST_F(CheckReadScanTest, AFurtherScanWithoutDataRefusesTheFile) {
+    // Every scan read is checked: a two-point further scan (as an XML file may hold) or an empty
+    // last range (as a .RAW file may end) refuses the file, as the working scan does.
     const auto fill = [](TMeasurementParameter& s, float start, int n) {
         s.STARTPOSITION = start;
         s.STEP = 0.5f;
@@ -303,22 +301,29 @@ TEST_F(CheckReadScanTest, FurtherScansWithoutDataAreLeftOutNotTheFile) {
         s.IOBS.assign(static_cast<std::size_t>(std::max(n, 0)), 3);
         s.NOOFDATAPOINTS = n;
     };
+    for (const int further : {2, 0}) {
+        TMeasurementParameterarray scans(3);
+        for (TMeasurementParameter& s : scans) InitMeasurementParameter(s, GetUserSettings());
+        fill(scans[0], 10, 5);
+        fill(scans[1], 20, further);
+        fill(scans[2], 30, 4);
+        notifier.Clear();
+        status = 0;
+        EXPECT_FALSE(CheckReadScans(scans, status, GetUserSettings().InstrumentDefaults));
+        EXPECT_EQ(status, 99);
+        EXPECT_EQ(notifier.MessageTexts(), std::vector<std::string>{"There was no scan data found in the file."});
+    }
+    // Scans that all have data pass, counted in the working scan.
+    TMeasurementParameterarray scans(2);
+    for (TMeasurementParameter& s : scans) InitMeasurementParameter(s, GetUserSettings());
     fill(scans[0], 10, 5);
-    fill(scans[1], 20, 2);
-    fill(scans[2], 30, 4);
-    fill(scans[3], 40, 0);
+    fill(scans[1], 20, 3);
     status = 0;
+    notifier.Clear();
     ASSERT_TRUE(CheckReadScans(scans, status, GetUserSettings().InstrumentDefaults));
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(notifier.Empty());
-    ASSERT_EQ(scans.size(), 2u);
-    EXPECT_FLOAT_EQ(scans[1].STARTPOSITION, 30);
     EXPECT_EQ(scans[0].NOOFADDITIONALSCANS, 1);
-
-    // The working scan still decides.
-    fill(scans[0], 10, 2);
-    EXPECT_FALSE(CheckReadScans(scans, status, GetUserSettings().InstrumentDefaults));
-    EXPECT_EQ(status, 99);
 }
 
 // ---- The shared reader road ----------------------------------------------------------------

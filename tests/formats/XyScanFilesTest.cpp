@@ -364,6 +364,45 @@ TEST_F(XyScanFiles, AFieldLineNarrowerThanTheOthersRefusesTheFile) {
     }
 }
 
+// Digits glued on after a line's last field (no blank or "." between) are fields of their own,
+// not decimals of the count before them: the line holds more fields than its block's lines and
+// is refused naming it, as the same tail written as "1111111." is; a megabyte of them the same.
+TEST_F(XyScanFiles, DigitsGluedOnAfterTheFieldsAreFieldsOfTheirOwn) {
+    const auto fields = [](int first, int n) {
+        std::string line;
+        for (int i = 0; i < n; ++i) line += FormatIntWidth(first + i, 7) + ".";
+        return line;
+    };
+    const auto quoted = [](const std::string& line) {
+        const std::string text = Trim(line);
+        return text.size() <= 100 ? text : text.substr(0, 100) + "\u2026";
+    };
+    for (const char* ext : {".DAT", ".LHP", ".PRO"}) {
+        for (const std::size_t tail : {std::size_t{8}, std::size_t{1} << 20}) {
+            for (const bool last : {false, true}) {
+                const std::string header = std::string("  10.000   0.020") + (std::string(ext) == ".PRO" ? "" : "  11.000");
+                const std::string glued = fields(110, 10) + std::string(tail, '1');
+                std::vector<std::string> lines = {header, fields(100, 10), glued};
+                if (!last) lines.push_back(fields(120, 4));
+                std::string text;
+                for (const std::string& l : lines) text += l + "\r\n";
+                SCOPED_TRACE(std::string(ext) + " tail " + std::to_string(tail) + (last ? " last" : ""));
+                notifier.Clear();
+                const std::string path = WriteText(std::string("glued") + ext, text);
+                StagingDocument doc;
+                EXPECT_EQ(OpenFile(path, doc, GetUserSettings()), kStatusReadFailed);
+                EXPECT_EQ(notifier.MessageTexts(),
+                          std::vector<std::string>{ReadError(path) + "\rLine 3 " + ResText(Res::CountLineTooManyCounts) + " " +
+                                                   quoted(glued)});
+            }
+        }
+    }
+    // Counts written as reals in wider columns are still read whole (a field of them is no count).
+    Read(".DAT", WriteText("wide.dat", JoinLines({"10.0 0.02 10.06", "   5479.5   5516.25   12.5   1.5"})));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(scan.IOBS, (std::vector<std::int32_t>{5480, 5516, 12, 2}));
+}
+
 TEST_F(XyScanFiles, FieldsAreReadToTheEndOfTheFileWhateverTheHeaderRange) {
     // The 8-character fields are read to the end of the file: a header range of 3 points
     // followed by 5 counts gives the 5 counts, ending at the last of them.
