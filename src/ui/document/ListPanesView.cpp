@@ -174,7 +174,8 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
             row->addWidget(CreatePatternPanel(part), 1);
             layout->addLayout(row);
         } else {
-            layout->addWidget(new QLabel(caption, part));
+            candidatesTitle_ = new QLabel(caption, part);
+            layout->addWidget(candidatesTitle_);
         }
         // The grid takes what is left under its title, down to nothing on a low pane, so that it
         // never lies over the title (the candidates' " Candidates:" stays readable).
@@ -223,6 +224,15 @@ void ListPanesView::SetAcceptedPanelHeight(int Height) {
     // A page without its size yet takes the height when it gets one.
     acceptedPending_ = total <= 0 || !patternPane_->isVisible();
     patternPane_->setSizes({acceptedHeight_, std::max(total > 0 ? total - acceptedHeight_ : 400, 0)});
+}
+
+int ListPanesView::PatternPaneRoom(int CandidateRows) const {
+    const TSortGrid& grid = Grid(ListKind::Candidate);
+    const int title = candidatesTitle_ ? candidatesTitle_->sizeHint().height() : 0;
+    const int rows = CandidateRows * grid.verticalHeader()->defaultSectionSize();
+    const int gridRoom = grid.horizontalHeader()->sizeHint().height() + rows + 2 * grid.frameWidth() +
+                         grid.horizontalScrollBar()->sizeHint().height();
+    return acceptedHeight_ + patternPane_->handleWidth() + title + gridRoom;
 }
 
 int ListPanesView::PeakListTopRow() const {
@@ -434,6 +444,8 @@ void ListPanesView::FillCandidateList() {
     candidateIndex_ = fill.CandidateIndex;
     hints_[3] = fill.Hints;
     Apply(Grid(ListKind::Candidate), fill, fill.SelectedRow, fill.SelectedRow);
+    // The sort mark of the header follows the list's sort.
+    Grid(ListKind::Candidate).horizontalHeader()->viewport()->update();
 }
 
 void ListPanesView::FillAnchorScanList() {
@@ -557,8 +569,17 @@ void ListPanesView::CandidateHeaderReleased(int X) {
     }
     const int col = Grid(ListKind::Candidate).horizontalHeader()->logicalIndexAt(X);
     if (col < 1 || col > static_cast<int>(candidateColumns_.size())) return;
+    // The candidate in the current row stays selected in the new order (also the one a fill chose
+    // without a click).
+    const std::int32_t current = CurrentCandidateIndex();
+    const std::int32_t before = current >= 0 ? controller_.Doc().Candidates.Items(current).PDFNumber : -1;
+    if (before >= 0) selectedCandidate_ = before;
     SortCandidatesByColumn(controller_.Doc().Candidates, candidateColumns_[static_cast<std::size_t>(col - 1)]);
     FillCandidateList();
+    // Should the current row hold another candidate now, the graphs that show the selected one
+    // follow it at once.
+    const std::int32_t now = CurrentCandidateIndex();
+    if ((now >= 0 ? controller_.Doc().Candidates.Items(now).PDFNumber : -1) != before) emit SelectedCandidateChanged();
 }
 
 void ListPanesView::PaintCandidateSortHeader(QWidget& Viewport) {

@@ -15,6 +15,7 @@
 
 #include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
+#include "ui/common/WindowPlacement.h"
 
 namespace qv {
 namespace {
@@ -114,11 +115,14 @@ std::optional<std::string> QtSubsetUi::OpenFileName(const std::string& Filter, c
 
 std::optional<std::string> QtSubsetUi::InputText(const std::string& Caption, const std::string& Prompt,
                                                  const std::string& Proposal) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner_, Text(Caption), Text(Prompt), QLineEdit::Normal, Text(Proposal), &ok);
-    if (!ok) return std::nullopt;
-    return FromText(text);
+    QInputDialog box(owner_);
+    box.setWindowTitle(Text(Caption));
+    box.setLabelText(Text(Prompt));
+    box.setTextValue(Text(Proposal));
+    // The box is no narrower than its title ("Type Subset Description" is longer than the prompt).
+    FitTitle(box);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return FromText(box.textValue());
 }
 
 std::optional<TCombineOperator> QtSubsetUi::CombineSubsets(TCombineSubsetsModel& Model) {
