@@ -223,7 +223,15 @@ void ListPanesView::SetAcceptedPanelHeight(int Height) {
     const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
     // A page without its size yet takes the height when it gets one.
     acceptedPending_ = total <= 0 || !patternPane_->isVisible();
-    patternPane_->setSizes({acceptedHeight_, std::max(total > 0 ? total - acceptedHeight_ : 400, 0)});
+    patternPane_->setSizes(total > 0 ? PatternPaneSizes(total) : QList<int>{acceptedHeight_, 400});
+}
+
+QList<int> ListPanesView::PatternPaneSizes(int Total) const {
+    // On a page lower than the accepted part's height the candidates keep their title in view,
+    // as they do when the page is made lower; the accepted part takes the rest.
+    const int floor = std::min(patternPane_->widget(1)->minimumSizeHint().height(), Total);
+    const int accepted = std::clamp(acceptedHeight_, 0, std::max(Total - floor, 0));
+    return {accepted, Total - accepted};
 }
 
 int ListPanesView::PatternPaneRoom(int CandidateRows) const {
@@ -654,7 +662,7 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
         const int total = patternPane_->height() - patternPane_->handleWidth();
         if (total > 0) {
             acceptedPending_ = false;
-            patternPane_->setSizes({acceptedHeight_, std::max(total - acceptedHeight_, 0)});
+            patternPane_->setSizes(PatternPaneSizes(total));
         }
         return false;
     }

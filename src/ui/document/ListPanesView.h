@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QFileDialog>
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -221,6 +222,8 @@ private:
     std::vector<TSortGrid*> grids_;
     std::array<std::pair<bool, bool>, 5> gridLines_{};  // horizontal and vertical lines of each list
     std::array<QWidget*, 5> pages_{};
+    // The sizes of the accepted part and the candidates on a pattern page of Total pixels.
+    QList<int> PatternPaneSizes(int Total) const;
     QSplitter* patternPane_ = nullptr;
     QWidget* candidatesTitle_ = nullptr;
     int acceptedHeight_ = 92;
