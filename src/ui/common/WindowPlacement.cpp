@@ -143,6 +143,4 @@ int TitleFittingWidth(const QWidget& Window) {
     return metrics.horizontalAdvance(Window.windowTitle()) + 4 * button + 32;
 }
 
-void FitTitle(QWidget& Window) { Window.setMinimumWidth(std::max(Window.minimumWidth(), TitleFittingWidth(Window))); }
-
 }  // namespace qv

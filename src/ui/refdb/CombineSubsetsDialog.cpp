@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,8 +120,12 @@ std::optional<std::string> QtSubsetUi::InputText(const std::string& Caption, con
     box.setWindowTitle(Text(Caption));
     box.setLabelText(Text(Prompt));
     box.setTextValue(Text(Proposal));
-    // The box is no narrower than its title ("Type Subset Description" is longer than the prompt).
-    FitTitle(box);
+    // The box is no narrower than its title ("Type Subset Description" is longer than the prompt):
+    // its field widens it, as the box's layout sets the box's width from its contents.
+    if (auto* field = box.findChild<QLineEdit*>()) {
+        const QMargins margins = box.contentsMargins() + (box.layout() ? box.layout()->contentsMargins() : QMargins(11, 11, 11, 11));
+        field->setMinimumWidth(TitleFittingWidth(box) - margins.left() - margins.right());
+    }
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return FromText(box.textValue());
 }
