@@ -715,8 +715,9 @@ std::vector<int> GiveListsPaneRoom(std::vector<int> extents, std::size_t lists, 
     long long total = 0;
     for (int e : extents) total += std::max(e, 0);
     const int keep = static_cast<int>(total / 3);
-    const int take = std::min(room - extents[lists], extents[main] - keep);
-    if (take <= 0) return extents;
+    // A site too low for the room keeps its shares: every pane gives up room alike.
+    const int take = room - extents[lists];
+    if (take > extents[main] - keep) return extents;
     extents[main] -= take;
     extents[lists] += take;
     return extents;

@@ -193,7 +193,8 @@ void SetPanesToDefault(PaneDocking& panes, int screenHeight, const std::string& 
 // zones from top to bottom with these extents; the lists pane's zone (index `lists`) grows to
 // `room` pixels, so that what the pattern list shows after a search is in view, at the cost of
 // the main graphics' zone (index `main`), which keeps at least a third of the stack. The extents
-// as they are when the lists pane has the room already or either index names no zone.
+// as they are when the lists pane has the room already, when the main graphics cannot give it
+// (a low site, where every pane gives up room alike) or either index names no zone.
 std::vector<int> GiveListsPaneRoom(std::vector<int> extents, std::size_t lists, std::size_t main, int room);
 
 // Creation: stored places, the stored stream (the defaults when there is none or it is
