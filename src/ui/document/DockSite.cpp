@@ -429,6 +429,12 @@ void DockSite::resizeEvent(QResizeEvent* event) {
     GiveDefaultRoom();
 }
 
+void DockSite::showEvent(QShowEvent* event) {
+    // A site sized while hidden (a window shown maximised) has its size when it shows.
+    QWidget::showEvent(event);
+    GiveDefaultRoom();
+}
+
 void DockSite::GiveDefaultRoom() {
     if (!defaultLayout_ || !PatternPaneRoom || rebuilding_ || panes_.MainGraphMaximized() || !isVisible()) return;
     // The default layout stacks its panes in the site's splitter.
