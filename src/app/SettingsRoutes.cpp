@@ -59,6 +59,9 @@ void ActionListMain::CreateSettingsRoutes() {
 }
 
 void ActionListMain::ImportUserSettings() {
+    // The widget that has the focus (a list of the lists pane, say) keeps it where it still shows
+    // after the import; asked before the file dialog and the question take it.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     const std::optional<std::string> file = ChooseIniFile(&main_, false);
     if (!file || !IsSettingsImportFile(*file)) return;
     Message question;
@@ -100,6 +103,7 @@ void ActionListMain::ImportUserSettings() {
         main_.MdiArea().setActiveSubWindow(active);
         if (QWidget* document = active->widget()) {
             QWidget* focus = document->focusWidget();
+            if (focused && focused->isVisible() && document->isAncestorOf(focused)) focus = focused;
             (focus ? focus : document)->setFocus(Qt::OtherFocusReason);
         }
     }

@@ -255,7 +255,11 @@ private:
         if (e.Name != "Windows" && e.Name != "RecentFiles") return nullptr;
         const std::string name = e.Name == "Windows" ? "mniWindowList" : "mniRecentFiles";
         if (auto* existing = Find(name)) return existing;
-        auto& list = Add<TuxBarListItem>(name, CategoryOf("Menus"));
+        // The recent files are an MRU list: a long path shows with its middle given way to an
+        // ellipsis. The settings keep the list and its length, so the item sets no limit.
+        TuxBarListItem& list = e.Name == "Windows" ? static_cast<TuxBarListItem&>(Add<TuxBarListItem>(name, CategoryOf("Menus")))
+                                                   : Add<TuxBarMRUListItem>(name, CategoryOf("Menus"));
+        if (auto* mru = dynamic_cast<TuxBarMRUListItem*>(&list)) mru->SetMaxItemCount(0);
         list.ShowCheck = e.Name == "Windows";
         if (e.Name == "Windows") {
             list.SetCaption(e.Caption);

@@ -209,6 +209,10 @@ void CopyCandidates(const TColCandidate& source, TColCandidate& dest) {
         copy->SpecDispl = from.SpecDispl;
         dest.Add(std::move(copy));
     }
+    // The order copied is that of the source's sort: the header's sort mark shows it.
+    dest.Sorted = source.Sorted;
+    dest.SortColumn = source.SortColumn;
+    dest.SortAscending = source.SortAscending;
 }
 
 void CopyRadiationOptions(const TOptional& source, TOptional& dest, bool withRefineRatio) {

@@ -202,7 +202,8 @@ private:
     DocumentActivity activity_ = DocumentActivity::Idle;
 };
 
-// Deep copies used by adoption and snapshots (CopyPatternList: refdb/PatternListUtils.h).
+// Deep copies used by adoption and snapshots (CopyPatternList: refdb/PatternListUtils.h). The
+// candidates keep their order and the sort that gave it (column, direction, sorted).
 void CopyCandidates(const TColCandidate& source, TColCandidate& dest);
 
 // The radiation options kept by a template applied to a document with scan data, and by undo

@@ -710,7 +710,20 @@ void SetPanesToDefault(PaneDocking& panes, int screenHeight, const std::string& 
     if (wasLocked) panes.ToggleLock();
 }
 
-void RestorePanesAtCreation(PaneDocking& panes, const TUserSettings& settings, const SettingsStore& store,
+std::vector<int> GiveListsPaneRoom(std::vector<int> extents, std::size_t lists, std::size_t main, int room) {
+    if (lists >= extents.size() || main >= extents.size() || lists == main || extents[lists] >= room) return extents;
+    long long total = 0;
+    for (int e : extents) total += std::max(e, 0);
+    const int keep = static_cast<int>(total / 3);
+    // A site too low for the room keeps its shares: every pane gives up room alike.
+    const int take = room - extents[lists];
+    if (take > extents[main] - keep) return extents;
+    extents[main] -= take;
+    extents[lists] += take;
+    return extents;
+}
+
+bool RestorePanesAtCreation(PaneDocking& panes, const TUserSettings& settings, const SettingsStore& store,
                             const ScreenSet& screens, int screenHeight, const std::string& folder) {
     RestorePanePlacement(panes, settings, screens);
     bool loaded = false;
@@ -721,6 +734,7 @@ void RestorePanesAtCreation(PaneDocking& panes, const TUserSettings& settings, c
     }
     if (!loaded) SetPanesToDefault(panes, screenHeight, folder);
     ApplyPaneSettings(panes, settings);
+    return !loaded;
 }
 
 void SavePanesAtClosing(PaneDocking& panes, TUserSettings& settings, SettingsStore& store) {

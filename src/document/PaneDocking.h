@@ -189,9 +189,17 @@ void SavePaneState(const PaneDocking& panes, TUserSettings& settings);
 // height from `folder` when it exists and reads; the lock state as before.
 void SetPanesToDefault(PaneDocking& panes, int screenHeight, const std::string& folder);
 
+// The room of the default layout's lists pane on a site of its own size. The site stacks its
+// zones from top to bottom with these extents; the lists pane's zone (index `lists`) grows to
+// `room` pixels, so that what the pattern list shows after a search is in view, at the cost of
+// the main graphics' zone (index `main`), which keeps at least a third of the stack. The extents
+// as they are when the lists pane has the room already, when the main graphics cannot give it
+// (a low site, where every pane gives up room alike) or either index names no zone.
+std::vector<int> GiveListsPaneRoom(std::vector<int> extents, std::size_t lists, std::size_t main, int room);
+
 // Creation: stored places, the stored stream (the defaults when there is none or it is
-// refused), the stored settings.
-void RestorePanesAtCreation(PaneDocking& panes, const TUserSettings& settings, const SettingsStore& store,
+// refused), the stored settings. True when the default layout was taken.
+bool RestorePanesAtCreation(PaneDocking& panes, const TUserSettings& settings, const SettingsStore& store,
                             const ScreenSet& screens, int screenHeight, const std::string& folder);
 // Closing: nothing while the main graphics is maximized; else "Lock panes", the stream (written
 // unlocked) and the pane records.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -513,6 +514,42 @@ TEST_F(ActionListTest, RecentFilesListHasTheLengthTheUserSet) {
     const CaptionAccelerator windowShown = FindCaptionAccelerator(QString::fromStdString(windows.back()));
     EXPECT_TRUE(windowShown.Text.startsWith(QString::fromStdString("2 " + ampersand))) << windows.back();
     EXPECT_EQ(windowShown.Index, 0);
+}
+
+// A recent file whose path is wider than 300 pixels shows in the File menu with the middle of
+// the path given way to an ellipsis (its start and its file name kept), and the menu stays
+// narrow; choosing it opens the file of the whole path.
+TEST_F(ActionListTest, ALongRecentPathShowsWithAnEllipsisInTheFileMenu) {
+    TfrmMain main({"/Q"});
+    main.resize(1000, 800);
+    main.show();
+    std::string folder = config_.Path("");
+    for (int i = 0; i < 8; ++i) folder += "measurements-of-the-year/";
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "CORUNDUM.RD";
+    std::filesystem::copy_file(Scan("CORUNDUM.RD"), file);
+    ASSERT_GT(file.size(), 150u);
+    AddRecentFile(GetUserSettings(), file);
+    auto* recentList = dynamic_cast<TuxBarListItem*>(main.Bars().Manager().FindItemByName("mniRecentFiles"));
+    ASSERT_NE(recentList, nullptr);
+    TuxBarSubMenuControl* menu = OpenMenu(main, {"&File"});
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> shown;
+    for (TuxBarItemLink* l : Rows(*menu))
+        for (int k = 0; k < recentList->GeneratedCount(); ++k)
+            if (l->Item() == recentList->Generated(k)) shown.push_back(l->Caption());
+    ASSERT_EQ(shown.size(), 1u);
+    const QString text = FindCaptionAccelerator(QString::fromStdString(shown.front())).Text;
+    EXPECT_TRUE(text.startsWith(QString::fromStdString("1 " + file.substr(0, 5)))) << shown.front();
+    EXPECT_TRUE(text.contains(QStringLiteral("..."))) << shown.front();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("/CORUNDUM.RD"))) << shown.front();
+    EXPECT_LE(QFontMetrics(menu->font()).horizontalAdvance(text.mid(2)), 300) << shown.front();
+    EXPECT_LT(menu->width(), 600);
+    CloseMenus(main);
+    main.Commands().OpenRecentFileAt(0);
+    ASSERT_EQ(main.DocumentWindows().size(), 1u);
+    main.Commands().UpdateAll();
+    EXPECT_EQ(main.Commands().ApplicationTitle(), "Velkor Quorvanta - CORUNDUM.RD");
 }
 
 TEST_F(ActionListTest, SwitchesActOnlyWithPatternsOrCandidates) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -229,6 +230,32 @@ TEST_F(SearchMatchFromMenu, SearchOkAcceptUndoAndCancel) {
 }
 
 // With "Identif&y" the run accepts corundum itself.
+// After a search the result is in view: on every screen from 1024 x 768 up, a maximised
+// document in the default layout shows three rows of candidates below the accepted patterns,
+// without a splitter moved (the main window fills the screen less its frame).
+TEST_F(SearchMatchFromMenu, TheDefaultLayoutShowsThreeCandidateRowsAfterASearch) {
+    main_.setWindowState(Qt::WindowNoState);
+    main_.setGeometry(0, 0, 1024, 740);
+    DocumentWindow& w = Open();
+    w.parentWidget()->showMaximized();
+    TfrmSearchMatch* dialog = OpenDialog(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->SearchButton()->click();
+    ASSERT_TRUE(dialog->AcceptButton()->isEnabled());
+    dialog->AcceptButton()->click();
+    ASSERT_GT(w.Controller().Doc().Candidates.GetNoOfVisibleCandidates(), 0);
+    TSortGrid& grid = w.Panes().Grid(ListKind::Candidate);
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 800), QSize(1366, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << screen.width() << " x " << screen.height());
+        main_.resize(screen.width(), screen.height() - 28);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid.isVisible());
+        // The rows below the header that the grid's inside shows whole.
+        const int rows = grid.viewport()->height() / grid.verticalHeader()->defaultSectionSize();
+        EXPECT_GE(rows, 3) << "the grid's inside is " << grid.viewport()->height() << " pixels high";
+    }
+}
+
 TEST_F(SearchMatchFromMenu, IdentifyAcceptsCorundum) {
     DocumentWindow& w = Open();
     const Document& doc = w.Controller().Doc();

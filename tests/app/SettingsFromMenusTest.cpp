@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,8 @@
 #include "ui/controls/NumEdit.h"
 #include "ui/document/DockSite.h"
 #include "ui/document/DocumentWindow.h"
+#include "ui/document/ListPanesView.h"
+#include "ui/controls/SortGrid.h"
 #include "ui/settings/InstrumentDefaultsDialog.h"
 #include "ui/refdb/ConversionPanel.h"
 #include "ui/settings/ProgramSettingsDialog.h"
@@ -296,6 +299,44 @@ TEST_F(SettingsFromMenus, InstrumentDefaultsShowTheAnodeAndKeepTheFactoryValuesA
     ASSERT_TRUE(shown);
     EXPECT_EQ(GetUserSettings().InstrumentDefaults.GoniometerRadius, 240.0f);
     EXPECT_EQ(GetUserSettings().InstrumentDefaults.KAlpha1Wavelength, 1.540598f);
+}
+
+// The user settings exported and the copy of that file imported again change nothing seen, with
+// two documents maximised and tiled: the active document's pattern list keeps its parts (the
+// candidates keep at least their title where the page is low).
+TEST_F(SettingsFromMenus, ImportingWhatWasJustExportedChangesNothingSeen) {
+    TfrmMain main;
+    main.setWindowState(Qt::WindowNoState);
+    main.setGeometry(0, 0, 1366, 740);
+    main.show();
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    main.OpenFile(Scan("Sample2.rd"));
+    ASSERT_EQ(main.DocumentWindows().size(), 2u);
+    const std::string exported = config_.Path("layout.INI"), copy = config_.Path("copy.INI");
+    for (bool tiled : {false, true}) {
+        SCOPED_TRACE(tiled ? "tiled" : "maximised");
+        if (tiled) main.MdiArea().tileSubWindows();
+        else main.MdiArea().activeSubWindow()->showMaximized();
+        QApplication::processEvents();
+        DocumentWindow& active = *main.ActiveDocumentWindow();
+        auto* page = qobject_cast<QSplitter*>(active.Panes().Page(ListKind::Pattern));  // accepted above candidates
+        ASSERT_NE(page, nullptr);
+        const QList<int> before = page->sizes();
+        ASSERT_GT(before.value(1), 0);  // the candidates' part shows
+        std::filesystem::remove(exported);
+        OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, exported); });
+        Trigger(main, "actExportUserSettings");
+        ASSERT_TRUE(std::filesystem::exists(exported));
+        std::filesystem::copy_file(exported, copy, std::filesystem::copy_options::overwrite_existing);
+        notifier_.Answer(mbYes);
+        OnNextModal([&](QWidget* modal) { AnswerIniFile(modal, copy); });
+        Trigger(main, "actImportUserSettings");
+        QApplication::processEvents();
+        EXPECT_EQ(main.ActiveDocumentWindow(), &active);
+        EXPECT_EQ(page->sizes(), before);
+    }
+    for (DocumentWindow* w : main.DocumentWindows()) w->Controller().Doc().Modified = false;
+    main.MdiArea().closeAllSubWindows();
 }
 
 TEST_F(SettingsFromMenus, ExportedSettingsComeBackByImportAndANewerFileGivesItsUserSettingsOnly) {

@@ -512,6 +512,28 @@ TEST(PaneDocking, FloatingPaneOffEveryScreenOpensOnTheWindowsScreen) {
     EXPECT_EQ(again.Place(PaneId::MainGraphics), PanePlace::Site);
 }
 
+// The default layout's lists pane (index 1 of main graphics, lists, additional graphics) grows
+// to its room from the main graphics, which keeps a third of the stack; a stack too low for it
+// keeps its shares.
+TEST(PaneDocking, TheDefaultListsPaneTakesItsRoomFromTheMainGraphics) {
+    const struct {
+        std::vector<int> extents;
+        int room;
+        std::vector<int> given;
+    } cases[] = {
+        {{330, 160, 100}, 260, {230, 260, 100}},  // a 768-pixel screen: 100 from the main graphics
+        {{330, 160, 100}, 160, {330, 160, 100}},  // the room it has already
+        {{330, 160, 100}, 294, {196, 294, 100}},  // down to a third of 590
+        {{330, 160, 100}, 295, {330, 160, 100}},  // one more would pass the third: nothing taken
+        {{150, 70, 50}, 260, {150, 70, 50}},      // a low window: nothing taken
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        EXPECT_EQ(GiveListsPaneRoom(c.extents, 1, 0, c.room), c.given);
+    }
+    EXPECT_EQ(GiveListsPaneRoom({330, 160, 100}, 3, 0, 260), (std::vector<int>{330, 160, 100}));  // no such zone
+}
+
 TEST(DockStrip, Geometry) {
     const TRect pane{100, 50, 400, 300};
     EXPECT_EQ(AdjustDockRect(pane, false, false), (TRect{100, 62, 400, 300}));

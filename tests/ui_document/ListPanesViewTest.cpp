@@ -744,6 +744,78 @@ TEST(ListPanesView, CandidateHeaderSortsOnReleaseButNotAfterAColumnMove) {
     area.closeAllSubWindows();
 }
 
+// A click on a header reorders the candidates and the candidate selected stays selected, also
+// the one the fill selected without a click: the grid, the graphs that show the selected
+// candidate and Enter's card (the current row's candidate) name the same one. Hiding a candidate
+// (and showing all again) scores them anew: the list stands in score order, highest first, and
+// the header's sort mark, drawn from the list's sort, says so.
+TEST(ListPanesView, SortingKeepsTheSelectedCandidateAndARescoreSortsByScore) {
+    test::WindowEnvironment env;
+    MdiScreen screen;
+    QMdiArea& area = screen.area;
+    auto* window = new DocumentWindow(env.workspace, env.mainWindow, env.chooser);
+    QMdiSubWindow* sub = DocumentWindow::AddToArea(area, window);
+    sub->show();
+    ListPanesView& panes = window->Panes();
+    TColCandidate& list = window->Controller().Doc().Candidates;
+    for (const auto& [number, score] : {std::pair{101, 0.5}, std::pair{102, 0.3}, std::pair{103, 0.9}}) {
+        auto c = std::make_unique<TCandidate>();
+        c->PDFNumber = number, c->Score = score;
+        list.Add(std::move(c));
+    }
+    window->Controller().Matching().SearchMatchDocumentChanged();
+    window->Docking().ShowListPage(PaneId::PatternList);
+    panes.FillCandidateList();
+    TSortGrid& grid = panes.Grid(ListKind::Candidate);
+    QHeaderView* header = grid.horizontalHeader();
+    const auto clickHeader = [&](int col) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, 5));
+    };
+    const auto selected = [&] {
+        const std::int32_t index = panes.CurrentCandidateIndex();
+        return index >= 0 ? list.Items(index).PDFNumber : -1;
+    };
+    std::vector<std::int32_t> announced;
+    QObject::connect(&panes, &ListPanesView::SelectedCandidateChanged, [&] { announced.push_back(selected()); });
+    ASSERT_EQ(grid.Row(), 1);
+    ASSERT_EQ(selected(), 101);  // the fill's choice, no click
+    clickHeader(2);              // "Score" ascending: 102, 101, 103
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(selected(), 101);
+    // A candidate clicked stays selected through the other direction.
+    grid.MoveToCell(1, 3);
+    ASSERT_EQ(selected(), 103);
+    clickHeader(2);  // descending: 103, 101, 102
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(selected(), 103);
+    for (std::int32_t number : announced) EXPECT_EQ(number, 103);  // only the click announced one
+
+    // Sorted by the reference codes, then a candidate hidden: the re-score's order and its mark.
+    clickHeader(1);
+    ASSERT_EQ(list.SortColumn, ceRefCode);
+    ASSERT_TRUE(list.SortAscending);
+    grid.MoveToCell(1, 1);
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Candidate));
+        FindAction(*menu, QStringLiteral("Hide Candidate"))->trigger();
+    }
+    EXPECT_EQ(list.SortColumn, ceScore);
+    EXPECT_FALSE(list.SortAscending);
+    clickHeader(1);  // the codes again: a new column, ascending
+    ASSERT_EQ(list.SortColumn, ceRefCode);
+    {
+        std::unique_ptr<QMenu> menu(panes.CreatePopup(ListKind::Candidate));
+        FindAction(*menu, QStringLiteral("Unhide All Candidates"))->trigger();
+    }
+    EXPECT_EQ(list.SortColumn, ceScore);
+    EXPECT_FALSE(list.SortAscending);
+    EXPECT_EQ(grid.RowCount(), 4);
+
+    for (QMdiSubWindow* w : area.subWindowList()) qobject_cast<DocumentWindow*>(w->widget())->Controller().Doc().Modified = false;
+    area.closeAllSubWindows();
+}
+
 // The peak list paints the peak table after "Edit Peak Parameters" closed with OK on row 2 of a
 // list at its top (the list is refilled and keeps its place), and after a click and wheel
 // scrolls that follow: every row in view is drawn as the grid holds it, with its own number

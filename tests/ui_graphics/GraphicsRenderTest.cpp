@@ -24,6 +24,8 @@
 #include "numerics/ScanStatistics.h"
 #include "ui/graphics/GraphicsView.h"
 #include "ui/graphics/PreviewPage.h"
+#include "ui/graphics/ScenePainter.h"
+#include "graphics/Scene.h"
 #include "ui/graphics/SecondGraphicsView.h"
 #include "ui/graphics/ViewTabBar.h"
 #include "ui/common/CommandIcons.h"
@@ -202,6 +204,34 @@ TEST_F(RenderTest, OffScreenImageFollowsTheDevicePixelRatio) {
     view.PaintMainGraphics();
     EXPECT_EQ(view.MainBitmap().size(), QSize(400, 300) * view.devicePixelRatioF());
     EXPECT_EQ(view.State().LastDrawnEnd, doc.Scans[0].ENDPOSITION);
+}
+
+// A line one pixel wide (the scan curve, a pattern stick) is one pixel of the picture wide, as
+// every other size is: on a device of two pixels per pixel it covers two, in both directions.
+TEST(ScenePainting, ThinLinesAreOnePixelOfThePictureWideAtEveryPixelRatio) {
+    App();
+    for (const auto& [ratio, pen] : {std::pair{1.0, 1}, std::pair{2.0, 1}, std::pair{2.0, 3}}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", pen " << pen);
+        Scene scene;
+        scene.SetArea(100, 80, 0xFFFFFF, false);
+        scene.AddLine(10, 40, 90, 40, MakePen(0x000000, pen), "scan");     // across
+        scene.AddPolyline({{50, 10}, {50, 30}}, MakePen(0x000000, pen), "stick");  // down
+        QImage image(qRound(100 * ratio), qRound(80 * ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&image);
+            PaintScene(painter, scene);
+        }
+        const auto count = [&](int x0, int y0, int dx, int dy) {
+            int n = 0;
+            for (int x = x0, y = y0; x >= 0 && y >= 0 && x < image.width() && y < image.height(); x += dx, y += dy)
+                n += image.pixel(x, y) == qRgb(0, 0, 0);
+            return n;
+        };
+        const int expected = qRound(pen * ratio);
+        EXPECT_EQ(count(qRound(30 * ratio), 0, 0, 1), expected);  // the line's thickness, counted down a column
+        EXPECT_EQ(count(0, qRound(20 * ratio), 1, 0), expected);  // the stick's, along a row
+    }
 }
 
 void Zoom(Document& doc, float From, float To) { test::ZoomScan(doc.Scans[0], From, To); }

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +57,32 @@ TEST(CombineSubsetsDialog, QtUiReturnsTheOperatorOnOkOnly) {
     EXPECT_EQ(ui.CombineSubsets(model), TCombineOperator::Add);
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(ui.CombineSubsets(model), std::nullopt);
+}
+
+// The description box shows its whole title: it is as wide as the title in a title bar's bold
+// face and the title bar's icon and buttons (some 100 pixels). It offers the proposal and gives
+// what was typed on OK, nothing on Cancel.
+TEST(CombineSubsetsDialog, TheDescriptionBoxShowsItsWholeTitle) {
+    QtSubsetUi ui(nullptr);
+    int width = 0;
+    QString title, offered;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        width = box->frameGeometry().width();
+        offered = box->textValue();
+        box->setTextValue(QStringLiteral("Minerals"));
+        box->accept();
+    });
+    EXPECT_EQ(ui.InputText("Type Subset Description", "Description:", "Old"), std::optional<std::string>("Minerals"));
+    EXPECT_EQ(title, QStringLiteral("Type Subset Description"));
+    EXPECT_EQ(offered, QStringLiteral("Old"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 100);
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(ui.InputText("Type Subset Description", "Description:", ""), std::nullopt);
 }
 
 }  // namespace

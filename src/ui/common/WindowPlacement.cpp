@@ -1,6 +1,7 @@
 #include "ui/common/WindowPlacement.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
@@ -130,6 +131,16 @@ QPoint FrameTopLeft(const QWidget& Window) {
         lastPlacedFrame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                                    outer.bottom() - inner.bottom());
     return outer.topLeft();
+}
+
+int TitleFittingWidth(const QWidget& Window) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // Four squares of the title bar's height (icon, minimise, maximise, close) and the margins
+    // around the title and the frame's borders.
+    const int button = metrics.height() + 8;
+    return metrics.horizontalAdvance(Window.windowTitle()) + 4 * button + 32;
 }
 
 }  // namespace qv

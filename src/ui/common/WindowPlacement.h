@@ -38,6 +38,12 @@ void CentreWindow(QWidget& Window, CentreOn On = CentreOn::Screen);
 // idea of a new window's place may be off, and a move made from it would be too.)
 void PlaceWindowFrame(QWidget& Window, QPoint FrameTopLeft);
 
+// The least width of Window (a top-level window) whose title bar shows its whole title: the
+// title in the bold face of the application's font (title bars use a bold face no larger) and
+// room for the window icon and the three buttons of a title bar. A dialog whose contents are
+// narrower than its title widens them to this.
+int TitleFittingWidth(const QWidget& Window);
+
 // The top-left corner of a shown window's frame. Asked while it is shown: once hidden, the window
 // manager may have taken the frame away, and the inside's corner would be answered.
 QPoint FrameTopLeft(const QWidget& Window);

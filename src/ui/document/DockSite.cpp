@@ -13,6 +13,7 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -317,7 +318,10 @@ QWidget* DockSite::BuildZone(const DockZone& zone, std::vector<std::size_t>& pat
     QList<int> sizes;
     for (int size : shown) sizes << std::max(size, 1);
     splitter->setSizes(sizes);
-    connect(splitter, &QSplitter::splitterMoved, this, [this] { SyncFromWidgets(); });
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        defaultLayout_ = false;  // the sizes are the user's now
+        SyncFromWidgets();
+    });
     return splitter;
 }
 
@@ -414,10 +418,48 @@ void DockSite::Changed() { emit PanesChanged(); }
 // --- Restoring and storing ------------------------------------------------------------------------
 
 void DockSite::RestoreAtCreation(const TUserSettings& settings, const SettingsStore& store) {
-    RestorePanesAtCreation(panes_, settings, store, CurrentScreens(), CurrentScreenHeight(), LayoutFolder);
+    defaultLayout_ = RestorePanesAtCreation(panes_, settings, store, CurrentScreens(), CurrentScreenHeight(), LayoutFolder);
     if (SetAcceptedPanelHeight) SetAcceptedPanelHeight(panes_.IdentifiedPatternsPanelHeight);
     Rebuild();
+    GiveDefaultRoom();
     Changed();
+}
+
+void DockSite::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    GiveDefaultRoom();
+}
+
+void DockSite::showEvent(QShowEvent* event) {
+    // A site sized while hidden (a window shown maximised) has its size when it shows.
+    QWidget::showEvent(event);
+    GiveDefaultRoom();
+}
+
+void DockSite::GiveDefaultRoom() {
+    if (!defaultLayout_ || !PatternPaneRoom || rebuilding_ || panes_.MainGraphMaximized() || !isVisible()) return;
+    // The default layout stacks its panes in the site's splitter.
+    auto* stack = qobject_cast<QSplitter*>(root_);
+    DockPaneFrame* lists = frames_[Slot(PaneId::PageControl)];
+    if (!stack || stack->orientation() != Qt::Vertical || !lists->isVisible()) return;
+    const int listsIndex = stack->indexOf(lists), mainIndex = stack->indexOf(frames_[Slot(PaneId::MainGraphics)]);
+    if (listsIndex < 0 || mainIndex < 0) return;
+    // The lists pane's strip, tab bar and the tabs' frame lie above and around the page; before
+    // the pane is laid out they are taken from their size hints.
+    const QWidget* page = pages_->currentWidget();
+    int around = lists->height() - (page ? page->height() : 0);
+    if (!page || page->height() <= 0 || around <= 0) {
+        const QWidget* strip = lists->Strip();
+        around = (strip && strip->isVisibleTo(lists) ? strip->sizeHint().height() : 0) + pages_->tabBar()->sizeHint().height() +
+                 2 * pages_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages_);
+    }
+    const QList<int> sizes = stack->sizes();
+    const std::vector<int> extents(sizes.begin(), sizes.end());
+    const std::vector<int> given = GiveListsPaneRoom(extents, static_cast<std::size_t>(listsIndex),
+                                                     static_cast<std::size_t>(mainIndex), around + PatternPaneRoom());
+    if (given == extents) return;
+    stack->setSizes(QList<int>(given.begin(), given.end()));
+    SyncFromWidgets();
 }
 
 void DockSite::SaveAtClosing(TUserSettings& settings, SettingsStore& store) {
@@ -440,6 +482,7 @@ bool DockSite::ImportPaneLayout(const TUserSettings& settings, const SettingsSto
     SyncFromWidgets();
     const bool imported = qv::ImportPaneLayout(panes_, settings, file, CurrentScreens());
     if (!imported) return false;
+    defaultLayout_ = false;
     if (SetAcceptedPanelHeight) SetAcceptedPanelHeight(panes_.IdentifiedPatternsPanelHeight);
     Rebuild();
     Changed();
@@ -459,12 +502,15 @@ void DockSite::SetPanesToDefault() {
     SyncFromWidgets();
     qv::SetPanesToDefault(panes_, CurrentScreenHeight(), LayoutFolder);
     Rebuild();
+    defaultLayout_ = true;
+    GiveDefaultRoom();
     Changed();
 }
 
 void DockSite::TogglePane(PaneId pane) {
     SyncFromWidgets();
     panes_.SetVisible(pane, !panes_.Visible(pane));
+    defaultLayout_ = false;
     Rebuild();
     Changed();
 }
@@ -618,6 +664,7 @@ void DockSite::EndDrag(QPoint globalPos) {
         case Drop::Kind::Float: moved = panes_.Float(pane, ToTRect(drop.Preview)); break;
     }
     if (!moved) return;
+    defaultLayout_ = false;
     Rebuild();
     Changed();
 }
@@ -626,6 +673,7 @@ void DockSite::ClosePane(PaneId pane) {
     if (!panes_.Visible(pane)) return;
     SyncFromWidgets();
     panes_.SetVisible(pane, false);
+    defaultLayout_ = false;
     Rebuild();
     Changed();
 }
@@ -647,6 +695,7 @@ void DockSite::StripDoubleClicked(PaneId pane) {
         moved = panes_.Float(pane, ToTRect(QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size())));
     }
     if (!moved) return;
+    defaultLayout_ = false;
     Rebuild();
     Changed();
 }

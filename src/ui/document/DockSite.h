@@ -68,6 +68,11 @@ public:
     // The height of the accepted-patterns part of the pattern pane.
     std::function<int()> AcceptedPanelHeight;
     std::function<void(int)> SetAcceptedPanelHeight;
+    // The height the pattern list's page needs to show a search's result (its candidates) below
+    // the accepted patterns. While the panes keep the default layout, the lists pane gets room
+    // for it (the main graphics gives it up, keeping a third of the site), at every size of the
+    // site, until the user moves a splitter or a pane.
+    std::function<int()> PatternPaneRoom;
 
     // --- Restoring and storing ------------------------------------------------------------------
     // Creation: the stored places, the stored layout (the default one when there is none or it is
@@ -128,6 +133,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Drop {
@@ -143,8 +150,11 @@ private:
     void SyncZone(QWidget* widget, const DockZone& zone, std::vector<std::size_t>& path);
     bool ZoneShows(const DockZone& zone) const;
     void Changed();
+    // The default layout's room for the lists pane (PatternPaneRoom).
+    void GiveDefaultRoom();
 
     PaneDocking panes_;
+    bool defaultLayout_ = false;  // the panes show the default layout as it was given
     std::array<DockPaneFrame*, kDockPaneCount> frames_{};
     std::array<QPointer<FloatingPaneWindow>, kDockPaneCount> floating_{};
     ListsPages* pages_ = nullptr;

@@ -23,6 +23,8 @@ void DocumentWindow::CreateDockSite() {
     dockSite_ = new DockSite(controller_->Doc().WindowNumber, contents, this);
     dockSite_->AcceptedPanelHeight = [this] { return panes_->AcceptedPanelHeight(); };
     dockSite_->SetAcceptedPanelHeight = [this](int Height) { panes_->SetAcceptedPanelHeight(Height); };
+    // The default layout shows three rows of candidates below the accepted patterns.
+    dockSite_->PatternPaneRoom = [this] { return panes_->PatternPaneRoom(3); };
     panes_->ShowPage = [this](ListKind Kind) { dockSite_->ShowListPage(PaneOfList(Kind)); };
     dockSite_->RestoreAtCreation(GetUserSettings(), controller_->Store());
     dockSite_->SetMultiLineTabs(GetUserSettings().ShowMultiLine);

@@ -174,7 +174,8 @@ ListPanesView::ListPanesView(DocumentController& Controller, QWidget* parent)
             row->addWidget(CreatePatternPanel(part), 1);
             layout->addLayout(row);
         } else {
-            layout->addWidget(new QLabel(caption, part));
+            candidatesTitle_ = new QLabel(caption, part);
+            layout->addWidget(candidatesTitle_);
         }
         // The grid takes what is left under its title, down to nothing on a low pane, so that it
         // never lies over the title (the candidates' " Candidates:" stays readable).
@@ -222,7 +223,24 @@ void ListPanesView::SetAcceptedPanelHeight(int Height) {
     const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
     // A page without its size yet takes the height when it gets one.
     acceptedPending_ = total <= 0 || !patternPane_->isVisible();
-    patternPane_->setSizes({acceptedHeight_, std::max(total > 0 ? total - acceptedHeight_ : 400, 0)});
+    patternPane_->setSizes(total > 0 ? PatternPaneSizes(total) : QList<int>{acceptedHeight_, 400});
+}
+
+QList<int> ListPanesView::PatternPaneSizes(int Total) const {
+    // On a page lower than the accepted part's height the candidates keep their title in view,
+    // as they do when the page is made lower; the accepted part takes the rest.
+    const int floor = std::min(patternPane_->widget(1)->minimumSizeHint().height(), Total);
+    const int accepted = std::clamp(acceptedHeight_, 0, std::max(Total - floor, 0));
+    return {accepted, Total - accepted};
+}
+
+int ListPanesView::PatternPaneRoom(int CandidateRows) const {
+    const TSortGrid& grid = Grid(ListKind::Candidate);
+    const int title = candidatesTitle_ ? candidatesTitle_->sizeHint().height() : 0;
+    const int rows = CandidateRows * grid.verticalHeader()->defaultSectionSize();
+    const int gridRoom = grid.horizontalHeader()->sizeHint().height() + rows + 2 * grid.frameWidth() +
+                         grid.horizontalScrollBar()->sizeHint().height();
+    return acceptedHeight_ + patternPane_->handleWidth() + title + gridRoom;
 }
 
 int ListPanesView::PeakListTopRow() const {
@@ -434,6 +452,8 @@ void ListPanesView::FillCandidateList() {
     candidateIndex_ = fill.CandidateIndex;
     hints_[3] = fill.Hints;
     Apply(Grid(ListKind::Candidate), fill, fill.SelectedRow, fill.SelectedRow);
+    // The sort mark of the header follows the list's sort.
+    Grid(ListKind::Candidate).horizontalHeader()->viewport()->update();
 }
 
 void ListPanesView::FillAnchorScanList() {
@@ -557,8 +577,17 @@ void ListPanesView::CandidateHeaderReleased(int X) {
     }
     const int col = Grid(ListKind::Candidate).horizontalHeader()->logicalIndexAt(X);
     if (col < 1 || col > static_cast<int>(candidateColumns_.size())) return;
+    // The candidate in the current row stays selected in the new order (also the one a fill chose
+    // without a click).
+    const std::int32_t current = CurrentCandidateIndex();
+    const std::int32_t before = current >= 0 ? controller_.Doc().Candidates.Items(current).PDFNumber : -1;
+    if (before >= 0) selectedCandidate_ = before;
     SortCandidatesByColumn(controller_.Doc().Candidates, candidateColumns_[static_cast<std::size_t>(col - 1)]);
     FillCandidateList();
+    // Should the current row hold another candidate now, the graphs that show the selected one
+    // follow it at once.
+    const std::int32_t now = CurrentCandidateIndex();
+    if ((now >= 0 ? controller_.Doc().Candidates.Items(now).PDFNumber : -1) != before) emit SelectedCandidateChanged();
 }
 
 void ListPanesView::PaintCandidateSortHeader(QWidget& Viewport) {
@@ -633,7 +662,7 @@ bool ListPanesView::eventFilter(QObject* watched, QEvent* event) {
         const int total = patternPane_->height() - patternPane_->handleWidth();
         if (total > 0) {
             acceptedPending_ = false;
-            patternPane_->setSizes({acceptedHeight_, std::max(total - acceptedHeight_, 0)});
+            patternPane_->setSizes(PatternPaneSizes(total));
         }
         return false;
     }

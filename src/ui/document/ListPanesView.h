@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QFileDialog>
+#include <QList>
 #include <QWidget>
 
 #include <array>
@@ -72,6 +73,10 @@ public:
     // The height of the accepted-patterns part of the pattern page.
     int AcceptedPanelHeight() const;
     void SetAcceptedPanelHeight(int Height);
+    // The height the pattern list's page needs to show the accepted-patterns part at its height
+    // and, below the splitter, the candidates' title and header with CandidateRows rows (and a
+    // horizontal scroll bar).
+    int PatternPaneRoom(int CandidateRows) const;
     // The document's search-match driver, read by the peak list's "Matched by" column (null:
     // the column stays empty). The driver must outlive the panes or be reset here first.
     void SetSearchMatch(TSearchMatch* Driver);
@@ -217,7 +222,10 @@ private:
     std::vector<TSortGrid*> grids_;
     std::array<std::pair<bool, bool>, 5> gridLines_{};  // horizontal and vertical lines of each list
     std::array<QWidget*, 5> pages_{};
+    // The sizes of the accepted part and the candidates on a pattern page of Total pixels.
+    QList<int> PatternPaneSizes(int Total) const;
     QSplitter* patternPane_ = nullptr;
+    QWidget* candidatesTitle_ = nullptr;
     int acceptedHeight_ = 92;
     bool acceptedPending_ = false;
     std::vector<std::vector<std::string>> hints_;

@@ -14,14 +14,23 @@ namespace {
 
 QString ToText(const std::string& text) { return Q(text); }
 
-QPen ToPen(const ScenePen& p) {
+// `ratio`: device pixels per pixel of the scene (2 on a screen scaled by two).
+QPen ToPen(const ScenePen& p, qreal ratio) {
     if (p.Style == kPenClear) return QPen(Qt::NoPen);
     static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                Qt::DashDotDotLine};
     QPen pen(ToColor(p.Color));
     // One pixel wide: a cosmetic pen, which also draws a curve that turns back in one pixel
-    // column (the extremes of a decimated scan); wider pens join round like a GDI pen.
-    pen.setWidth(p.Width <= 1 ? 0 : p.Width);
+    // column (the extremes of a decimated scan); wider pens join round like a GDI pen. Widths are
+    // scene pixels, as every other size of the picture: the cosmetic pen, which counts device
+    // pixels, is as wide as one scene pixel shows on the device.
+    if (p.Width <= 1) {
+        pen.setCosmetic(true);
+        if (ratio > 1) pen.setWidthF(ratio);
+        else pen.setWidth(0);
+    } else {
+        pen.setWidth(p.Width);
+    }
     pen.setStyle(p.Style <= 4 ? kStyles[p.Style] : Qt::SolidLine);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
@@ -91,19 +100,20 @@ std::int32_t QtTextMetrics::TextAscent(const SceneFont& font) const {
 
 void PaintScene(QPainter& canvas, const Scene& scene) {
     canvas.save();
+    const qreal ratio = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
     if (scene.FillBackground) canvas.fillRect(0, 0, scene.Width, scene.Height, ToColor(scene.Background));
     for (const SceneItem& item : scene.Items) {
         switch (item.Kind) {
             case ItemKind::Line:
-                canvas.setPen(ToPen(item.Pen));
+                canvas.setPen(ToPen(item.Pen, ratio));
                 canvas.drawLine(item.Points[0].X, item.Points[0].Y, item.Points[1].X, item.Points[1].Y);
                 break;
             case ItemKind::Polyline:
-                canvas.setPen(ToPen(item.Pen));
+                canvas.setPen(ToPen(item.Pen, ratio));
                 if (item.Points.size() > 1) canvas.drawPolyline(ToPolygon(item.Points));
                 break;
             case ItemKind::Polygon:
-                canvas.setPen(ToPen(item.Pen));
+                canvas.setPen(ToPen(item.Pen, ratio));
                 canvas.setBrush(ToBrush(item.Brush));
                 canvas.drawPolygon(ToPolygon(item.Points));
                 canvas.setBrush(Qt::NoBrush);
@@ -115,7 +125,7 @@ void PaintScene(QPainter& canvas, const Scene& scene) {
                     canvas.fillRect(r, ToColor(item.Brush.Color));
                     break;
                 }
-                canvas.setPen(ToPen(item.Pen));
+                canvas.setPen(ToPen(item.Pen, ratio));
                 canvas.setBrush(ToBrush(item.Brush));
                 if (item.Kind == ItemKind::Rectangle) canvas.drawRect(r);
                 else canvas.drawEllipse(r);

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 
 #include "core/Cp1252.h"
 #include "core/ResourceTexts.h"
+#include "ui/common/WindowPlacement.h"
 
 namespace qv {
 namespace {
@@ -114,11 +116,18 @@ std::optional<std::string> QtSubsetUi::OpenFileName(const std::string& Filter, c
 
 std::optional<std::string> QtSubsetUi::InputText(const std::string& Caption, const std::string& Prompt,
                                                  const std::string& Proposal) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner_, Text(Caption), Text(Prompt), QLineEdit::Normal, Text(Proposal), &ok);
-    if (!ok) return std::nullopt;
-    return FromText(text);
+    QInputDialog box(owner_);
+    box.setWindowTitle(Text(Caption));
+    box.setLabelText(Text(Prompt));
+    box.setTextValue(Text(Proposal));
+    // The box is no narrower than its title ("Type Subset Description" is longer than the prompt):
+    // its field widens it, as the box's layout sets the box's width from its contents.
+    if (auto* field = box.findChild<QLineEdit*>()) {
+        const QMargins margins = box.contentsMargins() + (box.layout() ? box.layout()->contentsMargins() : QMargins(11, 11, 11, 11));
+        field->setMinimumWidth(TitleFittingWidth(box) - margins.left() - margins.right());
+    }
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return FromText(box.textValue());
 }
 
 std::optional<TCombineOperator> QtSubsetUi::CombineSubsets(TCombineSubsetsModel& Model) {
