@@ -14,7 +14,8 @@ namespace qv {
 
 ToolbarNameDialog::ToolbarNameDialog(const std::string& Text, ToolbarNameMode Mode, const TuxBar* Bar,
                                      const TuxBarManager& Manager, QWidget* Parent)
-    : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+    : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
       manager_(&Manager), bar_(Bar) {
     if (Parent != nullptr) setFont(Parent->font());
     setWindowTitle(Q(ToolbarNameDialogCaption(Mode)));
