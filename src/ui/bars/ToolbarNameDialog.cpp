@@ -39,7 +39,8 @@ ToolbarNameDialog::ToolbarNameDialog(const std::string& Text, ToolbarNameMode Mo
     connect(edit_, &QLineEdit::textChanged, this, enable);
     enable();
     edit_->setFocus();
-    resize(280, sizeHint().height());
+    // A dialog border: it keeps its size (the window manager offers no maximise button).
+    setFixedSize(280, sizeHint().height());
     CentreWindow(*this);
 }
 
