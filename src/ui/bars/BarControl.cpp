@@ -400,6 +400,7 @@ void TCustomuxBarControl::SetActive(bool Value) {
         if (!IsCustomizing()) links_->UpdateActions();
         return;
     }
+    DropDownMode = false;
     const std::weak_ptr<const char> self = Lifetime();
     if (IsCustomizing()) selected_ = nullptr;
     else SelectControl(nullptr);
@@ -712,7 +713,10 @@ void TCustomuxBarControl::HandleMouseMove(BarPoint P) {
     if (c != nullptr && !c->IsWindowClickable()) c = nullptr;
     if (IsToolbar() && active_ && c == nullptr) return;
     if (PressedControl != nullptr) return;
-    if (c == nullptr && selected_ != nullptr && selected_->HasSubMenu() && selected_->Active()) return;
+    // A title whose menu is open keeps it while the mouse is over no control; one the mouse only
+    // lit is dropped as any other selection.
+    if (c == nullptr && selected_ != nullptr && selected_->HasSubMenu() && selected_->GetSubMenuControl() != nullptr)
+        return;
     HotTrackControl(c);
     (void)self;
 }
@@ -758,7 +762,9 @@ void TCustomuxBarControl::leaveEvent(QEvent* Event) {
         if (selected_ != nullptr) RepaintControl(*selected_);
         return;
     }
-    if (selected_ != nullptr && selected_->IsDroppedDown()) return;
+    // A sub-menu title counts as dropped down once the mouse lit it, though its menu opens only in
+    // menu mode: its menu is open exactly when OpenedSubMenu is set (above).
+    if (selected_ != nullptr && selected_->IsDroppedDown() && !selected_->HasSubMenu()) return;
     HotTrackControl(nullptr);
 }
 

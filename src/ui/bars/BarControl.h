@@ -77,6 +77,11 @@ public:
     BarPoint LastMousePos{-1, -1};
     bool SkipButtonUp = false;
     int MarkState = 0;
+    // Toolbars: menu mode with a menu opened from the bar (by a click, Enter, Up, Down or an
+    // accelerator): moving to another sub-menu title opens its menu at once. Without it (menu
+    // mode entered by Alt or F10, or kept after Escape closed the menu) the mouse only lights a
+    // title and a click on it opens its menu.
+    bool DropDownMode = false;
     // The long part of the selected item's hint (LongHintOf); it is the application's hint
     // (the main window's status bar shows it) while the item is selected.
     std::string HintText;

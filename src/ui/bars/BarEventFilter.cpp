@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include "bars/BarHelp.h"
@@ -48,6 +50,33 @@ int VirtualKeyOf(int QtKey) {
 BarEventFilter::BarEventFilter(BarLibrary& Library, BarInputEnvironment& BarWindows)
     : library_(&Library), windows_(&BarWindows), router_(Library, *this) {
     qApp->installEventFilter(this);
+    // Checked once the change is handled: the toolkit may still count the popup then.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowWindowSystemFocusLater(); });
+}
+
+void BarEventFilter::FollowWindowSystemFocusLater() {
+    if (followPending_) return;
+    followPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        followPending_ = false;
+        FollowWindowSystemFocus();
+    });
+}
+
+void BarEventFilter::FollowWindowSystemFocus() {
+    if (QApplication::activePopupWidget() != nullptr) return;
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr) return;
+    QWidget* top = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == focus) {
+            top = w;
+            break;
+        }
+    if (top == nullptr || !top->isVisible() || QApplication::activeWindow() == top) return;
+    // What the toolkit does itself on a change of the focus window outside popup mode: the
+    // window becomes the active one and its focus widget gets the focus back.
+    QApplication::setActiveWindow(top);
 }
 
 BarEventFilter::~BarEventFilter() {
@@ -220,6 +249,11 @@ bool BarEventFilter::eventFilter(QObject* Watched, QEvent* Event) {
             if (router_.Key(vk, !down)) return true;
             return down && OpenContextMenuAtKeyboard(*k);
         }
+        case QEvent::Hide:
+            // A window that closes may end popup mode (the last popup) or take the active
+            // window along while a popup is open.
+            if (Watched->isWidgetType() && static_cast<QWidget*>(Watched)->isWindow()) FollowWindowSystemFocusLater();
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: {

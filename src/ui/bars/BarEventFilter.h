@@ -61,7 +61,18 @@ public:
     static void MarkAsBarWindow(QWidget& Window) { qv::MarkAsBarWindow(Window); }
     static bool IsInBarWindow(const QWidget* Widget) { return qv::IsInBarWindow(Widget); }
 
+    // The toolkit ignores a change of the window system's keyboard focus while one of its popups
+    // is open. A dialog that closes under an open popup (the Open dialog's completion list, when
+    // Return accepts a typed file name) gives the keyboard back to the main window while the
+    // toolkit is left with no active window and no focus widget: the keys then go to the main
+    // window's own focus child, Qt's shortcuts find no active window, and the bars' routing,
+    // which sees a key at the focus widget, never sees the keys that child takes. Once no popup
+    // is open, the toolkit's active window follows the window system's focus window again.
+    static void FollowWindowSystemFocus();
+
 private:
+    void FollowWindowSystemFocusLater();
+    bool followPending_ = false;
     bool IsFinalTarget(QObject* Watched) const;
     bool SortedWhileCustomizing(QObject* Watched, QEvent* Event);
     void TakeKeyState(const QKeyEvent& Event, int VirtualKey, bool Down);

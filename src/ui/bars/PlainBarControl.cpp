@@ -117,11 +117,15 @@ void PlainBarControl::ExtraKey(int& Key) {
     const std::weak_ptr<const char> self = Lifetime();
     if (Key == barkey::Return) {
         TuxBarItemControl* c = SelectedControl();
+        if (c != nullptr && c->HasSubMenu() && c->GetEnabled()) DropDownMode = true;
         if (c != nullptr && c->GetEnabled()) c->Press();
     } else if (Key == barkey::Up || Key == barkey::Down) {
         // Up and Down (turned keys on a vertical bar) open a selected sub-menu as Enter does.
         TuxBarItemControl* c = SelectedControl();
-        if (c != nullptr && c->HasSubMenu() && c->GetEnabled()) c->Press();
+        if (c != nullptr && c->HasSubMenu() && c->GetEnabled()) {
+            DropDownMode = true;
+            c->Press();
+        }
     } else if (Key == barkey::Escape) {
         Key = 0;
         HideAll();
@@ -138,12 +142,24 @@ void PlainBarControl::BeforeLeftPress(TuxBarItemControl* Control) {
     if (!Active()) {
         SelectControl(Control);
         SetActive(true);
+        // The press opens the title's menu at once.
+        DropDownMode = true;
         return;
     }
     // A click on the selected sub-menu title whose menu is open closes the menus and leaves menu
     // mode: the chain ends, the same click does not open the menu again, and the window's keys
     // and shortcuts work at once.
-    if (Control == SelectedControl() && Control->HasSubMenu() && OpenedSubMenu != nullptr) HideAll();
+    if (Control == SelectedControl() && Control->HasSubMenu() && OpenedSubMenu != nullptr) {
+        HideAll();
+        return;
+    }
+    // In menu mode a press on a title opens its menu at once, whether the mouse only lit it
+    // (menu mode by Alt or F10, or after Escape) or it is another title than the selected one.
+    if (Control != SelectedControl()) {
+        DropDownMode = false;
+        SelectControl(Control);
+    }
+    DropDownMode = true;
 }
 
 }  // namespace qv

@@ -138,7 +138,7 @@ bool TuxBarSubItemControl::InPopupMenu() const { return Parent != nullptr && Par
 
 bool TuxBarSubItemControl::ToolbarInMenuMode() const {
     const TCustomuxBarControl* w = Window();
-    return w != nullptr && (w->Active() || w->OpenedSubMenu != nullptr);
+    return w != nullptr && ((w->Active() && w->DropDownMode) || w->OpenedSubMenu != nullptr);
 }
 
 bool TuxBarSubItemControl::SubMenuOpen() const { return GetSubMenu() != nullptr; }

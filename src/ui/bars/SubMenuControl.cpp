@@ -633,8 +633,13 @@ void TuxBarSubMenuControl::ExtraKey(int& Key) {
             break;
         case PopupKeyAnswer::CloseThis:
         case PopupKeyAnswer::EscapeThis:
-            if (parent != nullptr && parent->SelectedControl() != nullptr) parent->SelectedControl()->Deactivate(true);
-            else ClosePopup();
+            if (parent != nullptr && parent->SelectedControl() != nullptr) {
+                // Back to the toolbar in menu mode: the mouse only lights its titles again.
+                if (!parent->IsPopupWindow()) parent->DropDownMode = false;
+                parent->SelectedControl()->Deactivate(true);
+            } else {
+                ClosePopup();
+            }
             break;
         case PopupKeyAnswer::ClosePopup: ClosePopup(); break;
         case PopupKeyAnswer::RootPrevious:

@@ -14,7 +14,8 @@ namespace qv {
 
 ToolbarNameDialog::ToolbarNameDialog(const std::string& Text, ToolbarNameMode Mode, const TuxBar* Bar,
                                      const TuxBarManager& Manager, QWidget* Parent)
-    : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+    : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
       manager_(&Manager), bar_(Bar) {
     if (Parent != nullptr) setFont(Parent->font());
     setWindowTitle(Q(ToolbarNameDialogCaption(Mode)));
@@ -38,7 +39,8 @@ ToolbarNameDialog::ToolbarNameDialog(const std::string& Text, ToolbarNameMode Mo
     connect(edit_, &QLineEdit::textChanged, this, enable);
     enable();
     edit_->setFocus();
-    resize(280, sizeHint().height());
+    // A dialog border: it keeps its size (the window manager offers no maximise button).
+    setFixedSize(280, sizeHint().height());
     CentreWindow(*this);
 }
 

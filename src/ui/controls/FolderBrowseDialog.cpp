@@ -167,8 +167,19 @@ bool TFolderBrowseDialog::Execute() {
         const QRect s = screen->geometry();
         dialog.move(s.width() / 2 - dialog.width() / 2, s.height() / 2 - dialog.height() / 2);
     }
-    // the tree is laid out once the dialog shows: bring the selection into view then
-    QTimer::singleShot(0, &tree, [&tree] { tree.scrollTo(tree.currentIndex(), QAbstractItemView::PositionAtCenter); });
+    // the tree is laid out once the dialog shows: bring the selection into view then, and again
+    // while the model fills and sorts the folders above it in the background (their rows push
+    // the selection down as they come), as long as the selection is the folder given
+    const QString given = currentPath_;
+    const auto selectionInView = [&tree, &model, given] {
+        const QModelIndex current = tree.currentIndex();
+        if (current.isValid() && model.filePath(current) == given)
+            tree.scrollTo(current, QAbstractItemView::PositionAtCenter);
+    };
+    const auto later = [&tree, selectionInView] { QTimer::singleShot(0, &tree, selectionInView); };
+    later();
+    connect(&model, &QAbstractItemModel::rowsInserted, &tree, later);
+    connect(&model, &QAbstractItemModel::layoutChanged, &tree, later);
     emit OnInitialized(&dialog);
 
     if (dialog.exec() != QDialog::Accepted || !selectionValid_) return false;

@@ -213,6 +213,9 @@ void AdjustToAnchorDialog::ShowForm() {
     adjustSize();
     PlaceInsideScreen(*this);
     show();
+    // Opened by the user: it takes the keyboard at once (see TreatmentDialog::ShowForm).
+    raise();
+    activateWindow();
 }
 
 void AdjustToAnchorDialog::HideForm() {
@@ -392,6 +395,9 @@ void CombineWithAnchorDialog::ShowForm() {
     adjustSize();
     PlaceInsideScreen(*this);
     show();
+    // Opened by the user: it takes the keyboard at once (see TreatmentDialog::ShowForm).
+    raise();
+    activateWindow();
 }
 
 void CombineWithAnchorDialog::HideForm() {

@@ -153,6 +153,10 @@ void TreatmentDialog::ShowForm() {
     if (!isVisible() && !PlaceParameterDialog(*this, form_.SavePanelFolded))
         PlaceWindowFrame(*this, QPoint(settings.TreatmentFormLeft, settings.TreatmentFormTop));
     show();
+    // The user opened it: it takes the keyboard at once. A window manager need not give the
+    // focus to a tool window when it maps it (openbox leaves it with the main window).
+    raise();
+    activateWindow();
     if (form_.AnimationOn()) Animate(*this, ToQRect(form_.FAnimationRect), frameGeometry());
 }
 
