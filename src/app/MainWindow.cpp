@@ -81,6 +81,14 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     TfrmPrintPreview::SetOwnerWindow(this);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub && sub->isVisible()) UpdatePositionCaptions();
+        // The read-outs show the position and counts of the active document only: a new or
+        // another document shows nothing of the one left until the cursor moves over it.
+        if (sub != nullptr && bars_ && readoutDocument_ != ActiveDocument()) {
+            for (const auto which : {MainWindowBars::Readout::Position, MainWindowBars::Readout::Position2,
+                                     MainWindowBars::Readout::Intensity})
+                bars_->SetReadout(which, "");
+            readoutDocument_ = ActiveDocument();
+        }
         // The hint panel shows the read-out of the document that is active now (a fit's R-values
         // are their document's), and nothing once no document is open.
         DocumentWindow* active = ActiveDocumentWindow();
@@ -350,13 +358,19 @@ void TfrmMain::SetDocumentHintText(const DocumentController& Document, const std
 }
 
 void TfrmMain::SetPositionText(const std::string& Value) {
-    if (bars_) bars_->SetReadout(MainWindowBars::Readout::Position, Value);
+    if (!bars_) return;
+    if (!Value.empty()) readoutDocument_ = ActiveDocument();
+    bars_->SetReadout(MainWindowBars::Readout::Position, Value);
 }
 void TfrmMain::SetPosition2Text(const std::string& Value) {
-    if (bars_) bars_->SetReadout(MainWindowBars::Readout::Position2, Value);
+    if (!bars_) return;
+    if (!Value.empty()) readoutDocument_ = ActiveDocument();
+    bars_->SetReadout(MainWindowBars::Readout::Position2, Value);
 }
 void TfrmMain::SetIntensityText(const std::string& Value) {
-    if (bars_) bars_->SetReadout(MainWindowBars::Readout::Intensity, Value);
+    if (!bars_) return;
+    if (!Value.empty()) readoutDocument_ = ActiveDocument();
+    bars_->SetReadout(MainWindowBars::Readout::Intensity, Value);
 }
 
 void TfrmMain::ClearPositionReadouts() {

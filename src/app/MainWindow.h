@@ -181,6 +181,9 @@ private:
     QMdiArea* mdi_ = nullptr;
     QtDocumentFileChooser chooser_;
     MainStatusBar* status_ = nullptr;
+    // The document whose cursor the position and intensity read-outs show (compared, never used:
+    // it may be gone); another document made active clears them.
+    const void* readoutDocument_ = nullptr;
     QStringList receivedCommandLines_;
     QStringList receivedFolders_;  // the working folder of each queued line
     ActionListMain* commands_ = nullptr;
