@@ -228,7 +228,7 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
     // handed this one over from inside an open or a batch that runs the event loop); and behind
     // a text that waits, every later one waits, so that the texts run in the order they arrived.
     const DocumentWindow* active = ActiveDocumentWindow();
-    const bool waits = !Text.empty() && (firstShowPending_ || commandLineRunning_ ||
+    const bool waits = !Text.empty() && (firstShowPending_ || commandLineRunning_ || closingDocuments_ ||
                                          !receivedCommandLines_.isEmpty() || (active && active->Doc().Busy()));
     if (waits) {
         receivedCommandLines_.append(QString::fromStdString(Text));
@@ -245,7 +245,7 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
 
 void TfrmMain::IdleCheck() {
     // Also called from the event loop that a running line runs (an open, a batch, a box).
-    if (receivedCommandLines_.isEmpty() || firstShowPending_ || commandLineRunning_) return;
+    if (receivedCommandLines_.isEmpty() || firstShowPending_ || commandLineRunning_ || closingDocuments_) return;
     for (const DocumentWindow* w : DocumentWindows())
         if (w->Doc().Busy()) return;
     const std::string text = receivedCommandLines_.takeFirst().toStdString();

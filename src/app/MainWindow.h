@@ -64,6 +64,8 @@ public:
     // Whether a drop of Data opens anything: local files, while the active document is not busy.
     bool DropAccepted(const QMimeData& Data) const;
     const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
+    void SetClosingDocuments(bool Closing) override { closingDocuments_ = Closing; }
+    bool HandedOverLinesWait() const override { return !receivedCommandLines_.isEmpty(); }
 
     // --- Status bar and read-outs -------------------------------------------------------------
     // The status bar: the panels and the progress bar the notifier shows.
@@ -215,6 +217,7 @@ private:
     CommandLineState cmdLine_;
     int exitCode_ = 0;
     bool ending_ = false;
+    bool closingDocuments_ = false;
     bool lifeCycleEnded_ = false;
     bool withoutScreen_ = false;
     QTimer timAutoSave;
