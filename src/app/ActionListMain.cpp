@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QPrinterInfo>
 #include <QWheelEvent>
 
@@ -102,9 +103,19 @@ bool ActionListMain::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == &main_ && Event->type() == QEvent::Close) {
         QList<QPointer<QMdiSubWindow>> windows;
         for (QMdiSubWindow* sub : main_.MdiArea().subWindowList()) windows.append(sub);
+        main_.SetClosingDocuments(true);
         for (const QPointer<QMdiSubWindow>& sub : windows) {
             if (!sub || sub->close()) continue;
+            main_.SetClosingDocuments(false);
             Event->ignore();
+            return true;
+        }
+        main_.SetClosingDocuments(false);
+        // A file handed over while the documents closed (a second start during a save question)
+        // is not dropped with the program: the program stays and opens it, as the start asked.
+        if (main_.HandedOverLinesWait()) {
+            Event->ignore();
+            QTimer::singleShot(0, &main_, [this] { main_.IdleCheck(); });
             return true;
         }
         return QObject::eventFilter(Watched, Event);

@@ -13,7 +13,7 @@
 #include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
-#include <QHelpSearchResultWidget>
+#include <QHelpSearchResult>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -72,7 +72,9 @@ THelpWindow::THelpWindow(const QString& CollectionFile, QWidget* parent) : QMain
     auto* searchLayout = new QVBoxLayout(searchPage);
     QHelpSearchEngine* search = engine_->searchEngine();
     searchLayout->addWidget(search->queryWidget());
-    searchLayout->addWidget(search->resultWidget());
+    searchResults_ = new QTextBrowser(searchPage);
+    searchResults_->setOpenLinks(false);
+    searchLayout->addWidget(searchResults_);
     tabs_->addTab(searchPage, QStringLiteral("&Search"));
 
     browser_ = new HelpBrowser(*engine_, splitter);
@@ -100,7 +102,12 @@ THelpWindow::THelpWindow(const QString& CollectionFile, QWidget* parent) : QMain
     connect(indexFilter_, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
     connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,
             [search] { search->search(search->queryWidget()->searchInput()); });
-    connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &THelpWindow::ShowPage);
+    connect(search, &QHelpSearchEngine::searchingStarted, this, [this] {
+        searchPages_.clear();
+        searchResults_->clear();
+    });
+    connect(search, &QHelpSearchEngine::searchingFinished, this, &THelpWindow::ShowSearchResults);
+    connect(searchResults_, &QTextBrowser::anchorClicked, this, &THelpWindow::ShowPage);
 }
 
 THelpWindow::~THelpWindow() = default;
@@ -139,6 +146,22 @@ void THelpWindow::ShowPage(const QUrl& Url) {
     if (browser_->document()->defaultStyleSheet().isEmpty())
         browser_->document()->setDefaultStyleSheet(QString::fromUtf8(engine_->fileData(PageUrl(QStringLiteral("help.css")))));
     browser_->setSource(Url);
+}
+
+void THelpWindow::ShowSearchResults() {
+    QHelpSearchEngine* search = engine_->searchEngine();
+    searchPages_.clear();
+    QString html;
+    for (const QHelpSearchResult& hit : search->searchResults(0, search->searchResultCount())) {
+        // Only pages: the popup texts of context help (kPopupTopics) are a source file of the help.
+        const QString path = hit.url().path();
+        if (!path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) && !path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+            continue;
+        searchPages_.append(hit.url());
+        html += QStringLiteral("<p><a href=\"%1\">%2</a><br/>%3</p>")
+                    .arg(hit.url().toString(QUrl::FullyEncoded), hit.title().toHtmlEscaped(), hit.snippet());
+    }
+    searchResults_->setHtml(html);
 }
 
 QWidget* THelpWindow::Owner() const {

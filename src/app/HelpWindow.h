@@ -37,6 +37,9 @@ public:
     QTextBrowser& Browser() const;
     // The window the help window belongs to now (it stays above it); nullptr for none.
     QWidget* Owner() const;
+    // The pages the search tab lists for the last search, in their order.
+    const QList<QUrl>& SearchResultPages() const { return searchPages_; }
+    QTextBrowser& SearchResults() const { return *searchResults_; }
     // The text of the last popup shown.
     const QString& LastPopupText() const { return lastPopup_; }
 
@@ -48,12 +51,16 @@ private:
     bool UseFile(const std::string& File);
     QUrl PageUrl(const QString& Page) const;
     void ShowPage(const QUrl& Url);
+    // The search's hits on pages of the help: the popup texts are the help's own source, no page.
+    void ShowSearchResults();
     // Shows the window above the window that asked (ForAsker), or on its own.
     void Present(bool ForAsker);
 
     QHelpEngine* engine_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLineEdit* indexFilter_ = nullptr;
+    QTextBrowser* searchResults_ = nullptr;
+    QList<QUrl> searchPages_;
     class HelpBrowser* browser_ = nullptr;
     QString namespace_;
     QString lastPopup_;

@@ -81,6 +81,14 @@ TfrmMain::TfrmMain(const std::vector<std::string>& Arguments, Workspace* Space, 
     TfrmPrintPreview::SetOwnerWindow(this);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub && sub->isVisible()) UpdatePositionCaptions();
+        // The read-outs show the position and counts of the active document only: a new or
+        // another document shows nothing of the one left until the cursor moves over it.
+        if (sub != nullptr && bars_ && readoutDocument_ != ActiveDocument()) {
+            for (const auto which : {MainWindowBars::Readout::Position, MainWindowBars::Readout::Position2,
+                                     MainWindowBars::Readout::Intensity})
+                bars_->SetReadout(which, "");
+            readoutDocument_ = ActiveDocument();
+        }
         // The hint panel shows the read-out of the document that is active now (a fit's R-values
         // are their document's), and nothing once no document is open.
         DocumentWindow* active = ActiveDocumentWindow();
@@ -220,7 +228,7 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
     // handed this one over from inside an open or a batch that runs the event loop); and behind
     // a text that waits, every later one waits, so that the texts run in the order they arrived.
     const DocumentWindow* active = ActiveDocumentWindow();
-    const bool waits = !Text.empty() && (firstShowPending_ || commandLineRunning_ ||
+    const bool waits = !Text.empty() && (firstShowPending_ || commandLineRunning_ || closingDocuments_ ||
                                          !receivedCommandLines_.isEmpty() || (active && active->Doc().Busy()));
     if (waits) {
         receivedCommandLines_.append(QString::fromStdString(Text));
@@ -237,7 +245,7 @@ void TfrmMain::ReceiveForwardedText(const std::string& Text, const std::string& 
 
 void TfrmMain::IdleCheck() {
     // Also called from the event loop that a running line runs (an open, a batch, a box).
-    if (receivedCommandLines_.isEmpty() || firstShowPending_ || commandLineRunning_) return;
+    if (receivedCommandLines_.isEmpty() || firstShowPending_ || commandLineRunning_ || closingDocuments_) return;
     for (const DocumentWindow* w : DocumentWindows())
         if (w->Doc().Busy()) return;
     const std::string text = receivedCommandLines_.takeFirst().toStdString();
@@ -350,13 +358,19 @@ void TfrmMain::SetDocumentHintText(const DocumentController& Document, const std
 }
 
 void TfrmMain::SetPositionText(const std::string& Value) {
-    if (bars_) bars_->SetReadout(MainWindowBars::Readout::Position, Value);
+    if (!bars_) return;
+    if (!Value.empty()) readoutDocument_ = ActiveDocument();
+    bars_->SetReadout(MainWindowBars::Readout::Position, Value);
 }
 void TfrmMain::SetPosition2Text(const std::string& Value) {
-    if (bars_) bars_->SetReadout(MainWindowBars::Readout::Position2, Value);
+    if (!bars_) return;
+    if (!Value.empty()) readoutDocument_ = ActiveDocument();
+    bars_->SetReadout(MainWindowBars::Readout::Position2, Value);
 }
 void TfrmMain::SetIntensityText(const std::string& Value) {
-    if (bars_) bars_->SetReadout(MainWindowBars::Readout::Intensity, Value);
+    if (!bars_) return;
+    if (!Value.empty()) readoutDocument_ = ActiveDocument();
+    bars_->SetReadout(MainWindowBars::Readout::Intensity, Value);
 }
 
 void TfrmMain::ClearPositionReadouts() {

@@ -38,6 +38,11 @@ public:
     // The main window's part of an idle pass: one forwarded command line that waits, once no
     // document is busy.
     virtual void IdleCheck() = 0;
+    // The documents close for the program's end (their save questions may be on the screen): a
+    // line handed over meanwhile waits (and keeps the program running).
+    virtual void SetClosingDocuments(bool Closing) = 0;
+    // Whether handed-over lines wait to run.
+    virtual bool HandedOverLinesWait() const = 0;
 
     // --- The window
     virtual MainWindowBars& Bars() = 0;

@@ -360,14 +360,24 @@ void TfrmMain::timAutoSaveTimer() {
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // The document windows close first, each with its save question; one that stays open keeps
     // the program running.
+    closingDocuments_ = true;
     for (DocumentWindow* w : DocumentWindows()) {
         QMdiSubWindow* sub = nullptr;
         for (QMdiSubWindow* s : mdi_->subWindowList())
             if (s->widget() == w) sub = s;
         if (!sub || sub->close()) continue;
+        closingDocuments_ = false;
         ending_ = false;
         exitCode_ = 0;
         event->ignore();
+        return;
+    }
+    closingDocuments_ = false;
+    // A file handed over while the documents closed (a second start during a save question) is
+    // not dropped: the program stays and opens it, as the second start would have.
+    if (!receivedCommandLines_.isEmpty() && !ending_) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { IdleCheck(); });
         return;
     }
     event->accept();

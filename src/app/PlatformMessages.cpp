@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/RunFiles.h"
 #include "core/TraceLog.h"
 
 namespace qv {
@@ -74,6 +75,8 @@ void RouteToolkitMessage(QtMsgType type, const QMessageLogContext& context, cons
 
 char g_traceLogName[4096];
 char g_ownFolderName[4096];
+char g_runLockName[4096];
+char g_sharedFolderName[4096];
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void CopyName(char (&target)[4096], const std::string& name) {
@@ -87,6 +90,9 @@ void CopyName(char (&target)[4096], const std::string& name) {
 extern "C" void EndSignalCleanUp(int signal) {
     if (g_traceLogName[0] != '\0' && !GetTraceLog().HoldsOwnLines()) ::unlink(g_traceLogName);
     if (g_ownFolderName[0] != '\0') ::rmdir(g_ownFolderName);  // only an empty folder goes
+    // The run's lock, then the user's temporary folder when nothing else is left in it.
+    if (g_runLockName[0] != '\0') ::unlink(g_runLockName);
+    if (g_sharedFolderName[0] != '\0') ::rmdir(g_sharedFolderName);
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     ::sigemptyset(&standard.sa_mask);
@@ -115,6 +121,10 @@ void CleanUpOnEndSignals(const std::string& OwnFolder) {
     std::string folder = OwnFolder;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     CopyName(g_ownFolderName, folder);
+    CopyName(g_runLockName, RunLockFileName());
+    std::string shared = RunLockFileName();
+    shared = shared.substr(0, shared.find_last_of('/') == std::string::npos ? 0 : shared.find_last_of('/'));
+    CopyName(g_sharedFolderName, shared);
     for (const int signal : kEndSignals) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0) continue;

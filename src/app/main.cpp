@@ -23,6 +23,7 @@
 #include "core/ProcessNotifier.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
+#include "core/RunFiles.h"
 #include "core/UserSettings.h"
 #include "app/ErrorHandler.h"
 #include "app/FontWarmUp.h"
@@ -82,6 +83,12 @@ std::vector<std::string> StartToolbarImageKeys() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The run's lock in the user's temporary folder tells later starts that it is alive; it goes
+    // last, with the folder when nothing else is left in it (RunFiles.h).
+    qv::HoldRunLock(qv::TempFolder());
+    const struct RunLockEndsLast {
+        ~RunLockEndsLast() { qv::ReleaseRunLock(); }
+    } runLockEndsLast;
     // The toolkit's own warnings go to the trace log from the start, so that the error output
     // holds the program's messages only; a log of nothing else goes at the end.
     qv::RouteToolkitMessagesToTraceLog();
@@ -163,6 +170,10 @@ int main(int argc, char* argv[]) {
         }
         qv::InitialiseProgram();
     }
+    // What runs that ended without cleaning up left behind goes, except what the recovery offers
+    // and the defect copies.
+    qv::NameRunFolder(qv::GetUserSettings().TempFolder);
+    qv::RemoveFilesOfEndedRuns(qv::TempFolder(), qv::GetUserSettings().TempFolder, qv::GetUserSettings().AutoSaveCount);
     // A run ended by a signal leaves no empty folder of its own and no log of the toolkit's
     // lines behind.
     {

@@ -126,6 +126,7 @@ bool TBraggCalculator::ProcessRow(int col, int row) {
 void TBraggCalculator::CalculateRows(int col, int row) {
     const int base = GetBaseColumn();
     for (int i = 1; i < Grid.RowCount(); ++i) {
+        if (!RowComputed(i)) continue;
         if (!Grid.Cell(base, i).empty()) {
             float d = 0;
             if (!ReadCellFloat(Grid.Cell(base, i), d)) {
@@ -252,6 +253,7 @@ bool TAlphaBetaCalculator::ProcessRow(int col, int row) {
 void TAlphaBetaCalculator::CalculateRows(int col, int row) {
     const int base = GetBaseColumn();
     for (int i = 1; i < Grid.RowCount(); ++i) {
+        if (!RowComputed(i)) continue;
         if (!Grid.Cell(base, i).empty()) {
             float d = 0;
             if (ReadCellFloat(Grid.Cell(base, i), d)) {

@@ -153,6 +153,7 @@ void TGridCalculator::RemoveColumn(int kind) {
     if (it == ColumnKinds.end() || kind < 2) return;
     const int col = static_cast<int>(it - ColumnKinds.begin());
     Grid.DeleteColumn(col);
+    CloseEdit();
     ColumnKinds.erase(it);
     ColWidths.erase(ColWidths.begin() + col);
     VisibleItems[static_cast<std::size_t>(kind - 2)] = false;
@@ -177,6 +178,7 @@ void TGridCalculator::ResetColumns() {
     for (int c = 2; c < KindCount(); ++c)
         for (int r = 1; r < Grid.RowCount(); ++r) Grid.SetCell(c, r, "");
     SetColumnKinds(kinds, {});
+    CloseEdit();
     Grid.SortOptions.SortCol = GetBaseColumn();
     CalculateRows(0, 0);
 }
@@ -252,12 +254,20 @@ void TGridCalculator::AppendEmptyRow() {
     for (int c = 0; c < Grid.ColCount(); ++c) Grid.SetCell(c, row, "");
 }
 
-void TGridCalculator::CellEdited(const std::string& text) {
+void TGridCalculator::CellEdited(const std::string& text) { CellEdited(text, Grid.Cell(CurCol, CurRow)); }
+
+void TGridCalculator::CellEdited(const std::string& text, const std::string& before) {
     // The first change after a commit makes the current cell the edited one (the grid may have
     // moved there by a key that committed nothing).
     if (!EditPending) {
         EditCol = CurCol;
         EditRow = CurRow;
+    }
+    if (!editOpen_ || editOpenCol_ != CurCol || editOpenRow_ != CurRow) {
+        editOpen_ = true;
+        editOpenCol_ = CurCol;
+        editOpenRow_ = CurRow;
+        editOriginal_ = before;
     }
     Grid.SetCell(CurCol, CurRow, text);
     EditPending = true;
@@ -282,12 +292,14 @@ void TGridCalculator::CommitEditedCell(bool moveDown) {
     }
     const std::string text = Grid.Cell(EditCol, EditRow);
     if (text == "-") {
+        CloseEdit();
         EditCol = CurCol;
         EditRow = CurRow;
         return;
     }
     if (IsLastRow(EditRow)) {
         if (text.empty()) {
+            CloseEdit();
             EditCol = CurCol;
             EditRow = CurRow;
             return;
@@ -297,6 +309,12 @@ void TGridCalculator::CommitEditedCell(bool moveDown) {
             CurRow = EditRow;
             return;
         }
+        CloseEdit();
+        committingEntry_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{committingEntry_};
         CalculateRows(EditCol, EditRow);
         // A value that gave the row no d-spacing (typed into a column whose wavelength is not
         // available) leaves the entry row empty: no further row.
@@ -313,6 +331,7 @@ void TGridCalculator::CommitEditedCell(bool moveDown) {
         return;
     }
     if (ProcessRow(EditCol, EditRow)) {
+        CloseEdit();
         CalculateRows(EditCol, EditRow);
         EditCol = CurCol;
         EditRow = CurRow;
@@ -320,6 +339,17 @@ void TGridCalculator::CommitEditedCell(bool moveDown) {
         CurCol = EditCol;
         CurRow = EditRow;
     }
+}
+
+void TGridCalculator::AbandonEdit() {
+    if (editOpen_ && editOpenRow_ >= 1 && editOpenRow_ < Grid.RowCount() && editOpenCol_ >= 1 &&
+        editOpenCol_ < Grid.ColCount()) {
+        Grid.SetCell(editOpenCol_, editOpenRow_, editOriginal_);
+        CurCol = EditCol = editOpenCol_;
+        CurRow = EditRow = editOpenRow_;
+    }
+    CloseEdit();
+    EditPending = false;
 }
 
 void TGridCalculator::MousePressed(int row) {
@@ -336,6 +366,7 @@ void TGridCalculator::MousePressed(int row) {
 }
 
 void TGridCalculator::BeforeSort() {
+    CloseEdit();
     if (Grid.RowCount() > 2 && !Grid.Cell(0, 2).empty()) Grid.DeleteRow(Grid.RowCount() - 1);
 }
 
@@ -357,6 +388,7 @@ void TGridCalculator::ColumnMoved(int from, int to) {
     };
     move(ColumnKinds);
     move(ColWidths);
+    CloseEdit();
     CurCol = EditCol = to;
     CurRow = EditRow = Grid.RowCount() - 1;
     Grid.SortOptions.SortDirection = sdNone;
@@ -380,6 +412,7 @@ std::string TGridCalculator::CopyText() const { return GridRowsText(Grid, Grid.R
 void TGridCalculator::ClearTable() {
     Grid.SetRowCount(2);
     for (int c = 0; c < Grid.ColCount(); ++c) Grid.SetCell(c, 1, "");
+    CloseEdit();
     CurCol = EditCol = 1;
     CurRow = EditRow = 1;
     EditPending = false;

@@ -139,11 +139,16 @@ public:
     // ---- The grid -------------------------------------------------------------------------
     bool IsLastRow(int row) const { return row == Grid.RowCount() - 1; }
     void AppendEmptyRow();
-    // The text of the current cell as typed; sets EditPending.
+    // The text of the current cell as typed; sets EditPending. Before: what the cell held before
+    // this change (by default what the grid holds now).
     void CellEdited(const std::string& text);
+    void CellEdited(const std::string& text, const std::string& before);
     // A key released after the grid moved its current cell.
     void KeyReleased(TGridKey key);
     void CommitEditedCell(bool moveDown);
+    // The window closed: a typed value that no commit accepted is dropped, and the cell shows again
+    // what it held before the typing (the entry row is empty again).
+    void AbandonEdit();
     // A mouse press on a row (0: the header row), after the current cell moved to it.
     void MousePressed(int row);
     // The header click's sort: before and after.
@@ -161,6 +166,17 @@ protected:
     void SetColumnKinds(const TDynamicIntegerarray& kinds, const std::vector<int>& widths);
     bool ValidLayout(const TDynamicIntegerarray& kinds) const;
     int FitWidth(int kind) const;
+    // Whether a recalculation fills the row: the entry row holds only what is being typed, and
+    // becomes a row only when its commit is accepted.
+    bool RowComputed(int row) const { return !IsLastRow(row) || committingEntry_; }
+    // The typed cell, and what it held before the typing, until a commit accepts the value.
+    void CloseEdit() { editOpen_ = false; }
+
+private:
+    bool committingEntry_ = false;
+    bool editOpen_ = false;
+    int editOpenCol_ = 0, editOpenRow_ = 0;
+    std::string editOriginal_;
 };
 
 }  // namespace qv

@@ -17,7 +17,8 @@ LogValue::LogValue(long double value) {
 }
 
 TraceLog::TraceLog(const std::string& folder) {
-    std::string name = WithTrailingSeparator(folder) + "LOGXXXXXX.TMP";
+    // The process number in the name tells a later start whose log it is (RunFiles.h).
+    std::string name = WithTrailingSeparator(folder) + "LOG" + std::to_string(::getpid()) + "-XXXXXX.TMP";
     const int fd = folder.empty() ? -1 : ::mkstemps(name.data(), 4);
     if (fd >= 0) {
         ::close(fd);

@@ -43,8 +43,8 @@ private:
 
 class TraceLog {
 public:
-    // Start of the program: the log file becomes a new unique name "LOG....TMP" in `folder` (no
-    // file is left there), or folder + "LOG.TXT" when no unique name can be made.
+    // Start of the program: the log file becomes a new unique name "LOG<process number>-....TMP"
+    // in `folder` (no file is left there), or folder + "LOG.TXT" when no unique name can be made.
     explicit TraceLog(const std::string& folder = TempFolder());
     // End of the program: when the log is open at that moment, it is closed and the line
     // "End Time Logging:", tab, the current date and time is written.

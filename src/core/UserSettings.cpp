@@ -498,7 +498,16 @@ void UserSettingKey::Write(const TUserSettings& settings, SettingsStore& store) 
 }
 
 bool UserSettingKey::CodeWasReset(const TUserSettings& settings, const SettingsStore& store) const {
-    if (Kind != Storage::Code || !store.KeyExists(Section, Key)) return false;
+    if (!store.KeyExists(Section, Key)) return false;
+    // A Boolean or a number whose text the store cannot read (a Boolean stored as "False") takes
+    // its default: named like a code out of its range.
+    switch (Kind) {
+        case Storage::Bool:
+        case Storage::Int: return store.ReadInteger(Section, Key, 0) != store.ReadInteger(Section, Key, 1);
+        case Storage::Float: return store.ReadSingle(Section, Key, 0) != store.ReadSingle(Section, Key, 1);
+        case Storage::Code: break;
+        default: return false;
+    }
     // Read as the store reads integers: a text that is no integer gives either default.
     const std::int32_t stored = store.ReadInteger(Section, Key, 0);
     return stored != store.ReadInteger(Section, Key, 1) || stored != GetCode(settings);

@@ -409,7 +409,7 @@ struct UserSettingKey {
     bool Read(TUserSettings& settings, const SettingsStore& store) const;
     // A code key whose stored value the last Read did not take as it is: the value the store
     // holds is no integer, or the field holds another code (the default, or the conversion's
-    // fallback).
+    // fallback). A Boolean, integer or real key whose stored text is no number, likewise.
     bool CodeWasReset(const TUserSettings& settings, const SettingsStore& store) const;
     void Write(const TUserSettings& settings, SettingsStore& store) const;
     // The stored text of the default.

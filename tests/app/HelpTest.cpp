@@ -199,6 +199,24 @@ TEST_F(HelpWindowTest, NamedTopicsPopupsContentsIndexAndSearch) {
     const auto results = search->searchResults(0, search->searchResultCount());
     EXPECT_TRUE(std::any_of(results.begin(), results.end(),
                             [](const QHelpSearchResult& r) { return r.url().toString().endsWith("context_80550.htm"); }));
+    EXPECT_TRUE(std::any_of(window_.SearchResultPages().begin(), window_.SearchResultPages().end(),
+                            [](const QUrl& u) { return u.toString().endsWith("context_80550.htm"); }));
+
+    // The search tab lists pages only: the popup texts, which the engine finds too (every topic
+    // line of it holds the word), are no page of the help.
+    finished.clear();
+    search->search("topic");
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 60000);
+    const auto topicHits = search->searchResults(0, search->searchResultCount());
+    const auto isPopups = [](const QUrl& u) { return u.path().endsWith(Q(std::string(kPopupTopics))); };
+    ASSERT_TRUE(std::any_of(topicHits.begin(), topicHits.end(), [&](const QHelpSearchResult& r) { return isPopups(r.url()); }));
+    EXPECT_FALSE(window_.SearchResultPages().isEmpty());
+    EXPECT_TRUE(std::none_of(window_.SearchResultPages().begin(), window_.SearchResultPages().end(), isPopups));
+    EXPECT_FALSE(window_.SearchResults().toHtml().contains(Q(std::string(kPopupTopics))));
+    // A hit clicked shows its page.
+    const QUrl first = window_.SearchResultPages().front();
+    emit window_.SearchResults().anchorClicked(first);
+    EXPECT_EQ(window_.CurrentPage(), first);
 }
 
 // Records the help commands of context help.

@@ -1,6 +1,9 @@
 // The read-outs of the "Display Toolbar" on the real main window, offscreen: static cells of a
 // fixed width with a bump border, set through the main window's read-out setters; and the
 // toolbars list of View > Toolbars showing and hiding the real toolbars.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -9,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "../common/EventLoopWait.h"
 #include "ShellFixture.h"
+#include "ui/document/DocumentGraphics.h"
+#include "ui/document/DocumentWindow.h"
+#include "ui/graphics/GraphicsView.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowBars.h"
 #include "app/MainWindowCustomizing.h"
@@ -90,6 +97,41 @@ TEST_F(MainWindowReadoutsTest, TheDisplayToolbarShowsTheReadOutsAsFixedStaticCel
     EXPECT_TRUE(fits(2, "Counts: " + std::string(kWidestIntensityValue)));
     const TRect first = statics[0]->Links(0)->ItemRect, second = statics[1]->Links(0)->ItemRect;
     EXPECT_LE(first.Right, second.Left);
+}
+
+// The read-outs show the cursor of the active document only: Ctrl+N after the cursor went over a
+// scan shows empty read-outs in the new document, and so does the scan's window made active again
+// until the cursor moves over it.
+TEST_F(MainWindowReadoutsTest, ANewDocumentShowsNothingOfTheOthersReadOuts) {
+    auto main = ShownMainWindow();
+    main->OpenFile(Scan("CORUNDUM.RD"));
+    DocumentWindow* scan = main->ActiveDocumentWindow();
+    ASSERT_NE(scan, nullptr);
+    GraphicsView& graph = *scan->Graphics().Main();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    const auto shown = [&](MainWindowBars::Readout which) { return main->Bars().ShownReadout(which).toStdString(); };
+    const auto value = [&](MainWindowBars::Readout which) {
+        const std::string text = shown(which);
+        return text.substr(text.find(": ") + 2);
+    };
+    for (const int x : {2, 3}) QTest::mouseMove(&graph, QPoint(graph.width() * x / 5, graph.height() / 2));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !value(MainWindowBars::Readout::Position).empty(); }));
+    ASSERT_FALSE(value(MainWindowBars::Readout::Intensity).empty());
+
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : main.get(), Qt::Key_N,
+                    Qt::ControlModifier);
+    ASSERT_EQ(main->DocumentWindows().size(), 2u);
+    ASSERT_NE(main->ActiveDocumentWindow(), scan);
+    for (const auto which : {MainWindowBars::Readout::Position, MainWindowBars::Readout::Position2,
+                             MainWindowBars::Readout::Intensity}) {
+        EXPECT_EQ(value(which), "") << shown(which);
+        EXPECT_EQ(shown(which).substr(shown(which).size() - 2), ": ");
+    }
+    main->MdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(scan->parentWidget()));
+    ASSERT_EQ(main->ActiveDocumentWindow(), scan);
+    EXPECT_EQ(value(MainWindowBars::Readout::Position), "");
 }
 
 TEST_F(MainWindowReadoutsTest, TheToolbarsListShowsAndHidesTheMainWindowsToolbars) {

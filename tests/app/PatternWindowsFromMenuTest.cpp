@@ -125,6 +125,96 @@ TEST_F(PatternWindowsFromMenu, RetrieveByCodeLoadsOnlyValidRowsAndUndoes) {
     EXPECT_TRUE(w.Controller().Doc().SearchParameter.Patterns.empty());
 }
 
+std::string Joined(const std::vector<std::string>& Texts) {
+    std::string all;
+    for (const std::string& t : Texts) all += t + "\n";
+    return all;
+}
+
+// Enter while a code is still being typed into a cell loads every code the cells show, the typed
+// one with them; a cell emptied before Enter is left out without a word about its old code.
+TEST_F(PatternWindowsFromMenu, EnterLoadsTheCodeBeingTyped) {
+    DocumentWindow& w = Open();
+    Document& doc = w.Controller().Doc();
+    Trigger(*main_, "actLoadRefPatByNumber");
+    SearchByNumberWindow* window = w.PatternCommands().CodeWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    std::vector<std::vector<std::string>> loads;
+    QObject::connect(window, &SearchByNumberWindow::LoadRequested, window,
+                     [&](const std::vector<std::string>& Codes) { loads.push_back(Codes); });
+    QTableWidget* grid = window->Grid();
+    const auto type = [&](int Row, const QString& Text, bool Clear = false) {
+        QCoreApplication::processEvents();
+        grid->setCurrentCell(Row, 1);
+        const auto openEditor = [&]() -> QLineEdit* {
+            for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) return e;
+            return nullptr;
+        };
+        QLineEdit* editor = openEditor();
+        if (editor == nullptr) {
+            grid->editItem(grid->item(Row, 1));
+            editor = openEditor();
+        }
+        EXPECT_NE(editor, nullptr);
+        if (editor == nullptr) return false;
+        if (Clear) editor->clear();
+        QTest::keyClicks(editor, Text);
+        notifier_.Clear();
+        const std::size_t before = loads.size();
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The cell takes the typed text and Load runs, each a call the key posted to the event loop.
+        QCoreApplication::processEvents();
+        return loads.size() > before || !notifier_.MessageTexts().empty();
+    };
+    const auto messages = [&] { return Joined(notifier_.MessageTexts()); };
+
+    grid->item(0, 1)->setText("90-0-1");
+    ASSERT_EQ(grid->rowCount(), 3);
+    ASSERT_TRUE(type(1, "900000002"));
+    EXPECT_EQ(messages(), "");
+    EXPECT_EQ(Codes(doc), (std::vector<std::string>{"90-000-0001", "90-000-0002"}));
+    EXPECT_EQ(grid->item(1, 1)->text(), "90-000-0002");
+    // Whatever the event loop still holds of the closed editor changes nothing.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid->item(1, 1)->text(), "90-000-0002");
+    EXPECT_EQ(messages(), "");
+
+    // Again on an empty pattern list (a second load would ask how to combine the lists).
+    window->reject();
+    w.Controller().ExecuteUndo();
+    ASSERT_TRUE(doc.SearchParameter.Patterns.empty());
+    Trigger(*main_, "actLoadRefPatByNumber");
+    ASSERT_TRUE(window->isVisible());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    grid->item(0, 1)->setText("90-0-1");
+
+    // A refused code emptied again before Enter: no warning, the other code loads.
+    grid->item(1, 1)->setText("1234567");
+    ASSERT_TRUE(type(1, "", true));
+    EXPECT_EQ(messages(), "");
+    ASSERT_FALSE(loads.empty());
+    EXPECT_EQ(loads.back(), std::vector<std::string>{"90-000-0001"});
+
+    // A refused code typed and Enter: its warning once, nothing loaded.
+    window->reject();
+    w.Controller().ExecuteUndo();
+    Trigger(*main_, "actLoadRefPatByNumber");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    grid->item(0, 1)->setText("90-0-1");
+    const std::size_t loaded = loads.size();
+    ASSERT_TRUE(type(1, "1234567"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"1234567 is not a valid Reference code."});
+    EXPECT_EQ(loads.size(), loaded);
+    window->reject();
+}
+
 // A pattern-retrieval window keeps the document busy, yet the analyze and pattern views stay
 // open to the View menu and to the view tabs; the find window alone leaves them shut.
 TEST_F(PatternWindowsFromMenu, AnalyzeAndPatternViewsStayOpenBesideARetrievalWindow) {

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -252,6 +253,36 @@ TEST_F(ShellTest, DroppedFileOfANonAsciiPathOpensUnderItsName) {
     windowList->OnGetData(*windowList);
     ASSERT_EQ(windowList->Items.size(), 1u);
     EXPECT_EQ(Q(windowList->Items[0]), file);
+}
+
+// A file handed over while the program closes (its save question on the screen) is not dropped
+// with the program: the documents close as answered, the program stays and opens the file.
+TEST_F(ShellTest, AFileHandedOverWhileTheProgramClosesKeepsItRunningAndOpens) {
+    struct HandOverDuringQuestion : RecordingNotifier {
+        std::function<void()> During;
+        MsgButton Ask(const Message& message) override {
+            if (During) std::exchange(During, nullptr)();
+            return RecordingNotifier::Ask(message);
+        }
+    } question;
+    TfrmMain main;
+    main.show();
+    main.OpenFile(Scan("CORUNDUM.RD"));
+    ASSERT_EQ(main.DocumentWindows().size(), 1u);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !main.FirstShowPending(); }));
+    main.ActiveDocumentWindow()->Controller().Doc().Modified = true;
+    question.Answer(mbNo);
+    question.During = [&] { main.ReceiveForwardedText(Scan("BT86.raw") + ";"); };
+    {
+        const ScopedThreadNotifier asked(question);
+        EXPECT_FALSE(main.close());
+    }
+    EXPECT_FALSE(question.MessageTexts().empty());  // the save question was asked
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_TRUE(RunEventLoopUntil([&] {
+        return main.ReceivedCommandLines().isEmpty() && main.DocumentWindows().size() == 1u &&
+               main.DocumentWindows()[0]->windowTitle().endsWith("BT86.raw");
+    })) << main.DocumentWindows().size() << " windows";
 }
 
 TEST_F(ShellTest, ForwardedLinesWaitWhileTheActiveDocumentIsBusy) {

@@ -463,6 +463,27 @@ TEST_F(UserSettingsTest, CodesOutOfRangeAreNamedOnceAtTheStartWithTheValueUsed) 
     EXPECT_EQ(GetUserSettings().InstrumentDefaults.ScanAxis, saGonio);
 }
 
+// A Boolean or a number whose stored text the program cannot read ("False" where a Boolean is
+// stored as an integer) is named at the start with the value used, like a code; a Boolean stored
+// as another integer reads as true and is not named.
+TEST_F(UserSettingsTest, UnreadableBooleansAndNumbersAreNamedOnceWithTheValueUsed) {
+    WriteFileBytes(config_.Path("Settings.ini"),
+                   "[Automatic Processing]\r\nStep size Interpolation=False\r\n"
+                   "Step size Interpolation only PSD=2\r\n[Configuration]\r\nAuto save time=ten\r\n");
+    InitialiseUserSettings(UserRegistry());
+    EXPECT_TRUE(GetUserSettings().StepSizeInterpolation);
+    EXPECT_TRUE(GetUserSettings().StepSizeInterpolationOnlyPSD);
+    EXPECT_EQ(notifier_.MessageTexts(),
+              std::vector<std::string>{"These settings held a value outside their range and were reset:\n"
+                                       "Auto save time = " + std::to_string(GetUserSettings().AutoSaveTime) +
+                                       " (was \"ten\")\n"
+                                       "Step size Interpolation = 1 (was \"False\")"});
+    const std::string stored = ReadFileBytes(config_.Path("Settings.ini"));
+    EXPECT_NE(stored.find("Step size Interpolation=1\r\n"), std::string::npos) << stored;
+    Restart();
+    EXPECT_TRUE(notifier_.Empty());
+}
+
 // A stored list the program cannot use (an entry that is no number, a peak item it does not know,
 // a column without its width) is named at the start like a code, with the list used; a list it
 // can use is not, and the next start says nothing.

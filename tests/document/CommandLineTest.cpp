@@ -76,7 +76,7 @@ TEST_F(CommandLine, UsageTextIsExact) {
     EXPECT_EQ(CommandLineUsage("quorvanta"),
               "Usage: quorvanta [<File name>] [/?] [/Q] [/R] \r[/B=<User Batches>] [/I=<File name>]\r\r"
               "\tOpen <File Name> as document\r/?\tCommand line help\r/Q\tRun minimized and Exit program\r"
-              "/R\tReset the layout of the document panes\r"
+              "/R\tReset the layout of the document panes (when the program starts)\r"
               "/B\tExecute User Batch\r/I\tInsert <File Name> into document");
 }
 

@@ -62,6 +62,74 @@ TEST_F(GridCalculatorWindowTest, TypedRowsByKeys) {
     EXPECT_EQ(grid->RowCount(), 5);
 }
 
+// A value the calculator refused never becomes a row: not when the wavelengths change while it is
+// still typed, not after Escape hid the window and it was shown again; the grid ends with an empty
+// entry row. A refused edit of a computed row gives the row back as it was.
+TEST_F(GridCalculatorWindowTest, ARefusedValueNeverBecomesARow) {
+    for (const bool afterRows : {false, true}) {
+        SCOPED_TRACE(afterRows ? "after a row" : "empty table");
+        TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        TCalculatorGrid* grid = w.Grid();
+        w.cmdClearTableClick();
+        if (afterRows) {
+            Keys(grid, "3.34");
+            Key(grid, Qt::Key_Return);
+            ASSERT_EQ(grid->RowCount(), 3);
+        }
+        const int entry = grid->RowCount() - 1;
+        Keys(grid, "0.05");
+        Key(grid, Qt::Key_Return);
+        ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+        EXPECT_EQ(notifier_.MessageTexts()[0], "D-spacing must be between 0.1 and  1000 [\xC5].");
+        EXPECT_EQ(grid->Editor()->text(), "0.05");
+        // Another anode recalculates every row: the typed value stays typed, no row.
+        w.AnodeCombo()->setCurrentIndex(1);
+        emit w.AnodeCombo()->activated(1);
+        EXPECT_EQ(grid->Cells(0, entry), "");
+        EXPECT_EQ(grid->Cells(1, entry), "0.05");
+        w.AnodeCombo()->setCurrentIndex(0);
+        emit w.AnodeCombo()->activated(0);
+
+        QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+        ASSERT_FALSE(w.isVisible());
+        w.show();
+        ASSERT_EQ(grid->RowCount(), entry + 1);
+        for (int c = 0; c < grid->ColCount(); ++c) EXPECT_EQ(grid->Cells(c, entry), "") << "column " << c;
+        if (afterRows) {
+            EXPECT_EQ(grid->Cells(2, 1), "26.668");
+        }
+        EXPECT_EQ(grid->Row(), entry);
+        EXPECT_EQ(grid->Editor()->text(), "");
+        // The entry row takes a value as before.
+        Keys(grid, "2");
+        Key(grid, Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(0, entry), QString::number(entry));
+        EXPECT_EQ(grid->RowCount(), entry + 2);
+        notifier_.Clear();
+    }
+
+    // A computed row edited to a refused value and the window closed: the row is what it was.
+    TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
+    w.show();
+    TCalculatorGrid* grid = w.Grid();
+    w.cmdClearTableClick();
+    Keys(grid, "3.34");
+    Key(grid, Qt::Key_Return);
+    ClickCell(grid, 1, 1);
+    grid->Editor()->selectAll();
+    Keys(grid, "0.05");
+    Key(grid, Qt::Key_Return);
+    ASSERT_EQ(notifier_.MessageTexts().size(), 1u);
+    w.close();
+    w.show();
+    EXPECT_EQ(grid->Cells(1, 1), "3.34");
+    EXPECT_EQ(grid->Cells(2, 1), "26.668");
+    EXPECT_EQ(grid->RowCount(), 3);
+}
+
 TEST_F(GridCalculatorWindowTest, HeaderClickSortsOnlyWithTwoDataRows) {
     TfrmBraggCalculator w(nullptr, GetUserSettings(), Table());
     w.show();

@@ -50,6 +50,7 @@ TCalculatorGrid::TCalculatorGrid(QWidget* parent) : TSortGrid(parent), editor_(n
     setTabKeyNavigation(false);
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (Row() < 1 || Col() < 1) return;
+        textBeforeEdit_ = Q(Data().Cell(Col(), Row()));
         Data().SetCell(Col(), Row(), R(text));
         emit CellTextEdited(text);
     });

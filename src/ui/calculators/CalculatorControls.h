@@ -44,6 +44,8 @@ public:
     void ShowData(int col, int row);
     void SetColumnWidths(const std::vector<int>& widths);
     void GoToCell(int col, int row);
+    // The text the cell held before the last edit of CellTextEdited.
+    const QString& TextBeforeEdit() const { return textBeforeEdit_; }
 
 signals:
     void CellTextEdited(const QString& text);
@@ -63,6 +65,7 @@ private:
     void PlaceEditor();
 
     QLineEdit* editor_;
+    QString textBeforeEdit_;
 };
 
 // A wavelength edit ("%1.6f", 0.05 .. 240) that may show "-": a wavelength that is not available.

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -96,7 +97,9 @@ TfrmCustomCalculator::TfrmCustomCalculator(QWidget* owner, const RulesFactory& m
 
     // The grid's editing protocol.
     connect(sgdCalculate_, &TCalculatorGrid::CellTextEdited, this,
-            [this](const QString& text) { Change([&] { rules_->CellEdited(R(text)); }); });
+            [this](const QString& text) {
+                Change([&] { rules_->CellEdited(R(text), R(sgdCalculate_->TextBeforeEdit())); });
+            });
     connect(sgdCalculate_, &TCalculatorGrid::NavigationKeyReleased, this,
             [this](TGridKey key) { Change([&] { rules_->KeyReleased(key); }); });
     connect(sgdCalculate_, &TCalculatorGrid::CellPressed, this, [this](int row) { Change([&] { rules_->MousePressed(row); }); });
@@ -227,6 +230,13 @@ void TfrmCustomCalculator::showEvent(QShowEvent* event) {
     }
     Change([this] { rules_->AnodeChanged(); });
     sgdCalculate_->setFocus();
+}
+
+void TfrmCustomCalculator::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;  // minimised: the typing goes on when it comes back
+    rules_->AbandonEdit();
+    ShowRules();
 }
 
 void TfrmCustomCalculator::SetAnodeMaterial(int code) {

@@ -58,6 +58,8 @@ protected:
     template <class F>
     void Change(F&& change);
     void showEvent(QShowEvent* event) override;
+    // Closing (Close, Escape, the title bar) drops a value typed but not accepted.
+    void hideEvent(QHideEvent* event) override;
     // Another font or style: the rows and columns fit their texts again.
     void changeEvent(QEvent* event) override;
 

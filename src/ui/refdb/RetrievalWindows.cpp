@@ -77,7 +77,8 @@ SearchByNumberWindow::SearchByNumberWindow(QWidget* Parent) : QDialog(Parent) {
     // Close, Escape and the title bar all end in done().
     connect(this, &QDialog::finished, this, [this] { emit Closed(); });
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (pushing_ || item->column() != 1) return;
+        // A commit for Enter: Load checks every row next.
+        if (pushing_ || loadAfterCommit_ || item->column() != 1) return;
         // The edit of a code cell is its Tab, Up or Down: the code is checked where it stands.
         EnableButtons();
         const int row = item->row() + 1;
@@ -159,7 +160,19 @@ bool SearchByNumberWindow::eventFilter(QObject* watched, QEvent* event) {
         EnableButtons();
         model_.SetCurrentRow(std::max(grid_->currentRow() + 1, 1));
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdLoadClick();
+            // Enter loads what the cells show: a code still being typed counts as typed, as it
+            // does for the Load button, which takes the keyboard from the cell first. The cell's
+            // editor hands its text to the cell on the event loop's next turn: Load runs after it.
+            if (!loadAfterCommit_) {
+                loadAfterCommit_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        loadAfterCommit_ = false;
+                        cmdLoadClick();
+                    },
+                    Qt::QueuedConnection);
+            }
             return true;
         }
     }

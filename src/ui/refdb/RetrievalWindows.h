@@ -53,6 +53,7 @@ private:
     QPushButton* load_;
     QPushButton* save_;
     bool pushing_ = false;
+    bool loadAfterCommit_ = false;  // Enter pressed: Load runs once the typed code is in its cell
 };
 
 class FreeTextSearchWindow final : public QDialog {
