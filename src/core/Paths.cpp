@@ -22,6 +22,7 @@
 #include "core/Notifier.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
+#include "core/RunFiles.h"
 #include "core/StringUtil.h"
 
 namespace qv {
@@ -238,6 +239,13 @@ std::string TempFolder() {
         }
         folder = found.Folder;
     }
+    // Every process that puts files into the folder holds a run lock there from its first use
+    // (the program takes it first thing at its start), so that a start cleaning up after ended
+    // runs never takes the files of a live one, whatever process made them.
+    static std::once_flag runLock;
+    std::call_once(runLock, [&folder] {
+        if (HoldRunLock(folder)) std::atexit(ReleaseRunLock);
+    });
     // Outside the lock: the message may wait for the user, and other threads go on meanwhile.
     if (!warning.empty()) ShowWarning(warning);
     return folder;

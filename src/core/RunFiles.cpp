@@ -153,6 +153,8 @@ const std::string& RunLockFileName() { return State().name; }
 void ReleaseRunLock() {
     RunLockState& state = State();
     if (state.fd < 0) return;
+    // A child forked without a new program (it shares the lock) leaves its parent's lock alone.
+    if (state.name != state.folder + "/" + LockName(static_cast<long>(::getpid()))) return;
     // The name goes while the lock is held: nobody finds the file unlocked.
     ::unlink(state.name.c_str());
     ::close(state.fd);
