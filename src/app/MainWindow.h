@@ -63,9 +63,6 @@ public:
     void ReceiveForwardedText(const std::string& Text, const std::string& Folder = {});
     // Whether a drop of Data opens anything: local files, while the active document is not busy.
     bool DropAccepted(const QMimeData& Data) const;
-    const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
-    void SetClosingDocuments(bool Closing) override { closingDocuments_ = Closing; }
-    bool HandedOverLinesWait() const override { return !receivedCommandLines_.isEmpty(); }
 
     // --- Status bar and read-outs -------------------------------------------------------------
     // The status bar: the panels and the progress bar the notifier shows.
@@ -186,7 +183,6 @@ private:
     // The document whose cursor the position and intensity read-outs show (compared, never used:
     // it may be gone); another document made active clears them.
     const void* readoutDocument_ = nullptr;
-    QStringList receivedCommandLines_;
     QStringList receivedFolders_;  // the working folder of each queued line
     ActionListMain* commands_ = nullptr;
     std::unique_ptr<MainWindowBars> bars_;
@@ -217,7 +213,6 @@ private:
     CommandLineState cmdLine_;
     int exitCode_ = 0;
     bool ending_ = false;
-    bool closingDocuments_ = false;
     bool lifeCycleEnded_ = false;
     bool withoutScreen_ = false;
     QTimer timAutoSave;

@@ -4,6 +4,7 @@
 // program settings, placement and printer. The main window implements it; the parts hold this
 // instead of the window's class, so they and the window do not include each other.
 #include <QMainWindow>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -40,9 +41,10 @@ public:
     virtual void IdleCheck() = 0;
     // The documents close for the program's end (their save questions may be on the screen): a
     // line handed over meanwhile waits (and keeps the program running).
-    virtual void SetClosingDocuments(bool Closing) = 0;
-    // Whether handed-over lines wait to run.
-    virtual bool HandedOverLinesWait() const = 0;
+    void SetClosingDocuments(bool Closing) { closingDocuments_ = Closing; }
+    // The command lines handed over by later starts that wait to run, oldest first.
+    const QStringList& ReceivedCommandLines() const { return receivedCommandLines_; }
+    bool HandedOverLinesWait() const { return !receivedCommandLines_.isEmpty(); }
 
     // --- The window
     virtual MainWindowBars& Bars() = 0;
@@ -55,6 +57,10 @@ public:
     virtual void RestorePlacement() = 0;
     virtual void RestorePrinter() = 0;
     virtual void SavePrinterAndPlacement() = 0;
+
+protected:
+    QStringList receivedCommandLines_;
+    bool closingDocuments_ = false;
 };
 
 }  // namespace qv

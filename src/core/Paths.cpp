@@ -22,7 +22,7 @@
 #include "core/Notifier.h"
 #include "core/Product.h"
 #include "core/ResourceTexts.h"
-#include "core/RunFiles.h"
+#include "core/RunLock.h"
 #include "core/StringUtil.h"
 
 namespace qv {

@@ -12,23 +12,9 @@
 // namespace sharing the folder.
 #include <string>
 
+#include "core/RunLock.h"
+
 namespace qv {
-
-// Takes the run's lock in Folder (the user's temporary folder; made when missing). Called once,
-// first thing at the start; false when the lock file cannot be made (the run then goes on, and
-// a later start cannot tell whether it is alive: its files are left alone).
-bool HoldRunLock(const std::string& Folder);
-// The folder of the run's own files, written into its lock file.
-void NameRunFolder(const std::string& Folder);
-// The lock file's name (empty before HoldRunLock succeeded), for the end by a signal.
-const std::string& RunLockFileName();
-// The end of the run: the lock file goes, and so does the user's temporary folder when nothing
-// else is left in it.
-void ReleaseRunLock();
-
-// True while the run of the process number holds its lock in SharedFolder (a lock file missing:
-// not alive; a lock file that cannot be asked: alive, its files are left alone).
-bool RunIsAlive(const std::string& SharedFolder, long ProcessNumber);
 
 // The start of a run, once the settings are read and the run's lock names its folder: removes
 // what runs no longer alive left in SharedFolder (the user's temporary folder):

@@ -52,7 +52,7 @@ void XClickAt(QPoint Screen) {
 }
 
 // A caption without its accelerator mark.
-std::string Plain(std::string Caption) {
+std::string CaptionWithoutAccelerators(std::string Caption) {
     std::erase(Caption, '&');
     return Caption;
 }
@@ -60,7 +60,7 @@ std::string Plain(std::string Caption) {
 TuxBarItemLink* LinkOf(TCustomuxBarControl& Window, const std::string& Caption) {
     TuxBarItemLinks& links = Window.ItemLinks();
     for (int i = 0; i < links.VisibleCount(); ++i)
-        if (Plain(links.VisibleItems(i)->Caption()) == Caption) return links.VisibleItems(i);
+        if (CaptionWithoutAccelerators(links.VisibleItems(i)->Caption()) == Caption) return links.VisibleItems(i);
     return nullptr;
 }
 
@@ -75,12 +75,12 @@ QPoint OnScreen(TCustomuxBarControl& Window, const std::string& Caption) {
 std::string OpenMenuOf(const TCustomuxBarControl& Window) {
     const auto* menu = dynamic_cast<const TuxBarSubMenuControl*>(Window.OpenedSubMenu);
     if (menu == nullptr || menu->OwnerItemControl == nullptr || menu->OwnerItemControl->Link == nullptr) return {};
-    return Plain(menu->OwnerItemControl->Link->Caption());
+    return CaptionWithoutAccelerators(menu->OwnerItemControl->Link->Caption());
 }
 
 std::string Selected(const TCustomuxBarControl& Window) {
     const TuxBarItemControl* c = Window.SelectedControl();
-    return c != nullptr && c->Link != nullptr ? Plain(c->Link->Caption()) : std::string();
+    return c != nullptr && c->Link != nullptr ? CaptionWithoutAccelerators(c->Link->Caption()) : std::string();
 }
 
 class MenusByRealInput : public ShellFixture {

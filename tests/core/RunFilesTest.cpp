@@ -105,6 +105,8 @@ TEST(RunFiles, ARunThatHasNotNamedItsFolderKeepsEveryCopysFolder) {
 TEST(RunFiles, TheRunsLockTellsItIsAliveAndGoesWithTheEmptyFolder) {
     TempConfig config;
     const std::string shared = config.Path("quorvanta-1");
+    // The test program took its own lock when it first used the temporary folder.
+    ReleaseRunLock();
     ASSERT_TRUE(HoldRunLock(shared));
     EXPECT_TRUE(RunIsAlive(shared, static_cast<long>(::getpid())));
     EXPECT_FALSE(RunIsAlive(shared, 4194399));

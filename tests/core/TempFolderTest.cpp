@@ -64,8 +64,9 @@ TEST(TempFolder, IsMadeForTheUserAloneOnFirstUseInsideTheSystemFolder) {
     EXPECT_EQ(GetTempFolder(), UsualName(config));
     EXPECT_EQ(ModeOf(UsualName(config)), 0700u);
     EXPECT_TRUE(IsPrivateFolder(UsualName(config)));
-    // Taken away during the run (a cleaner of the temporary folder), it is made again.
-    fs::remove(UsualName(config));
+    // Taken away during the run (a cleaner of the temporary folder, with the run's lock file in
+    // it), it is made again.
+    fs::remove_all(UsualName(config));
     EXPECT_EQ(TempFolder(), UsualName(config));
     EXPECT_TRUE(IsPrivateFolder(UsualName(config)));
     EXPECT_TRUE(notifier.Empty());
