@@ -58,10 +58,36 @@ std::int64_t WindowSum(const Coefficients& c, std::size_t centre, const TDynamic
     return WindowSum(c, centre, [&y](std::size_t k, std::int32_t) { return y[k]; });
 }
 
+// Whether Test(k) holds for a point k that weighs in the window of Centre (a coefficient other than
+// 0); the points are tested leftmost first, up to the first that passes.
+template <class Test>
+bool AnyWindowPoint(const Coefficients& c, std::size_t centre, Test test) {
+    const std::size_t half = c.values.size() / 2;
+    for (std::size_t j = 0; j < c.values.size(); ++j)
+        if (c.values[j] != 0 && test(centre - half + j)) return true;
+    return false;
+}
+
+// Calls Visit(centre) for each centre of a scan of N points (its whole window inside the scan) in
+// whose window the point At weighs, leftmost first.
+template <class Visit>
+void ForEachCentreWeighing(const Coefficients& c, std::size_t at, std::size_t n, Visit visit) {
+    const std::size_t half = c.values.size() / 2;
+    for (std::size_t j = 0; j < c.values.size(); ++j) {
+        // The centre at + j − half holds At at position 2·half − j of its window.
+        if (c.values[c.values.size() - 1 - j] == 0) continue;
+        if (at + j < 2 * half || at + j >= n) continue;  // the centre's window would pass an end
+        visit(at + j - half);
+    }
+}
+
 // The prediction from a window sum: divided in floating point, kept in single precision.
 float OutlierPrediction(std::int64_t sum, const Coefficients& c) {
     return static_cast<float>(static_cast<double>(sum) / c.norm);
 }
+
+// Which pass: the spike pass replaces points above their prediction, the dip pass points below it.
+enum class OutlierPassKind { Spikes, Dips };
 
 // A count the passes changed: where, its count before, and by which pass.
 struct OutlierChange {
@@ -71,9 +97,14 @@ struct OutlierChange {
 };
 
 // Far from the limit (an excess e with e² at most this share of Limit²·P) a product with the
-// reciprocal of the norm decides the pass's test; near it, the exact quotient does.
+// reciprocal of the norm decides the pass's test; near it, the exact quotient does. The product
+// differs from the quotient by a rounding only, orders of magnitude below the margin of some 10 %
+// of the limit this leaves, so the rough test never decides otherwise than the exact one would: it
+// only spares the division and the square root for the many points far from the limit.
 constexpr double kRoughTestShare = 0.8;
-// The centres whose window sums a pass forms together.
+// The centres whose window sums a pass forms together: 512 sums of 8 bytes fill 4 KB, which stays
+// in the first-level cache while every coefficient's column is added. Any size gives the same
+// sums.
 constexpr std::size_t kPassBlock = 512;
 
 // One pass over every centre of Y in increasing order, in place: a spike pass replaces a point
@@ -81,9 +112,12 @@ constexpr std::size_t kPassBlock = 512;
 // points it replaces to Changes when given.
 // The window sums of a block of centres are formed together (in double precision, exact for any
 // counts: each sum stays far below 2⁵³); a replacement corrects the sums of the centres after it
-// whose windows hold it.
-void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, bool spikes,
+// whose windows hold it. The sums are built here, not by WindowSum, so that a block's sums are
+// added column by column; each stays an exact integer, so the prediction is the one
+// OutlierPrediction gives for the same sum.
+void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, OutlierPassKind kind,
                  std::vector<OutlierChange>* changes) {
+    const bool spikes = kind == OutlierPassKind::Spikes;
     const std::size_t width = c.values.size();
     const std::size_t half = width / 2;
     if (y.size() < width) return;
@@ -107,7 +141,7 @@ void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, b
             const double rough = sum * reciprocal;
             const double roughExcess = spikes ? y[centre] - rough : rough - y[centre];
             if (roughExcess <= 0 || roughExcess * roughExcess <= nearLimit * rough) continue;
-            const float p = static_cast<float>(sum / c.norm);
+            const float p = OutlierPrediction(static_cast<std::int64_t>(sum), c);
             if (!(p > 0)) continue;
             const double excess = spikes ? y[centre] - static_cast<double>(p) : static_cast<double>(p) - y[centre];
             if (excess > limit * std::sqrt(static_cast<double>(p))) {
@@ -130,7 +164,7 @@ void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, b
 // 0 between counts of 400, singles of 4 points: the passes give 400, 400, 400, 133, 88, 178, 319,
 // 400, 400. After the passes, such a changed point gets its measured count back where a dip is
 // proven to be the cause, and the dip then takes the value its neighbours predict (the example
-// ends all 400). The steps, in the order CorrectOutliersInPlace and MendOutlierStretch run them:
+// ends all 400). The steps, in the order CorrectOutliersInPlace and MendStretch run them:
 //
 // 1. The changes of the passes are grouped into stretches, each reaching far enough beyond its
 //    changes (kStretchMarginWindows) that nothing beyond it weighs in. Every point outside them
@@ -199,6 +233,40 @@ void OutlierPass(TDynamicIntegerarray& y, const Coefficients& c, double limit, b
 //   passes' value was held down by the good counts they lowered beside it (singles of 6 points, a
 //   dropout at the foot of a peak, 111, 161, 140, 77, 0, 30, 29, 29, 29, 29, 29, becomes 55 where
 //   the passes give 42 and lower 30 and 29 to 11 and 8), or the counts given back are drawn high.
+
+// One stretch of a scan around the points the passes changed near a dip: its counts as measured,
+// as the passes leave them, and as mended (first the passes' result, mended in place), with the
+// points each pass changed marked. Its ends are the scan's ends or lie far enough from every
+// change that nothing beyond them weighs in.
+struct OutlierStretch {
+    TDynamicIntegerarray measured;
+    TDynamicIntegerarray passes;  // the passes' result, kept as it is
+    TDynamicIntegerarray mended;  // the passes' result until a mend is written into it
+    std::vector<char> changedBySpikePass, changedByDipPass;
+    // Where the mend held a dip's new value under its cap: the level under that cap (-1 elsewhere;
+    // empty where no cap was tried).
+    TDynamicIntegerarray capLevel;
+};
+
+// Step 1: a stretch reaches this many window widths beyond the changes it holds; changes closer
+// than two such reaches share one stretch, so that stretches never overlap.
+constexpr std::size_t kStretchMarginWindows = 3;
+
+// Loads into S the stretch From..To of Y (the passes' result) with the changes First..Last.
+void LoadStretch(OutlierStretch& s, const TDynamicIntegerarray& y, const std::vector<OutlierChange>& changes,
+                 std::size_t first, std::size_t last, std::size_t from, std::size_t to) {
+    s.passes.assign(y.begin() + static_cast<std::ptrdiff_t>(from), y.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    s.mended.assign(s.passes.begin(), s.passes.end());
+    s.measured.assign(s.passes.begin(), s.passes.end());
+    s.changedBySpikePass.assign(s.passes.size(), 0);
+    s.changedByDipPass.assign(s.passes.size(), 0);
+    // Latest change first, so that each point ends with its count before the first pass.
+    for (std::size_t i = last + 1; i-- > first;) {
+        const std::size_t at = changes[i].at - from;
+        s.measured[at] = changes[i].before;
+        (changes[i].dip ? s.changedByDipPass : s.changedBySpikePass)[at] = 1;
+    }
+}
 
 // The points four and five away from a dip on either side stand for its level: far enough that a
 // group of three outliers around it does not reach them.
@@ -281,9 +349,14 @@ bool OutlierNeighboursLevel(const TDynamicIntegerarray& y, std::size_t x, double
 }
 
 // A far point more than this many standard deviations off the line through the four far points is
-// taken for a spike, and its pair left out of the slope.
+// taken for a spike, and its pair left out of the slope. A good far point lies that far off about
+// one time in twenty, and then only costs the slope the precision of its pair (the other pair still
+// follows the scan); a spike some five standard deviations high lies beyond it, although it pulls
+// the line towards itself (it keeps some 45 % of its height off the line).
 constexpr double kFarSpikeSigmas = 2.0;
-// The two sides of a dip are even within this many standard deviations of their difference.
+// The two sides of a dip are even within this many standard deviations of their difference: the
+// bound kMendHoldsSigmas sets for a count, so that good counts on a curve pass nearly always,
+// while a group of spikes the passes catch stands beyond their limit of 4 or 5.
 constexpr double kEvenSidesSigmas = 3.0;
 
 // Whether the points one and two away from X lie even on its two sides: the mean of the pair on
@@ -300,25 +373,29 @@ bool OutlierNeighboursEven(const TDynamicIntegerarray& y, std::size_t x) {
     const auto at = [&](std::ptrdiff_t d) {
         return static_cast<double>(y[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(x) + d)]);
     };
-    const double nearSlope = (at(4) - at(-4)) / 8;  // through the nearer far pair alone
+    constexpr auto nearD = static_cast<std::ptrdiff_t>(kFarNear), awayD = static_cast<std::ptrdiff_t>(kFarAway);
+    // The slope through the pair D away on either side alone.
+    const auto pairSlope = [&](std::ptrdiff_t d) { return (at(d) - at(-d)) / static_cast<double>(2 * d); };
+    const double nearSlope = pairSlope(nearD);
     double slope = nearSlope;
     if (x >= kFarAway && x + kFarAway < y.size()) {
-        const double far[4][2] = {{-5, at(-5)}, {-4, at(-4)}, {4, at(4)}, {5, at(5)}};
+        const double far[4][2] = {{-awayD, at(-awayD)}, {-nearD, at(-nearD)}, {nearD, at(nearD)}, {awayD, at(awayD)}};
         // The points lie symmetrically about X: the line's level is their mean, its slope
-        // Σd·y/Σd² (Σd² = 25 + 16 + 16 + 25).
+        // Σd·y/Σd² (Σd² = 2·(4² + 5²) = 82).
+        constexpr double sumOfSquares = 2.0 * static_cast<double>(nearD * nearD + awayD * awayD);
         double level = 0, moment = 0;
         for (const auto& [d, count] : far) {
             level += count / 4;
             moment += d * count;
         }
-        slope = moment / 82;
+        slope = moment / sumOfSquares;
         double worst = kFarSpikeSigmas, worstAt = 0;  // in standard deviations
         for (const auto& [d, count] : far) {
             const double line = level + slope * d;
             const double off = std::fabs(count - line) / std::sqrt(std::max(line, 1.0));
             if (off > worst) worst = off, worstAt = d;
         }
-        if (worstAt != 0) slope = std::fabs(worstAt) == 4 ? (at(5) - at(-5)) / 10 : nearSlope;
+        if (worstAt != 0) slope = std::fabs(worstAt) == static_cast<double>(nearD) ? pairSlope(awayD) : nearSlope;
     }
     // The pairs' centres lie 1.5 points either side of X: three points apart.
     const double left = (at(-1) + at(-2)) / 2, right = (at(1) + at(2)) / 2;
@@ -328,6 +405,9 @@ bool OutlierNeighboursEven(const TDynamicIntegerarray& y, std::size_t x) {
 // A count given back stands no more than this many standard deviations (of its difference from the
 // mean of the two points beside it) apart from that mean, on the side its pass moved it from.
 constexpr double kStandsApartSigmas = 1.5;
+// The variance of a count's difference from the mean of the two counts beside it, in units of
+// their level: the count's own (1) and that of the mean of two (1/2).
+constexpr double kApartVarianceShare = 1.5;
 
 // Whether the count at X stands apart from the mean of the two points beside it, above it where
 // the passes lowered it (Lowered), below it where they raised it: by more than kStandsApartSigmas
@@ -339,7 +419,7 @@ constexpr double kStandsApartSigmas = 1.5;
 bool OutlierStandsApart(const TDynamicIntegerarray& y, std::size_t x, bool lowered) {
     if (x == 0 || x + 1 >= y.size()) return false;
     const double mean = (static_cast<double>(y[x - 1]) + y[x + 1]) / 2;
-    const double apart = (y[x] - mean) / std::sqrt(1.5 * std::max(mean, 1.0));
+    const double apart = (y[x] - mean) / std::sqrt(kApartVarianceShare * std::max(mean, 1.0));
     return lowered ? apart > kStandsApartSigmas : apart < -kStandsApartSigmas;
 }
 
@@ -385,10 +465,17 @@ double OutlierCurveLean(const TDynamicIntegerarray& level, std::size_t x, const 
 }
 
 // A dip's new value stays within this many standard deviations above the level of the counts
-// around it.
+// around it: as far as a good count is given back from its prediction (kGiveBackSigmasAtMost), as
+// the dip is taken for a count like its neighbours.
 constexpr double kDipCapSigmas = 2.0;
-// The counts on each side of a dip whose median gives its level near the level.
+// The counts on each side of a dip whose median gives its level near the level: the median of six
+// stays among the good counts with one or two of them drawn high or spikes kept beside the dip, and
+// on a slope it stays near the dip's own position.
 constexpr std::size_t kLevelCountsEachSide = 3;
+
+// Where a dip's cap stands: kDipCapSigmas above the level of the counts around it, or above the
+// larger of the two counts beside it.
+enum class DipCap { NearLevel, AboveLargerBeside };
 
 // The highest new value a dip at X may take (Counts: as measured, the dips replaced):
 // kDipCapSigmas above the level of the counts around it. A prediction may reach far above it where
@@ -397,7 +484,7 @@ constexpr std::size_t kLevelCountsEachSide = 3;
 // NearLevel: the level is the median of the kLevelCountsEachSide counts on each side, taken
 // between the two counts beside it, so that one of them drawn high (or a spike kept beside it) does
 // not lift the dip. Else the level is the larger of the two beside it. Level: that level, rounded.
-std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x, bool nearLevel, std::int32_t& Level) {
+std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x, DipCap cap, std::int32_t& Level) {
     double larger = 0, smaller = -1;
     for (const std::size_t k : {x - 1, x + 1}) {
         if (k >= counts.size()) continue;  // x - 1 wraps at 0
@@ -406,7 +493,7 @@ std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x, bo
         smaller = smaller < 0 ? count : std::min(smaller, count);
     }
     double level = larger;
-    if (nearLevel) {
+    if (cap == DipCap::NearLevel) {
         std::array<std::int32_t, 2 * kLevelCountsEachSide> around{};
         std::size_t m = 0;
         for (std::size_t d = 1; d <= kLevelCountsEachSide; ++d)
@@ -420,26 +507,21 @@ std::int32_t OutlierDipCap(const TDynamicIntegerarray& counts, std::size_t x, bo
     return RoundToInt32(level + kDipCapSigmas * std::sqrt(std::max(level, 1.0)));
 }
 
-// One stretch of a scan around the points the passes changed near a dip: its counts as measured
-// and as mended (first the passes' result, mended in place), with the changes of either pass
-// marked. Its ends are the scan's ends or lie far enough from every change that nothing beyond
-// them weighs in.
-struct OutlierStretch {
-    TDynamicIntegerarray measured, mended;
-    std::vector<char> spikes, dips;
-    // Where the mend held a dip's new value under its cap: the level under that cap (-1 elsewhere;
-    // empty where no cap was tried).
-    TDynamicIntegerarray capLevel;
-};
+// The points GiveBack may give back: any the passes changed, or only those the spike pass alone
+// lowered.
+constexpr bool kAnyChangedPoint = false, kOnlyLoweredBySpikePass = true;
 
-// Rounds the values of the dips and the points given back may take before they count as unsettled.
+// Rounds the values of the dips and the points given back may take before they count as unsettled:
+// a bound, so that values that swing between two states end the loop; a stretch that does not
+// settle within it falls back to the cautious mend (GiveBackLoneLowered), so the bound decides
+// only how much is mended, never whether the result is sound.
 constexpr int kSettlingRounds = 6;
 
 // The mend of one stretch with one kind of cap (see the steps above, 2 to 5).
 class StretchMender {
 public:
-    StretchMender(OutlierStretch& s, const Coefficients& c, double limit, bool nearLevel)
-        : s_(s), c_(c), limit_(limit), nearLevel_(nearLevel), half_(c.values.size() / 2), n_(s.measured.size()),
+    StretchMender(OutlierStretch& s, const Coefficients& c, double limit, DipCap cap)
+        : s_(s), c_(c), limit_(limit), nearLevel_(cap == DipCap::NearLevel), half_(c.values.size() / 2), n_(s.measured.size()),
           grouped_(c.values[half_ - 1] == 0), giveBackSigmas_(GiveBackSigmas(c)) {}
 
     // Mends the stretch. Returns whether the cap near the level held a dip otherwise than the cap
@@ -457,7 +539,7 @@ public:
 
 private:
     const TDynamicIntegerarray& Measured() const { return s_.measured; }
-    const TDynamicIntegerarray& Passes() const { return s_.mended; }  // the passes' result until the end
+    const TDynamicIntegerarray& Passes() const { return s_.passes; }
 
     // Step 2: the proven dips, and the measured counts with each dip replaced by its prediction
     // (level_, and dipsFirst_ until the dips-first run). False where no clear dip at all.
@@ -477,7 +559,7 @@ private:
             dipsFirst_[i] = RoundToInt32(p);
             isDip_[i] = 1;
             dips_.push_back(i);
-            if (s_.dips[i] && !s_.spikes[i]) dipPassOnly_.push_back(i);
+            if (s_.changedByDipPass[i] && !s_.changedBySpikePass[i]) dipPassOnly_.push_back(i);
         }
         level_ = dipsFirst_;
         standsOut_.assign(n_, -1);
@@ -486,8 +568,8 @@ private:
 
     // Step 3: the passes over the counts with the dips replaced.
     void RunDipsFirst() {
-        OutlierPass(dipsFirst_, c_, limit_, true, nullptr);
-        OutlierPass(dipsFirst_, c_, limit_, false, nullptr);
+        OutlierPass(dipsFirst_, c_, limit_, OutlierPassKind::Spikes, nullptr);
+        OutlierPass(dipsFirst_, c_, limit_, OutlierPassKind::Dips, nullptr);
     }
 
     // Whether the passes or the dips-first run changed the point at I.
@@ -530,7 +612,7 @@ private:
     // lowered it) and the dips-first run leaves it, in a plain stretch; it stands out neither from
     // the points beside it nor apart from their mean.
     bool MayComeBack(std::size_t centre, bool onlyLoweredBySpikePass) {
-        const bool changed = onlyLoweredBySpikePass ? s_.spikes[centre] && !s_.dips[centre]
+        const bool changed = onlyLoweredBySpikePass ? s_.changedBySpikePass[centre] && !s_.changedByDipPass[centre]
                                                     : Passes()[centre] != Measured()[centre];
         return changed && !isDip_[centre] && plain_[centre] && dipsFirst_[centre] == Measured()[centre] &&
                !StandsOutAt(centre) && !OutlierStandsApart(level_, centre, Passes()[centre] < Measured()[centre]);
@@ -539,12 +621,9 @@ private:
     // Whether every point in the window of Centre but the dips (Dip) is left by the dips-first run
     // and stands out from none of the points beside it.
     bool WindowQuiet(std::size_t centre, const std::vector<char>& dip) {
-        for (std::size_t j = 0; j < c_.values.size(); ++j) {
-            const std::size_t k = centre - half_ + j;
-            if (c_.values[j] == 0 || dip[k]) continue;
-            if (dipsFirst_[k] != Measured()[k] || StandsOutAt(k)) return false;
-        }
-        return true;
+        return !AnyWindowPoint(c_, centre, [&](std::size_t k) {
+            return !dip[k] && (dipsFirst_[k] != Measured()[k] || StandsOutAt(k));
+        });
     }
 
     // Step 4, against the prediction P of the point at Centre: within GiveBackSigmas of it, and on
@@ -612,17 +691,13 @@ private:
         while (!work.empty()) {
             const std::size_t source = work.back();
             work.pop_back();
-            for (std::size_t j = 0; j < c_.values.size(); ++j) {
-                if (c_.values[j] == 0) continue;
-                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(source + j) - static_cast<std::ptrdiff_t>(half_);
-                if (!IsCentre(at)) continue;
-                const auto centre = static_cast<std::size_t>(at);
+            ForEachCentreWeighing(c_, source, n_, [&](std::size_t centre) {
                 if (restored[centre] || !MayComeBack(centre, onlyLoweredBySpikePass) ||
                     !PredictionsAllow(centre, dip, low, high, onlyLoweredBySpikePass))
-                    continue;
+                    return;
                 restored[centre] = 1;
                 work.push_back(centre);
-            }
+            });
         }
         return restored;
     }
@@ -631,7 +706,7 @@ private:
     // the cap that binds, and whether the two kinds of cap differ here.
     std::int32_t Capped(std::size_t d, std::int32_t v) {
         std::int32_t levelLarger = 0, levelNear = 0;
-        const std::int32_t capLarger = OutlierDipCap(level_, d, false, levelLarger);
+        const std::int32_t capLarger = OutlierDipCap(level_, d, DipCap::AboveLargerBeside, levelLarger);
         if (s_.capLevel.empty()) s_.capLevel.assign(n_, -1);
         s_.capLevel[d] = v > capLarger ? levelLarger : -1;
         if (!nearLevel_) return std::min(v, capLarger);
@@ -639,20 +714,16 @@ private:
         // the dip.
         const double smaller = std::min(level_[d - 1], level_[d + 1]);
         if (v <= smaller + kDipCapSigmas * std::sqrt(std::max(smaller, 1.0))) return std::min(v, capLarger);
-        const std::int32_t capNear = OutlierDipCap(level_, d, true, levelNear);
+        const std::int32_t capNear = OutlierDipCap(level_, d, DipCap::NearLevel, levelNear);
         capsDiffer_ = capsDiffer_ || std::min(v, capNear) != std::min(v, capLarger);
         s_.capLevel[d] = v > capNear ? levelNear : -1;
         return std::min(v, capNear);
     }
 
-    // Whether a point of the window of the dip at D was given back (Restored).
+    // Whether a point of the window of the dip at D was given back (Restored). With the symmetric
+    // coefficients these are also the points in whose windows the dip weighs.
     bool GivenBackBeside(std::size_t d, const std::vector<char>& restored) const {
-        for (std::size_t j = 0; j < c_.values.size(); ++j) {
-            if (c_.values[j] == 0) continue;
-            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(d + j) - static_cast<std::ptrdiff_t>(half_);
-            if (at >= 0 && at < static_cast<std::ptrdiff_t>(n_) && restored[static_cast<std::size_t>(at)]) return true;
-        }
-        return false;
+        return AnyWindowPoint(c_, d, [&](std::size_t k) { return k < n_ && restored[k]; });  // k wraps below 0
     }
 
     // Step 5: each dip with points given back beside it takes the larger of the passes' value and
@@ -660,11 +731,11 @@ private:
     // values until nothing changes. Where that happens within kSettlingRounds, the stretch is
     // mended so and true returned.
     bool SettleDips() {
-        const TDynamicIntegerarray& passes = Passes();
+        const TDynamicIntegerarray& passes = Passes();  // stays the passes' result when the mend is written
         TDynamicIntegerarray value = passes;
         for (std::size_t d : dips_) value[d] = std::max(passes[d], Capped(d, dipsFirst_[d]));
         for (int round = 0; round < kSettlingRounds; ++round) {
-            const std::vector<char> restored = GiveBack(dips_, value, value, false);
+            const std::vector<char> restored = GiveBack(dips_, value, value, kAnyChangedPoint);
             TDynamicIntegerarray result = passes;
             for (std::size_t i = 0; i < n_; ++i)
                 if (restored[i]) result[i] = Measured()[i];
@@ -697,7 +768,7 @@ private:
     // give it; the dips keep the passes' value.
     void GiveBackLoneLowered() {
         s_.capLevel.clear();
-        const std::vector<char> restored = GiveBack(dipPassOnly_, dipsFirst_, Passes(), true);
+        const std::vector<char> restored = GiveBack(dipPassOnly_, dipsFirst_, Passes(), kOnlyLoweredBySpikePass);
         for (std::size_t i = 0; i < n_; ++i)
             if (restored[i]) s_.mended[i] = Measured()[i];
     }
@@ -731,14 +802,14 @@ constexpr double kMendHoldsSigmas = 3.0;
 bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c, std::size_t first = 0, std::size_t last = SIZE_MAX) {
     const std::size_t half = c.values.size() / 2;
     for (std::size_t i = first; i <= last && i < s.mended.size(); ++i) {
-        if (!s.spikes[i] && !s.dips[i]) continue;
+        if (!s.changedBySpikePass[i] && !s.changedByDipPass[i]) continue;
         if (s.mended[i] != s.measured[i]) continue;
         if (i < half || i + half >= s.mended.size()) return false;
         const double p = OutlierPrediction(WindowSum(c, i, s.mended), c);
         if (p <= 0) continue;
         const double bound = kMendHoldsSigmas * std::sqrt(p), count = s.measured[i];
-        if (s.spikes[i] && count - p > bound) return false;
-        if (s.dips[i] && p - count > bound) return false;
+        if (s.changedBySpikePass[i] && count - p > bound) return false;
+        if (s.changedByDipPass[i] && p - count > bound) return false;
     }
     return true;
 }
@@ -747,7 +818,8 @@ bool OutlierMendHolds(const OutlierStretch& s, const Coefficients& c, std::size_
 // less than the passes' value, Passes): a prediction that far above the counts around it vouches
 // for nothing, and the cap lies kDipCapSigmas above them. Only where the mended stretch still
 // holds so (OutlierMendHolds); else the capped values stay.
-void LowerHeldDips(OutlierStretch& s, const TDynamicIntegerarray& passes, const Coefficients& c) {
+void LowerHeldDips(OutlierStretch& s, const Coefficients& c) {
+    const TDynamicIntegerarray& passes = s.passes;
     std::vector<std::pair<std::size_t, std::int32_t>> lowered;  // where lowered, the capped value
     for (std::size_t i = 0; i < s.capLevel.size(); ++i) {
         if (s.capLevel[i] < 0) continue;
@@ -769,36 +841,16 @@ void LowerHeldDips(OutlierStretch& s, const TDynamicIntegerarray& passes, const 
 // the dip's new value to come back), held only near the larger count beside it. A mend that holds
 // neither way leaves the passes' result.
 void MendStretch(OutlierStretch& s, const Coefficients& c, double limit) {
-    const TDynamicIntegerarray passes = s.mended;
-    for (const bool nearLevel : {true, false}) {
-        const bool capsDiffer = StretchMender(s, c, limit, nearLevel).Run();
-        if (s.mended != passes) {
+    for (const DipCap cap : {DipCap::NearLevel, DipCap::AboveLargerBeside}) {
+        const bool capsDiffer = StretchMender(s, c, limit, cap).Run();
+        if (s.mended != s.passes) {
             if (OutlierMendHolds(s, c)) {
-                LowerHeldDips(s, passes, c);
+                LowerHeldDips(s, c);
                 return;
             }
-            s.mended = passes;
+            s.mended = s.passes;
         }
         if (!capsDiffer) return;  // the second try would run the same way
-    }
-}
-
-// Step 1: a stretch reaches this many window widths beyond the changes it holds; changes closer
-// than two such reaches share one stretch, so that stretches never overlap.
-constexpr std::size_t kStretchMarginWindows = 3;
-
-// Loads into S the stretch From..To of Y (the passes' result) with the changes First..Last.
-void LoadStretch(OutlierStretch& s, const TDynamicIntegerarray& y, const std::vector<OutlierChange>& changes,
-                 std::size_t first, std::size_t last, std::size_t from, std::size_t to) {
-    s.mended.assign(y.begin() + static_cast<std::ptrdiff_t>(from), y.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-    s.measured.assign(s.mended.begin(), s.mended.end());
-    s.spikes.assign(s.mended.size(), 0);
-    s.dips.assign(s.mended.size(), 0);
-    // Latest change first, so that each point ends with its count before the first pass.
-    for (std::size_t i = last + 1; i-- > first;) {
-        const std::size_t at = changes[i].at - from;
-        s.measured[at] = changes[i].before;
-        (changes[i].dip ? s.dips : s.spikes)[at] = 1;
     }
 }
 
@@ -808,8 +860,8 @@ void CorrectOutliersInPlace(TDynamicIntegerarray& y, const Coefficients& c, doub
     const std::size_t width = c.values.size();
     if (y.size() < width) return;
     std::vector<OutlierChange> spikeChanges, dipChanges;
-    OutlierPass(y, c, limit, true, &spikeChanges);
-    OutlierPass(y, c, limit, false, &dipChanges);
+    OutlierPass(y, c, limit, OutlierPassKind::Spikes, &spikeChanges);
+    OutlierPass(y, c, limit, OutlierPassKind::Dips, &dipChanges);
     if (spikeChanges.empty() && dipChanges.empty()) return;
 
     std::vector<OutlierChange> changes(spikeChanges.size() + dipChanges.size());
