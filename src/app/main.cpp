@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <iostream>
@@ -89,6 +90,16 @@ int main(int argc, char* argv[]) {
     const struct RunLockEndsLast {
         ~RunLockEndsLast() { qv::ReleaseRunLock(); }
     } runLockEndsLast;
+    // Without XDG_RUNTIME_DIR the toolkit makes a runtime folder of its own in the temporary
+    // folder: one this run made, and left empty, goes at its end.
+    const struct ToolkitRuntimeFolder {
+        std::string name = qv::ToolkitRuntimeFallbackFolder();
+        bool madeByThisRun = !name.empty() && !std::filesystem::exists(std::filesystem::symlink_status(name));
+        ~ToolkitRuntimeFolder() {
+            std::error_code ignored;  // a folder that is not empty, or gone, stays as it is
+            if (madeByThisRun && std::filesystem::is_empty(name, ignored)) std::filesystem::remove(name, ignored);
+        }
+    } toolkitRuntimeFolder;
     // The toolkit's own warnings go to the trace log from the start, so that the error output
     // holds the program's messages only; a log of nothing else goes at the end.
     qv::RouteToolkitMessagesToTraceLog();

@@ -217,6 +217,16 @@ PrivateTempFolder PrivateTempFolderIn(const std::string& Base) {
     return PrivateFolderAt(OwnFolderPrefix(WithTrailingSeparator(Base)));
 }
 
+std::string ToolkitRuntimeFallbackFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0') return {};
+    // The toolkit names it after the user, or after the user's number where the name is unknown.
+    const passwd* user = ::getpwuid(::geteuid());
+    const std::string name =
+        user != nullptr && user->pw_name != nullptr && *user->pw_name != '\0' ? user->pw_name : std::to_string(::geteuid());
+    return SystemTempFolder() + "runtime-" + name;
+}
+
 std::string TempFolder() {
     const std::string base = SystemTempFolder();
     std::string warning;

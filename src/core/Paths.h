@@ -22,6 +22,10 @@ std::string ExampleDatabaseFolder();
 // files go to TempFolder().
 std::string SystemTempFolder();
 
+// The runtime folder the toolkit makes for itself in SystemTempFolder() when XDG_RUNTIME_DIR is
+// not set ("runtime-<user name>", without a trailing separator); empty when it is set.
+std::string ToolkitRuntimeFallbackFolder();
+
 // The program's temporary folder, private to the user: "quorvanta-<uid>/" in SystemTempFolder(),
 // made with access for the user alone (mode 0700) on first use. When that name is taken by
 // anything else (a symbolic link, a file, a folder of another user or one that group or others

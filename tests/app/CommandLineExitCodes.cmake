@@ -442,6 +442,12 @@ if(EXISTS "${WORK}/own_temporary_folder/quorvanta-${uid}")
   message(SEND_ERROR "own_temporary_folder: the run left its temporary folder: ${left}\n${last_errors}")
   set(failures 1)
 endif()
+# Nor the runtime folder the toolkit makes there without XDG_RUNTIME_DIR.
+file(GLOB runtime_left LIST_DIRECTORIES true "${WORK}/own_temporary_folder/runtime-*")
+if(runtime_left)
+  message(SEND_ERROR "own_temporary_folder: the run left the toolkit's runtime folder: ${runtime_left}\n${last_errors}")
+  set(failures 1)
+endif()
 
 if(failures)
   message(FATAL_ERROR "command-line exit codes failed")
