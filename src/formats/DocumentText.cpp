@@ -137,14 +137,6 @@ std::string ReadDocTextValue(std::istream& F, std::size_t Column, std::size_t Ma
 
 std::string DocHead(std::string_view Line, std::size_t Count) { return Trim(Line.substr(0, Count)); }
 
-std::string SkipDocLinesUntil(std::istream& F, const std::function<bool(const std::string&)>& Found) {
-    while (!DocAtEnd(F)) {
-        std::string line = ReadDocLine(F);
-        if (Found(line)) return line;
-    }
-    throw ParseError("Document: the end of the file was reached before the expected line");
-}
-
 // ---- Reading numbers -----------------------------------------------------------------------
 
 std::int32_t ReadDocInteger(std::istream& F) {

@@ -95,9 +95,6 @@ std::string ReadDocTextValue(std::istream& F, std::size_t Column, std::size_t Ma
 // The first Count characters of Line, trimmed (the form in which section keys are recognised).
 std::string DocHead(std::string_view Line, std::size_t Count);
 
-// Reads lines up to and including the first one for which Found holds and returns it. The end of
-// the file without such a line is refused (Exception).
-std::string SkipDocLinesUntil(std::istream& F, const std::function<bool(const std::string&)>& Found);
 
 // ---- Reading numbers -----------------------------------------------------------------------
 
@@ -144,7 +141,8 @@ std::string DamagedLinePlace(std::istream& F, std::span<const std::string_view> 
 // The file ends before the line Key (a line the document must hold): refuses the document
 // (DamagedSectionError), "The file ends before its line [OPTIONS].".
 [[noreturn]] void RefuseMissingLine(std::string_view Key);
-// SkipDocLinesUntil, refusing with RefuseMissingLine(Key) when the file ends first.
+// Reads lines up to and including the first one for which Found holds (the line Key) and returns
+// it. The end of the file without such a line is refused with RefuseMissingLine(Key).
 std::string SkipDocLinesTo(std::istream& F, std::string_view Key, const std::function<bool(const std::string&)>& Found);
 
 // A real as a single; a value beyond the single range is refused (Exception).
