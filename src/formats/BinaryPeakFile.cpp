@@ -51,7 +51,7 @@ void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTab
     BinaryInputFile file;
     TBinaryScanHeader h;
     binaryscan::BlankHeaderFields blanks;
-    if (!binaryscan::OpenAndReadHeader(fileName, file, h, blanks, Status)) return;
+    if (!binaryscan::OpenAndReadHeader(fileName, file, h, blanks, Status, true)) return;
 
     Scan.DIFFRNUMBER = 1;
     Scan.RAWDATAORG = kRawDataOrgDI;
@@ -67,7 +67,13 @@ void ImportBinaryPeaks(TMeasurementParameter& Scan, TOptional& Options, TPeakTab
     const bool cut = dataBytes % kBinaryPeakRecordSize != 0;
     const auto records = static_cast<std::int32_t>(std::min<std::uint64_t>(fullRecords, kMaxPeaks));
     if (cut && fullRecords < static_cast<std::uint64_t>(kMaxPeaks)) {
-        ReportReadError(fileName, kStatusRefused, Status);
+        // Named: the record that the end of the file cuts.
+        ReportReadError(fileName, kStatusRefused, Status,
+                        ResText(Res::BinRecord) + " " + IntToStr(static_cast<std::int64_t>(fullRecords + 1)) + " " +
+                            ResText(Res::BinRecordEndsAfter) + " " +
+                            IntToStr(static_cast<std::int64_t>(dataBytes % kBinaryPeakRecordSize)) + " " +
+                            ResText(Res::BinOfIts) + " " + IntToStr(static_cast<std::int64_t>(kBinaryPeakRecordSize)) +
+                            " " + ResText(Res::BinBytes));
         return;
     }
     std::vector<std::uint8_t> data(static_cast<std::size_t>(records) * kBinaryPeakRecordSize);

@@ -306,14 +306,24 @@ BlankHeaderFields FindBlankHeaderFields(std::span<const std::uint8_t, kBinarySca
 }
 
 bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
-                       BlankHeaderFields& Blanks, std::int32_t& Status) {
+                       BlankHeaderFields& Blanks, std::int32_t& Status, bool NameShortHeader) {
     if (const std::int32_t code = File.Open(FileName); code != 0) {
         ReportOpenFailure(code, FileName, Status);
         return false;
     }
     BinaryScanHeaderBytes bytes{};
     if (!File.ReadAt(0, bytes)) {
-        ReportReadError(FileName, kStatusRefused, Status);
+        // Named (NameShortHeader): how much of the header the file holds; an empty file is named
+        // as such by the opener.
+        if (!NameShortHeader || File.Size() == 0) {
+            ReportReadError(FileName, kStatusRefused, Status);
+            return false;
+        }
+        ReportReadError(FileName, kStatusRefused, Status,
+                        ResText(Res::BinFileHeader) + ": " + ResText(Res::BinHeaderEndsAfter) + " " +
+                            IntToStr(static_cast<std::int64_t>(std::min<std::uint64_t>(File.Size(), bytes.size()))) +
+                            " " + ResText(Res::BinOfIts) + " " + IntToStr(static_cast<std::int64_t>(bytes.size())) +
+                            " " + ResText(Res::BinBytes));
         return false;
     }
     Header = DecodeBinaryScanHeader(bytes);

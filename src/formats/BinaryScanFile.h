@@ -137,9 +137,11 @@ struct BlankHeaderFields {
     bool Temperature = false;   // 206 and 208..209
 };
 BlankHeaderFields FindBlankHeaderFields(std::span<const std::uint8_t, kBinaryScanHeaderSize> Bytes);
-// OpenAndReadHeader that also tells which fields are blank.
+// OpenAndReadHeader that also tells which fields are blank. NameShortHeader: the read error of a
+// file (not empty) shorter than the header says how much of it the file holds, "File header: the
+// header ends after 200 of its 250 bytes."
 bool OpenAndReadHeader(const std::string& FileName, BinaryInputFile& File, TBinaryScanHeader& Header,
-                       BlankHeaderFields& Blanks, std::int32_t& Status);
+                       BlankHeaderFields& Blanks, std::int32_t& Status, bool NameShortHeader = false);
 
 // The fixed divergence-slit sizes of slit codes 1..8, by diffractometer type (1 and 3, or 5);
 // 0 for the other types or codes. The scan reader takes code 6 of type 5 as 0.125 degrees, the

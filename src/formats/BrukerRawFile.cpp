@@ -134,6 +134,28 @@ std::string RawCountText(float value) {
                      ResText(Res::CountLineValueNoCount) + " " + RawCountText(value));
 }
 
+// The place of a damage: "File header" or "Range 2".
+std::string RawPlace(std::int64_t range) {
+    return range < 0 ? ResText(Res::BinFileHeader) : ResText(Res::CountRange) + " " + IntToStr(range + 1);
+}
+
+// The header at Place (RawPlace) of Size bytes from Offset runs past the end of the file.
+[[noreturn]] void RefuseRawHeader(std::int64_t range, std::uint64_t offset, std::size_t size, std::uint64_t fileSize) {
+    const std::uint64_t held = fileSize > offset ? std::min<std::uint64_t>(fileSize - offset, size) : 0;
+    throw ParseError(RawPlace(range) + ": " + ResText(Res::BinHeaderEndsAfter) + " " +
+                     IntToStr(static_cast<std::int64_t>(held)) + " " + ResText(Res::BinOfIts) + " " +
+                     IntToStr(static_cast<std::int64_t>(size)) + " " + ResText(Res::BinBytes));
+}
+
+// Range Range (from 0) announces Count counts from Offset, which the file does not hold (or a
+// negative number of them).
+[[noreturn]] void RefuseRawCounts(std::int64_t range, std::uint64_t offset, std::int64_t count, std::uint64_t fileSize) {
+    if (count < 0) throw ParseError(RawPlace(range) + ": " + ResText(Res::BinCountNegative) + " " + IntToStr(count));
+    const std::uint64_t held = fileSize > offset ? (fileSize - offset) / kCountSize : 0;
+    throw ParseError(RawPlace(range) + ": " + IntToStr(count) + " " + ResText(Res::BinCountsAnnounced) + " " +
+                     IntToStr(static_cast<std::int64_t>(held)) + ".");
+}
+
 // Reads Count float32 counts of range Range (from 0) from Offset, rounded halves to even. The
 // caller has checked that the file holds them. The counts are read straight into their array and
 // rounded there. A value that is no count refuses the file (RefuseRawCount).
@@ -184,14 +206,14 @@ void AddTitle(TMeasurementParameter& scan, const std::string& title) {
 
 // ---- Version 1 -----------------------------------------------------------------------------
 
-// False when the file ends inside the header or the counts, or the count is negative; the
-// records are unchanged then.
+// A file that ends inside the header or the counts, or a negative count, is refused naming the
+// place (ParseError); the records are unchanged then.
 bool ReadVersion1(const BinaryInputFile& file, TMeasurementParameter& scan, TOptional& options,
                   const TInstrumentDefaults& defaults) {
     std::array<std::uint8_t, kV1HeaderSize> h{};
-    if (file.Size() < kV1DataOffset || !file.ReadAt(0, h)) return false;
+    if (file.Size() < kV1DataOffset || !file.ReadAt(0, h)) RefuseRawHeader(-1, 0, kV1DataOffset, file.Size());
     const std::int32_t count = I32At(h, 4);
-    if (!CountsFit(file, kV1DataOffset, count)) return false;
+    if (!CountsFit(file, kV1DataOffset, count)) RefuseRawCounts(0, kV1DataOffset, count, file.Size());
     TDynamicIntegerarray counts;
     if (!ReadCounts(file, kV1DataOffset, static_cast<std::uint64_t>(count), 0, counts)) return false;
 
@@ -238,8 +260,9 @@ struct RawRange {
     TDynamicIntegerarray Counts;
 };
 
-// Reads RangeCount ranges from the end of the file header. False when the file ends inside a
-// range header, a supplementary block or announced counts, or a count is negative. Every range
+// Reads RangeCount ranges from the end of the file header. A file that ends inside a range
+// header, a supplementary block or announced counts, or a negative count, is refused naming the
+// range (ParseError). Every range
 // takes at least its header's bytes, so a lying range count ends at the end of the file.
 bool ReadRanges(const BinaryInputFile& file, RawVersion version, std::int64_t rangeCount,
                 std::vector<RawRange>& ranges) {
@@ -248,7 +271,7 @@ bool ReadRanges(const BinaryInputFile& file, RawVersion version, std::int64_t ra
     std::uint64_t pos = v2 ? kV2FileHeaderSize : kV3FileHeaderSize;
     std::vector<std::uint8_t> h(v2 ? kV2RangeHeaderSize : kV3RangeHeaderSize);
     for (std::int64_t i = 0; i < rangeCount; ++i) {
-        if (!file.ReadAt(pos, h)) return false;
+        if (!file.ReadAt(pos, h)) RefuseRawHeader(i, pos, h.size(), size);
         pos += h.size();
         RawRange range;
         std::int64_t count = 0;
@@ -275,11 +298,13 @@ bool ReadRanges(const BinaryInputFile& file, RawVersion version, std::int64_t ra
             const std::int32_t blockLength = I32At(h, 256);
             if (blockLength > 0) skip = 2 * RoundToInt64(blockLength / 2.0);
         }
-        if (static_cast<std::uint64_t>(skip) > size - pos) return false;
+        if (static_cast<std::uint64_t>(skip) > size - pos)
+            throw ParseError(RawPlace(i) + ": " + ResText(Res::BinSupplementaryBlockOf) + " " + IntToStr(skip) + " " +
+                             ResText(Res::BinBlockPastEnd));
         pos += static_cast<std::uint64_t>(skip);
         // A range that ends the file right after its supplementary block has no counts.
         if (pos < size) {
-            if (!CountsFit(file, pos, count)) return false;
+            if (!CountsFit(file, pos, count)) RefuseRawCounts(i, pos, count, size);
             if (!ReadCounts(file, pos, static_cast<std::uint64_t>(count), static_cast<std::size_t>(i), range.Counts))
                 return false;
             pos += static_cast<std::uint64_t>(count) * kCountSize;
@@ -289,14 +314,16 @@ bool ReadRanges(const BinaryInputFile& file, RawVersion version, std::int64_t ra
     return true;
 }
 
-// False when the file is damaged; the scan array and the options are unchanged then.
+// A damaged file is refused naming its place (ParseError); the scan array and the options are
+// unchanged then.
 bool ReadVersion2Or3(const BinaryInputFile& file, RawVersion version, TMeasurementParameterarray& scans,
                      TOptional& options) {
     const bool v2 = version == RawVersion::V2;
     std::vector<std::uint8_t> h(v2 ? kV2FileHeaderSize : kV3FileHeaderSize);
-    if (!file.ReadAt(0, h)) return false;
+    if (!file.ReadAt(0, h)) RefuseRawHeader(-1, 0, h.size(), file.Size());
     const std::int64_t rangeCount = v2 ? I16At(h, 4) : I32At(h, 12);
-    if (rangeCount < 0) return false;
+    if (rangeCount < 0)
+        throw ParseError(RawPlace(-1) + ": " + ResText(Res::BinRangesNegative) + " " + IntToStr(rangeCount));
     std::vector<RawRange> ranges;
     if (!ReadRanges(file, version, rangeCount, ranges)) return false;
 
@@ -408,7 +435,8 @@ void ReadBrukerRaw(TMeasurementParameterarray& Scans, TOptional& Options, const 
         read = version == RawVersion::V1 ? ReadVersion1(file, Scans[0], Options, Defaults)
                                          : ReadVersion2Or3(file, version, Scans, Options);
     } catch (const ParseError& e) {
-        // A value that is no count, named by its range and point.
+        // Named: a header cut short, counts announced but not held, or a value that is no count
+        // (by its range and point).
         ReportReadError(fileName, kStatusRefused, Status, e.what());
         return;
     } catch (const DataError&) {

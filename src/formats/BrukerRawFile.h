@@ -22,7 +22,10 @@ namespace qv {
 // Refusals (status 99, nothing changed): an unknown first four bytes give the error
 // "Unknown or New .RAW file with Header: <bytes>"; a file that ends inside a header, a
 // supplementary block or the counts its header announces, or a negative number of ranges or
-// counts, gives "Error, while reading file <name>.". The last range of a file that ends right
+// counts, gives "Error, while reading file <name>." with a second line naming the place
+// ("Range 2: the header ends after 40 of its 304 bytes.", "Range 1: 10 counts are announced,
+// the file holds 6.", "File header: ..."); a value that is no count names its range and point
+// ("Range 1, point 2 holds a value that is no count: NaN"). The last range of a file that ends right
 // after its range header and supplementary block is read with no counts.
 void ImportBrukerRAW(TMeasurementParameterarray& Scans, TOptional& Options, const ReaderDefaults& Defaults,
                      std::int32_t& Status);

@@ -336,7 +336,7 @@ void ReadUserScaleFactors(std::istream& F, const std::vector<bool>& Kept, TSearc
 
 void ReadCandidates(std::istream& F, std::int32_t count, bool oldNumbers, ReferenceResolver& resolver,
                     TColCandidate& candidates) {
-    SkipDocLinesUntil(F, [](const std::string& line) { return DocHead(line, 12) == "[CANDIDATES]"; });
+    SkipDocLinesTo(F, "[CANDIDATES]", [](const std::string& line) { return DocHead(line, 12) == "[CANDIDATES]"; });
     std::vector<std::string> missing;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::string code = CodeOfNumber(ReadDocInteger(F), oldNumbers);
@@ -383,7 +383,23 @@ void ReadLettering(std::istream& F, TLettering& lettering) {
         for (TTextLine& l : lines) l.Angle = ToSingle(ReadDocReal(F));
         SkipDocLine(F);
     }
-    SkipDocLinesUntil(F, [](const std::string& line) { return Trim(line) == "[LABELING]"; });
+    SkipDocLinesTo(F, "[LABELING]", [](const std::string& line) { return Trim(line) == "[LABELING]"; });
+}
+
+// The lines that open the sections of a document, by which a refusal names where it stopped.
+constexpr std::string_view kDocumentSectionHeads[] = {
+    "[FILEINFO]", "[PROCESS HISTORY]", "[PROCESS LOG]", "[SEARCHMATCHSCOREPARAMETERS]", "[SEARCHPARAMETER]",
+    "[CANDIDATES]", "[OPTIONS]", "[SWITCHES]", "[MEASURING ", "[LETTERING]", "[LABELING]", "[PROFILEPARAMETER]"};
+constexpr std::span<const std::string_view> kDocumentSections(kDocumentSectionHeads);
+
+// Whether the next line of F begins with Head; F stays where it is.
+bool NextLineStarts(std::istream& F, std::string_view Head) {
+    std::streambuf* buffer = F.rdbuf();
+    if (buffer == nullptr) return false;
+    const std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+    const std::string line = ReadDocLine(F);
+    if (here != std::streampos(-1)) buffer->pubseekpos(here, std::ios::in);
+    return line.compare(0, Head.size(), Head) == 0;
 }
 
 // Reads everything after the first line. Raises Exception on content it refuses.
@@ -407,7 +423,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     ReadDocLine(F);  // "[PROCESS HISTORY]"
     info.PROCESSHISTORY.clear();
     for (;;) {
-        if (DocAtEnd(F)) throw ParseError("Document: no \"[PROCESS LOG]\" line");
+        if (DocAtEnd(F)) RefuseMissingLine("[PROCESS LOG]");
         const std::string line = ReadDocLine(F);
         if (DocHead(line, 13) == "[PROCESS LOG]") break;
         info.PROCESSHISTORY.push_back(UnescapeLineBreaks(line));
@@ -415,7 +431,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     info.PROCESSLOG.clear();
     bool editingTime = false;
     for (;;) {
-        if (DocAtEnd(F)) throw ParseError("Document: no \"[SEARCHMATCHSCOREPARAMETERS]\" line");
+        if (DocAtEnd(F)) RefuseMissingLine("[SEARCHMATCHSCOREPARAMETERS]");
         const std::string line = ReadDocLine(F);
         if (DocHead(line, 28) == "[SEARCHMATCHSCOREPARAMETERS]") break;
         if (line.compare(0, 14, "[EDITINGTIME] ") == 0) {
@@ -473,7 +489,7 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     // Up to the options block; on the way, the typed scale factors (files written before hold
     // none). Stored for entries that were not read, they are passed over with them.
     for (;;) {
-        const std::string l = SkipDocLinesUntil(F, [](const std::string& l) {
+        const std::string l = SkipDocLinesTo(F, "[OPTIONS]", [](const std::string& l) {
             return DocHead(l, 9) == "[OPTIONS]" || DocHead(l, 17) == "[USERSCALEFACTOR]";
         });
         if (DocHead(l, 9) == "[OPTIONS]") break;
@@ -490,7 +506,12 @@ void ReadDocumentBody(std::istream& F, const std::string& version, bool canResol
     doc.Scans[0].SCANNAME = fileName;
     const std::int32_t further = doc.Scans[0].NOOFADDITIONALSCANS;
     for (std::int32_t i = 1; i <= further; ++i) {
-        if (DocAtEnd(F)) throw ParseError("Document: fewer scan blocks than counted");
+        // The next block must be there: reading the lines after the last block as a scan would
+        // refuse the file at a line that is not damaged.
+        if (!NextLineStarts(F, "[MEASURING "))
+            throw DamagedSectionError("[MEASURING 0] [NOOFADDITIONALSCANS]: " + IntToStr(further) + " " +
+                                      ResText(Res::DocFurtherScansCounted) + " " + IntToStr(i) + " " +
+                                      ResText(Res::DocBlockMissing));
         TMeasurementParameter scan =
             static_cast<std::size_t>(i) < callerScans.size() ? callerScans[static_cast<std::size_t>(i)] : TMeasurementParameter{};
         ImportMeasuring(F, scan);
@@ -584,8 +605,10 @@ void ImportCAF(TPeakTable& PeakTable, TMeasurementParameterarray& Scans, TOption
         ShowError(ResText(Res::DocFileNotCAF) + kCR + e.what());
         return;
     } catch (const DataError&) {
+        // Named: the line whose value was refused, or the end of a file cut short.
         Status = kStatusRefused;
-        ShowError(ResText(Res::DocFileNotCAF));
+        const std::string place = DamagedLinePlace(file, kDocumentSections);
+        ShowError(ResText(Res::DocFileNotCAF) + (place.empty() ? std::string() : kCR + place));
         return;
     } catch (const IOError&) {
         Status = kStatusRefused;

@@ -12,6 +12,7 @@
 #include "core/Conversion.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "formats/DocumentText.h"
 #include "formats/IdfText.h"
@@ -49,7 +50,12 @@ bool ScanKeyStarts(std::string_view line, std::string_view key) { return line.su
 template <typename T, typename ReadValue>
 std::string ReadScanList(std::istream& F, std::string_view block, std::string_view key, std::int32_t count,
                          std::vector<T>& list, ReadValue read) {
-    CheckDocCount(count, F);
+    try {
+        CheckDocCount(count, F);
+    } catch (const DataError&) {
+        throw DamagedSectionError(std::string(block) + " [NOOFDATAPOINTSORG] " + ResText(Res::DocCountFileCannotHold) +
+                                  " " + IntToStr(count));
+    }
     list.assign(static_cast<std::size_t>(count), T{});
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string item = ReadDocItem(F);

@@ -1,5 +1,6 @@
 #include "formats/DocumentText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -136,14 +137,6 @@ std::string ReadDocTextValue(std::istream& F, std::size_t Column, std::size_t Ma
 
 std::string DocHead(std::string_view Line, std::size_t Count) { return Trim(Line.substr(0, Count)); }
 
-std::string SkipDocLinesUntil(std::istream& F, const std::function<bool(const std::string&)>& Found) {
-    while (!DocAtEnd(F)) {
-        std::string line = ReadDocLine(F);
-        if (Found(line)) return line;
-    }
-    throw ParseError("Document: the end of the file was reached before the expected line");
-}
-
 // ---- Reading numbers -----------------------------------------------------------------------
 
 std::int32_t ReadDocInteger(std::istream& F) {
@@ -182,6 +175,122 @@ void SkipListLineRest(std::istream& F, std::string_view Section, std::string_vie
         while (at < rest.size() && static_cast<unsigned char>(rest[at]) > ' ') ++at;
     }
     if (more > 0) RefuseListLength(Section, Key, Count + more, Count);
+}
+
+namespace {
+
+// The bracketed key at the start of Line ("[LINESTYLE]"), or empty.
+std::string_view DamageLineKey(std::string_view Line) {
+    if (Line.empty() || Line.front() != '[') return {};
+    const std::size_t close = Line.find(']');
+    return close == std::string_view::npos ? Line : Line.substr(0, close + 1);
+}
+
+// The line of Text that begins at Start, without its line end.
+std::string_view DamageLineAt(std::string_view Text, std::size_t Start) {
+    std::size_t end = Text.find('\n', Start);
+    if (end == std::string_view::npos) end = Text.size();
+    std::string_view line = Text.substr(Start, end - Start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+// The start of the line before the one that begins at Start (Start > 0).
+std::size_t DamagePreviousLineStart(std::string_view Text, std::size_t Start) {
+    if (Start < 2) return 0;
+    const std::size_t before = Text.rfind('\n', Start - 2);
+    return before == std::string_view::npos ? 0 : before + 1;
+}
+
+}  // namespace
+
+std::string DamagedLinePlace(std::istream& F, std::span<const std::string_view> SectionHeads) {
+    std::streambuf* buffer = F.rdbuf();
+    if (buffer == nullptr) return {};
+    const std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (here == std::streampos(-1) || buffer->pubseekpos(0, std::ios::in) == std::streampos(-1)) return {};
+    std::string text;
+    for (int c = buffer->sbumpc(); c != Traits::eof(); c = buffer->sbumpc()) text.push_back(Traits::to_char_type(c));
+    const std::string_view all(text);
+    const auto at = std::min(static_cast<std::size_t>(static_cast<std::streamoff>(here)), all.size());
+
+    const auto isHead = [&](std::string_view line) {
+        for (std::string_view head : SectionHeads)
+            if (line.substr(0, head.size()) == head) return true;
+        return false;
+    };
+    // The section of the line that begins at Start: that line or the nearest head before it.
+    const auto sectionOf = [&](std::size_t start) -> std::string {
+        for (;;) {
+            const std::string_view line = DamageLineAt(all, start);
+            if (isHead(line)) return Trim(line);
+            if (start == 0) return {};
+            start = DamagePreviousLineStart(all, start);
+        }
+    };
+    const auto countLines = [&](std::size_t end) {
+        return static_cast<std::int64_t>(std::count(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    };
+
+    // A read that reached the end: the file is cut short (a last line without its line end is
+    // one of its lines).
+    if (at >= all.size()) {
+        const std::int64_t lines = countLines(all.size()) + (all.empty() || all.back() == '\n' ? 0 : 1);
+        std::string said = ResText(Res::DocFileEndsAfterLine) + " " + IntToStr(lines);
+        if (!all.empty()) {
+            const std::size_t lastStart = all.back() == '\n' ? DamagePreviousLineStart(all, all.size())
+                                          : all.rfind('\n') == std::string_view::npos ? 0
+                                                                                     : all.rfind('\n') + 1;
+            const std::string section = sectionOf(lastStart);
+            if (!section.empty()) said += ", " + ResText(Res::DocFileEndsInside) + " " + section;
+        }
+        return said + ": " + ResText(Res::DocFileEndsValuesMissing);
+    }
+
+    // The failed line: the one whose line end the read passed (a line read whole), or the one
+    // the position lies in (an item of a values line).
+    const bool wholeLine = at > 0 && all[at - 1] == '\n';
+    const std::size_t start = wholeLine ? DamagePreviousLineStart(all, at) : (at == 0 ? 0 : all.rfind('\n', at - 1) + 1);
+    const std::string_view line = DamageLineAt(all, start);
+    std::string_view key = DamageLineKey(line);
+    std::string_view value;
+    if (!key.empty()) {
+        value = TrimView(line.substr(key.size()));
+    } else {
+        // A values line: its key stands on a line before it; the value is the item read last.
+        for (std::size_t s = start; s > 0 && key.empty();) {
+            s = DamagePreviousLineStart(all, s);
+            key = DamageLineKey(DamageLineAt(all, s));
+        }
+        if (wholeLine) {
+            value = TrimView(line);
+        } else {
+            std::size_t from = at;
+            while (from > start && static_cast<unsigned char>(all[from - 1]) > ' ') --from;
+            value = all.substr(from, at - from);
+        }
+    }
+    constexpr std::size_t kShownChars = 40;
+    std::string shown(value.substr(0, kShownChars));
+    if (value.size() > kShownChars) shown += "...";
+
+    std::string place = ResText(Res::CountLine) + " " + IntToStr(countLines(start) + 1);
+    const std::string section = sectionOf(start);
+    if (!section.empty() && section != key) place += ", " + section;
+    if (!key.empty()) place += (section.empty() || section == key ? ", " : " ") + std::string(key);
+    return place + ", " + ResText(Res::DocLineValueUnreadable) + " " + shown;
+}
+
+void RefuseMissingLine(std::string_view Key) {
+    throw DamagedSectionError(ResText(Res::DocFileEndsBeforeLine) + " " + std::string(Key) + ".");
+}
+
+std::string SkipDocLinesTo(std::istream& F, std::string_view Key, const std::function<bool(const std::string&)>& Found) {
+    while (!DocAtEnd(F)) {
+        std::string line = ReadDocLine(F);
+        if (Found(line)) return line;
+    }
+    RefuseMissingLine(Key);
 }
 
 long double ReadDocReal(std::istream& F) {

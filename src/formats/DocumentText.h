@@ -14,6 +14,7 @@
 #include <functional>
 #include <fstream>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -94,9 +95,6 @@ std::string ReadDocTextValue(std::istream& F, std::size_t Column, std::size_t Ma
 // The first Count characters of Line, trimmed (the form in which section keys are recognised).
 std::string DocHead(std::string_view Line, std::size_t Count);
 
-// Reads lines up to and including the first one for which Found holds and returns it. The end of
-// the file without such a line is refused (Exception).
-std::string SkipDocLinesUntil(std::istream& F, const std::function<bool(const std::string&)>& Found);
 
 // ---- Reading numbers -----------------------------------------------------------------------
 
@@ -128,6 +126,24 @@ public:
 // After the Count values of the list Key (of Section): the rest of the values line must be
 // blank; values there are more than the count gives (RefuseListLength). The line is consumed.
 void SkipListLineRest(std::istream& F, std::string_view Section, std::string_view Key, std::int64_t Count);
+
+// Where a document reader stopped on a value it refuses, for the refusal's second line. F is
+// the stream the reader read (seekable, positions as in the text); its current position is where
+// the failed read ended: after the line end of a line read whole (a key and its value), or just
+// after an item of a values line. Sections are the lines that begin with one of SectionHeads
+// ("[MEASURING", "[OPTIONS]" ...). Gives
+//   "Line 312, [MEASURING 0] [LINESTYLE], holds a value that cannot be read: 7"
+//   "Line 290, [MEASURING 0] [IOBS], holds a value that cannot be read: 12a"
+//   "The file ends after line 280, inside [MEASURING 0]: the values that follow are missing."
+// or an empty text when the stream cannot be read again. F is left at its end.
+std::string DamagedLinePlace(std::istream& F, std::span<const std::string_view> SectionHeads);
+
+// The file ends before the line Key (a line the document must hold): refuses the document
+// (DamagedSectionError), "The file ends before its line [OPTIONS].".
+[[noreturn]] void RefuseMissingLine(std::string_view Key);
+// Reads lines up to and including the first one for which Found holds (the line Key) and returns
+// it. The end of the file without such a line is refused with RefuseMissingLine(Key).
+std::string SkipDocLinesTo(std::istream& F, std::string_view Key, const std::function<bool(const std::string&)>& Found);
 
 // A real as a single; a value beyond the single range is refused (Exception).
 float ToSingle(long double Value);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -192,6 +193,14 @@ void ExportIDF(const std::string& FileName, const TPeakTable& PeakTable, const T
     SaveScanFile(FileName, F.str(), Status);
 }
 
+namespace {
+// The lines that open the sections of a legacy document, by which a refusal names where it
+// stopped.
+constexpr std::string_view kIdfSectionHeads[] = {"[FILEINFO]", "[OPTIONS]", "[SWITCHES]", "[MEASURING",
+                                                 "[RIETVELD]", "[LETTERING]", "[PROFILPARAMETER]"};
+constexpr std::span<const std::string_view> kIdfSections(kIdfSectionHeads);
+}  // namespace
+
 void ImportIDF(TPeakTable& PeakTable, TMeasurementParameter& Scan, TOptional& Options, std::int32_t& Status,
                TFileInfo& FileInfo) {
     EmptyCountLists(Scan);
@@ -218,7 +227,7 @@ void ImportIDF(TPeakTable& PeakTable, TMeasurementParameter& Scan, TOptional& Op
     } catch (const DamagedSectionError& e) {
         ReportReadError(fileName, kStatusReadFailed, Status, e.what());
     } catch (const DataError&) {
-        ReportReadError(fileName, kStatusReadFailed, Status);
+        ReportReadError(fileName, kStatusReadFailed, Status, DamagedLinePlace(file, kIdfSections));
     }
 }
 
@@ -255,7 +264,7 @@ void ImportIDFAdditionalScans(TMeasurementParameter& Scan, std::uint8_t Number, 
         ReportReadError(fileName, kStatusReadFailed, Status, e.what());
     } catch (const DataError&) {
         Found = false;
-        ReportReadError(fileName, kStatusReadFailed, Status);
+        ReportReadError(fileName, kStatusReadFailed, Status, DamagedLinePlace(file, kIdfSections));
     }
     RecomputeEndPosition(Scan);
 }

@@ -11,6 +11,8 @@
 #include "BinaryFixture.h"
 #include "core/PeakTable.h"
 #include "formats/BinaryScanFile.h"
+#include "formats/OpenFile.h"
+#include "formats/StagingDocument.h"
 
 namespace qv {
 namespace {
@@ -114,6 +116,37 @@ TEST_F(BinaryPeakFile, DamagedFilesAreRefused) {
                             return status;
                         },
                         [&] { return peaks == *noPeaks; });
+}
+
+// A damaged peak file is refused through the program's own open naming the place: the header
+// with how much of it the file holds, or the record that the end of the file cuts. The refusal
+// said only "Error, while reading file <name>.".
+TEST_F(BinaryPeakFile, ADamagedFileIsRefusedNamingTheHeaderOrRecord) {
+    const Bytes three = PeakFile({{2000, 20, 100, 10, 50}, {3000, 20, 100, 10, 50}, {4000, 20, 100, 10, 50}});
+    const auto cut = [&](std::size_t size) {
+        Bytes b = three;
+        b.resize(size);
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes file;
+        std::string said;
+    } cases[] = {
+        {"shorter than its header", cut(200), "File header: the header ends after 200 of its 250 bytes."},
+        {"cut inside the third record", cut(250 + 24 + 7), "Record 3 ends after 7 of its 12 bytes."},
+        {"cut inside the first record", cut(251), "Record 1 ends after 1 of its 12 bytes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.Clear();
+        const std::string path = config.Path("damaged.di");
+        WriteFileBytes(path, test::AsText(c.file));
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(path, doc, GetUserSettings()), 99);
+        EXPECT_EQ(notifier.MessageTexts(),
+                  std::vector<std::string>{ResText(Res::ErrorWhileReadingFile) + " " + path + "." + kCR + c.said});
+    }
 }
 
 TEST_F(BinaryPeakFile, HeaderFieldsOfThePeakReader) {

@@ -393,6 +393,58 @@ TEST_F(BrukerRaw, CountsThatAreNoCountRefuseTheFileNamingRangeAndPoint) {
     }
 }
 
+// A file cut short or whose header announces what it does not hold is refused through the
+// program's own open naming the place: the file header, or the range with how much of its header
+// or its counts the file holds. The refusal said only "Error, while reading file <name>.".
+TEST_F(BrukerRaw, ADamagedFileIsRefusedNamingTheHeaderOrRange) {
+    const auto cut = [](Bytes b, std::size_t size) {
+        b.resize(size);
+        return b;
+    };
+    V3Range good;
+    good.counts = {100, 200, 300, 400};
+    V3Range second = good;
+    second.start = 40;
+    V3Range block = good;
+    block.blockLength = 400;
+    block.blockBytes = 10;
+    V2Range good2;
+    good2.counts = {1, 2, 3, 4};
+    const Bytes two3 = Version3(2, {good, second});
+    const Bytes two2 = Version2(2, {good2, good2});
+    const struct {
+        const char* what;
+        Bytes file;
+        std::string said;
+    } cases[] = {
+        {"v1 fewer counts than announced", Version1({1, 2, 3, 4, 5, 6}, 1.5406f, 0.0f, 10),
+         "Range 1: 10 counts are announced, the file holds 6."},
+        {"v1 negative count", Version1({1, 2, 3}, 1.5406f, 0.0f, -5), "Range 1: the number of counts is negative: -5"},
+        {"v1 cut inside the header", cut(Version1({1, 2, 3}, 1.5406f, 0.0f), 100),
+         "File header: the header ends after 100 of its 156 bytes."},
+        {"v3 cut inside the file header", cut(two3, 500), "File header: the header ends after 500 of its 712 bytes."},
+        {"v3 cut inside the second range header", cut(two3, 712 + 304 + 16 + 100),
+         "Range 2: the header ends after 100 of its 304 bytes."},
+        {"v3 second range cut inside its counts", cut(two3, two3.size() - 6),
+         "Range 2: 4 counts are announced, the file holds 2."},
+        {"v3 three ranges announced, two held", Version3(3, {good, second}),
+         "Range 3: the header ends after 0 of its 304 bytes."},
+        {"v3 negative number of ranges", Version3(-3, {good}), "File header: the number of ranges is negative: -3"},
+        {"v3 supplementary block past the end", Version3(1, {block}),
+         "Range 1: the supplementary block of 400 bytes runs past the end of the file."},
+        {"v2 second range header cut", cut(two2, 256 + 60 + 16 + 30), "Range 2: the header ends after 30 of its 60 bytes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.Clear();
+        const std::string path = Write("damaged.raw", c.file);
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(path, doc, GetUserSettings()), kStatusRefused);
+        EXPECT_EQ(notifier.MessageTexts(),
+                  std::vector<std::string>{ResText(Res::ErrorWhileReadingFile) + " " + path + "." + kCR + c.said});
+    }
+}
+
 // Every range read is checked as the working one is: a further range of fewer than three counts,
 // or one that the file ends before its counts, refuses the file through the program's own open
 // rather than being left out without a word.

@@ -747,7 +747,9 @@ TEST_F(DocumentFile, DamagedFileIsRefusedAndLeavesTheOpenDocument) {
         EXPECT_EQ(status, 99);
         EXPECT_EQ(notifier_.Messages(MsgKind::Error).size(), 1u);
         if (!notifier_.Messages(MsgKind::Error).empty()) {
-            EXPECT_EQ(notifier_.Messages(MsgKind::Error)[0].text, "File not of type \".CAF\", document not loaded.");
+            // The first line; the second names where the damage is.
+            EXPECT_EQ(test::FirstLines({notifier_.Messages(MsgKind::Error)[0].text})[0],
+                      "File not of type \".CAF\", document not loaded.");
         }
         EXPECT_EQ(open.Scans, scansBefore);
         EXPECT_EQ(*open.Peaks, peaksBefore);
@@ -796,6 +798,73 @@ TEST_F(DocumentFile, AListOfAnotherLengthThanItsCountIsRefusedNamingIt) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(test::FirstLines({errors[0].text})[0], "File not of type \".CAF\", document not loaded.");
         EXPECT_NE(errors[0].text.find(std::string(1, kCR) + c.said), std::string::npos) << errors[0].text;
+    }
+}
+
+// Every refused document names where the damage is, below the refusal's own first line: the
+// line, its section and key and the value refused, the end of a file cut short, or a further
+// scan that is counted but missing. The refusal said only "File not of type ".CAF"".
+TEST_F(DocumentFile, ADamagedDocumentIsRefusedNamingTheLineSectionAndKey) {
+    const std::string good = ReadFileBytes(SaveFull());
+    // The 1-based number of the line that begins with `key` (the n-th such line).
+    const auto lineOf = [&](const std::string& text, const std::string& key, int n = 1) {
+        std::size_t at = 0;
+        for (int i = 0; i < n; ++i) at = text.find("\r\n" + key, at) + 2;
+        return std::to_string(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+    };
+    const std::string nonNumber = [&] {
+        std::string text = good;
+        const std::size_t values = text.find("[IOBS]\r\n") + 8;
+        const std::size_t first = text.find_first_not_of(' ', values);
+        text.replace(first, text.find(' ', first) - first, "12a");
+        return text;
+    }();
+    const std::string negativeAnnotations = ReplaceLine(good, "[MAXBESCHR] ", "[MAXBESCHR]       -1");
+    const std::string cut = good.substr(0, good.find("[SCANTYPE] "));
+    const std::string cutInLine = good.substr(0, good.find("[DATETIME] ") + 11);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"a pen style out of range", ReplaceLine(good, "[LINESTYLE] ", "[LINESTYLE]            7"),
+         "Line " + lineOf(good, "[LINESTYLE] ") + ", [MEASURING 0] [LINESTYLE], holds a value that cannot be read: 7"},
+        {"a count that is no number", nonNumber,
+         "Line " + std::to_string(std::stoi(lineOf(good, "[IOBS]")) + 1) +
+             ", [MEASURING 0] [IOBS], holds a value that cannot be read: 12a"},
+        {"a pen style of the second scan", [&] {
+             std::string text = good;
+             const std::size_t second = text.find("\r\n[LINESTYLE] ", text.find("[MEASURING 1]")) + 2;
+             text.replace(second, text.find("\r\n", second) - second, "[LINESTYLE]            x");
+             return text;
+         }(),
+         "Line " + lineOf(good, "[LINESTYLE] ", 2) + ", [MEASURING 1] [LINESTYLE], holds a value that cannot be read: x"},
+        {"a negative number of annotations", negativeAnnotations,
+         "Line " + lineOf(good, "[MAXBESCHR] ") + ", [LETTERING] [MAXBESCHR], holds a value that cannot be read: -1"},
+        {"cut inside the working scan", cut,
+         "The file ends after line " + std::to_string(std::count(cut.begin(), cut.end(), '\n')) +
+             ", inside [MEASURING 0]: the values that follow are missing."},
+        {"cut inside a line of the working scan", cutInLine,
+         "The file ends after line " + std::to_string(std::count(cutInLine.begin(), cutInLine.end(), '\n') + 1) +
+             ", inside [MEASURING 0]: the values that follow are missing."},
+        {"no options block", ReplaceLine(good, "[OPTIONS]", nullptr), "The file ends before its line [OPTIONS]."},
+        {"a negative number of points", ReplaceLine(good, "[NOOFDATAPOINTSORG] ", "[NOOFDATAPOINTSORG]         -5"),
+         "[MEASURING 0] [NOOFDATAPOINTSORG] gives a number of values that the file cannot hold: -5"},
+        {"a further scan counted but missing",
+         ReplaceLine(good, "[NOOFADDITIONALSCANS] ", "[NOOFADDITIONALSCANS]          2"),
+         "[MEASURING 0] [NOOFADDITIONALSCANS]: 2 further scans are counted, but the block of scan 2 is missing."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string fileName = Path("damaged.CAF");
+        WriteFileBytes(fileName, c.text);
+        notifier_.Clear();
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(fileName, doc, GetUserSettings()), 99);
+        const std::vector<Message> errors = notifier_.Messages(MsgKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string expected = "File not of type \".CAF\", document not loaded." + std::string(1, kCR) + c.said;
+        EXPECT_EQ(errors[0].text.substr(0, expected.size()), expected) << errors[0].text;
     }
 }
 

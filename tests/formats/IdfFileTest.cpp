@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -770,6 +771,55 @@ TEST_F(IdfFileTest, UnreadableContentGives999WithTheReadErrorMessage) {
         EXPECT_EQ(status, 999);
         EXPECT_FALSE(found);
         EXPECT_EQ(test::FirstLines(notifier_.MessageTexts()), std::vector<std::string>{ReadError(s.SCANNAME)});
+    }
+}
+
+// A damaged legacy document is refused through the program's own open naming where: the line,
+// its section and key and the value refused, in the working scan, an appended scan or the peak
+// section. The refusal said only "Error, while reading file <name>.".
+TEST_F(IdfFileTest, ADamagedDocumentIsRefusedNamingTheLineSectionAndKey) {
+    TMeasurementParameter scan = MakeScan();
+    scan.NOOFADDITIONALSCANS = 1;
+    const std::string path = Export("two.idf", scan);
+    TMeasurementParameter second = MakeScan();
+    second.IOBS = {1, 2, 3};
+    second.ICALC.clear();
+    std::int32_t status = -1;
+    AppendIDFScan(path, second, 2, status);
+    ASSERT_EQ(status, 0);
+    const std::string good = ReadFileBytes(path);
+    // The text with the first value of the values line after the n-th "[IOBS]" replaced by
+    // `value`, and the number of that line.
+    const auto damageCounts = [&](int n, const std::string& value) {
+        std::size_t at = 0;
+        for (int i = 0; i < n; ++i) at = good.find("[IOBS]\r\n", at) + 8;
+        std::string text = good;
+        const std::size_t first = text.find_first_not_of(' ', at);
+        text.replace(first, text.find(' ', first) - first, value);
+        return std::pair{text, std::to_string(std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1)};
+    };
+    const auto [working, workingLine] = damageCounts(1, "1x0");
+    const auto [appended, appendedLine] = damageCounts(2, "NaN");
+    std::string manyPeaks = good;
+    const std::size_t peaksKey = manyPeaks.find("[GESPEAKS] ");
+    manyPeaks.replace(peaksKey, manyPeaks.find("\r\n", peaksKey) - peaksKey, "[GESPEAKS]     5000");
+    const std::string peaksLine = std::to_string(std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(peaksKey), '\n') + 1);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"a count of the working scan", working, "Line " + workingLine + ", [MEASURING] [IOBS], holds a value that cannot be read: 1x0"},
+        {"a count of an appended scan", appended, "Line " + appendedLine + ", [MEASURING2] [IOBS], holds a value that cannot be read: NaN"},
+        {"more peaks than a table holds", manyPeaks, "Line " + peaksLine + ", [PROFILPARAMETER] [GESPEAKS], holds a value that cannot be read: 5000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier_.Clear();
+        const std::string damaged = Fixture("damaged.idf", c.text);
+        StagingDocument doc;
+        EXPECT_EQ(OpenFile(damaged, doc, GetUserSettings()), 999);
+        EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{ReadError(damaged) + kCR + c.said});
     }
 }
 
