@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/RefusedFiles.h"
+#include "../common/TempConfig.h"
 #include "BinaryFixture.h"
 #include "core/PeakTable.h"
 #include "formats/BinaryScanFile.h"
@@ -141,7 +142,7 @@ TEST_F(BinaryPeakFile, ADamagedFileIsRefusedNamingTheHeaderOrRecord) {
         SCOPED_TRACE(c.what);
         notifier.Clear();
         const std::string path = config.Path("damaged.di");
-        WriteFileBytes(path, test::AsText(c.file));
+        test::WriteFileBytes(path, test::AsText(c.file));
         StagingDocument doc;
         EXPECT_EQ(OpenFile(path, doc, GetUserSettings()), 99);
         EXPECT_EQ(notifier.MessageTexts(),

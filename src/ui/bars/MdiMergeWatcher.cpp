@@ -160,7 +160,11 @@ void MdiMergeWatcher::Watch(QMdiSubWindow* Window) {
         }
         QAction* next = menu->addAction(tr("Nex&t"));
         next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
-        next->setShortcutContext(Qt::WidgetShortcut);
+        // Ctrl+F6 works wherever the keyboard is in the document (its graph, its lists), not
+        // only in its system menu, which is never shown with the focus: the document's own
+        // action, so that the documents' actions never compete for the key.
+        next->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        Window->addAction(next);
         connect(next, &QAction::triggered, this, [this] {
             if (area_ != nullptr) area_->activateNextSubWindow();
         });

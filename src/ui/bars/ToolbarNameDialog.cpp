@@ -1,9 +1,11 @@
 #include "ui/bars/ToolbarNameDialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/ResourceTexts.h"
@@ -42,6 +44,23 @@ ToolbarNameDialog::ToolbarNameDialog(const std::string& Text, ToolbarNameMode Mo
     // A dialog border: it keeps its size (the window manager offers no maximise button).
     setFixedSize(280, sizeHint().height());
     CentreWindow(*this);
+}
+
+void ToolbarNameDialog::changeEvent(QEvent* Event) {
+    QDialog::changeEvent(Event);
+    if (Event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) return;
+        for (QWidget* owner = parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+            QWidget* window = owner->window();
+            if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            owner = window;
+        }
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    });
 }
 
 std::string ToolbarNameDialog::Text() const { return R(edit_->text()); }

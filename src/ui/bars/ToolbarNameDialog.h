@@ -27,6 +27,11 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
     void accept() override;
 
+protected:
+    // A window manager that draws a minimise button on every dialog (openbox) takes the dialog,
+    // its owners and the main window off the screen with it: the dialog comes back at once.
+    void changeEvent(QEvent* Event) override;
+
 private:
     const TuxBarManager* manager_;
     const TuxBar* bar_;
