@@ -302,6 +302,9 @@ bool TScherrerCalculator::AssignCase() {
     if (Clearing || CurRow < 1 || CurRow >= Grid.RowCount()) return false;
     Busy = true;
     const int rule = DetermineCase();
+    // Values that passed the range checks are the row's own, whether or not they were enough for
+    // a rule; a refused one stays typed but not taken.
+    if (rule >= 0) AcceptEdits(CurRow);
     if (rule <= 0) {
         Busy = false;
         return false;
@@ -333,6 +336,12 @@ void TScherrerCalculator::ConvertPositions() {
         if (!ReadCellFloat(Grid.Cell(3, r), position)) continue;
         const float converted = ConvertTwoThetaWavelength(position, LastWavelength, lambda);
         Grid.SetCell(3, r, WidthText(converted, kMinPosition, kMaxPosition));
+    }
+    // A position to go back to moves with the others.
+    for (TPendingCell& cell : pending_) {
+        float position = 0;
+        if (cell.Col == 3 && ReadCellFloat(cell.Before, position))
+            cell.Before = WidthText(ConvertTwoThetaWavelength(position, LastWavelength, lambda), kMinPosition, kMaxPosition);
     }
     LastWavelength = lambda;
 }
@@ -371,6 +380,8 @@ void TScherrerCalculator::ModeChanged(TScherrerMode mode) {
         if (!Grid.Cell(5, r).empty()) Grid.SetCell(5, r, "-");
         if (!Grid.Cell(4, r).empty()) Grid.SetCell(4, r, "-");
     }
+    for (TPendingCell& cell : pending_)
+        if ((cell.Col == 4 || cell.Col == 5) && !cell.Before.empty()) cell.Before = "-";
     for (TScherrerRowValues& rec : RowValues) rec = TScherrerRowValues{};
     RecalculateAllRows();
 }
@@ -392,7 +403,29 @@ void TScherrerCalculator::ClearTable() {
     CurRow = 1;
     BObserved = BStandard = BStructure = PeakPosition = SizeOrStrain = kScherrerBlank;
     RowValues.assign(1, TScherrerRowValues{});
+    pending_.clear();
     Clearing = false;
+}
+
+void TScherrerCalculator::CellEdited(int col, int row, const std::string& before) {
+    if (col < 1 || row < 1) return;
+    for (const TPendingCell& cell : pending_)
+        if (cell.Col == col && cell.Row == row) return;
+    pending_.push_back({col, row, before});
+}
+
+void TScherrerCalculator::AcceptEdits(int row) {
+    std::erase_if(pending_, [row](const TPendingCell& cell) { return cell.Row == row; });
+}
+
+void TScherrerCalculator::AbandonEdits() {
+    for (const TPendingCell& cell : pending_) {
+        if (cell.Row >= Grid.RowCount() || cell.Col >= Grid.ColCount()) continue;
+        Grid.SetCell(cell.Col, cell.Row, cell.Before);
+        CurCol = cell.Col;
+        CurRow = cell.Row;
+    }
+    pending_.clear();
 }
 
 }  // namespace qv

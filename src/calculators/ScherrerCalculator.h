@@ -82,8 +82,22 @@ public:
     void RangeTimerFired();
     std::string CopyText() const;
     void ClearTable();
+    // A cell typed into; Before: what it held before the typing. The first typing after its row
+    // was last evaluated without a range error counts.
+    void CellEdited(int col, int row, const std::string& before);
+    // The window closed: every typed value its row's evaluation did not take (refused, or never
+    // evaluated) is dropped, and its cell shows again what it held before the typing.
+    void AbandonEdits();
 
 private:
+    // A cell typed since its row was last evaluated without a range error.
+    struct TPendingCell {
+        int Col = 0, Row = 0;
+        std::string Before;
+    };
+    std::vector<TPendingCell> pending_;
+    void AcceptEdits(int row);
+
     void RangeError(const std::string& message);
     std::string WidthText(float value, float low, float high, bool whole = false) const;
 };

@@ -5,6 +5,8 @@
 // deletion, and the windows going with their document.
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
@@ -96,6 +98,12 @@ TEST_F(PatternWindowsFromMenu, RetrieveByCodeLoadsOnlyValidRowsAndUndoes) {
     SearchByNumberWindow* window = w.PatternCommands().CodeWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
+    // The whole title shows: the window is as wide as the title in a title bar's bold face and
+    // the title bar's icon and buttons (some 100 pixels).
+    EXPECT_EQ(window->windowTitle(), "Retrieve Patterns by Reference Code");
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(window->frameGeometry().width(), QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 100);
     EXPECT_TRUE(doc.Busy());
     EXPECT_FALSE(window->LoadButton()->isEnabled());
     main_->Commands().UpdateAll();

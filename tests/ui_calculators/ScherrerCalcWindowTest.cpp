@@ -101,6 +101,57 @@ TEST_F(ScherrerWindowTest, RangeMessageReturnsToTheCell) {
     EXPECT_EQ(notifier_.MessageTexts().size(), 1u);
 }
 
+// A value the calculator refused is dropped when the window closes: the entry row is empty again,
+// a computed row shows what it held; values a row's evaluation took stay.
+TEST_F(ScherrerWindowTest, ClosingDropsARefusedValue) {
+    TfrmScherrerCalc w(nullptr, Table());
+    w.show();
+    TCalculatorGrid* grid = w.Grid();
+    const QStringList empty{"", "", "", "", "", ""};
+    ClickCell(grid, 1, 1);
+    Keys(grid, "99");
+    Key(grid, Qt::Key_Return);
+    EXPECT_EQ(notifier_.MessageTexts(), std::vector<std::string>{"Bobserved must be between 0.000 and  20.000"});
+    EXPECT_EQ(grid->Cells(1, 1), "99");
+    QTRY_VERIFY(!w.RangeTimer()->isActive());
+    QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+    ASSERT_FALSE(w.isVisible());
+    w.show();
+    EXPECT_EQ(Row(grid, 1), empty);
+    EXPECT_EQ(grid->Editor()->text(), "");
+    EXPECT_EQ(grid->RowCount(), 2);
+
+    // The entry row takes values as before; a refused edit of the computed row is undone by
+    // closing, a position the next row took (not yet enough for a rule) stays.
+    ClickCell(grid, 1, 1);
+    Keys(grid, "0.3");
+    ClickCell(grid, 2, 1);
+    Keys(grid, "0.1");
+    ClickCell(grid, 3, 1);
+    Keys(grid, "30");
+    Key(grid, Qt::Key_Return);
+    const QStringList computed{"1", "0.300", "0.100", "30.000", "0.200", "411"};
+    ASSERT_EQ(Row(grid, 1), computed);
+    ClickCell(grid, 3, 2);
+    Keys(grid, "45");
+    ClickCell(grid, 1, 1);
+    Keys(grid, "25");
+    Key(grid, Qt::Key_Return);
+    ASSERT_EQ(notifier_.MessageTexts().size(), 2u);
+    EXPECT_EQ(grid->Cells(1, 1), "25");
+    QTRY_VERIFY(!w.RangeTimer()->isActive());
+    w.close();
+    w.show();
+    EXPECT_EQ(Row(grid, 1), computed);
+    EXPECT_EQ(grid->Cells(3, 2), "45");
+    EXPECT_EQ(grid->RowCount(), 3);
+    // Closed with nothing refused: nothing changes.
+    w.close();
+    w.show();
+    EXPECT_EQ(Row(grid, 1), computed);
+    EXPECT_EQ(grid->Cells(3, 2), "45");
+}
+
 TEST_F(ScherrerWindowTest, AnodeChangeConvertsThePositions) {
     TfrmScherrerCalc w(nullptr, Table());
     w.show();

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +86,10 @@ TfrmScherrerCalc::TfrmScherrerCalc(QWidget* owner, PeriodicTableFactory periodic
     SetUpCalculatorGrid(grid);
     grid->horizontalHeader()->setSectionsMovable(false);
     grid->BeforeKey = [this](QKeyEvent* event) { return GridKey(event); };
+    connect(grid, &TCalculatorGrid::CellTextEdited, this, [this] {
+        rules_.CellEdited(sgdScherrerCalcResults_->Col(), sgdScherrerCalcResults_->Row(),
+                          R(sgdScherrerCalcResults_->TextBeforeEdit()));
+    });
     grid->BeforeCellPress = [this] {
         if (timRangeError_->isActive() || rules_.Busy) return;
         AssignCase();
@@ -264,6 +269,13 @@ bool TfrmScherrerCalc::eventFilter(QObject* watched, QEvent* event) {
 void TfrmScherrerCalc::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     sgdScherrerCalcResults_->setFocus();
+}
+
+void TfrmScherrerCalc::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;  // minimised: the typing goes on when it comes back
+    rules_.AbandonEdits();
+    ShowRules();
 }
 
 void TfrmScherrerCalc::btnOpenPeriodicTableClick() {

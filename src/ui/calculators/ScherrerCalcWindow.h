@@ -37,6 +37,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing (Close, Escape, the title bar) drops a value typed but not taken.
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Another font or style: the rows and columns fit their texts again.
     void changeEvent(QEvent* event) override;

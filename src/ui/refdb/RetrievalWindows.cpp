@@ -1,5 +1,7 @@
 #include "ui/refdb/RetrievalWindows.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include "core/ResourceTexts.h"
 #include "core/StringUtil.h"
 #include "ui/common/QtText.h"
+#include "ui/common/WindowPlacement.h"
 
 namespace qv {
 
@@ -70,7 +73,8 @@ SearchByNumberWindow::SearchByNumberWindow(QWidget* Parent) : QDialog(Parent) {
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(grid_);
     layout->addLayout(buttons);
-    resize(300, 220);
+    // Wide enough for the whole title in the title bar: the code grid alone would leave it narrower.
+    resize(std::max(300, TitleFittingWidth(*this)), 220);
     connect(load_, &QPushButton::clicked, this, &SearchByNumberWindow::cmdLoadClick);
     connect(save_, &QPushButton::clicked, this, &SearchByNumberWindow::cmdSaveAsSubsetClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
