@@ -239,6 +239,19 @@ TEST_F(DialogFixture, NewToolbarIsProposedCustom1AndFloatsBesideTheDialog) {
     EXPECT_EQ(m.BarCount(), 6);
 }
 
+// A window manager that puts a minimise button on every dialog takes the name dialog off the
+// screen with its owners when it is used: the dialog comes back at once, with its owner.
+TEST_F(DialogFixture, TheToolbarNameDialogComesBackWhenMinimised) {
+    window.show();
+    ToolbarNameDialog dialog("Custom 1", ToolbarNameMode::NewToolbar, nullptr, m, &window);
+    dialog.show();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return dialog.isVisible(); }));
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(test::RunEventLoopUntil(
+        [&] { return dialog.isVisible() && !dialog.isMinimized() && !window.isMinimized(); }));
+}
+
 TEST_F(DialogFixture, CommandListShowsDescriptionsAnd22PixelRows) {
     CustomizeDialog& d = Open();
     d.Pages()->setCurrentIndex(1);

@@ -1,4 +1,5 @@
 #include <QMainWindow>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -344,6 +345,25 @@ TEST_F(MainMenuFormTest, TheIconOpensTheChildsSystemMenuWhoseEntriesRunTheirComm
     QTest::mouseClick(menu, Qt::LeftButton, {}, Centre(restore->ItemRect));
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return !sub->isMaximized() && SystemItem() == nullptr; }));
     EXPECT_FALSE(Control().ShowsMDIButtons());
+}
+
+// Ctrl+F6 moves to the next document from wherever the keyboard is in the active one (its graph,
+// its lists), not only from its system menu; with two documents each has its own Next, and the
+// key never finds them competing.
+TEST_F(MainMenuFormTest, CtrlF6MovesToTheNextDocumentFromInsideTheActiveOne) {
+    QWidget* secondDoc = new QWidget;
+    auto* field = new QLineEdit(secondDoc);
+    QMdiSubWindow* second = area->addSubWindow(secondDoc);
+    second->show();
+    owner->activateWindow();
+    area->setActiveSubWindow(second);
+    field->setFocus();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return area->activeSubWindow() == second && field->hasFocus(); }));
+    QTest::keyClick(field, Qt::Key_F6, Qt::ControlModifier);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return area->activeSubWindow() == sub; }));
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : doc, Qt::Key_F6,
+                    Qt::ControlModifier);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return area->activeSubWindow() == second; }));
 }
 
 TEST_F(MainMenuFormTest, DoubleClickingTheIconRunsTheDefaultCommand) {
