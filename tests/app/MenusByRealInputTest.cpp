@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWindow>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -231,6 +232,9 @@ TEST_F(MenusByRealInput, ATreatmentDialogChosenFromTheMenuTakesTheKeyboard) {
     ASSERT_TRUE(RunEventLoopUntil([&] { return OpenMenuOf(*bar_) == "Treatment"; }));
     auto* menu = dynamic_cast<TuxBarSubMenuControl*>(bar_->OpenedSubMenu);
     ASSERT_NE(menu, nullptr);
+    // On a loaded machine the menu is placed and shown after it is opened: the click waits for it.
+    ASSERT_TRUE(RunEventLoopUntil(
+        [&] { return menu->isVisible() && menu->windowHandle() != nullptr && menu->windowHandle()->isExposed(); }));
     XClickAt(OnScreen(*menu, "Search Peaks..."));
     const auto dialog = [] { return qobject_cast<TreatmentDialog*>(QApplication::activeWindow()); };
     ASSERT_TRUE(RunEventLoopUntil([&] { return dialog() != nullptr; }));
